@@ -1,0 +1,75 @@
+// Waits and timing. The waits run on a monotonic clock, so neither midnight nor the wrap of a
+// system tick counter can make one end early or never.
+#include "link/Waits.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTime>
+
+double gWaitTimeScale = 1.0;
+
+namespace {
+
+qint64 scaledNs(double ms)
+{
+    if (ms < 0)
+        ms = 0;
+    return static_cast<qint64>(ms * gWaitTimeScale * 1e6);
+}
+
+void processEventsOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+void DelayMs(float ms)
+{
+    QElapsedTimer t;
+    t.start();
+    const qint64 end = scaledNs(ms);
+    // "Ends with the first tick after start + ms": strictly greater, so 0 ms still spins a little.
+    while (t.nsecsElapsed() <= end) {
+    }
+}
+
+void WaitSeconds(float s)
+{
+    QElapsedTimer t;
+    t.start();
+    const qint64 end = scaledNs(double(s) * 1000.0);
+    do {
+        processEventsOnce();
+    } while (t.nsecsElapsed() <= end);
+}
+
+float ElapsedSeconds(float now, float start)
+{
+    const float d = now - start;
+    if (d >= 0)
+        return d;
+    return (86400.0f - start) + now;
+}
+
+float SecondsSinceMidnight()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0f;
+}
+
+void WaitWithAbort(float &seconds, int &abort)
+{
+    QElapsedTimer t;
+    t.start();
+    const qint64 end = scaledNs(double(seconds) * 1000.0);
+    do {
+        processEventsOnce();
+    } while (t.nsecsElapsed() < end && abort == 0);
+}
+
+void WaitMs(float ms)
+{
+    float seconds = ms / 1000.0f;
+    int abort = 0;
+    WaitWithAbort(seconds, abort);
+}

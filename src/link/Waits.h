@@ -1,0 +1,26 @@
+// Every wait of the station: the busy wait that paces commands, and the waits that keep the
+// window system responsive so Stop and Abort buttons work during long operations.
+#pragma once
+
+// Busy wait of at least ms milliseconds; processes no window events.
+void DelayMs(float ms);
+
+// Waits s seconds while processing window events on every pass (at least one pass).
+void WaitSeconds(float s);
+
+// Waits until seconds have passed or abort is non-zero; processes events on every pass and
+// tests the flag after each pass, so a handler that sets it ends the wait on that pass.
+void WaitWithAbort(float &seconds, int &abort);
+
+// Waits ms milliseconds while processing window events.
+void WaitMs(float ms);
+
+// Seconds between two seconds-since-midnight readings, across midnight.
+float ElapsedSeconds(float now, float start);
+
+// Seconds since midnight as the run time's clock gives them.
+float SecondsSinceMidnight();
+
+// Scale applied to every wait; 1 in the program. Only tests set it, to shorten the long
+// waits (phase-mode switch, self test) without changing what the program does.
+extern double gWaitTimeScale;
