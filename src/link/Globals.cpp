@@ -9,6 +9,11 @@ int gLanMode = 0;
 int gLanDelay = 1000;
 int gLanRecDelay = 100;
 int gArrayAscii = 0;
+int gCommPort = 1;
+int gBaudIndex = 2;
+int gHandshake = 1;
+QString gIpAddress;
+int gSocketPort = 5025;
 
 int gQueryInProgress = 0;
 TransportBusyFlagsRec TransportBusyFlags;
@@ -56,6 +61,11 @@ void ResetLinkGlobals()
     gLanDelay = 1000;
     gLanRecDelay = 100;
     gArrayAscii = 0;
+    gCommPort = 1;
+    gBaudIndex = 2;
+    gHandshake = 1;
+    gIpAddress.clear();
+    gSocketPort = 5025;
     gQueryInProgress = 0;
     TransportBusyFlags = {};
     gMonitorCommands = 0;

@@ -21,6 +21,11 @@ extern int gLanMode;            // serial port reached through a LAN COM-port re
 extern int gLanDelay;           // ms waited after opening a redirected serial port
 extern int gLanRecDelay;        // ms waited before a LAN reply read
 extern int gArrayAscii;         // sample arrays are read as hexadecimal text
+extern int gCommPort;           // serial port number 1..8 (COM1..COM8)
+extern int gBaudIndex;          // index into the serial baud-rate table
+extern int gHandshake;          // serial handshake setting
+extern QString gIpAddress;      // LAN address of the source
+extern int gSocketPort;         // LAN port of the source (5025)
 
 // ---------------------------------------------------------------------------------------------
 // Command-layer guards and bus monitor switches
