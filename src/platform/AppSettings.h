@@ -1,0 +1,28 @@
+// The program's per-user settings: named sections of text values kept between runs (organisation
+// and application "Tarvo"). Every value is a text, as the station has always stored them; the
+// callers convert. Tests keep their settings in a folder of their own (AppSettingsSeam).
+#pragma once
+
+#include <QString>
+
+// The stored text of key in section, or defaultValue when the key is missing.
+QString GetSetting(const QString &section, const QString &key,
+                   const QString &defaultValue = QString());
+
+// Stores value as the text of key in section.
+void SaveSetting(const QString &section, const QString &key, const QString &value);
+
+// Writes pending values to the store; false (with the reason in errorText) when the store could
+// not be written.
+bool SyncSettings(QString *errorText = nullptr);
+
+namespace AppSettingsSeam {
+// Keeps the settings in the file "Tarvo.ini" of folder from now on; an empty folder returns to
+// the user's own store. Under test (TARVO_TEST set) the store starts in a temporary folder of
+// the process, so no test ever reads or changes the user's settings.
+void SetLocation(const QString &folder);
+// The file that holds the settings now.
+QString FileName();
+// Removes every stored section and key of the present store.
+void Clear();
+}

@@ -1,0 +1,185 @@
+// INI profile strings and the per-user settings store.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/AppSettings.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+const QByteArray kSample =
+    "; station file\r\n"
+    "[OEM_Info]\r\n"
+    "Manufacturer =  Bellmor AG  \r\n"
+    "Quoted=\"  spaced  \"\r\n"
+    "Dup=first\r\n"
+    "dup=second\r\n"
+    ";Commented=yes\r\n"
+    "\r\n"
+    "[Other]\r\n"
+    "Manufacturer=Other\r\n"
+    "Count=42 units\r\n"
+    "Negative=-7\r\n"
+    "Word=abc\r\n"
+    "[oem_info]\r\n"
+    "Late=from the second copy\r\n";
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir mDir;
+    QString mFile;
+
+private slots:
+    void init()
+    {
+        mFile = mDir.filePath(QStringLiteral("sample.ini"));
+        WriteBytes(mFile, kSample);
+    }
+
+    void readString_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blanks trimmed") << "OEM_Info" << "Manufacturer" << "Bellmor AG";
+        QTest::newRow("section and key in other case") << "oem_INFO" << "MANUFACTURER" << "Bellmor AG";
+        QTest::newRow("quotes dropped, inner blanks kept") << "OEM_Info" << "Quoted" << "  spaced  ";
+        QTest::newRow("first key wins") << "OEM_Info" << "DUP" << "first";
+        QTest::newRow("first section wins") << "OEM_Info" << "Late" << "dflt";
+        QTest::newRow("comment is no key") << "OEM_Info" << "Commented" << "dflt";
+        QTest::newRow("key of another section") << "Other" << "Manufacturer" << "Other";
+        QTest::newRow("missing key") << "OEM_Info" << "Nothing" << "dflt";
+        QTest::newRow("missing section") << "Nowhere" << "Manufacturer" << "dflt";
+    }
+    void readString()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(ReadIniString(mFile, section, key, QStringLiteral("dflt")), expected);
+    }
+
+    void missingFileGivesDefaultWithoutTrailingBlanks()
+    {
+        const QString none = mDir.filePath(QStringLiteral("none.ini"));
+        QCOMPARE(ReadIniString(none, QStringLiteral("OEM_Info"), QStringLiteral("Manufacturer"),
+                               QStringLiteral("Orrelin  ")),
+                 QStringLiteral("Orrelin"));
+        QCOMPARE(ReadIniInt(none, QStringLiteral("A"), QStringLiteral("B"), 5), 5);
+        QVERIFY(!QFile::exists(none));
+    }
+
+    void valueBufferLimits()
+    {
+        const QString longValue(300, QLatin1Char('x'));
+        QVERIFY(WriteIniString(mFile, QStringLiteral("Other"), QStringLiteral("Long"), longValue));
+        QCOMPARE(ReadIniString(mFile, QStringLiteral("Other"), QStringLiteral("Long"), {}).size(), 254);
+        QCOMPARE(ReadIniString(mFile, QStringLiteral("Other"), QStringLiteral("Long"), {}, 20).size(), 19);
+        QCOMPARE(ReadIniString(mFile, QStringLiteral("Other"), QStringLiteral("Nothing"),
+                               QString(300, QLatin1Char('d'))).size(), 254);
+    }
+
+    void readInt_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("leading number") << "Count" << 42;
+        QTest::newRow("negative") << "Negative" << -7;
+        QTest::newRow("no number") << "Word" << 0;
+        QTest::newRow("missing") << "Nothing" << 99;
+    }
+    void readInt()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, expected);
+        QCOMPARE(ReadIniInt(mFile, QStringLiteral("Other"), key, 99), expected);
+    }
+
+    void lineFeedAloneIsAccepted()
+    {
+        WriteBytes(mFile, "[A]\nKey=value\n[B]\nKey=other\n");
+        QCOMPARE(ReadIniString(mFile, QStringLiteral("b"), QStringLiteral("key"), {}), QStringLiteral("other"));
+    }
+
+    void writingOneKeyKeepsTheRestOfTheFile()
+    {
+        QVERIFY(WriteIniString(mFile, QStringLiteral("other"), QStringLiteral("COUNT"), QStringLiteral("7")));
+        QByteArray expected = kSample;
+        expected.replace("Count=42 units", "COUNT=7");
+        QCOMPARE(ReadBytes(mFile), expected);
+    }
+
+    void newKeyGoesToTheEndOfItsSection()
+    {
+        QVERIFY(WriteIniString(mFile, QStringLiteral("OEM_Info"), QStringLiteral("Added"), QStringLiteral("1")));
+        QByteArray expected = kSample;
+        expected.replace(";Commented=yes\r\n", ";Commented=yes\r\nAdded=1\r\n");
+        QCOMPARE(ReadBytes(mFile), expected);
+    }
+
+    void newSectionAndNewFile()
+    {
+        QVERIFY(WriteIniString(mFile, QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v")));
+        QCOMPARE(ReadBytes(mFile), kSample + "[New]\r\nKey=v\r\n");
+
+        const QString fresh = mDir.filePath(QStringLiteral("fresh.ini"));
+        QVERIFY(WriteIniString(fresh, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1")));
+        QVERIFY(WriteIniString(fresh, QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2")));
+        QVERIFY(WriteIniString(fresh, QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("3")));
+        QCOMPARE(ReadBytes(fresh), QByteArray("[S]\r\nA=1\r\nB=2\r\n[T]\r\nA=3\r\n"));
+    }
+
+    void textIsWindows1252()
+    {
+        const QString text = QStringLiteral("25 \u00B0C \u20AC \u2013");
+        QVERIFY(WriteIniString(mFile, QStringLiteral("Other"), QStringLiteral("Temp"), text));
+        QVERIFY(ReadBytes(mFile).contains(QByteArray("Temp=25 \xB0" "C \x80 \x96\r\n")));
+        QCOMPARE(ReadIniString(mFile, QStringLiteral("Other"), QStringLiteral("Temp"), {}), text);
+        QCOMPARE(ToWindows1252(QStringLiteral("\u4E00")), QByteArray("?"));
+    }
+
+    void unwritableFolderFails()
+    {
+        const QString bad = mDir.filePath(QStringLiteral("no/such/folder/x.ini"));
+        QVERIFY(!WriteIniString(bad, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
+    }
+
+    void appSettingsStoreTexts()
+    {
+        QTemporaryDir folder;
+        AppSettingsSeam::SetLocation(folder.path());
+        QVERIFY(AppSettingsSeam::FileName().startsWith(folder.path()));
+        QCOMPARE(GetSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QStringLiteral("0")),
+                 QStringLiteral("0"));
+        SaveSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QStringLiteral("3"));
+        SaveSetting(QStringLiteral("Calibration Equipment"), QStringLiteral("Make0"), QStringLiteral("a, b"));
+        QVERIFY(SyncSettings());
+        AppSettingsSeam::SetLocation(folder.path()); // reopen: the values come from the file
+        QCOMPARE(GetSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QStringLiteral("0")),
+                 QStringLiteral("3"));
+        QCOMPARE(GetSetting(QStringLiteral("Calibration Equipment"), QStringLiteral("Make0")),
+                 QStringLiteral("a, b"));
+        AppSettingsSeam::Clear();
+        QCOMPARE(GetSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QStringLiteral("x")),
+                 QStringLiteral("x"));
+    }
+};
+
+QTEST_MAIN(TestIniFile)
+#include "tst_inifile.moc"
