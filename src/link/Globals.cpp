@@ -51,6 +51,13 @@ int gLimitsQueryBusy = 0;
 int gSteadyStateQueryBusy = 0;
 int gCatalogQueryBusy = 0;
 
+int gStoredInterfaceType = IF_SIMULATION;
+int gScopeAddress = 0;
+int gScopeModel = 1;
+int gMeterAddress = 0;
+int gDecimalChar = 46;
+int gFieldSeparator = 9;
+
 void ResetLinkGlobals()
 {
     gInterfaceType = IF_SIMULATION;
@@ -94,6 +101,12 @@ void ResetLinkGlobals()
     gLimitsQueryBusy = 0;
     gSteadyStateQueryBusy = 0;
     gCatalogQueryBusy = 0;
+    gStoredInterfaceType = IF_SIMULATION;
+    gScopeAddress = 0;
+    gScopeModel = 1;
+    gMeterAddress = 0;
+    gDecimalChar = 46;
+    gFieldSeparator = 9;
 }
 
 // The waveform name table starts with its three built-in entries.

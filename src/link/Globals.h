@@ -140,5 +140,19 @@ extern int gLimitsQueryBusy;
 extern int gSteadyStateQueryBusy;
 extern int gCatalogQueryBusy;
 
+// ---------------------------------------------------------------------------------------------
+// Stored link settings and locale facts (filled by ReadSettings and ReadDecimalSeparator)
+// ---------------------------------------------------------------------------------------------
+
+// The link kind the user chose, as stored (Interface/Bus). Start-up falls back to simulation in
+// gInterfaceType when detection fails, but that must not change what is stored: only the
+// interface dialog sets this, and SaveSettings writes it.
+extern int gStoredInterfaceType;
+extern int gScopeAddress;       // GPIB address of the storage oscilloscope
+extern int gScopeModel;         // oscilloscope model index (4: none, or verification failed)
+extern int gMeterAddress;       // GPIB address of an external meter; only kept between runs
+extern int gDecimalChar;        // character code of the locale's decimal separator (46 a point)
+extern int gFieldSeparator;     // character code between the fields of log lines (9, a tab)
+
 // Puts every global of this header back to its program-start value.
 void ResetLinkGlobals();

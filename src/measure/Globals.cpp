@@ -2,8 +2,16 @@
 #include "measure/Globals.h"
 
 std::array<LogSettingsRec, 2> gLogSettings;
+HarmGraphSettingsRec gHarmGraphSettings;
+WaveGraphSettingsRec gWaveGraphSettings;
+WaveAcquisitionRec gWaveAcquisition;
+int gShowLineVoltage = 0;
 
 void ResetMeasureGlobals()
 {
     gLogSettings = {};
+    gHarmGraphSettings = {};
+    gWaveGraphSettings = {};
+    gWaveAcquisition = {};
+    gShowLineVoltage = 0;
 }
