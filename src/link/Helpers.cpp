@@ -1,0 +1,316 @@
+// Number, text and window helpers.
+#include "link/Helpers.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScreen>
+#include <QWidget>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "link/Globals.h"
+#include "shell/StringTable.h"
+#include "shell/frmProgress.h"
+
+// ---------------------------------------------------------------------------------------------
+// Digit masks
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A value as decimal digits: value = 0.d1d2d3... x 10^pointPos.
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits;     // significant digits, no leading zero (empty for 0)
+    int pointPos = 0;       // digits before the decimal point
+};
+
+// The value's decimal digits with the given number of significant digits, produced without
+// the C library's locale (the C locale of a Qt program follows the user's).
+DecimalDigits ToDigits(double value, int significant)
+{
+    DecimalDigits d;
+    d.negative = std::signbit(value);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                   std::chars_format::scientific, significant - 1);
+    const std::string s(buf, res.ptr);
+    const auto e = s.find('e');
+    for (std::size_t i = 0; i < e; ++i)
+        if (s[i] != '.')
+            d.digits += s[i];
+    d.pointPos = std::stoi(s.substr(e + 1)) + 1;
+    const auto last = d.digits.find_last_not_of('0');
+    d.digits.erase(last == std::string::npos ? 0 : last + 1);
+    if (d.digits.empty())
+        d.pointPos = 0;
+    return d;
+}
+
+// Rounds to the given number of decimals, halves away from zero.
+void RoundDigits(DecimalDigits &d, int decimals)
+{
+    const int keep = d.pointPos + decimals;
+    if (keep >= static_cast<int>(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    const bool up = d.digits[keep] >= '5';
+    d.digits.erase(keep);
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (d.digits[i] != '9') {
+                ++d.digits[i];
+                break;
+            }
+            d.digits[i] = '0';
+        }
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.pointPos;
+        }
+    }
+    const auto last = d.digits.find_last_not_of('0');
+    d.digits.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+// The digit placeholders of a mask and the literal text around them.
+struct MaskParts {
+    QString prefix, suffix;
+    int minInteger = 0;     // whole-part digits always shown ("0" placeholders from the first)
+    int minDecimals = 0;    // decimals always shown (up to the last "0" placeholder)
+    int maxDecimals = 0;
+    bool placeholders = false;
+};
+
+bool IsPlaceholder(QChar c)
+{
+    return c == u'#' || c == u'0' || c == u'.' || c == u',';
+}
+
+MaskParts ParseMask(const QString &mask)
+{
+    MaskParts m;
+    int start = 0;
+    while (start < mask.size() && !IsPlaceholder(mask[start]))
+        ++start;
+    int end = start;
+    while (end < mask.size() && IsPlaceholder(mask[end]))
+        ++end;
+    m.prefix = mask.left(start);
+    m.suffix = mask.mid(end);
+    const QString section = mask.mid(start, end - start);
+    m.placeholders = section.contains(u'#') || section.contains(u'0');
+    const int point = section.indexOf(u'.');
+    const QString whole = QString(point < 0 ? section : section.left(point)).remove(u',');
+    const QString fraction = point < 0 ? QString() : section.mid(point + 1).remove(u'.').remove(u',');
+    const int firstZero = whole.indexOf(u'0');
+    m.minInteger = firstZero < 0 ? 0 : static_cast<int>(whole.size()) - firstZero;
+    m.minDecimals = static_cast<int>(fraction.lastIndexOf(u'0')) + 1;
+    m.maxDecimals = static_cast<int>(fraction.size());
+    return m;
+}
+
+QString ApplyMask(double value, int significant, const QString &mask, QChar decimalChar)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const MaskParts m = ParseMask(mask);
+    if (!m.placeholders) {
+        // No digit mask: the number in its general form.
+        QString general = QString::number(value, 'g', significant);
+        return m.prefix + general.replace(u'.', decimalChar) + m.suffix;
+    }
+    DecimalDigits d = ToDigits(value, significant);
+    RoundDigits(d, m.maxDecimals);
+
+    std::string whole;
+    if (d.pointPos > 0) {
+        whole = d.digits.substr(0, std::min<std::size_t>(d.pointPos, d.digits.size()));
+        whole.append(d.pointPos - whole.size(), '0');
+    }
+    if (static_cast<int>(whole.size()) < m.minInteger)
+        whole.insert(0, m.minInteger - whole.size(), '0');
+
+    std::string fraction;
+    if (m.maxDecimals > 0) {
+        fraction.assign(m.maxDecimals, '0');
+        for (int i = 0; i < m.maxDecimals; ++i) {
+            const int at = d.pointPos + i;
+            if (at >= 0 && at < static_cast<int>(d.digits.size()))
+                fraction[i] = d.digits[at];
+        }
+        while (static_cast<int>(fraction.size()) > m.minDecimals && fraction.back() == '0')
+            fraction.pop_back();
+    }
+
+    QString text = QString::fromStdString(whole);
+    if (!fraction.empty())
+        text += decimalChar + QString::fromStdString(fraction);
+    // A value that rounds to zero carries no sign.
+    if (d.negative && !d.digits.empty())
+        text.prepend(u'-');
+    return m.prefix + text + m.suffix;
+}
+
+QChar LocaleDecimalChar()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
+}
+
+} // namespace
+
+// The point is written directly instead of replacing the locale's character afterwards: that
+// way a command never carries a comma, also before start-up has noted the locale.
+QString FormatNumber(double value, const QString &mask)
+{
+    return ApplyMask(value, 15, mask, u'.');
+}
+
+QString FormatNumber(float value, const QString &mask)
+{
+    return ApplyMask(value, 7, mask, u'.');
+}
+
+QString FormatLocaleNumber(double value, const QString &mask)
+{
+    return ApplyMask(value, 15, mask, LocaleDecimalChar());
+}
+
+QString FormatLocaleNumber(float value, const QString &mask)
+{
+    return ApplyMask(value, 7, mask, LocaleDecimalChar());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lenient conversions
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool TryParseNumber(const QString &text, double &value)
+{
+    const QString t = text.trimmed();
+    value = 0;
+    if (t.isEmpty())
+        return false;
+    QLocale user;
+    user.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    double v = user.toDouble(t, &ok);
+    if (!ok) {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        v = c.toDouble(t, &ok);
+    }
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+bool TryParseSingle(const QString &text, float &value)
+{
+    double v = 0;
+    value = 0;
+    if (!TryParseNumber(text, v) || std::fabs(v) > std::numeric_limits<float>::max())
+        return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
+float ParseSingle(const QString &text)
+{
+    float v = 0;
+    TryParseSingle(text, v);
+    return v;
+}
+
+double ParseDouble(const QString &text)
+{
+    double v = 0;
+    TryParseNumber(text, v);
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text and platform facts
+// ---------------------------------------------------------------------------------------------
+
+QString FileNameFromPath(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+bool IsDoubleByteCodePage()
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+// ---------------------------------------------------------------------------------------------
+
+QPoint CentredPosition(const QRect &available, const QSize &frame)
+{
+    const int x = available.x() + (available.width() - frame.width()) / 2;
+    const int y = available.y() + (available.height() - frame.height()) / 2;
+    // A window larger than the area keeps its title bar reachable.
+    return {std::max(x, available.x()), std::max(y, available.y())};
+}
+
+void CentreForm(QWidget *window)
+{
+    if (!window)
+        return;
+    QScreen *screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->move(CentredPosition(screen->availableGeometry(), window->frameGeometry().size()));
+}
+
+void ShowProgress(int percent)
+{
+    frmProgress *form = ProgressForm();
+    const int p = std::clamp(percent, 0, 100);
+    form->ProgressBar1->setValue(p);
+    form->lblPercent->setText(QString::number(p));
+    form->lblPercent->repaint();
+}
+
+void HideProgress()
+{
+    frmProgress *form = ProgressForm();
+    form->ProgressBar1->setValue(0);
+    form->lblPercent->setText(QStringLiteral("0"));
+    form->hide();
+}
+
+void ShowOutputState(QWidget *window)
+{
+    if (!window)
+        return;
+    const bool on = gSteadyState.OutputOn == 1;
+    if (auto *img = window->findChild<QWidget *>(QStringLiteral("imgOutput")))
+        img->setVisible(on);
+    if (auto *lbl = window->findChild<QLabel *>(QStringLiteral("lblOutput"))) {
+        lbl->setText(LoadResString(on ? 1120 : 1121));
+        QPalette pal = lbl->palette();
+        pal.setColor(QPalette::WindowText, on ? QColor(0xFF, 0, 0) : QColor(0, 0, 0));
+        lbl->setPalette(pal);
+    }
+}
