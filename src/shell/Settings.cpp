@@ -1,0 +1,527 @@
+// Stored program settings, branding and the locale's decimal character.
+#include "shell/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QScreen>
+#include <QStringList>
+
+#include <cmath>
+#include <optional>
+
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "measure/Globals.h"
+#include "platform/AppSettings.h"
+#include "platform/IniFile.h"
+#include "platform/MsgBox.h"
+#include "shell/Globals.h"
+#include "shell/StringTable.h"
+#include "shell/frmMain.h"
+
+namespace {
+
+constexpr int kModelDefault = 1;
+const char *const kDefaultIpAddress = "192.168.1.100";
+constexpr int kTwipsPerInch = 1440;
+
+// ---------------------------------------------------------------------------------------------
+// Conversions of stored texts
+// ---------------------------------------------------------------------------------------------
+
+// The text as a number in the user's locale (a point is accepted as well); nothing when the
+// text is no number.
+std::optional<double> LocaleNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    double v = QLocale().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Rounded to the nearest whole number, a half to the even neighbour; nothing outside [lo, hi].
+std::optional<qint64> RoundedInRange(double v, qint64 lo, qint64 hi)
+{
+    const double r = std::nearbyint(v); // the default rounding mode rounds halves to even
+    if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
+        return std::nullopt;
+    return static_cast<qint64>(r);
+}
+
+// The leading number of a text with a point as decimal separator ("970 ms" gives 970), 0 when
+// the text does not begin with one.
+double LeadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    if (n < t.size() && (t[n] == QLatin1Char('+') || t[n] == QLatin1Char('-')))
+        ++n;
+    bool point = false;
+    while (n < t.size() && (t[n].isDigit() || (t[n] == QLatin1Char('.') && !point))) {
+        point = point || t[n] == QLatin1Char('.');
+        ++n;
+    }
+    bool ok = false;
+    const double v = t.left(n).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QLocale PlainLocale()
+{
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return loc;
+}
+
+// Reads keys with their conversions. A stored text that a conversion refuses gives the key's
+// default and is noted, so one bad value never costs the keys after it.
+class StoredSettingsReader {
+public:
+    QString Text(const QString &section, const QString &key, const QString &def)
+    {
+        return GetSetting(section, key, def);
+    }
+
+    int Integer(const QString &section, const QString &key, const QString &def)
+    {
+        return static_cast<int>(Whole(section, key, def, -32768, 32767));
+    }
+
+    qint32 Long(const QString &section, const QString &key, const QString &def)
+    {
+        return static_cast<qint32>(Whole(section, key, def, -2147483647LL - 1, 2147483647LL));
+    }
+
+    int Boolean(const QString &section, const QString &key, const QString &def)
+    {
+        auto convert = [](const QString &text) -> std::optional<int> {
+            const QString t = text.trimmed();
+            if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                return 1;
+            if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                return 0;
+            if (const auto v = LocaleNumber(t))
+                return *v != 0.0 ? 1 : 0;
+            return std::nullopt;
+        };
+        const QString stored = GetSetting(section, key, def);
+        if (const auto v = convert(stored))
+            return *v;
+        NoteFailure(section, key, stored, def);
+        return convert(def).value_or(0);
+    }
+
+    float Number(const QString &section, const QString &key, const QString &def)
+    {
+        return ParseSingle(GetSetting(section, key, def));
+    }
+
+    // A whole number of the given range, rounded from the stored number.
+    qint64 Whole(const QString &section, const QString &key, const QString &def, qint64 lo, qint64 hi)
+    {
+        auto convert = [lo, hi](const QString &text) -> std::optional<qint64> {
+            const auto v = LocaleNumber(text);
+            return v ? RoundedInRange(*v, lo, hi) : std::nullopt;
+        };
+        const QString stored = GetSetting(section, key, def);
+        if (const auto v = convert(stored))
+            return *v;
+        NoteFailure(section, key, stored, def);
+        return convert(def).value_or(0);
+    }
+
+    // Records a value that could not be used; def is used instead.
+    void NoteFailure(const QString &section, const QString &key, const QString &stored,
+                     const QString &def)
+    {
+        mFailures << QStringLiteral("The stored setting %1/%2 \"%3\" could not be read; \"%4\" is used instead.")
+                         .arg(section, key, stored, def);
+    }
+
+    const QStringList &Failures() const { return mFailures; }
+
+private:
+    QStringList mFailures;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Formats of written texts
+// ---------------------------------------------------------------------------------------------
+
+QString Decimal(qint64 v)
+{
+    return QString::number(v);
+}
+
+QString BooleanText(int v)
+{
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// The integer part with the mask "###": an empty text for 0.
+QString WholeText(float v)
+{
+    const double t = std::trunc(static_cast<double>(v));
+    if (!std::isfinite(t) || t == 0.0)
+        return QString();
+    return QString::number(static_cast<qint64>(t));
+}
+
+// The mask "##0.00" with the locale's decimal character.
+QString TwoDecimals(float v)
+{
+    return PlainLocale().toString(static_cast<double>(v), 'f', 2);
+}
+
+// The plain text of a single-precision number with the locale's decimal character.
+QString LocaleNumberText(float v)
+{
+    return PlainLocale().toString(static_cast<double>(v), 'g', 7);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Main window position (stored in twips)
+// ---------------------------------------------------------------------------------------------
+
+double TwipsPerPixel(const QWidget *w)
+{
+    const int dpi = w->logicalDpiY();
+    return dpi > 0 ? static_cast<double>(kTwipsPerInch) / dpi : 15.0;
+}
+
+void ReadPosition(StoredSettingsReader &r)
+{
+    QWidget *w = gMainForm;
+    if (!w)
+        return;
+    const double tpp = TwipsPerPixel(w);
+    QSize screenTw(0, 0);
+    if (const QScreen *s = w->screen())
+        screenTw = QSize(qRound(s->geometry().width() * tpp), qRound(s->geometry().height() * tpp));
+    auto tw = [tpp](int px) { return QString::number(qRound(px * tpp)); };
+    auto px = [tpp](int twips) { return qRound(twips / tpp); };
+
+    const QString section = QStringLiteral("Position");
+    const int top = r.Integer(section, QStringLiteral("Top"), tw(w->y()));
+    if (top < screenTw.height())
+        w->move(w->x(), px(top));
+    const int left = r.Integer(section, QStringLiteral("Left"), tw(w->x()));
+    if (left < screenTw.width())
+        w->move(px(left), w->y());
+    const int height = r.Integer(section, QStringLiteral("Height"), tw(w->height()));
+    if (height < screenTw.height())
+        w->resize(w->width(), px(height));
+    const int width = r.Integer(section, QStringLiteral("Width"), tw(w->width()));
+    if (width < screenTw.width())
+        w->resize(px(width), w->height());
+}
+
+void SavePosition()
+{
+    QWidget *w = gMainForm;
+    if (!w || w->isMinimized())
+        return; // a minimised window keeps the position stored before
+    const double tpp = TwipsPerPixel(w);
+    auto tw = [tpp](int px) { return LocaleNumberText(static_cast<float>(qRound(px * tpp))); };
+    const QString section = QStringLiteral("Position");
+    SaveSetting(section, QStringLiteral("Top"), tw(w->y()));
+    SaveSetting(section, QStringLiteral("Left"), tw(w->x()));
+    SaveSetting(section, QStringLiteral("Height"), tw(w->height()));
+    SaveSetting(section, QStringLiteral("Width"), tw(w->width()));
+}
+
+// The stored keys of the test-table library indices, with their defaults.
+struct TestRevKey {
+    TestFormIndex form;
+    const char *key;
+    const char *def;
+};
+constexpr TestRevKey kTestRevKeys[] = {
+    {TF_ABD, "ABD_Test_Rev", "0"},     {TF_A350, "ABD350_Test_Rev", "1"},
+    {TF_MS704, "MS704_Test_Rev", "0"}, {TF_DO160, "DO160_Test_Rev", "4"},
+    {TF_B787, "B787_Test_Rev", "0"},   {TF_AMD24, "AMD24_Test_Rev", "2"},
+};
+
+QString Key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------------
+
+QString ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void ReadSettings()
+{
+    StoredSettingsReader r;
+
+    QString s = QStringLiteral("Interface");
+    const int bus = r.Integer(s, Key("Bus"), QStringLiteral("0"));
+    if (bus >= IF_SIMULATION && bus <= IF_LAN) {
+        gStoredInterfaceType = bus;
+    } else {
+        // A link kind the program does not know would leave every link routine guessing.
+        r.NoteFailure(s, Key("Bus"), QString::number(bus), QStringLiteral("0"));
+        gStoredInterfaceType = IF_SIMULATION;
+    }
+    gInterfaceType = gStoredInterfaceType;
+    gCommPort = r.Integer(s, Key("CommPort"), QStringLiteral("1"));
+    gBaudIndex = r.Integer(s, Key("CommBaud"), QStringLiteral("2"));
+    gHandshake = r.Integer(s, Key("Handshake"), QStringLiteral("1"));
+    gCmdDelay = r.Integer(s, Key("CmdDelay"), QStringLiteral("20"));
+    gLanRecDelay = r.Integer(s, Key("LANrecDelay"), QStringLiteral("100"));
+    gGpibBoard = r.Integer(s, Key("GPIB_Board"), QStringLiteral("0"));
+    gSourceAddress = r.Integer(s, Key("ACSourceAddress"), QStringLiteral("1"));
+    gLanMode = r.Boolean(s, Key("LanMode"), QStringLiteral("False"));
+    gLanDelay = r.Integer(s, Key("LanDelay"), QStringLiteral("1000"));
+    gIpAddress = r.Text(s, Key("IPAdress"), Key(kDefaultIpAddress));
+    gSocketPort = r.Long(s, Key("SocketPort"), QStringLiteral("5025"));
+    gScopeAddress = r.Integer(s, Key("ScopeAddress"), QStringLiteral("0"));
+    gMeterAddress = r.Integer(s, Key("MeterAddress"), QStringLiteral("0"));
+    {
+        const QString text = r.Text(s, Key("PCSecond"), QStringLiteral("970"));
+        const auto ms = RoundedInRange(LeadingNumber(text), -32768, 32767);
+        if (ms) {
+            gPcSecondMs = static_cast<int>(*ms);
+        } else {
+            r.NoteFailure(s, Key("PCSecond"), text, QStringLiteral("970"));
+            gPcSecondMs = 970;
+        }
+    }
+
+    s = QStringLiteral("Protection");
+    gWaveformProtection = r.Integer(s, Key("Waveform"), QStringLiteral("0")) != 0 ? 1 : 0;
+    gArbRestriction = r.Boolean(s, Key("ArbRestriction"), QStringLiteral("0"));
+
+    s = QStringLiteral("PowerSource");
+    gModelIndex = r.Integer(s, Key("Model_number"), QString::number(kModelDefault));
+    if (gModelIndex < 0 || gModelIndex >= MODEL_COUNT)
+        gModelIndex = kModelDefault;
+    gSourceLimits.ThreePhaseCapable = r.Integer(s, Key("Controller"), QStringLiteral("1"));
+    gIvraOption = r.Integer(s, Key("IVRA_Option"), QStringLiteral("0"));
+
+    s = QStringLiteral("Scope");
+    gScopeModel = r.Integer(s, Key("Model_number"), QStringLiteral("1"));
+
+    s = QStringLiteral("UserLimits");
+    const char *const limitKeys[] = {"FreqMax", "FreqMin", "VACHigh", "VACLow"};
+    const char *const limitDefaults[] = {"1000", "17", "300", "150"};
+    for (int i = 0; i < 4; ++i)
+        gUserLimits[i] = std::fabs(r.Number(s, Key(limitKeys[i]), Key(limitDefaults[i])));
+
+    s = QStringLiteral("GraphSettings");
+    HarmGraphSettingsRec &hg = gHarmGraphSettings;
+    for (int i = 0; i < 4; ++i)
+        hg.Color[i] = r.Integer(s, QStringLiteral("Color_%1").arg(i), QString::number(i + 1));
+    const char *const harmMaxDefaults[] = {"300", "100"};
+    for (int i = 0; i < 2; ++i) {
+        hg.YScale[i] = r.Integer(s, QStringLiteral("YScale_%1").arg(i), QStringLiteral("0"));
+        hg.YMaximum[i] = r.Integer(s, QStringLiteral("YMaximum_%1").arg(i), Key(harmMaxDefaults[i]));
+    }
+    hg.Grid = r.Integer(s, Key("Grid"), QStringLiteral("0"));
+    hg.PrintMode = r.Integer(s, Key("PrintMode"), QStringLiteral("0"));
+
+    s = QStringLiteral("WaveSettings");
+    WaveGraphSettingsRec &wg = gWaveGraphSettings;
+    const char *const colorKeys[] = {"Volt_Color", "Current_Color", "Power_Color"};
+    const char *const colorDefaults[] = {"10", "11", "12"};
+    const char *const scaleKeys[] = {"V_YScale", "C_YScale", "P_YScale"};
+    const char *const maxKeys[] = {"V_YMaximum", "C_YMaximum", "P_YMaximum"};
+    const char *const maxDefaults[] = {"425", "34", "5000"};
+    for (int i = 0; i < 3; ++i)
+        wg.Color[i] = r.Integer(s, Key(colorKeys[i]), Key(colorDefaults[i]));
+    for (int i = 0; i < 3; ++i)
+        wg.YScale[i] = r.Integer(s, Key(scaleKeys[i]), QStringLiteral("0"));
+    for (int i = 0; i < 3; ++i)
+        wg.YMaximum[i] = r.Number(s, Key(maxKeys[i]), Key(maxDefaults[i]));
+    wg.Grid = r.Integer(s, Key("Grid"), QStringLiteral("0"));
+    wg.PrintMode = r.Integer(s, Key("PrintMode"), QStringLiteral("0"));
+    wg.BufferSize = r.Integer(s, Key("BufferSize"), QStringLiteral("16"));
+    wg.BufferOffset = r.Integer(s, Key("BufferOffset"), QStringLiteral("0"));
+
+    s = QStringLiteral("WaveAcquisition");
+    gWaveAcquisition.Mode = r.Integer(s, Key("Mode"), QStringLiteral("0"));
+    {
+        const float offset = r.Number(s, Key("Offset"), QStringLiteral("0"));
+        const auto whole = RoundedInRange(offset, -2147483647LL - 1, 2147483647LL);
+        if (!whole)
+            r.NoteFailure(s, Key("Offset"), LocaleNumberText(offset), QStringLiteral("0"));
+        gWaveAcquisition.Offset = static_cast<qint32>(whole.value_or(0));
+    }
+    gWaveAcquisition.Period = r.Number(s, Key("Period"),
+                                       gDecimalChar == '.' ? QStringLiteral("10.4") : QStringLiteral("10,4"));
+
+    s = QStringLiteral("UserPreferences");
+    gShowLineVoltage = r.Integer(s, Key("ShowLineVoltage"), QStringLiteral("0"));
+    gCalSaveDirectory = r.Text(s, Key("CalSaveDirectory"), QString());
+    gDisplayEntryErrors = r.Boolean(s, Key("DisplayEntryErrors"), QStringLiteral("True"));
+    for (const TestRevKey &k : kTestRevKeys)
+        gTestFormState[k.form].LibraryIndex = r.Integer(s, Key(k.key), Key(k.def));
+
+    s = QStringLiteral("DiskLibrary");
+    gWaveLibraryFolder = r.Text(s, Key("DefaultDirectory"),
+                                QDir(ProgramFolder()).filePath(QStringLiteral("Waveform Library")));
+
+    s = QStringLiteral("ReportSettings");
+    gReportHeaders[0] = r.Text(s, Key("Header0"), QStringLiteral("Orrelin"));
+    gReportHeaders[1] = r.Text(s, Key("Header1"), QStringLiteral("Zq/Zr Series AC Power Source Test System"));
+    gReportFormat = r.Integer(s, Key("ReportFormat"), QStringLiteral("0"));
+    gReportAutoName = r.Integer(s, Key("FileNamePrompt"), QStringLiteral("1"));
+    gReportFolder = r.Text(s, Key("ReportFolder"), QString());
+
+    s = QStringLiteral("Measurements");
+    gLogSettings[LOG_MEASUREMENT].Interval = r.Integer(s, Key("CycleInterval"), QStringLiteral("5"));
+    gLogSettings[LOG_MEASUREMENT].FileName = r.Text(s, Key("MeasFile"), QStringLiteral("dummy.txt"));
+    gLogSettings[LOG_HARMONIC].Interval = r.Integer(s, Key("HarmLogInterval"), QStringLiteral("5"));
+    gLogSettings[LOG_HARMONIC].FileName = r.Text(s, Key("HarmFile"), QStringLiteral("dummy.txt"));
+
+    ReadPosition(r);
+
+    if (!r.Failures().isEmpty())
+        MsgBox(r.Failures().join(QStringLiteral("\r\n")), vbInformation, gProgramTitle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------------
+
+void SaveSettings()
+{
+    QString s = QStringLiteral("Interface");
+    SaveSetting(s, Key("Bus"), Decimal(gStoredInterfaceType));
+    SaveSetting(s, Key("CommPort"), Decimal(gCommPort));
+    SaveSetting(s, Key("CommBaud"), Decimal(gBaudIndex));
+    SaveSetting(s, Key("Handshake"), Decimal(gHandshake));
+    SaveSetting(s, Key("CmdDelay"), Decimal(gCmdDelay));
+    SaveSetting(s, Key("LANrecDelay"), Decimal(gLanRecDelay));
+    SaveSetting(s, Key("GPIB_Board"), Decimal(gGpibBoard));
+    SaveSetting(s, Key("ACSourceAddress"), Decimal(gSourceAddress));
+    SaveSetting(s, Key("LanMode"), BooleanText(gLanMode));
+    SaveSetting(s, Key("LanDelay"), Decimal(gLanDelay));
+    SaveSetting(s, Key("IPAdress"), gIpAddress);
+    SaveSetting(s, Key("SocketPort"), Decimal(gSocketPort));
+    SaveSetting(s, Key("ScopeAddress"), Decimal(gScopeAddress));
+    SaveSetting(s, Key("MeterAddress"), Decimal(gMeterAddress));
+
+    s = QStringLiteral("PowerSource");
+    SaveSetting(s, Key("Model_number"), Decimal(gModelIndex));
+    SaveSetting(s, Key("Controller"), Decimal(gSourceLimits.ThreePhaseCapable));
+    SaveSetting(s, Key("IVRA_Option"), Decimal(gIvraOption));
+
+    s = QStringLiteral("Scope");
+    SaveSetting(s, Key("Model_number"), Decimal(gScopeModel));
+
+    s = QStringLiteral("UserLimits");
+    SaveSetting(s, Key("FreqMax"), WholeText(gUserLimits[UL_FREQ_MAX]));
+    SaveSetting(s, Key("FreqMin"), WholeText(gUserLimits[UL_FREQ_MIN]));
+    SaveSetting(s, Key("VACHigh"), WholeText(gUserLimits[UL_VAC_HIGH]));
+    SaveSetting(s, Key("VACLow"), WholeText(gUserLimits[UL_VAC_LOW]));
+
+    s = QStringLiteral("GraphSettings");
+    const HarmGraphSettingsRec &hg = gHarmGraphSettings;
+    for (int i = 0; i < 4; ++i)
+        SaveSetting(s, QStringLiteral("Color_%1").arg(i), Decimal(hg.Color[i]));
+    for (int i = 0; i < 2; ++i) {
+        SaveSetting(s, QStringLiteral("YScale_%1").arg(i), Decimal(hg.YScale[i]));
+        SaveSetting(s, QStringLiteral("YMaximum_%1").arg(i), Decimal(hg.YMaximum[i]));
+    }
+    SaveSetting(s, Key("Grid"), Decimal(hg.Grid));
+    SaveSetting(s, Key("PrintMode"), Decimal(hg.PrintMode));
+
+    s = QStringLiteral("WaveSettings");
+    const WaveGraphSettingsRec &wg = gWaveGraphSettings;
+    SaveSetting(s, Key("Volt_Color"), Decimal(wg.Color[0]));
+    SaveSetting(s, Key("Current_Color"), Decimal(wg.Color[1]));
+    SaveSetting(s, Key("Power_Color"), Decimal(wg.Color[2]));
+    SaveSetting(s, Key("V_YScale"), Decimal(wg.YScale[0]));
+    SaveSetting(s, Key("C_YScale"), Decimal(wg.YScale[1]));
+    SaveSetting(s, Key("P_YScale"), Decimal(wg.YScale[2]));
+    SaveSetting(s, Key("V_YMaximum"), TwoDecimals(wg.YMaximum[0]));
+    SaveSetting(s, Key("C_YMaximum"), TwoDecimals(wg.YMaximum[1]));
+    SaveSetting(s, Key("P_YMaximum"), TwoDecimals(wg.YMaximum[2]));
+    SaveSetting(s, Key("Grid"), Decimal(wg.Grid));
+    SaveSetting(s, Key("PrintMode"), Decimal(wg.PrintMode));
+    SaveSetting(s, Key("BufferSize"), Decimal(wg.BufferSize));
+    SaveSetting(s, Key("BufferOffset"), Decimal(wg.BufferOffset));
+
+    s = QStringLiteral("WaveAcquisition");
+    SaveSetting(s, Key("Mode"), Decimal(gWaveAcquisition.Mode));
+    SaveSetting(s, Key("Offset"), Decimal(gWaveAcquisition.Offset));
+    SaveSetting(s, Key("Period"), LocaleNumberText(gWaveAcquisition.Period));
+
+    SaveSetting(QStringLiteral("DiskLibrary"), Key("DefaultDirectory"), gWaveLibraryFolder);
+
+    s = QStringLiteral("ReportSettings");
+    SaveSetting(s, Key("Header0"), gReportHeaders[0]);
+    SaveSetting(s, Key("Header1"), gReportHeaders[1]);
+    SaveSetting(s, Key("ReportFormat"), Decimal(gReportFormat));
+    SaveSetting(s, Key("FileNamePrompt"), Decimal(gReportAutoName));
+    SaveSetting(s, Key("ReportFolder"), gReportFolder);
+
+    s = QStringLiteral("UserPreferences");
+    SaveSetting(s, Key("ShowLineVoltage"), Decimal(gShowLineVoltage));
+    SaveSetting(s, Key("CalSaveDirectory"), gCalSaveDirectory);
+    SaveSetting(s, Key("DisplayEntryErrors"), BooleanText(gDisplayEntryErrors));
+    for (const TestRevKey &k : kTestRevKeys)
+        SaveSetting(s, Key(k.key), Decimal(gTestFormState[k.form].LibraryIndex));
+
+    s = QStringLiteral("Measurements");
+    SaveSetting(s, Key("CycleInterval"), Decimal(gLogSettings[LOG_MEASUREMENT].Interval));
+    SaveSetting(s, Key("MeasFile"), gLogSettings[LOG_MEASUREMENT].FileName);
+    SaveSetting(s, Key("HarmLogInterval"), Decimal(gLogSettings[LOG_HARMONIC].Interval));
+    SaveSetting(s, Key("HarmFile"), gLogSettings[LOG_HARMONIC].FileName);
+
+    SaveSetting(QStringLiteral("Protection"), Key("ArbRestriction"), BooleanText(gArbRestriction));
+
+    SavePosition();
+
+    QString error;
+    if (!SyncSettings(&error))
+        MsgBox(error, vbInformation, gProgramTitle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Branding and locale
+// ---------------------------------------------------------------------------------------------
+
+QString ReadOemInfo(const QString &path)
+{
+    const QString fallback = LoadResString(1339);
+    const QString value = ReadIniString(path, QStringLiteral("OEM_Info"), QStringLiteral("Manufacturer"),
+                                        fallback, kIniBufferSize)
+                              .trimmed();
+    return value.isEmpty() ? fallback : value;
+}
+
+QString ProgramTitleFor(const QString &manufacturer)
+{
+    return manufacturer.contains(QLatin1String("Bellmor"), Qt::CaseInsensitive)
+               ? QStringLiteral("BELLMOR VSQ 21Zq")
+               : QStringLiteral("Tarvo");
+}
+
+void ReadBranding(const QString &programFolder)
+{
+    gManufacturer = ReadOemInfo(QDir(programFolder).filePath(QStringLiteral("OEMInfo.ini")));
+    gProgramTitle = ProgramTitleFor(gManufacturer);
+}
+
+void ReadDecimalSeparator()
+{
+    // The character between the digits of 1 formatted "0.0" in the user's locale.
+    const QString one = QLocale().toString(1.0, 'f', 1);
+    gDecimalChar = one.size() > 1 ? one.at(1).unicode() : '.';
+    gFieldSeparator = 9;
+}
