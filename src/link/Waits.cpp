@@ -12,9 +12,11 @@ namespace {
 
 qint64 scaledNs(double ms)
 {
-    if (ms < 0)
-        ms = 0;
-    return static_cast<qint64>(ms * gWaitTimeScale * 1e6);
+    const double ns = ms * gWaitTimeScale * 1e6;
+    if (!(ns > 0))
+        return 0;
+    // Far beyond any wait the station makes (about 290 years), and never an overflow.
+    return ns < 9e18 ? static_cast<qint64>(ns) : Q_INT64_C(9000000000000000000);
 }
 
 void processEventsOnce()

@@ -74,6 +74,27 @@ private slots:
         QVERIFY(t.elapsed() >= 150);
         QVERIFY(ticks >= 5);
     }
+
+    void waitSecondsMakesAtLeastOnePass()
+    {
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        WaitSeconds(0);
+        QVERIFY(fired);
+    }
+
+    // Tests shorten the long waits through the time scale; the program's waits keep their length.
+    void timeScaleShortensWaits()
+    {
+        gWaitTimeScale = 0.01;
+        QElapsedTimer t;
+        t.start();
+        WaitSeconds(12);
+        DelayMs(2000);
+        gWaitTimeScale = 1.0;
+        QVERIFY(t.elapsed() >= 140);
+        QVERIFY(t.elapsed() < 1000);
+    }
 };
 
 QTEST_MAIN(TestWaits)

@@ -1,0 +1,64 @@
+// The common open, save, printer and colour dialogs, over QFileDialog, QPrintDialog and
+// QColorDialog. A window keeps one CommonDialog as its dialog control (dlgFile, dlgmain, ...), so
+// each dialog opens with the file name last chosen in it. Cancel is returned as false; the
+// handlers that use a dialog end silently on it.
+// Under test the dialogs never show: they are recorded and answered from scripts
+// (FileDialogSeam), as the message boxes are.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
+class CommonDialog {
+public:
+    // In: the proposed path; a wildcard name ("C:/Tests/*.seq", "*.txt") only chooses the folder.
+    // Out: the path chosen.
+    QString FileName;
+    // Pairs of description and patterns, all separated by "|":
+    // "Setup (*.stp)|*.STP|All Files (*.*)|*.*". Several patterns of one entry are separated by ";".
+    QString Filter;
+    int FilterIndex = 1;        // 1-based entry of Filter selected; out: the entry in use
+    QString DialogTitle;
+    QString InitDir;            // folder shown when FileName names none
+    QColor Color;               // in and out of ShowColor
+
+    // Each returns true when the user chose, false on Cancel.
+    bool ShowOpen(QWidget *parent = nullptr);
+    bool ShowSave(QWidget *parent = nullptr);
+    // The printer set-up form: choice of printer and page, collated copies preset, no choice of
+    // a selection. The choices go into printer.
+    bool ShowPrinter(QPrinter &printer, QWidget *parent = nullptr);
+    bool ShowColor(QWidget *parent = nullptr);
+};
+
+// The name filters of QFileDialog for a filter text of the form above; patterns match in
+// either letter case, "*.*" matches every file.
+QStringList NameFiltersFromFilter(const QString &filter);
+
+// Test seam. While active (always under CTest, where TARVO_TEST is set) no dialog is shown:
+// each call is recorded with the dialog's settings and answered from the queues. An empty
+// queue answers Cancel.
+namespace FileDialogSeam {
+enum Kind { Open, Save, Printer, Color };
+struct Shown {
+    Kind kind = Open;
+    QString title;
+    QString filter;
+    int filterIndex = 1;
+    QString fileName;           // the file name as the dialog was opened with it
+    QString initDir;
+};
+bool active();
+void setActive(bool on);
+QQueue<QString> &answers();         // chosen paths of Open and Save; a null QString is Cancel
+QQueue<bool> &printerAnswers();     // true OK, false Cancel
+QQueue<QColor> &colorAnswers();     // an invalid colour is Cancel
+QList<Shown> &shown();
+void reset();                       // clears the queues and the record of shown dialogs
+}
