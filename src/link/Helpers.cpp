@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
