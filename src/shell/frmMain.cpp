@@ -1,13 +1,483 @@
-// Main window frame.
+// Main window frame: construction, menus, the two toolbars, the status bar and the dispatch of
+// menu entries and toolbar buttons to the windows they open.
 #include "shell/frmMain.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include "link/Globals.h"
+#include "platform/Help.h"
+#include "shell/Placeholders.h"
 
 frmMain *gMainForm = nullptr;
+
+namespace {
+
+// Widths of the status-bar panels, in pixels at the usual 15 twips a pixel.
+constexpr int kPanelStatusMin = 3500 / 15;
+constexpr int kPanelDateWidth = 850 / 15;
+constexpr int kPanelTimeWidth = 800 / 15;
+constexpr int kPanelRelayMin = 1000 / 15;
+constexpr int kPanelLinkMin = 1200 / 15;
+
+// One button of Toolbar1: an empty key is a separator.
+struct ToolbarButtonRow {
+    const char *key;
+    const char *picture;
+    const char *toolTip;
+    const char *menuEntry;   // control name of the menu entry the button runs
+};
+
+// The order is binding: the panel shows and hides buttons by their one-based position.
+constexpr ToolbarButtonRow kToolbar1[] = {
+    {"", "", "", ""},
+    {"tb-filenew", "tb-filenew", "Reset to Defaults", "mnuFNew"},
+    {"tb-fileopen", "tb-fileopen", "Open Setup File", "mnuFOpen"},
+    {"tb-filesave", "tb-filesave", "Save Setup", "mnuFSave"},
+    {"", "", "", ""},
+    {"tb-transients", "tb-transients", "Transients", "mnuSTrans"},
+    {"tb-sequencer", "tb-sequencer", "Output Sequencer", "mnuSSequencer"},
+    {"tb-power_on", "tb-poweron", "Power on Settings", "mnuSInit"},
+    {"tb-configuration", "tb-configuration", "AC Source Configuration", "mnuSConf"},
+    {"tb-interface", "tb-interface", "Interface Settings", "mnuSInter"},
+    {"tb-busmonitor", "tb-busmonitor", "Open bus monitor window", "mnuOViewer"},
+    {"", "", "", ""},
+    {"tb-harmwave", "tb-harmwave", "Create harmonic waveforms", "mnuWHarm"},
+    {"tb-arbwave", "tb-arbwave", "Create arbitrary waveforms", "mnuWArb"},
+    {"", "", "", ""},
+    {"tb-measurements", "tb-measurements", "Display standard measurement window", "mnuMStand"},
+    {"tb-harmonics", "tb-harmonics", "Display harmonic analysis window", "mnuMAnal"},
+    {"tb-trace", "tb-trace", "Display waveform capture window", "mnuMWave"},
+    {"", "", "", ""},
+    {"tb-do160", "tb-do160", "RTCA DO-160 Test window", "mnuADO160Tables"},
+    {"tb-ms704", "tb-ms704", "MIL STD-704 A-F Test window (MS704 mode)", "mnuAMilAdvanced"},
+    {"tb-mil704", "tb-mil704", "MIL STD-704 D-F Test window (MIL704 mode)", "mnuAMilLegacy"},
+    {"tb-Abd010018", "tb-Abd010018", "Airbus ABD0100.1.8 Test window", "mnuAABDTables"},
+    {"tb-A350", "tb-A350", "Airbus ABD0100.1.8.1 A350 Test window", "mnuAABDA350Tables"},
+    {"tb-AMD24", "tb-AMD24", "Airbus AMD24 Test window (SW)", "mnuAAirbusAMDTables"},
+    {"tb-b787", "tb-b787", "Boeing 787B3-0147  Test window", "mnuAB787Tables"},
+    {"", "", "", ""},
+    {"tb-iec411", "tb-iec411", "EN/IEC61000-4-11 Voltage Dips Test window", "mnuAIEC411"},
+    {"tb-help", "tb-help", "On line Help", "mnuHContents"},
+};
+
+// Short texts drawn on the toolbar pictures (the image list of the design).
+struct PictureRow {
+    const char *key;
+    const char *text;
+};
+constexpr PictureRow kImageList1[] = {
+    {"tb-filenew", "New"},     {"tb-fileopen", "Open"},    {"tb-filesave", "Save"},
+    {"tb-transients", "Trn"},  {"tb-sequencer", "Seq"},    {"tb-poweron", "PwOn"},
+    {"tb-configuration", "Cfg"}, {"tb-interface", "I/F"}, {"tb-busmonitor", "Bus"},
+    {"tb-harmwave", "HGen"},   {"tb-arbwave", "Arb"},      {"tb-measurements", "Meas"},
+    {"tb-harmonics", "Harm"},  {"tb-trace", "Wave"},       {"tb-harmcomp", "HCmp"},
+    {"tb-do160", "D160"},      {"tb-ms704", "MS704"},      {"tb-mil704", "M704"},
+    {"tb-Abd010018", "ABD"},   {"tb-A350", "A350"},        {"tb-AMD24", "AMD"},
+    {"tb-b787", "B787"},       {"tb-iec411", "IEC"},       {"tb-help", "?"},
+    {"lt", "lt"},
+};
+
+QPixmap TextPicture(const QString &text, const QColor &back, int width = 32, int height = 28)
+{
+    QPixmap pix(width, height);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(back);
+    p.setPen(back.darker(150));
+    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 4, 4);
+    QFont f = p.font();
+    f.setPixelSize(text.size() > 3 ? 9 : 11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pix.rect(), Qt::AlignCenter, text);
+    return pix;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(gProgramTitle);
     resize(900, 640);
+
+    // Middle of the window: the panel container, and the simulation label just above the
+    // bottom toolbar.
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("fraMain"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    fraPanel = new QWidget(central);
+    fraPanel->setObjectName(QStringLiteral("fraPanel"));
+    layout->addWidget(fraPanel, 1);
+    lblDemoMode = new QLabel(QStringLiteral("SIMULATION MODE"), central);
+    lblDemoMode->setObjectName(QStringLiteral("lblDemoMode"));
+    lblDemoMode->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblDemoMode->setVisible(false);
+    layout->addWidget(lblDemoMode, 0, Qt::AlignLeft);
+    setCentralWidget(central);
+    BuildToolbar2();
+
+    BuildMenus();
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(32, 28));
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    setStatusBar(StatusBar1);
+
+    mClock = new QTimer(this);
+    mClock->setInterval(1000);
+    connect(mClock, &QTimer::timeout, this, &frmMain::UpdateClock);
+}
+
+frmMain::~frmMain()
+{
+    if (gMainForm == this)
+        gMainForm = nullptr;
+}
+
+// Toolbar2 along the bottom: the front-panel lock, the setup-register controls and the logo.
+void frmMain::BuildToolbar2()
+{
+    Toolbar2 = new QFrame(centralWidget());
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    Toolbar2->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    auto *row = new QHBoxLayout(Toolbar2);
+    row->setContentsMargins(4, 2, 4, 2);
+
+    chkFront = new QCheckBox(QStringLiteral("Front Panel Loc&k"), Toolbar2);
+    chkFront->setObjectName(QStringLiteral("chkFront"));
+    chkFront->setChecked(true);
+    cmdSave = new QPushButton(QStringLiteral("Save"), Toolbar2);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdRecall = new QPushButton(QStringLiteral("Reca&ll"), Toolbar2);
+    cmdRecall->setObjectName(QStringLiteral("cmdRecall"));
+    cmbNvm = new QComboBox(Toolbar2);
+    cmbNvm->setObjectName(QStringLiteral("cmbNvm"));
+    row->addWidget(chkFront);
+    row->addWidget(cmdSave);
+    row->addWidget(cmdRecall);
+    row->addWidget(cmbNvm);
+    row->addStretch(1);
+    centralWidget()->layout()->addWidget(Toolbar2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+// ---------------------------------------------------------------------------------------------
+
+QAction *frmMain::AddMenuEntry(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    mMenuEntries.insert(a->objectName(), a);
+    return a;
+}
+
+void frmMain::BuildMenus()
+{
+    auto submenu = [this](QMenu *parent, const char *name, const QString &caption) {
+        QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    QMenu *file = submenu(nullptr, "mnuFile", QStringLiteral("&File"));
+    AddMenuEntry(file, "mnuFNew", QStringLiteral("&New"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    AddMenuEntry(file, "mnuFOpen", QStringLiteral("&Open"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    AddMenuEntry(file, "mnuFSave", QStringLiteral("&Save"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    AddMenuEntry(file, "mnuFAs", QStringLiteral("Save &As..."));
+    file->addSeparator();
+    AddMenuEntry(file, "mnuFPrintSet", QStringLiteral("&Printer Setup..."));
+    file->addSeparator();
+    connect(AddMenuEntry(file, "mnuFExit", QStringLiteral("E&xit")), &QAction::triggered, this,
+            &QWidget::close);
+
+    QMenu *source = submenu(nullptr, "mnuSource", QStringLiteral("&Source"));
+    AddMenuEntry(source, "mnuSTrans", QStringLiteral("&Transient List Editor..."));
+    AddMenuEntry(source, "mnuSListEdit", QStringLiteral("&Direct Transient Control..."));
+    AddMenuEntry(source, "mnuSSequencer", QStringLiteral("&Output Sequencer..."));
+    AddMenuEntry(source, "frmSModulation", QStringLiteral("Mod&ulation..."));
+    AddMenuEntry(source, "mnuSInit", QStringLiteral("&Power-on Settings..."));
+    AddMenuEntry(source, "mnuSModel", QStringLiteral("&Model..."));
+    AddMenuEntry(source, "mnuSConf", QStringLiteral("&Configuration..."));
+    AddMenuEntry(source, "mnuSInter", QStringLiteral("&Interface..."));
+    QMenu *cal = submenu(source, "mnuSCalibration", QStringLiteral("C&alibration"));
+    AddMenuEntry(cal, "mnuSCalOutput", QStringLiteral("&Output..."));
+    AddMenuEntry(cal, "mnuSCalMeas", QStringLiteral("&Measurements..."));
+    AddMenuEntry(cal, "mnuSCalRep", QStringLiteral("&Report..."));
+    AddMenuEntry(cal, "mnuSCalCheck", QStringLiteral("&Check output..."));
+    AddMenuEntry(source, "mnuSSelftest", QStringLiteral("Selftest..."));
+    AddMenuEntry(source, "mnuSDisplay", QStringLiteral("Display..."));
+
+    QMenu *wave = submenu(nullptr, "mnuWaveforms", QStringLiteral("&Waveforms"));
+    AddMenuEntry(wave, "mnuWHarm", QStringLiteral("&Harmonics..."));
+    AddMenuEntry(wave, "mnuWArb", QStringLiteral("&Arbitrary..."));
+    AddMenuEntry(wave, "mnuWLibrary", QStringLiteral("&Disk Library..."));
+
+    QMenu *meas = submenu(nullptr, "mnuMeasurements", QStringLiteral("&Measurements"));
+    AddMenuEntry(meas, "mnuMStand", QStringLiteral("&Standard..."));
+    AddMenuEntry(meas, "mnuMAnal", QStringLiteral("&Analysis..."));
+    AddMenuEntry(meas, "mnuMWave", QStringLiteral("&Waveform..."));
+    AddMenuEntry(meas, "mnuMData", QStringLiteral("Data &Log Files..."));
+
+    QMenu *options = submenu(nullptr, "mnuOptions", QStringLiteral("&Options"));
+    AddMenuEntry(options, "mnuOViewer", QStringLiteral("&Bus Monitor"));
+    AddMenuEntry(options, "mnuOMacros", QStringLiteral("Command &Macros"));
+    AddMenuEntry(options, "mnuOReports", QStringLiteral("Test Report Setup..."));
+    AddMenuEntry(options, "mnuOGUISettings", QStringLiteral("GUI Settings..."));
+    AddMenuEntry(options, "mnuOScope", QStringLiteral("S&cope Setup..."));
+    QAction *dmm = AddMenuEntry(options, "mnuODmm", QStringLiteral("&DMM Setup..."));
+    dmm->setVisible(false);
+    dmm->setEnabled(false);
+
+    QMenu *apps = submenu(nullptr, "mnuApplications", QStringLiteral("&Applications"));
+    QMenu *mil = submenu(apps, "mnuAMil704", QStringLiteral("&MIL-STD-704"));
+    AddMenuEntry(mil, "mnuAMilAdvanced", QStringLiteral("Revisions &A-F"));
+    AddMenuEntry(mil, "mnuAMilLegacy", QStringLiteral("Revisions &D-F"));
+    QMenu *rtca = submenu(apps, "mnuADO160", QStringLiteral("&RTCA/DO-160"));
+    AddMenuEntry(rtca, "mnuADO160Tables", QStringLiteral("Revision E, F,G(SW)"));
+    AddMenuEntry(rtca, "mnuADO160FW", QStringLiteral("Revision D (FW)"));
+    QMenu *airbus = submenu(apps, "mnuAAirbus", QStringLiteral("&Airbus"));
+    AddMenuEntry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 Tables A-E"));
+    AddMenuEntry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A350"));
+    AddMenuEntry(airbus, "mnuAABDTransients", QStringLiteral("ABD Switching Transients"));
+    airbus->addSeparator()->setObjectName(QStringLiteral("mnuAAirbusSep"));
+    AddMenuEntry(airbus, "mnuAAirbusAMDTables", QStringLiteral("AMD24 Rev C"));
+    QMenu *boeing = submenu(apps, "mnuABoeing", QStringLiteral("&Boeing"));
+    AddMenuEntry(boeing, "mnuAB787Tables", QStringLiteral("B787-0147 Rev A-C (SW)"));
+    AddMenuEntry(apps, "mnuAIEC411", QStringLiteral("EN/IE&C 61000-4-11"));
+
+    QMenu *help = submenu(nullptr, "mnuHelp", QStringLiteral("&Help"));
+    connect(AddMenuEntry(help, "mnuHContents", QStringLiteral("&Contents...")), &QAction::triggered,
+            this, [] { ShowHelpTopic(0); });
+    AddMenuEntry(help, "mnuHAbout", QStringLiteral("&About..."));
+
+    // Entries whose windows are built elsewhere open their stand-in windows until then.
+    for (const QString &name : PlaceholderMenuEntries()) {
+        if (QAction *a = mMenuEntries.value(name))
+            connect(a, &QAction::triggered, this, [this, name] { OpenMenuWindow(name); });
+    }
+}
+
+QAction *frmMain::MenuEntry(const QString &name) const
+{
+    return mMenuEntries.value(name);
+}
+
+bool frmMain::RunMenuEntry(const QString &name)
+{
+    QAction *a = mMenuEntries.value(name);
+    if (!a)
+        return false;
+    // A Click handler runs whether or not its entry is visible at the moment.
+    Q_EMIT a->triggered(a->isChecked());
+    return true;
+}
+
+void frmMain::OpenMenuWindow(const QString &entry)
+{
+    ShowPlaceholderForMenuEntry(entry, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbars
+// ---------------------------------------------------------------------------------------------
+
+QIcon frmMain::ToolbarPicture(const QString &key) const
+{
+    for (const PictureRow &row : kImageList1)
+        if (key == QLatin1String(row.key))
+            return QIcon(TextPicture(QString::fromLatin1(row.text), QColor(40, 80, 150)));
+    return QIcon();
+}
+
+void frmMain::BuildToolbar()
+{
+    Toolbar1->clear();
+    for (const ToolbarButtonRow &row : kToolbar1) {
+        const QString key = QString::fromLatin1(row.key);
+        if (key.isEmpty()) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction *a = Toolbar1->addAction(ToolbarPicture(QString::fromLatin1(row.picture)), QString());
+        a->setObjectName(key);
+        a->setToolTip(QString::fromLatin1(row.toolTip));
+        a->setStatusTip(a->toolTip());   // the button's description
+        a->setText(a->toolTip());
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+    Toolbar1->update();
+}
+
+QAction *frmMain::ToolbarButton(int position) const
+{
+    const QList<QAction *> buttons = Toolbar1->actions();
+    if (position < 1 || position > buttons.size())
+        return nullptr;
+    return buttons.at(position - 1);
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString &key)
+{
+    for (const ToolbarButtonRow &row : kToolbar1) {
+        if (row.key[0] != '\0' && key == QLatin1String(row.key)) {
+            RunMenuEntry(QString::fromLatin1(row.menuEntry));
+            return;
+        }
+    }
+}
+
+void frmMain::Toolbar2_ButtonClick()
+{
+    RunMenuEntry(QStringLiteral("mnuHAbout"));
+}
+
+void frmMain::ShowManufacturerLogo()
+{
+    // The logo is the only button of Toolbar2; the lock box and register controls stay.
+    for (QToolButton *old : Toolbar2->findChildren<QToolButton *>()) {
+        Toolbar2->layout()->removeWidget(old);
+        delete old;
+    }
+    QString trimmed = gManufacturer;
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    const bool partner = trimmed == QLatin1String("Bellmor");
+    const QString key = partner ? QStringLiteral("Oemlogo") : QStringLiteral("Vqlogo");
+    auto *logo = new QToolButton(Toolbar2);
+    logo->setObjectName(key);
+    logo->setAutoRaise(true);
+    logo->setIconSize(QSize(64, 24));
+    logo->setIcon(QIcon(partner ? TextPicture(QStringLiteral("BELLMOR"), QColor(20, 110, 60), 64, 24)
+                                : TextPicture(QStringLiteral("TARVO"), QColor(150, 30, 30), 64, 24)));
+    logo->setToolTip(key);
+    Toolbar2->layout()->addWidget(logo);
+    connect(logo, &QToolButton::clicked, this, &frmMain::Toolbar2_ButtonClick);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::BuildStatusBar()
+{
+    for (QLabel *old : StatusBar1->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        StatusBar1->removeWidget(old);
+        delete old;
+    }
+    struct PanelRow {
+        int minWidth;
+        bool springs;
+        Qt::Alignment align;
+        const char *text;
+        const char *toolTip;
+    };
+    // Each date and time panel carries the tool tip that names what it shows.
+    const PanelRow rows[5] = {
+        {kPanelStatusMin, true, Qt::AlignLeft | Qt::AlignVCenter, "Ready...", "Program Status"},
+        {kPanelDateWidth, false, Qt::AlignCenter, "", "System Date"},
+        {kPanelTimeWidth, false, Qt::AlignCenter, "", "System Time"},
+        {kPanelRelayMin, true, Qt::AlignCenter, "", "Output relay status"},
+        {kPanelLinkMin, true, Qt::AlignCenter, "Simulation", "Interface Status"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto *panel = new QLabel(QString::fromLatin1(rows[i].text), StatusBar1);
+        panel->setObjectName(QStringLiteral("Panel_%1").arg(i + 1));
+        panel->setAlignment(rows[i].align);
+        panel->setToolTip(QString::fromLatin1(rows[i].toolTip));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (rows[i].springs)
+            panel->setMinimumWidth(rows[i].minWidth);
+        else
+            panel->setFixedWidth(rows[i].minWidth);
+        StatusBar1->addWidget(panel, rows[i].springs ? 1 : 0);
+    }
+    UpdateClock();
+    mClock->start();
+}
+
+void frmMain::UpdateClock()
+{
+    const QLocale locale;
+    SetStatusPanel(2, locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    SetStatusPanel(3, locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+QString frmMain::StatusPanel(int panel) const
+{
+    if (auto *l = StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(panel)))
+        return l->text();
+    return QString();
+}
+
+void frmMain::SetStatusPanel(int panel, const QString &text)
+{
+    if (auto *l = StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(panel)))
+        l->setText(text);
+}
+
+void frmMain::ShowInterfaceStatus()
+{
+    QString text;
+    switch (gInterfaceType) {
+    case IF_SERIAL:
+        text = QStringLiteral("RS232 COM") + QString::number(gCommPort);
+        break;
+    case IF_GPIB:
+        text = QStringLiteral("IEEE-488 #") + QString::number(gSourceAddress);
+        break;
+    case IF_LAN:
+        text = QStringLiteral("IP# ") + gIpAddress;
+        break;
+    default:
+        text = QStringLiteral("Simulation");
+        break;
+    }
+    SetStatusPanel(5, text);
+    chkFront->setVisible(true);
+    const bool simulation = gInterfaceType != IF_SERIAL && gInterfaceType != IF_GPIB && gInterfaceType != IF_LAN;
+    lblDemoMode->setVisible(simulation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    QueryUnload();
+    event->accept();
 }

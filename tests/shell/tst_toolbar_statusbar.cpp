@@ -1,0 +1,176 @@
+// The main window's toolbars and status bar: the button order the panel relies on, the tool
+// tips, the five status panels, the link text and simulation label, the logo of each edition.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "link/Globals.h"
+#include "shell/Placeholders.h"
+#include "shell/frmMain.h"
+
+class TestToolbarStatusbar : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        ResetLinkGlobals();
+        form = new frmMain;
+        form->BuildToolbar();
+        form->BuildStatusBar();
+    }
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("frm")))
+                delete w;
+    }
+
+    void toolbarButtonsInTheirPositions()
+    {
+        const QStringList expected = {
+            "", "tb-filenew", "tb-fileopen", "tb-filesave", "", "tb-transients", "tb-sequencer",
+            "tb-power_on", "tb-configuration", "tb-interface", "tb-busmonitor", "", "tb-harmwave",
+            "tb-arbwave", "", "tb-measurements", "tb-harmonics", "tb-trace", "", "tb-do160",
+            "tb-ms704", "tb-mil704", "tb-Abd010018", "tb-A350", "tb-AMD24", "tb-b787", "",
+            "tb-iec411", "tb-help"};
+        QCOMPARE(form->Toolbar1->actions().size(), expected.size());
+        for (int pos = 1; pos <= expected.size(); ++pos) {
+            QAction *a = form->ToolbarButton(pos);
+            QVERIFY(a);
+            if (expected[pos - 1].isEmpty())
+                QVERIFY2(a->isSeparator(), qPrintable(QString::number(pos)));
+            else
+                QCOMPARE(a->objectName(), expected[pos - 1]);
+        }
+        QCOMPARE(form->ToolbarButton(0), nullptr);
+        QCOMPARE(form->ToolbarButton(30), nullptr);
+        QCOMPARE(form->ToolbarButton(8)->toolTip(), QStringLiteral("Power on Settings"));
+        QCOMPARE(form->ToolbarButton(26)->toolTip(), QStringLiteral("Boeing 787B3-0147  Test window"));
+        QCOMPARE(form->ToolbarButton(29)->toolTip(), QStringLiteral("On line Help"));
+        QVERIFY(!form->ToolbarButton(2)->icon().isNull());
+        // Building again gives the same buttons, not twice as many.
+        form->BuildToolbar();
+        QCOMPARE(form->Toolbar1->actions().size(), expected.size());
+    }
+
+    void toolbarButtonOpensItsWindow_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("trace") << "tb-trace" << "frmTMeas";
+        QTest::newRow("arbitrary") << "tb-arbwave" << "frmArb";
+        QTest::newRow("harmonics window") << "tb-harmonics" << "frmHMeas";
+        QTest::newRow("ABD tables") << "tb-Abd010018" << "frmABD010018Tables";
+    }
+    void toolbarButtonOpensItsWindow()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, form);
+        QCOMPARE(FindOpenWindow(form), nullptr);
+        this->form->Toolbar1->findChild<QAction *>(key)->trigger();
+        QWidget *w = FindOpenWindow(form);
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isModal());
+        // An unknown key, or one that differs in letter case, does nothing.
+        this->form->Toolbar1_ButtonClick(key.toUpper());
+        this->form->Toolbar1_ButtonClick(QStringLiteral("tb-poweron"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void statusBarPanels()
+    {
+        QCOMPARE(form->StatusPanel(1), QStringLiteral("Ready..."));
+        QCOMPARE(form->StatusPanel(4), QString());
+        QCOMPARE(form->StatusPanel(5), QStringLiteral("Simulation"));
+        QVERIFY(!form->StatusPanel(2).isEmpty());
+        QVERIFY(!form->StatusPanel(3).isEmpty());
+        const QStringList tips = {"Program Status", "System Date", "System Time",
+                                  "Output relay status", "Interface Status"};
+        for (int i = 1; i <= 5; ++i) {
+            auto *panel = form->StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(i));
+            QVERIFY(panel);
+            QCOMPARE(panel->toolTip(), tips[i - 1]);
+        }
+        form->SetStatusPanel(4, QStringLiteral("Output ON"));
+        QCOMPARE(form->StatusPanel(4), QStringLiteral("Output ON"));
+        form->BuildStatusBar();
+        QCOMPARE(form->StatusBar1->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size(), 5);
+    }
+
+    void interfaceStatus_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("label");
+        QTest::newRow("simulation") << 0 << "Simulation" << true;
+        QTest::newRow("serial") << 1 << "RS232 COM3" << false;
+        QTest::newRow("gpib") << 2 << "IEEE-488 #5" << false;
+        QTest::newRow("lan") << 3 << "IP# 10.1.2.3" << false;
+        QTest::newRow("other") << 7 << "Simulation" << true;
+    }
+    void interfaceStatus()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, label);
+        form->show();
+        gCommPort = 3;
+        gSourceAddress = 5;
+        gIpAddress = QStringLiteral("10.1.2.3");
+        gInterfaceType = kind;
+        form->chkFront->setVisible(false);
+        form->ShowInterfaceStatus();
+        QCOMPARE(form->StatusPanel(5), text);
+        QCOMPARE(form->lblDemoMode->isVisible(), label);
+        QCOMPARE(form->lblDemoMode->text(), QStringLiteral("SIMULATION MODE"));
+        QVERIFY(form->chkFront->isVisible());
+    }
+
+    void logoOfEachEditionOpensAbout_data()
+    {
+        QTest::addColumn<QString>("manufacturer");
+        QTest::addColumn<QString>("logo");
+        QTest::newRow("maker") << "Orrelin" << "Vqlogo";
+        QTest::newRow("partner") << "Bellmor  " << "Oemlogo";
+        QTest::newRow("partner firm with more words") << "Bellmor AG" << "Vqlogo";
+        QTest::newRow("letter case counts") << "BELLMOR" << "Vqlogo";
+    }
+    void logoOfEachEditionOpensAbout()
+    {
+        QFETCH(QString, manufacturer);
+        QFETCH(QString, logo);
+        gManufacturer = manufacturer;
+        form->ShowManufacturerLogo();
+        form->ShowManufacturerLogo();
+        const auto buttons = form->Toolbar2->findChildren<QToolButton *>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons[0]->objectName(), logo);
+        QVERIFY(form->chkFront);
+
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
+                w->close();
+            }
+        });
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("frmAbout"));
+    }
+
+private:
+    frmMain *form = nullptr;
+};
+
+QTEST_MAIN(TestToolbarStatusbar)
+#include "tst_toolbar_statusbar.moc"
