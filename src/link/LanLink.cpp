@@ -1,0 +1,231 @@
+// The LAN link's writer, readers, time-out and state texts.
+#include "link/LanLink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include "link/Globals.h"
+
+int gLanTimeout = 0;
+QString gLastLanCommand;
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 10000;
+constexpr int kPolls = 50;
+constexpr int kPiecePauseMs = 10;
+// Marks a socket whose last error has been dealt with (closed or reconnected since).
+constexpr char kErrorCleared[] = "tarvoLanErrorCleared";
+
+QTcpSocket *s_socket = nullptr;
+
+void processEventsOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+int effectiveTimeout()
+{
+    if (gLanTimeout == 0)
+        gLanTimeout = kDefaultTimeoutMs;
+    return gLanTimeout;
+}
+
+// Polls up to kPolls times for received data, each poll letting window events run and then
+// waiting a fiftieth of the time-out for data. Stops early when the connection is gone.
+void pollForData(QTcpSocket &socket, int timeoutMs)
+{
+    const int step = qRound(timeoutMs / double(kPolls));
+    for (int i = 0; i < kPolls; ++i) {
+        if (socket.bytesAvailable() > 0 || socket.state() != QAbstractSocket::ConnectedState)
+            return;
+        processEventsOnce();
+        if (socket.bytesAvailable() > 0)
+            return;
+        QElapsedTimer t;
+        t.start();
+        // Wakes as soon as data comes; a wait that ends early without data spins out the step.
+        if (!socket.waitForReadyRead(step) && socket.state() == QAbstractSocket::ConnectedState)
+            LanDelayMs(step - t.elapsed());
+    }
+}
+
+bool isMeasurementCommand(const QString &command)
+{
+    for (const char *word : {"FETC:", "fetc:", "MEAS:", "meas:"})
+        if (command.contains(QLatin1String(word)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QTcpSocket &Winsock1()
+{
+    if (!s_socket) {
+        s_socket = new QTcpSocket;
+        qAddPostRoutine([] {
+            delete s_socket;
+            s_socket = nullptr;
+        });
+    }
+    return *s_socket;
+}
+
+bool LanWrite(QTcpSocket &socket, const QString &command)
+{
+    gLastLanCommand = command;
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        processEventsOnce();
+        return false;
+    }
+    socket.write(command.toLatin1() + '\n');
+    socket.flush();
+    processEventsOnce();
+    return true;
+}
+
+QString LanReadReply(QTcpSocket &socket)
+{
+    const int timeoutMs = effectiveTimeout();
+    if (LanState(socket) != kLanConnected)
+        return QString();
+    LanDelayMs(gLanRecDelay);
+    processEventsOnce();
+    pollForData(socket, timeoutMs);
+    if (socket.bytesAvailable() <= 0)
+        return QString();
+
+    if (isMeasurementCommand(gLastLanCommand)) {
+        // Measurement and array replies may come in pieces: wait for the line feed, but no
+        // longer than the read time-out.
+        QElapsedTimer t;
+        t.start();
+        bool complete = false;
+        do {
+            processEventsOnce();
+            socket.waitForReadyRead(kPiecePauseMs);
+            complete = socket.peek(socket.bytesAvailable()).contains('\n');
+        } while (!complete && t.elapsed() < timeoutMs
+                 && (socket.state() == QAbstractSocket::ConnectedState));
+        if (!complete) {
+            socket.readAll();   // the fragment of a reply that never ended is no reply
+            return QString();
+        }
+    }
+    QByteArray data = socket.readAll();
+    const int lf = data.indexOf('\n');
+    if (lf >= 0)
+        data.truncate(lf);
+    if (data.endsWith('\0') || data.endsWith('\n'))
+        data.chop(1);
+    return QString::fromLatin1(data);
+}
+
+QByteArray LanRead(QTcpSocket &socket, int *errorNumber, QString *errorText)
+{
+    if (errorNumber)
+        *errorNumber = 0;
+    const int timeoutMs = effectiveTimeout();
+    if (LanState(socket) != kLanConnected)
+        return QByteArray();
+    processEventsOnce();
+    pollForData(socket, timeoutMs);
+    QByteArray data = socket.readAll();
+    if (data.isEmpty()) {
+        if (errorNumber)
+            *errorNumber = kLanTimeoutError;
+        if (errorText)
+            *errorText = QStringLiteral("Timeout occured. Timeout = ")
+                         + (gLanTimeout >= 0 ? QStringLiteral(" ") : QString())
+                         + QString::number(gLanTimeout) + QStringLiteral(" msec");
+        return QByteArray();
+    }
+    if (data.endsWith('\0'))
+        data.chop(1);
+    return data;
+}
+
+void SetLanTimeout(int ms)
+{
+    gLanTimeout = ms;
+}
+
+int LanState(const QTcpSocket &socket)
+{
+    switch (socket.state()) {
+    case QAbstractSocket::HostLookupState:
+        return 4;
+    case QAbstractSocket::ConnectingState:
+        return 6;
+    case QAbstractSocket::ConnectedState:
+        return 7;
+    case QAbstractSocket::BoundState:
+        return 1;
+    case QAbstractSocket::ListeningState:
+        return 2;
+    case QAbstractSocket::ClosingState:
+        return 8;
+    case QAbstractSocket::UnconnectedState:
+        break;
+    }
+    if (socket.error() == QAbstractSocket::UnknownSocketError || socket.property(kErrorCleared).toBool())
+        return 0;
+    // The far end closed: the connection waits for our close, as "Closing".
+    if (socket.error() == QAbstractSocket::RemoteHostClosedError)
+        return 8;
+    return 9;
+}
+
+QString LanStateName(int state)
+{
+    static const char *names[] = {"Closed",  "Open",          "Listening", "Connection Pending",
+                                  "Resolving Host", "Host Resolved", "Connecting", "Connected",
+                                  "Closing", "Error"};
+    if (state < 0 || state > 9)
+        return QStringLiteral("ERROR:\r\n UNKNOWN CONNECTION STATE");
+    return QLatin1String(names[state]);
+}
+
+QString LanStateText(const QTcpSocket &socket)
+{
+    return QStringLiteral("Connection Status: ") + LanStateName(LanState(socket));
+}
+
+void LanDelayMs(qint64 ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() <= ms) {
+    }
+}
+
+void LanConnect(QTcpSocket &socket, const QString &host, int port)
+{
+    if (!socket.property("tarvoLanWatched").toBool()) {
+        socket.setProperty("tarvoLanWatched", true);
+        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket,
+                         [&socket] { socket.setProperty(kErrorCleared, false); });
+        QObject::connect(&socket, &QAbstractSocket::connected, &socket,
+                         [&socket] { socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    }
+    socket.abort();
+    socket.setProperty(kErrorCleared, true);
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.connectToHost(host, quint16(port));
+}
+
+void LanClose(QTcpSocket &socket)
+{
+    socket.abort();
+    socket.setProperty(kErrorCleared, true);
+}
+
+void ResetLanLink()
+{
+    if (s_socket)
+        LanClose(*s_socket);
+    gLanTimeout = 0;
+    gLastLanCommand.clear();
+}

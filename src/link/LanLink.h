@@ -1,0 +1,55 @@
+// The LAN link: text over the TCP connection to the source (port 5025). Writes one command with
+// a line feed, reads one reply or raw array data within the read time-out, and names the
+// connection state. Works on the socket `Winsock1`; connecting and closing belong to detection,
+// the interface dialog and shut-down.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTcpSocket;
+
+// The socket, created on first use (needs the application object); low-delay option on.
+QTcpSocket &Winsock1();
+
+// Read time-out in ms; 0 is taken as 10000 by the readers (and stored so).
+extern int gLanTimeout;
+// The last command written by LanWrite, without its line feed.
+extern QString gLastLanCommand;
+
+// Sends command and a line feed, remembers it, and lets window events run once. The bytes are
+// handed to the system before it returns, so a busy wait after it does not hold them back.
+// False when the socket is not connected (nothing was sent).
+bool LanWrite(QTcpSocket &socket, const QString &command);
+// Waits gLanRecDelay, then up to gLanTimeout for data; returns the text before the first line
+// feed (a trailing NUL dropped), or an empty text when nothing came or the socket is not
+// connected (at once). Replies to "fetc:"/"meas:" commands, which may come in pieces, are
+// waited for until their line feed, within gLanTimeout; a reply still without it is empty.
+QString LanReadReply(QTcpSocket &socket);
+// Raw array data: whatever has arrived after up to gLanTimeout. Empty when the socket is not
+// connected. On a time-out the result is empty and *errorNumber is 999 with *errorText
+// "Timeout occured. Timeout = <ms> msec".
+QByteArray LanRead(QTcpSocket &socket, int *errorNumber = nullptr, QString *errorText = nullptr);
+void SetLanTimeout(int ms);
+
+// Connection state as numbered by the station: 0 closed, 1 open, 2 listening, 3 pending,
+// 4 resolving host, 5 host resolved, 6 connecting, 7 connected, 8 closing, 9 error.
+int LanState(const QTcpSocket &socket);
+constexpr int kLanConnected = 7;
+// "Connection Status: " and the state's name.
+QString LanStateText(const QTcpSocket &socket);
+QString LanStateName(int state);
+
+// Busy wait of ms milliseconds on a monotonic clock; no window events.
+void LanDelayMs(qint64 ms);
+
+// Starts connecting Winsock1-style socket to host:port (returns at once; poll LanState).
+void LanConnect(QTcpSocket &socket, const QString &host, int port);
+// Closes the connection at once.
+void LanClose(QTcpSocket &socket);
+
+// Closes Winsock1 and puts gLanTimeout and gLastLanCommand back to their start values (tests).
+void ResetLanLink();
+
+// Error number LanRead reports on a time-out.
+constexpr int kLanTimeoutError = 999;

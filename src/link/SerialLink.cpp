@@ -1,0 +1,333 @@
+// The serial port, its time-out timers, the two writes and the event texts.
+#include "link/SerialLink.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QSerialPort>
+#include <QTimer>
+
+#include "link/Globals.h"
+#include "link/StatusPanel.h"
+#include "link/Waits.h"
+#include "platform/AppSettings.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+constexpr int kShortCommand = 100;     // characters paced by gCmdDelay
+constexpr int kShortSendTimeoutMs = 1000;
+constexpr int kLongSendTimeoutMs = 2000;
+constexpr int kCommPorts = 8;
+
+QSerialPort *s_port = nullptr;
+QTimer *s_sendTimer = nullptr;
+QTimer *s_replyTimer = nullptr;
+bool s_configured = false;
+QMap<int, QString> s_pathOverride;
+
+void destroyObjects()
+{
+    delete s_port;
+    delete s_sendTimer;
+    delete s_replyTimer;
+    s_port = nullptr;
+    s_sendTimer = s_replyTimer = nullptr;
+}
+
+// The objects go before the application object does.
+void registerCleanup()
+{
+    static bool registered = false;
+    if (!registered)
+        qAddPostRoutine(destroyObjects);
+    registered = true;
+}
+
+QTimer *makeTimer(int intervalMs)
+{
+    registerCleanup();
+    auto *t = new QTimer;
+    t->setSingleShot(true);   // its handler only disables it
+    t->setTimerType(Qt::PreciseTimer);
+    t->setInterval(intervalMs);
+    return t;
+}
+
+void pace(int length)
+{
+    if (length > kShortCommand)
+        DelayMs(length / 2.0f);
+    else if (gCmdDelay > 0)
+        DelayMs(gCmdDelay);
+}
+
+bool portFailed()
+{
+    const QSerialPort::SerialPortError e = Comm1().error();
+    return !Comm1().isOpen() || e == QSerialPort::WriteError || e == QSerialPort::ResourceError
+           || e == QSerialPort::NotOpenError;
+}
+
+// Lets the port send while time is left on tmrRSSend; false on a time-out.
+bool drainTransmit()
+{
+    QSerialPort &port = Comm1();
+    while (port.bytesToWrite() > 0 && TimerEnabled(tmrRSSend()) && !portFailed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (port.bytesToWrite() > 0 && !portFailed())
+            port.waitForBytesWritten(5);
+    }
+    return TimerEnabled(tmrRSSend());
+}
+
+struct RunTimeError {
+    bool raised = false;
+    QString text;
+};
+
+// The write shared by WriteSerial and WriteSerialRaw. busy is the routine's own busy flag.
+int writePort(const QByteArray &bytes, int length, int &busy, RunTimeError &error)
+{
+    // A nested write (from an event handler during the outer one's waits) uses the same timer;
+    // the outer write keeps its own deadline afterwards.
+    const int outerRemaining = TimerEnabled(tmrRSSend()) ? tmrRSSend().remainingTime() : -1;
+    const int outerInterval = tmrRSSend().interval();
+    auto finish = [&](int result) {
+        tmrRSSend().stop();
+        if (outerRemaining >= 0) {
+            tmrRSSend().setInterval(outerInterval);
+            tmrRSSend().start(qMax(1, outerRemaining));
+        }
+        busy = 0;
+        return result;
+    };
+
+    busy = -1;
+    StartOneShot(tmrRSSend(), length > kShortCommand ? kLongSendTimeoutMs : kShortSendTimeoutMs);
+    if (!Comm1().isOpen()) {
+        if (OpenSerialPort(&error.text) != 0) {
+            error.raised = true;
+            return finish(-1);
+        }
+        if (gLanMode)
+            DelayMs(gLanDelay);
+    }
+    if (!drainTransmit())
+        return finish(-1);
+    Comm1().clearError();
+    if (Comm1().write(bytes) < 0 || portFailed()) {
+        error = {true, Comm1().errorString()};
+        return finish(-1);
+    }
+    Comm1().flush();
+    if (!drainTransmit())
+        return finish(-1);
+    if (portFailed()) {
+        error = {true, Comm1().errorString()};
+        return finish(-1);
+    }
+    tmrRSSend().stop();
+    finish(0);
+    pace(length);
+    return 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Port and timers
+// ---------------------------------------------------------------------------------------------
+
+QSerialPort &Comm1()
+{
+    if (!s_port) {
+        registerCleanup();
+        s_port = new QSerialPort;
+    }
+    return *s_port;
+}
+
+QTimer &tmrRSSend()
+{
+    if (!s_sendTimer)
+        s_sendTimer = makeTimer(1000);
+    return *s_sendTimer;
+}
+
+QTimer &Timer1()
+{
+    if (!s_replyTimer)
+        s_replyTimer = makeTimer(3000);
+    return *s_replyTimer;
+}
+
+void StartOneShot(QTimer &timer, int intervalMs)
+{
+    timer.stop();
+    timer.setInterval(intervalMs);
+    timer.start();
+}
+
+bool TimerEnabled(const QTimer &timer)
+{
+    return timer.isActive();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writes
+// ---------------------------------------------------------------------------------------------
+
+int WriteSerial(const QString &command)
+{
+    if (gInterfaceType != IF_SERIAL) {
+        pace(command.size());
+        return 0;
+    }
+    RunTimeError error;
+    const int result = writePort(command.toLatin1() + '\n', command.size(), TransportBusyFlags.Serial, error);
+    if (error.raised)
+        MsgBox(error.text, vbInformation);
+    return result;
+}
+
+int WriteSerialRaw(const QString &data)
+{
+    if (gInterfaceType != IF_SERIAL) {
+        pace(data.size());
+        return 0;
+    }
+    // Another raw write is running further up the call chain: this data is not sent, and the
+    // caller must know it (a waveform line that silently went missing would corrupt the upload).
+    if (TransportBusyFlags.SerialRaw)
+        return -1;
+    RunTimeError error;
+    return writePort(data.toLatin1(), data.size(), TransportBusyFlags.SerialRaw, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Port settings
+// ---------------------------------------------------------------------------------------------
+
+QString SerialDevicePath(int commPort)
+{
+    if (s_pathOverride.contains(commPort))
+        return s_pathOverride.value(commPort);
+    const QString fallback = commPort >= 1 && commPort <= kCommPorts
+                                 ? QStringLiteral("/dev/ttyS%1").arg(commPort - 1)
+                                 : QString();
+    return GetSetting(QStringLiteral("SerialPorts"), QStringLiteral("COM%1").arg(commPort), fallback);
+}
+
+void SetSerialDevicePath(int commPort, const QString &path)
+{
+    if (path.isEmpty())
+        s_pathOverride.remove(commPort);
+    else
+        s_pathOverride.insert(commPort, path);
+}
+
+int SerialBaudRate(int baudIndex)
+{
+    const int i = qBound(0, baudIndex, 6);
+    return i < 3 ? 9600 << i : 7200 << i;
+}
+
+void ConfigureSerialPort(int commPort, int baudIndex, int handshake)
+{
+    QSerialPort &port = Comm1();
+    if (port.isOpen())
+        return;
+    port.setPortName(SerialDevicePath(commPort));
+    port.setBaudRate(SerialBaudRate(baudIndex));
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(handshake == 1 ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+    s_configured = true;
+}
+
+int OpenSerialPort(QString *errorText)
+{
+    QSerialPort &port = Comm1();
+    if (port.isOpen())
+        return 0;
+    if (!s_configured)
+        ConfigureSerialPort(gCommPort, gBaudIndex, gHandshake);
+    if (!port.open(QIODevice::ReadWrite)) {
+        if (errorText)
+            *errorText = port.errorString();
+        port.clearError();
+        return kSerialDeviceUnavailable;
+    }
+    // A pseudo-terminal has no modem lines; its refusal of them is no failure.
+    port.clearError();
+    return 0;
+}
+
+void CloseSerialPort()
+{
+    if (s_port && s_port->isOpen())
+        s_port->close();
+}
+
+bool SerialPortOpen()
+{
+    return s_port && s_port->isOpen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------------------------
+
+QString SerialEventText(int eventCode, int transmitCount)
+{
+    switch (eventCode) {
+    case 1:
+        return QStringLiteral("There are ") + QString::number(transmitCount)
+               + QStringLiteral(" nr of chars in Xmit Buffer");
+    case 2:
+        return QStringLiteral("Received RThreshold # of chars");
+    case 6:
+        return QStringLiteral("Change in Ring Indicator");
+    case 1001:
+        return QStringLiteral("Break Occured");
+    case 1002:
+        return QStringLiteral("CTS Timeout");
+    case 1003:
+        return QStringLiteral("DSR Timeout");
+    case 1004:
+        return QStringLiteral("Framing Error");
+    case 1006:
+        return QStringLiteral("Overrun Error");
+    case 1007:
+        return QStringLiteral("CD Timeout");
+    case 1008:
+        return QStringLiteral("Receive Buffer Overflow");
+    case 1009:
+        return QStringLiteral("Parity Error");
+    case 1010:
+        return QStringLiteral("Transmit Buffer Full");
+    default:
+        return QString();
+    }
+}
+
+void Comm1_OnComm(int eventCode)
+{
+    const QString text = SerialEventText(eventCode, s_port ? int(s_port->bytesToWrite()) : 0);
+    if (!text.isEmpty())
+        SetStatusPanelText(1, text);
+}
+
+void ResetSerialLink()
+{
+    CloseSerialPort();
+    if (s_sendTimer)
+        s_sendTimer->stop();
+    if (s_replyTimer)
+        s_replyTimer->stop();
+    tmrRSSend().setInterval(1000);
+    Timer1().setInterval(3000);
+    s_pathOverride.clear();
+    s_configured = false;
+}

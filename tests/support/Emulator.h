@@ -1,0 +1,63 @@
+// Test side of the instrument emulator: starts tools/emulator with a profile, waits for its
+// endpoints, reads and clears its traffic log, sets faults, and stops it (also when destroyed).
+#pragma once
+
+#include <QByteArray>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+
+class Emulator {
+public:
+    // args: extra command-line options, e.g. {"--model", "18000Zr-3", "--set", "limit.freq.max=800"}.
+    explicit Emulator(const QStringList &args = {});
+    ~Emulator();
+    Emulator(const Emulator &) = delete;
+    Emulator &operator=(const Emulator &) = delete;
+
+    // Starts the program and waits up to timeoutMs for READY; false (see errorText) on failure.
+    bool start(int timeoutMs = 10000);
+    void stop();
+    bool running() const { return m_process.state() == QProcess::Running; }
+    QString errorText() const { return m_error; }
+
+    quint16 tcpPort() const { return m_tcpPort; }
+    QString ptyPath() const { return m_ptyPath; }
+    QString gpibBus() const { return m_gpibBus; }     // "127.0.0.1:<port>"
+    quint16 controlPort() const { return m_controlPort; }
+
+    // Messages received on one endpoint ("tcp", "pty", "gpib:<address>", "gpib" for bus
+    // operations such as "@IFC"), in order, each without its line feed.
+    QStringList traffic(const QString &endpoint) const;
+    // Every message with its endpoint, in order.
+    QList<QPair<QString, QString>> trafficAll() const;
+    void clearTraffic();
+
+    // Fault on the next count messages of endpoint (tcp, pty, gpib, gpib:<n>, all): kind is
+    // delay (value ms), split (value ms between the pieces), drop, garbage or close. count 0
+    // keeps it until clearFaults().
+    bool setFault(const QString &endpoint, const QString &kind, int value = 0, int count = 1);
+    bool clearFaults();
+    // Drops a link now (tcp, pty, gpib).
+    bool closeLink(const QString &endpoint);
+    // Stops or restarts the serial line's output, as a far end that does not read.
+    bool stallSerial(bool on);
+    // Runs a message on an instrument ("source", "scope", "meter") without logging it; returns
+    // its reply without the line feed.
+    QString ask(const QString &instrument, const QString &message);
+
+    // One raw control request; returns its first answer line (and fills block for LOG).
+    QByteArray control(const QByteArray &request, QList<QByteArray> *block = nullptr) const;
+
+private:
+    QStringList m_args;
+    QProcess m_process;
+    mutable QTcpSocket m_control;
+    QString m_error;
+    quint16 m_tcpPort = 0;
+    QString m_ptyPath;
+    QString m_gpibBus;
+    quint16 m_controlPort = 0;
+};

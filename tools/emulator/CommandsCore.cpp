@@ -1,0 +1,29 @@
+// IEEE-488.2 common commands and the system commands every emulated instrument answers.
+#include "Instrument.h"
+#include "Profile.h"
+#include "Registry.h"
+
+namespace {
+
+const RegisterResetHook phaseModeFromProfile([](InstrumentState &s, const Profile &p) {
+    s.settings.phaseMode = p.integer("phase.mode", 1) == 3 ? 3 : 1;
+});
+
+const CommandArea commonCommands(KIND_ANY, {
+    {"*IDN?", 0, 0, [](Call &c) { c.reply(c.instrument.identity()); }},
+    {"*CLS", 0, 0, [](Call &c) { c.state.errorQueue.clear(); }},
+    {"*RST", 0, 0, [](Call &c) { c.instrument.reset(); }},
+    {"*OPC?", 0, 0, [](Call &c) { c.reply(QStringLiteral("+1")); }},
+    {"*OPC", 0, 0, [](Call &) {}},
+    {"SYSTem:ERRor[:NEXT]?", 0, 0, [](Call &c) { c.reply(c.instrument.popError()); }},
+});
+
+const CommandArea sourceSystemCommands(KIND_SOURCE, {
+    {"*OPT?", 0, 0, [](Call &c) { c.reply(c.profile.optionWords().join(',')); }},
+    {"SYSTem:REMote", 0, 0, [](Call &c) { c.state.remote = MODE_REMOTE; }},
+    {"SYSTem:LOCal", 0, 0, [](Call &c) { c.state.remote = MODE_LOCAL; }},
+    {"SYSTem:RWLock", 0, 0, [](Call &c) { c.state.remote = MODE_RWLOCK; }},
+    {"ABORt", 0, 0, [](Call &c) { ++c.state.abortCount; }},
+});
+
+} // namespace

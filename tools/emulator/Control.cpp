@@ -1,0 +1,106 @@
+// The control channel's requests.
+#include "Control.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "Endpoints.h"
+#include "Instrument.h"
+#include "Traffic.h"
+
+ControlChannel::ControlChannel(const EmulatorParts &parts, QObject *parent)
+    : QObject(parent), m_parts(parts)
+{
+    QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine().trimmed();
+                    socket->write(run(line));
+                    socket->flush();
+                }
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+bool ControlChannel::listen(quint16 port, QString *error)
+{
+    if (!m_server.listen(QHostAddress::LocalHost, port)) {
+        *error = QStringLiteral("control listen failed: ") + m_server.errorString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray ControlChannel::run(const QByteArray &line)
+{
+    const int blank = line.indexOf(' ');
+    const QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
+    const QByteArray rest = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
+    const QList<QByteArray> args = rest.split(' ');
+
+    if (verb == "PING")
+        return "OK\n";
+    if (verb == "LOG") {
+        QByteArray block;
+        int n = 0;
+        for (const TrafficEntry &e : TrafficLog::instance().entries()) {
+            if (!rest.isEmpty() && e.endpoint != QString::fromLatin1(rest))
+                continue;
+            block += e.endpoint.toLatin1() + '\t' + EscapeLine(e.message) + '\n';
+            ++n;
+        }
+        return "LOG " + QByteArray::number(n) + '\n' + block;
+    }
+    if (verb == "CLEAR") {
+        TrafficLog::instance().clear();
+        return "OK\n";
+    }
+    if (verb == "FAULT") {
+        if (args.value(0).toUpper() == "CLEAR") {
+            Faults::instance().clear();
+            return "OK\n";
+        }
+        QString error;
+        const int count = args.size() > 3 ? args[3].toInt() : 1;
+        if (!Faults::instance().add(QString::fromLatin1(args.value(0)), QString::fromLatin1(args.value(1)),
+                                    args.value(2).toInt(), count, &error))
+            return "ERR " + error.toLatin1() + '\n';
+        return "OK\n";
+    }
+    if (verb == "CLOSE") {
+        const QByteArray which = rest.toLower();
+        if (which == "tcp" && m_parts.tcp)
+            m_parts.tcp->closeClients();
+        else if (which == "pty" && m_parts.pty)
+            m_parts.pty->hangUp();
+        else if (which == "gpib" && m_parts.gpib)
+            m_parts.gpib->closeClients();
+        else
+            return "ERR no such endpoint\n";
+        return "OK\n";
+    }
+    if (verb == "STALL") {
+        if (!m_parts.pty || !m_parts.pty->stall(rest.toLower() == "on"))
+            return "ERR no serial line\n";
+        return "OK\n";
+    }
+    if (verb == "ASK") {
+        Instrument *inst = m_parts.instruments.value(QString::fromLatin1(args.value(0)).toLower());
+        if (!inst)
+            return "ERR no such instrument\n";
+        QByteArray reply = inst->execute(rest.mid(args.value(0).size()).trimmed());
+        if (reply.endsWith('\n'))
+            reply.chop(1);
+        return "REPLY " + EscapeLine(reply) + '\n';
+    }
+    if (verb == "QUIT") {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return "OK\n";
+    }
+    return "ERR unknown request\n";
+}

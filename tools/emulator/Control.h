@@ -1,0 +1,43 @@
+// The control channel: a TCP port on 127.0.0.1 apart from the instruments' own links, through
+// which a test reads the traffic log, sets faults and looks at the instruments. One request a
+// line, one answer line ("OK", "ERR <reason>", or a counted block).
+//
+//   PING                                   -> OK
+//   LOG [endpoint]                         -> LOG <n>, then n lines "endpoint<TAB>message"
+//                                             (messages escaped: \\, \t, \xNN)
+//   CLEAR                                  -> OK   (empties the traffic log)
+//   FAULT <endpoint> <kind> [value] [count] -> OK  (see Faults::add)
+//   FAULT CLEAR                            -> OK
+//   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
+//   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)
+//   ASK <source|scope|meter> <message>     -> REPLY <escaped reply>  (run, not logged)
+//   QUIT                                   -> OK, then the emulator ends
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QTcpServer>
+
+class Instrument;
+class TcpEndpoint;
+class PtyEndpoint;
+class GpibBus;
+
+struct EmulatorParts {
+    QMap<QString, Instrument *> instruments;   // "source", "scope", "meter"
+    TcpEndpoint *tcp = nullptr;
+    PtyEndpoint *pty = nullptr;
+    GpibBus *gpib = nullptr;
+};
+
+class ControlChannel : public QObject {
+public:
+    ControlChannel(const EmulatorParts &parts, QObject *parent = nullptr);
+    bool listen(quint16 port, QString *error);
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QByteArray run(const QByteArray &line);
+    EmulatorParts m_parts;
+    QTcpServer m_server;
+};

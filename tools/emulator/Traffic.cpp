@@ -1,0 +1,164 @@
+// Traffic log, fault table and the ordered reply queue.
+#include "Traffic.h"
+
+TrafficLog &TrafficLog::instance()
+{
+    static TrafficLog log;
+    return log;
+}
+
+void TrafficLog::add(const QString &endpoint, const QByteArray &message)
+{
+    m_entries.append({endpoint, message});
+    if (m_file.isOpen()) {
+        m_file.write(endpoint.toLatin1() + '\t' + EscapeLine(message) + '\n');
+        m_file.flush();
+    }
+}
+
+bool TrafficLog::setFile(const QString &path)
+{
+    m_file.setFileName(path);
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+QByteArray EscapeLine(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 32 || c > 126)
+            out += "\\x" + QByteArray::number(c, 16).rightJustified(2, '0');
+        else
+            out += ch;
+    }
+    return out;
+}
+
+QByteArray UnescapeLine(const QByteArray &line)
+{
+    QByteArray out;
+    for (int i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 >= line.size()) {
+            out += line[i];
+            continue;
+        }
+        const char n = line[++i];
+        if (n == 't') {
+            out += '\t';
+        } else if (n == 'x' && i + 2 < line.size()) {
+            out += char(line.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += n;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Faults
+// ---------------------------------------------------------------------------------------------
+
+Faults &Faults::instance()
+{
+    static Faults faults;
+    return faults;
+}
+
+bool Faults::add(const QString &endpoint, const QString &kind, int value, int count, QString *error)
+{
+    static const QStringList kinds = {"delay", "split", "drop", "garbage", "close"};
+    const QString k = kind.toLower();
+    if (!kinds.contains(k)) {
+        *error = QStringLiteral("unknown fault kind ") + kind;
+        return false;
+    }
+    const QString e = endpoint.toLower();
+    if (e != "all" && e != "tcp" && e != "pty" && e != "gpib" && !e.startsWith("gpib:")) {
+        *error = QStringLiteral("unknown endpoint ") + endpoint;
+        return false;
+    }
+    m_faults.append({e, k, value, count});
+    return true;
+}
+
+FaultAction Faults::take(const QString &endpoint, bool hasReply)
+{
+    FaultAction a;
+    for (int i = 0; i < m_faults.size();) {
+        Fault &f = m_faults[i];
+        const bool applies = f.endpoint == "all" || f.endpoint == endpoint
+                             || endpoint.startsWith(f.endpoint + ':');
+        if (!applies || (!hasReply && f.kind != "close")) {
+            ++i;
+            continue;
+        }
+        if (f.kind == "delay")
+            a.delayMs = f.value;
+        else if (f.kind == "split")
+            a.splitGapMs = f.value > 0 ? f.value : 300;
+        else if (f.kind == "drop")
+            a.drop = true;
+        else if (f.kind == "garbage")
+            a.garbage = true;
+        else if (f.kind == "close")
+            a.close = true;
+        if (f.remaining > 0 && --f.remaining == 0)
+            m_faults.removeAt(i);
+        else
+            ++i;
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outbox
+// ---------------------------------------------------------------------------------------------
+
+Outbox::Outbox(std::function<void(const QByteArray &, bool)> deliver, QObject *parent)
+    : QObject(parent), m_deliver(std::move(deliver))
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { flushDue(); });
+    m_clock.start();
+}
+
+void Outbox::send(const QByteArray &reply, const FaultAction &action)
+{
+    if (action.drop || reply.isEmpty())
+        return;
+    const QByteArray bytes = action.garbage ? QByteArray("\xff\xfe#?garbage\x7f\n") : reply;
+    qint64 due = m_clock.elapsed() + action.delayMs;
+    if (!m_items.isEmpty())
+        due = qMax(due, m_items.last().due);
+    if (action.splitGapMs >= 0 && bytes.size() > 1) {
+        const int half = bytes.size() / 2;
+        m_items.append({due, bytes.left(half), false});
+        m_items.append({due + action.splitGapMs, bytes.mid(half), true});
+    } else {
+        m_items.append({due, bytes, true});
+    }
+    flushDue();
+}
+
+void Outbox::clear()
+{
+    m_items.clear();
+    m_timer.stop();
+}
+
+void Outbox::flushDue()
+{
+    while (!m_items.isEmpty() && m_items.first().due <= m_clock.elapsed()) {
+        const Item item = m_items.takeFirst();
+        m_deliver(item.bytes, item.last);
+    }
+    if (!m_items.isEmpty())
+        m_timer.start(int(qMax<qint64>(0, m_items.first().due - m_clock.elapsed())));
+}

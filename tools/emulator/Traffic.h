@@ -1,0 +1,96 @@
+// The traffic log (every message received, in order, per endpoint) and the fault injection
+// that tests switch on at run time (late, dropped, split or garbage replies, a closed link).
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+// ---------------------------------------------------------------------------------------------
+// Traffic log
+// ---------------------------------------------------------------------------------------------
+
+struct TrafficEntry {
+    QString endpoint;     // "tcp", "pty", "gpib:<address>", "gpib" for bus operations
+    QByteArray message;   // as received, without its LF (or CR LF)
+};
+
+class TrafficLog {
+public:
+    static TrafficLog &instance();
+    void add(const QString &endpoint, const QByteArray &message);
+    void clear() { m_entries.clear(); }
+    const QList<TrafficEntry> &entries() const { return m_entries; }
+    // Also appends every entry to a file, one "endpoint<TAB>escaped message" line each.
+    bool setFile(const QString &path);
+
+private:
+    QList<TrafficEntry> m_entries;
+    QFile m_file;
+};
+
+// A message as one printable line: backslash, tab and bytes outside 32..126 become \\, \t, \xNN.
+QByteArray EscapeLine(const QByteArray &bytes);
+QByteArray UnescapeLine(const QByteArray &line);
+
+// ---------------------------------------------------------------------------------------------
+// Faults
+// ---------------------------------------------------------------------------------------------
+
+// What to do with the reply to one message.
+struct FaultAction {
+    int delayMs = 0;       // send it this much later
+    int splitGapMs = -1;   // send it in two pieces this far apart (-1: whole)
+    bool drop = false;     // never send it
+    bool garbage = false;  // send bytes that are no reply instead
+    bool close = false;    // close the link instead of answering
+};
+
+class Faults {
+public:
+    static Faults &instance();
+    // kind: delay <ms>, split <gap ms>, drop, garbage, close; count: how many messages it acts
+    // on (0: until cleared). endpoint: tcp, pty, gpib, gpib:<address> or all.
+    bool add(const QString &endpoint, const QString &kind, int value, int count, QString *error);
+    void clear() { m_faults.clear(); }
+    // The faults for the next message of endpoint. Reply faults act only on a message that has
+    // a reply; close acts on any message.
+    FaultAction take(const QString &endpoint, bool hasReply);
+
+private:
+    struct Fault {
+        QString endpoint;
+        QString kind;
+        int value = 0;
+        int remaining = 1;   // 0: stays
+    };
+    QList<Fault> m_faults;
+};
+
+// The replies of one connection, sent in order; a late reply holds back the ones after it.
+class Outbox : public QObject {
+public:
+    // deliver(bytes, last): last is false for the first piece of a split reply.
+    explicit Outbox(std::function<void(const QByteArray &, bool)> deliver, QObject *parent = nullptr);
+    void send(const QByteArray &reply, const FaultAction &action);
+    void clear();
+    bool pending() const { return !m_items.isEmpty(); }
+
+private:
+    struct Item {
+        qint64 due;
+        QByteArray bytes;
+        bool last;
+    };
+    void flushDue();
+
+    std::function<void(const QByteArray &, bool)> m_deliver;
+    QList<Item> m_items;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
