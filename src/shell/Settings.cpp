@@ -12,6 +12,7 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/SerialLink.h"
 #include "measure/Globals.h"
 #include "platform/AppSettings.h"
 #include "platform/IniFile.h"
@@ -399,6 +400,10 @@ void ReadSettings()
 
 void SaveSettings()
 {
+    // Shut-down reopens the port itself when it still needs it.
+    if (SerialPortOpen())
+        CloseSerialPort();
+
     QString s = QStringLiteral("Interface");
     SaveSetting(s, Key("Bus"), Decimal(gStoredInterfaceType));
     SaveSetting(s, Key("CommPort"), Decimal(gCommPort));

@@ -3,7 +3,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "link/Globals.h"
+#include "link/SerialLink.h"
 #include "measure/Globals.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
@@ -323,6 +328,21 @@ private slots:
         gInterfaceType = IF_SIMULATION; // start-up fell back after a failed detection
         SaveSettings();
         QCOMPARE(Stored("Interface", "Bus"), QStringLiteral("2"));
+    }
+
+    void savingClosesTheSerialPort()
+    {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        SetSerialDevicePath(1, QString::fromLocal8Bit(ptsname(master)));
+        gCommPort = 1;
+        QCOMPARE(OpenSerialPort(), 0);
+        QVERIFY(SerialPortOpen());
+        SaveSettings();
+        QVERIFY(!SerialPortOpen());
+        ResetSerialLink();
+        ::close(master);
     }
 
     void commaLocaleKeepsItsDecimalCharacter()
