@@ -119,7 +119,8 @@ int writePort(const QByteArray &bytes, int length, int &busy, RunTimeError &erro
         error = {true, Comm1().errorString()};
         return finish(-1);
     }
-    Comm1().flush();
+    // No flush(): on a line that is stopped it would report the refused write as a port error;
+    // the wait below hands the bytes over as the line takes them.
     if (!drainTransmit())
         return finish(-1);
     if (portFailed()) {
@@ -266,8 +267,11 @@ int OpenSerialPort(QString *errorText)
 
 void CloseSerialPort()
 {
-    if (s_port && s_port->isOpen())
+    // Like the serial control, closing throws away what is still waiting to go or be read.
+    if (s_port && s_port->isOpen()) {
+        s_port->clear();
         s_port->close();
+    }
 }
 
 bool SerialPortOpen()
@@ -314,7 +318,7 @@ QString SerialEventText(int eventCode, int transmitCount)
 
 void Comm1_OnComm(int eventCode)
 {
-    const QString text = SerialEventText(eventCode, s_port ? int(s_port->bytesToWrite()) : 0);
+    const QString text = SerialEventText(eventCode, SerialPortOpen() ? int(s_port->bytesToWrite()) : 0);
     if (!text.isEmpty())
         SetStatusPanelText(1, text);
 }

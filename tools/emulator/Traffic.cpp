@@ -39,27 +39,6 @@ QByteArray EscapeLine(const QByteArray &bytes)
     return out;
 }
 
-QByteArray UnescapeLine(const QByteArray &line)
-{
-    QByteArray out;
-    for (int i = 0; i < line.size(); ++i) {
-        if (line[i] != '\\' || i + 1 >= line.size()) {
-            out += line[i];
-            continue;
-        }
-        const char n = line[++i];
-        if (n == 't') {
-            out += '\t';
-        } else if (n == 'x' && i + 2 < line.size()) {
-            out += char(line.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        } else {
-            out += n;
-        }
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Faults
 // ---------------------------------------------------------------------------------------------

@@ -36,7 +36,6 @@ private:
 
 // A message as one printable line: backslash, tab and bytes outside 32..126 become \\, \t, \xNN.
 QByteArray EscapeLine(const QByteArray &bytes);
-QByteArray UnescapeLine(const QByteArray &line);
 
 // ---------------------------------------------------------------------------------------------
 // Faults
