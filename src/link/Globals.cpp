@@ -21,6 +21,7 @@ int gMonitorCommands = 0;
 int gMonitorResponses = 0;
 
 QString gProgramTitle = QStringLiteral("Tarvo");
+QString gVersionText;
 QString gManufacturer = QStringLiteral("Orrelin");
 int gDialogResult = 0;
 
@@ -78,6 +79,7 @@ void ResetLinkGlobals()
     gMonitorCommands = 0;
     gMonitorResponses = 0;
     gProgramTitle = QStringLiteral("Tarvo");
+    gVersionText.clear();
     gManufacturer = QStringLiteral("Orrelin");
     gDialogResult = 0;
     gSteadyState = {};

@@ -45,6 +45,7 @@ extern int gMonitorCommands;    // bus monitor shows commands
 extern int gMonitorResponses;   // bus monitor shows replies
 
 extern QString gProgramTitle;   // caption of every message box
+extern QString gVersionText;    // program version "major.minor.revision", set at start-up
 extern QString gManufacturer;   // branding text
 extern int gDialogResult;       // 1 when the last modal dialog closed with OK, 0 with Cancel
 

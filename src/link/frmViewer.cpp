@@ -1,0 +1,339 @@
+// The bus monitor window: its list of traffic lines, the display switches of the command
+// layer, copying, clearing and saving trace files.
+#include "link/frmViewer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QQueue>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShortcut>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <charconv>
+
+#include "link/Globals.h"
+#include "platform/IniFile.h"
+#include "platform/MsgBox.h"
+
+frmViewer *gViewerForm = nullptr;
+
+namespace {
+
+constexpr int kMonitorLineLimit = 32700;   // above this many lines a writer empties the list
+constexpr int kTwipsPerPixel = 15;
+constexpr int kPrintZone = 14;             // columns of a print zone in the trace header
+
+// ---------------------------------------------------------------------------------------------
+// Trace file dialog and its test seam
+// ---------------------------------------------------------------------------------------------
+
+struct DialogSeamState {
+    bool active = qEnvironmentVariableIsSet("TARVO_TEST");
+    QQueue<QString> answers;
+    QString lastTitle;
+    QString lastProposed;
+};
+
+DialogSeamState &dialogSeam()
+{
+    static DialogSeamState s;
+    return s;
+}
+
+// The chosen path, or a null text when the operator cancelled.
+QString AskTraceFileName(const QString &proposed)
+{
+    const QString title = QStringLiteral("Save Command Trace As ...");
+    dialogSeam().lastTitle = title;
+    dialogSeam().lastProposed = proposed;
+    if (dialogSeam().active)
+        return dialogSeam().answers.isEmpty() ? QString() : dialogSeam().answers.dequeue();
+    QFileDialog dlgFile(gViewerForm, title);
+    dlgFile.setObjectName(QStringLiteral("dlgFile"));
+    dlgFile.setAcceptMode(QFileDialog::AcceptSave);
+    dlgFile.setFileMode(QFileDialog::AnyFile);
+    // The overwrite question is ours, with our own wording.
+    dlgFile.setOption(QFileDialog::DontConfirmOverwrite);
+    dlgFile.setNameFilters({QStringLiteral("Tarvo Command Trace (*.txt *.TXT)"),
+                            QStringLiteral("All Files (*)")});
+    if (proposed != QLatin1String("*.txt"))
+        dlgFile.selectFile(proposed);
+    if (dlgFile.exec() != QDialog::Accepted || dlgFile.selectedFiles().isEmpty())
+        return QString();
+    return dlgFile.selectedFiles().constFirst();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trace file text
+// ---------------------------------------------------------------------------------------------
+
+// Appends item at the next print zone. An item that would touch the previous one (the line
+// ends exactly at a zone boundary) moves on by a whole zone, so items never run together.
+void AtNextZone(QString &line, const QString &item)
+{
+    line += QString(kPrintZone - line.size() % kPrintZone, QLatin1Char(' '));
+    line += item;
+}
+
+// The firmware revision in its shortest decimal form (1.7, not 1.70000005).
+QString ShortestDecimal(float value)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, int(r.ptr - buf));
+}
+
+QString TraceModeText(int mode)
+{
+    switch (mode) {
+    case frmViewer::TRACE_RESPONSES: return QStringLiteral("Command Trace - response data only");
+    case frmViewer::TRACE_COMMANDS: return QStringLiteral("Command Trace - command output only");
+    default: return QStringLiteral("Command Trace");
+    }
+}
+
+bool LineWanted(const QString &line, int mode)
+{
+    const bool reply = line.contains(QLatin1Char('<'));
+    switch (mode) {
+    case frmViewer::TRACE_RESPONSES: return reply;
+    case frmViewer::TRACE_COMMANDS: return !reply;
+    default: return true;
+    }
+}
+
+// Error numbers the station has always shown for file failures.
+int FileErrorNumber(QFileDevice::FileError e)
+{
+    switch (e) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError: return 75;   // path/file access error
+    case QFileDevice::ResourceError: return 61;      // disk full
+    default: return 57;                              // device I/O error
+    }
+}
+
+} // namespace
+
+namespace TraceDialogSeam {
+void setAnswers(const QStringList &answers)
+{
+    dialogSeam().active = true;
+    dialogSeam().answers.clear();
+    for (const QString &a : answers)
+        dialogSeam().answers.enqueue(a);
+}
+QString lastTitle() { return dialogSeam().lastTitle; }
+QString lastProposedName() { return dialogSeam().lastProposed; }
+} // namespace TraceDialogSeam
+
+// ---------------------------------------------------------------------------------------------
+// Construction (the window's Load)
+// ---------------------------------------------------------------------------------------------
+
+frmViewer::frmViewer(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmViewer"));
+    setWindowTitle(QStringLiteral("Command Viewer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(8, 8, 8, 8);
+    lstCommands = new QListWidget(central);
+    lstCommands->setObjectName(QStringLiteral("lstCommands"));
+    lstCommands->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstCommands->setUniformItemSizes(true);
+    QFont listFont(QStringLiteral("Arial"));
+    listFont.setPointSizeF(8.25);
+    lstCommands->setFont(listFont);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), central);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    layout->addWidget(lstCommands, 1);
+    layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
+    setCentralWidget(central);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, cmdClose, &QPushButton::click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmViewer::CloseButton);
+
+    auto addEntry = [this](QMenu *menu, QAction *&action, const char *name, const QString &text,
+                           const QKeySequence &keys = {}) {
+        action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    addEntry(file, mnuFSave, "mnuFSave", QStringLiteral("Save &All"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    addEntry(file, mnuFSOutput, "mnuFSOutput", QStringLiteral("&Save Commands"));
+    addEntry(file, mnuFSResponses, "mnuFSResponses", QStringLiteral("Save &Responses"));
+    addEntry(file, mnuFExit, "mnuFExit", QStringLiteral("&Close"));
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    addEntry(edit, mnuECopy, "mnuECopy", QStringLiteral("&Copy Selection"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    addEntry(edit, mnuEClear, "mnuEClear", QStringLiteral("Cl&ear All"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    addEntry(view, mnuVCommands, "mnuVCommands", QStringLiteral("Show &Commands"));
+    addEntry(view, mnuVResponse, "mnuVResponse", QStringLiteral("Show &Response"));
+    mnuVCommands->setCheckable(true);
+    mnuVCommands->setChecked(true);
+    mnuVResponse->setCheckable(true);
+    mnuVResponse->setChecked(true);
+
+    connect(mnuFSave, &QAction::triggered, this, [this] { SaveTrace(TRACE_ALL); });
+    connect(mnuFSOutput, &QAction::triggered, this, [this] { SaveTrace(TRACE_COMMANDS); });
+    connect(mnuFSResponses, &QAction::triggered, this, [this] { SaveTrace(TRACE_RESPONSES); });
+    connect(mnuFExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuECopy, &QAction::triggered, this, &frmViewer::CopySelection);
+    connect(mnuEClear, &QAction::triggered, lstCommands, &QListWidget::clear);
+    connect(mnuVCommands, &QAction::toggled, this, [](bool on) { gMonitorCommands = on ? -1 : 0; });
+    connect(mnuVResponse, &QAction::toggled, this, [](bool on) { gMonitorResponses = on ? -1 : 0; });
+
+    PlaceAtRightEdge();
+    lstCommands->clear();
+    gMonitorCommands = -1;
+    gMonitorResponses = -1;
+    gViewerForm = this;
+}
+
+frmViewer::~frmViewer()
+{
+    if (gViewerForm == this)
+        gViewerForm = nullptr;
+}
+
+// Docked at the right edge, from the top down to a little above the bottom of the screen.
+void frmViewer::PlaceAtRightEdge()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const int width = 3030 / kTwipsPerPixel;
+    const int height = area.height() - 400 / kTwipsPerPixel;
+    resize(width, height);
+    move(area.right() + 1 - width, area.top());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Event handlers
+// ---------------------------------------------------------------------------------------------
+
+void frmViewer::CloseButton()
+{
+    mnuVCommands->setChecked(false);
+    mnuVResponse->setChecked(false);
+    gMonitorCommands = 0;
+    gMonitorResponses = 0;
+    close();
+}
+
+void frmViewer::CopySelection()
+{
+    QString text;
+    for (int i = 0; i < lstCommands->count(); ++i) {
+        if (lstCommands->item(i)->isSelected())
+            text += lstCommands->item(i)->text() + QLatin1String("\r\n");
+    }
+    if (text.isEmpty())
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+void frmViewer::SaveTrace(int mode)
+{
+    QString name = mTraceFileName;
+    if (!ChooseTraceFile(name))
+        return;
+    WriteTraceFile(name, mode);
+    mTraceFileName = name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trace files
+// ---------------------------------------------------------------------------------------------
+
+bool frmViewer::ChooseTraceFile(QString &name)
+{
+    QString chosen = AskTraceFileName(name.isEmpty() ? QStringLiteral("*.txt") : name);
+    if (chosen.isNull())
+        return false;
+    if (!QFileInfo(chosen).fileName().contains(QLatin1Char('.')))
+        chosen += QLatin1String(".txt");
+    name = chosen;
+    if (!QFileInfo::exists(chosen))
+        return true;
+    const QString prompt = chosen + QLatin1String(" already exists.\r\nDo you want to overwrite this file?");
+    return MsgBox(prompt, vbQuestion | vbYesNo | vbDefaultButton2) == vbYes;
+}
+
+bool frmViewer::WriteTraceFile(const QString &name, int mode)
+{
+    QString first = gProgramTitle;
+    AtNextZone(first, gVersionText);
+    QString when = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+    AtNextZone(when, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    AtNextZone(when, TraceModeText(mode));
+
+    QStringList lines{first,
+                      QLatin1String("Model = ") + gModelName + QLatin1String(", S/N = ") + gSerialNumber,
+                      QLatin1String("FW rev = ") + ShortestDecimal(gFirmwareRevision)
+                          + QLatin1String(", FW p/n = ") + gFirmwarePartNumber,
+                      when};
+    for (int i = 0; i < lstCommands->count(); ++i) {
+        const QString line = lstCommands->item(i)->text();
+        if (LineWanted(line, mode))
+            lines.append(line);
+    }
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1String("\r\n");
+
+    // Written to a temporary file and renamed, so a failure never leaves a half-written trace
+    // in place of a file the operator agreed to overwrite.
+    QSaveFile file(name);
+    if (file.open(QIODevice::WriteOnly) && file.write(ToWindows1252(text)) >= 0 && file.commit())
+        return true;
+    MsgBox(QStringLiteral("Error %1: %2").arg(FileErrorNumber(file.error())).arg(file.errorString()),
+           vbInformation);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writers of other windows and of the command layer
+// ---------------------------------------------------------------------------------------------
+
+frmViewer *LoadViewerForm()
+{
+    if (!gViewerForm)
+        new frmViewer;
+    return gViewerForm;
+}
+
+void ShowViewerForm()
+{
+    frmViewer *form = LoadViewerForm();
+    if (form->isMinimized())
+        form->showNormal();
+    else
+        form->show();
+}
+
+void AddMonitorLine(const QString &line)
+{
+    QListWidget *list = LoadViewerForm()->lstCommands;
+    if (list->count() > kMonitorLineLimit)
+        list->clear();
+    list->addItem(line);
+    list->setCurrentRow(list->count() - 1);
+}
