@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "link/Globals.h"
+#include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "link/frmViewer.h"
 #include "platform/MsgBox.h"
@@ -161,7 +162,13 @@ QString ReadErrorQueue()
 
 void SendToAllUnits(const QString &command)
 {
-    SendCommand(0, command);
+    if (!IsMultiUnit(gModelIndex)) {
+        SendCommand(0, command);
+        return;
+    }
+    const int step = IsSplitPhase(gModelIndex) ? 2 : 1;
+    for (int unit = 0; unit <= 2; unit += step)
+        SendCommand(unit, command);
 }
 
 double LeadingNumber(const QString &text)

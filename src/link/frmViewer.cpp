@@ -5,13 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QQueue>
 #include <QSaveFile>
 #include <QScreen>
 #include <QShortcut>
@@ -31,46 +29,6 @@ namespace {
 constexpr int kMonitorLineLimit = 32700;   // above this many lines a writer empties the list
 constexpr int kTwipsPerPixel = 15;
 constexpr int kPrintZone = 14;             // columns of a print zone in the trace header
-
-// ---------------------------------------------------------------------------------------------
-// Trace file dialog and its test seam
-// ---------------------------------------------------------------------------------------------
-
-struct DialogSeamState {
-    bool active = qEnvironmentVariableIsSet("TARVO_TEST");
-    QQueue<QString> answers;
-    QString lastTitle;
-    QString lastProposed;
-};
-
-DialogSeamState &dialogSeam()
-{
-    static DialogSeamState s;
-    return s;
-}
-
-// The chosen path, or a null text when the operator cancelled.
-QString AskTraceFileName(const QString &proposed)
-{
-    const QString title = QStringLiteral("Save Command Trace As ...");
-    dialogSeam().lastTitle = title;
-    dialogSeam().lastProposed = proposed;
-    if (dialogSeam().active)
-        return dialogSeam().answers.isEmpty() ? QString() : dialogSeam().answers.dequeue();
-    QFileDialog dlgFile(gViewerForm, title);
-    dlgFile.setObjectName(QStringLiteral("dlgFile"));
-    dlgFile.setAcceptMode(QFileDialog::AcceptSave);
-    dlgFile.setFileMode(QFileDialog::AnyFile);
-    // The overwrite question is ours, with our own wording.
-    dlgFile.setOption(QFileDialog::DontConfirmOverwrite);
-    dlgFile.setNameFilters({QStringLiteral("Tarvo Command Trace (*.txt *.TXT)"),
-                            QStringLiteral("All Files (*)")});
-    if (proposed != QLatin1String("*.txt"))
-        dlgFile.selectFile(proposed);
-    if (dlgFile.exec() != QDialog::Accepted || dlgFile.selectedFiles().isEmpty())
-        return QString();
-    return dlgFile.selectedFiles().constFirst();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Trace file text
@@ -124,17 +82,6 @@ int FileErrorNumber(QFileDevice::FileError e)
 
 } // namespace
 
-namespace TraceDialogSeam {
-void setAnswers(const QStringList &answers)
-{
-    dialogSeam().active = true;
-    dialogSeam().answers.clear();
-    for (const QString &a : answers)
-        dialogSeam().answers.enqueue(a);
-}
-QString lastTitle() { return dialogSeam().lastTitle; }
-QString lastProposedName() { return dialogSeam().lastProposed; }
-} // namespace TraceDialogSeam
 
 // ---------------------------------------------------------------------------------------------
 // Construction (the window's Load)
@@ -265,9 +212,13 @@ void frmViewer::SaveTrace(int mode)
 
 bool frmViewer::ChooseTraceFile(QString &name)
 {
-    QString chosen = AskTraceFileName(name.isEmpty() ? QStringLiteral("*.txt") : name);
-    if (chosen.isNull())
+    dlgFile.FileName = name.isEmpty() ? QStringLiteral("*.txt") : name;
+    dlgFile.Filter = QStringLiteral("Tarvo Command Trace (*.txt)|*.TXT|All Files (*.*)|*.*");
+    dlgFile.FilterIndex = 1;
+    dlgFile.DialogTitle = QStringLiteral("Save Command Trace As ...");
+    if (!dlgFile.ShowSave(this))
         return false;
+    QString chosen = dlgFile.FileName;
     if (!QFileInfo(chosen).fileName().contains(QLatin1Char('.')))
         chosen += QLatin1String(".txt");
     name = chosen;

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "platform/FileDialogs.h"
+
 class QAction;
 class QListWidget;
 class QPushButton;
@@ -36,6 +38,7 @@ public:
     QAction *mnuVCommands = nullptr;
     QAction *mnuVResponse = nullptr;
 
+    CommonDialog dlgFile;
     QString mTraceFileName;   // proposed by the next save
 
 private:
@@ -58,11 +61,3 @@ void ShowViewerForm();
 // Adds one line to the bus monitor and selects it; a list holding more than 32700 lines is
 // emptied first. Loads the window hidden when it is not loaded.
 void AddMonitorLine(const QString &line);
-
-// Test seam for the trace file dialog: while answers are queued, the dialog is not shown and
-// each save takes the next answer (a null QString answers Cancel).
-namespace TraceDialogSeam {
-void setAnswers(const QStringList &answers);
-QString lastTitle();
-QString lastProposedName();
-}

@@ -12,6 +12,7 @@
 
 #include "link/Globals.h"
 #include "link/frmViewer.h"
+#include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 
@@ -44,7 +45,7 @@ private slots:
     {
         ResetLinkGlobals();
         MsgBoxSeam::reset();
-        TraceDialogSeam::setAnswers({});
+        FileDialogSeam::reset();
         delete gViewerForm;
     }
     void cleanup() { delete gViewerForm; }
@@ -202,11 +203,15 @@ private slots:
         frmViewer *form = LoadViewerForm();
         FillList(form, {"*IDN?", "<-- Orrelin,6000Zq", "outp 1", "<-- "});
         const QString path = dir.filePath(QStringLiteral("trace"));
-        TraceDialogSeam::setAnswers({path});
+        FileDialogSeam::answers().enqueue(path);
         form->findChild<QAction *>(entry)->trigger();
 
-        QCOMPARE(TraceDialogSeam::lastTitle(), QStringLiteral("Save Command Trace As ..."));
-        QCOMPARE(TraceDialogSeam::lastProposedName(), QStringLiteral("*.txt"));
+        const FileDialogSeam::Shown dialog = FileDialogSeam::shown().last();
+        QCOMPARE(dialog.kind, FileDialogSeam::Save);
+        QCOMPARE(dialog.title, QStringLiteral("Save Command Trace As ..."));
+        QCOMPARE(dialog.filter, QStringLiteral("Tarvo Command Trace (*.txt)|*.TXT|All Files (*.*)|*.*"));
+        QCOMPARE(dialog.filterIndex, 1);
+        QCOMPARE(dialog.fileName, QStringLiteral("*.txt"));
         const QStringList lines = ReadLines(path + QStringLiteral(".txt"));   // no point: .txt added
         QCOMPARE(lines.size(), 4 + body.size());
         QCOMPARE(lines[0], QStringLiteral("Tarvo         2.0.7"));
@@ -220,9 +225,9 @@ private slots:
         QCOMPARE(form->mTraceFileName, path + QStringLiteral(".txt"));
 
         // The next save proposes the last name.
-        TraceDialogSeam::setAnswers({QString()});
+        FileDialogSeam::answers().enqueue(QString());
         form->mnuFSave->trigger();
-        QCOMPARE(TraceDialogSeam::lastProposedName(), path + QStringLiteral(".txt"));
+        QCOMPARE(FileDialogSeam::shown().last().fileName, path + QStringLiteral(".txt"));
     }
 
     void overwriteOnlyAfterYes()
@@ -238,7 +243,7 @@ private slots:
         FillList(form, {"outp 0"});
 
         MsgBoxSeam::answers().enqueue(vbNo);
-        TraceDialogSeam::setAnswers({path});
+        FileDialogSeam::answers().enqueue(path);
         form->mnuFSave->trigger();
         QCOMPARE(MsgBoxSeam::lastPrompt(),
                  path + QStringLiteral(" already exists.\r\nDo you want to overwrite this file?"));
@@ -246,7 +251,7 @@ private slots:
         QCOMPARE(ReadLines(path), QStringList{"old"});
 
         MsgBoxSeam::answers().enqueue(vbYes);
-        TraceDialogSeam::setAnswers({path});
+        FileDialogSeam::answers().enqueue(path);
         form->mnuFSave->trigger();
         const QStringList lines = ReadLines(path);   // a name with a point keeps its extension
         QCOMPARE(lines.size(), 5);
@@ -257,7 +262,7 @@ private slots:
     {
         QTemporaryDir dir;
         frmViewer *form = LoadViewerForm();
-        TraceDialogSeam::setAnswers({QString()});
+        FileDialogSeam::answers().enqueue(QString());
         form->mnuFSave->trigger();
         QVERIFY(MsgBoxSeam::shown().isEmpty());
         QVERIFY(form->mTraceFileName.isEmpty());
@@ -269,7 +274,7 @@ private slots:
         QTemporaryDir dir;
         frmViewer *form = LoadViewerForm();
         FillList(form, {"outp 0"});
-        TraceDialogSeam::setAnswers({dir.filePath(QStringLiteral("missing/trace.txt"))});
+        FileDialogSeam::answers().enqueue(dir.filePath(QStringLiteral("missing/trace.txt")));
         form->mnuFSave->trigger();
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY2(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("Error 75: ")),
