@@ -3,10 +3,19 @@
 // that keep a command from landing between a query and its reply.
 #include "link/CommandLayer.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 
+#include "link/Gpib.h"
 #include "link/Globals.h"
+#include "link/LanLink.h"
 #include "link/ModelDefaults.h"
+#include "link/SerialLink.h"
+#include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "link/frmViewer.h"
 #include "platform/MsgBox.h"
@@ -30,7 +39,11 @@ struct TrappedError {
 };
 
 constexpr int kErrorOverflow = 6;
-constexpr int kErrorDeviceUnavailable = 68;
+constexpr int kSerialZeroTimeoutMs = 2000;   // reply wait of a serial query with time-out 0
+constexpr int kSerialPollMs = 2;
+constexpr int kGpibReplyBuffer = 2048;
+constexpr int kLanArrayWaitMs = 500;         // array replies take longer to start
+constexpr int kStalePasses = 16;             // bound on discarding input of a chattering peer
 
 // ---------------------------------------------------------------------------------------------
 // Bus monitor copies
@@ -52,24 +65,179 @@ void CopyReply(const QString &reply)
 // Links
 // ---------------------------------------------------------------------------------------------
 
+// A query is under way: from the moment QuerySource starts writing it until its reply is in.
+// Commands that arrive through event processing in that span would land between the query
+// and its reply.
+bool QueryUnderWay()
+{
+    return gQueryInProgress || TransportBusyFlags.Query;
+}
+
+void FrontPanelTick()
+{
+    if (s_frontPanelTick)
+        s_frontPanelTick();
+}
+
+int GpibAddress(int unit)
+{
+    return gSourceAddress + unit;
+}
+
+// Lets window events run once, then waits a moment for serial input so the loop does not spin.
+void PumpSerial()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QSerialPort &port = Comm1();
+    if (port.isOpen())
+        port.waitForReadyRead(kSerialPollMs);
+    else
+        QThread::msleep(kSerialPollMs);
+}
+
+// A 16-bit millisecond count of the old reply timer and LAN time-out: above 32 s it overflows.
+bool TimeoutOverflows(int timeoutSeconds, TrappedError &error)
+{
+    if (timeoutSeconds * 1000 <= 32767)
+        return false;
+    error = {kErrorOverflow, QStringLiteral("Overflow")};
+    return true;
+}
+
 // Puts one command on the configured link and paces it. Returns the send failure text, empty
 // when the command went out (or there is no link).
 QString Transmit(int unit, const QString &command)
 {
-    Q_UNUSED(unit);
-    Q_UNUSED(command);
-    return QString();
+    switch (gInterfaceType) {
+    case IF_SERIAL:
+        return WriteSerial(command) != 0 ? QStringLiteral("ERROR: RS232 command send failure.") : QString();
+    case IF_GPIB:
+        FrontPanelTick();
+        Send(gGpibBoard, GpibAddress(unit), command + QLatin1Char(' '), NLend);
+        {
+            const bool failed = ibsta & ERR;
+            DelayMs(gCmdDelay);
+            return failed ? QStringLiteral("ERROR: IEEE command send failure.") : QString();
+        }
+    case IF_LAN: {
+        const bool sent = LanWrite(Winsock1(), command);
+        DelayMs(gCmdDelay);
+        return sent ? QString() : QStringLiteral("ERROR: LAN command send failure.");
+    }
+    default:
+        return QString();
+    }
+}
+
+QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &error)
+{
+    QSerialPort &port = Comm1();
+    // What is still waiting belongs to an earlier query that gave up on it; taken for this
+    // reply it would shift every reply after it by one.
+    if (port.isOpen())
+        port.clear(QSerialPort::Input);
+    WriteSerial(query);
+    gQueryInProgress = -1;
+    if (!port.isOpen()) {
+        error = {kSerialDeviceUnavailable, port.errorString()};
+        return QString();
+    }
+    if (TimeoutOverflows(timeoutSeconds, error))
+        return QString();
+    // A reply timer of 0 would never run out; the poll callers expect an answer within 2 s.
+    const int intervalMs = timeoutSeconds > 0 ? timeoutSeconds * 1000 : kSerialZeroTimeoutMs;
+    StartOneShot(Timer1(), intervalMs);
+    while (port.bytesAvailable() == 0 && TimerEnabled(Timer1()))
+        PumpSerial();
+    if (port.bytesAvailable() == 0) {
+        Timer1().stop();
+        return QString();
+    }
+    // The reply gets a full time-out from its first character.
+    StartOneShot(Timer1(), intervalMs);
+    QString reply;
+    while (port.bytesAvailable() > 0 || (!reply.contains(QLatin1Char('\n')) && TimerEnabled(Timer1()))) {
+        reply += QString::fromLatin1(port.readAll());
+        if (reply.startsWith(QLatin1Char('\n')))
+            reply.remove(0, 1);
+        PumpSerial();
+    }
+    Timer1().stop();
+    reply = reply.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\r'), 0, 0);
+    if (reply.startsWith(QChar(0)))
+        reply.remove(0, 1);
+    return reply;
+}
+
+QString GpibQuery(int unit, const QString &query, int timeoutSeconds)
+{
+    FrontPanelTick();
+    Send(gGpibBoard, GpibAddress(unit), query + QLatin1Char(' '), NLend);
+    if (ibsta & ERR)
+        return QString();
+    gQueryInProgress = -1;
+    const bool longWait = timeoutSeconds > 2;
+    if (longWait)
+        ibtmo(gGpibBoard, timeoutSeconds == 3 ? T3s : timeoutSeconds <= 10 ? T10s : T30s);
+    QString buffer(kGpibReplyBuffer, QLatin1Char(' '));
+    if (gCmdDelay > 0)
+        DelayMs(gCmdDelay);
+    Receive(gGpibBoard, GpibAddress(unit), buffer, 1);
+    QString reply;
+    if (!(ibsta & ERR)) {
+        const int lf = buffer.indexOf(QLatin1Char('\n'));
+        reply = lf < 0 ? buffer : buffer.left(lf);
+    }
+    if (longWait)
+        ibtmo(gGpibBoard, T1s);   // the standing time-out, also after a failed read
+    return reply;
+}
+
+QString LanQuery(const QString &query, int timeoutSeconds, TrappedError &error)
+{
+    QTcpSocket &socket = Winsock1();
+    // An unread late reply would be taken for this one (see SerialQuery).
+    for (int pass = 0; pass < kStalePasses && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)); ++pass)
+        socket.readAll();
+    LanWrite(socket, query);
+    if (query.contains(QLatin1String(":ARR")) || query.contains(QLatin1String(":arr")))
+        DelayMs(kLanArrayWaitMs);
+    gQueryInProgress = -1;
+    if (gCmdDelay > 0)
+        DelayMs(gCmdDelay);
+    if (timeoutSeconds > 1) {
+        if (TimeoutOverflows(timeoutSeconds, error))
+            return QString();
+        SetLanTimeout(timeoutSeconds * 1000);
+    }
+    return LanReadReply(socket);
 }
 
 // Sends the query and reads its reply on the configured link; sets gQueryInProgress once the
 // query is on the link.
 QString QueryLink(int unit, const QString &query, int timeoutSeconds, TrappedError &error)
 {
-    Q_UNUSED(unit);
-    Q_UNUSED(query);
-    Q_UNUSED(timeoutSeconds);
-    Q_UNUSED(error);
-    return QString();
+    switch (gInterfaceType) {
+    case IF_SERIAL:
+        // The serial link has no address: only the first unit is reached through it.
+        return unit == 0 ? SerialQuery(query, timeoutSeconds, error) : QString();
+    case IF_GPIB:
+        return GpibQuery(unit, query, timeoutSeconds);
+    case IF_LAN:
+        return LanQuery(query, timeoutSeconds, error);
+    default:
+        return QString();
+    }
+}
+
+// SendCommand's send: the monitor copy, then the link. A failed send is not the caller's to
+// handle, but the engineer must see that the command did not reach the source.
+void SendNow(int unit, const QString &command)
+{
+    CopyCommand(command);
+    const QString failure = Transmit(unit, command);
+    if (!failure.isEmpty())
+        SetStatusPanelText(1, failure);
 }
 
 // Sends the commands held during a query. Commands that come in while these go out (through
@@ -77,10 +245,9 @@ QString QueryLink(int unit, const QString &query, int timeoutSeconds, TrappedErr
 void SendHeldCommands()
 {
     ++s_sendingHeld;
-    while (!s_heldCommands.isEmpty() && !gQueryInProgress) {
+    while (!s_heldCommands.isEmpty() && !QueryUnderWay()) {
         const HeldCommand held = s_heldCommands.takeFirst();
-        CopyCommand(held.command);
-        Transmit(held.unit, held.command);
+        SendNow(held.unit, held.command);
     }
     --s_sendingHeld;
 }
@@ -99,17 +266,16 @@ void SetFrontPanelTickHook(std::function<void()> hook)
 void SendCommand(int unit, const QString &command)
 {
     // Held, not dropped: an Output Off pressed during a query must still reach the source.
-    if (gQueryInProgress || s_sendingHeld > 0) {
+    if (QueryUnderWay() || s_sendingHeld > 0) {
         s_heldCommands.append({unit, command});
         return;
     }
-    CopyCommand(command);
-    Transmit(unit, command);
+    SendNow(unit, command);
 }
 
 QString SendCommandChecked(int unit, const QString &command)
 {
-    if (gQueryInProgress)
+    if (QueryUnderWay())
         return QStringLiteral("Query in progress, command aborted");
     SendHeldCommands();   // anything held goes first, as it was asked for first
     CopyCommand(command);
@@ -129,7 +295,7 @@ QString QuerySource(int unit, const QString &query, int timeoutSeconds)
     QString reply = QueryLink(unit, query, timeoutSeconds, error);
     if (error.number != 0) {
         reply.clear();
-        MsgBox(error.number == kErrorDeviceUnavailable
+        MsgBox(error.number == kSerialDeviceUnavailable
                    ? QStringLiteral("Device Unavailable Error. Com Port in use by other Program!")
                    : QLatin1String("Trapped Error ") + error.text,
                vbInformation);

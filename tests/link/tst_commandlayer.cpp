@@ -1,12 +1,20 @@
 // The command layer: bus-monitor copies, re-entry rules and the error queue, in simulation
 // and against the instrument emulator on each link.
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QTcpSocket>
 #include <QtTest>
+#include <memory>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
+#include "link/StatusPanel.h"
 #include "link/frmViewer.h"
 #include "platform/MsgBox.h"
+#include "support/Emulator.h"
 
 namespace {
 
@@ -18,6 +26,29 @@ QStringList MonitorLines()
     for (int i = 0; i < gViewerForm->lstCommands->count(); ++i)
         lines << gViewerForm->lstCommands->item(i)->text();
     return lines;
+}
+
+const QString kIdentity = QStringLiteral("Orrelin,6000Zq,12345,REV1.70");
+
+// Traffic log name of the source's endpoint on a link.
+QString Endpoint(int link)
+{
+    switch (link) {
+    case IF_SERIAL: return QStringLiteral("pty");
+    case IF_GPIB: return QStringLiteral("gpib:1");
+    default: return QStringLiteral("tcp");
+    }
+}
+
+// GPIB sends carry one blank after the text.
+QString OnWire(int link, const QString &text)
+{
+    return link == IF_GPIB ? text + QLatin1Char(' ') : text;
+}
+
+void AddLinkColumn()
+{
+    QTest::addColumn<int>("link");
 }
 
 } // namespace
@@ -32,7 +63,16 @@ private slots:
         delete gViewerForm;
         LoadViewerForm();   // both displays on, empty list
     }
-    void cleanup() { delete gViewerForm; }
+    void cleanup()
+    {
+        SetFrontPanelTickHook({});
+        ResetSerialLink();
+        ResetLanLink();
+        ResetGpib();
+        ResetStatusPanels();
+        m_emu.reset();
+        delete gViewerForm;
+    }
 
     // ------------------------------------------------------------------------------------------
     // Simulation
@@ -114,6 +154,226 @@ private slots:
         QFETCH(double, value);
         QCOMPARE(LeadingNumber(text), value);
     }
+
+    // ------------------------------------------------------------------------------------------
+    // Against the emulator
+    // ------------------------------------------------------------------------------------------
+
+    void errorQueueOnEachLink_data() { LinkRows(); }
+    void errorQueueOnEachLink()
+    {
+        QFETCH(int, link);
+        QVERIFY(StartAndConnect(link, {"--set", "error.queue=-113:Undefined header|-222:Data out of range"}));
+        const QString errors = SendCommandChecked(0, QStringLiteral("abort"));
+        QCOMPARE(errors, QStringLiteral("\r\n-113,\"Undefined header\"\r\n-222,\"Data out of range\""));
+        const QString err = OnWire(link, QStringLiteral("syst:err?"));
+        QTRY_COMPARE(m_emu->traffic(Endpoint(link)), (QStringList{OnWire(link, "abort"), err, err, err}));
+        QCOMPARE(MonitorLines(), (QStringList{"abort", "syst:err?", "<-- -113,\"Undefined header\"",
+                                              "syst:err?", "<-- -222,\"Data out of range\"",
+                                              "syst:err?", "<-- 0,\"No error\""}));
+        // An empty queue gives an empty text after one query.
+        m_emu->clearTraffic();
+        QCOMPARE(ReadErrorQueue(), QString());
+        QTRY_COMPARE(m_emu->traffic(Endpoint(link)), QStringList{err});
+    }
+
+    // While a query waits for its reply, a handler's command is held and follows the reply, a
+    // checked command is refused and a nested query touches nothing.
+    void commandDuringQueryFollowsTheReply_data()
+    {
+        AddLinkColumn();
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("lan") << int(IF_LAN);
+    }
+    void commandDuringQueryFollowsTheReply()
+    {
+        QFETCH(int, link);
+        QVERIFY(StartAndConnect(link));
+        QVERIFY(m_emu->setFault(Endpoint(link), QStringLiteral("delay"), 400));
+        bool ranWhileWaiting = false;
+        QString checked = QStringLiteral("not run");
+        QString nested = QStringLiteral("not run");
+        QTimer handler;
+        handler.setSingleShot(true);
+        connect(&handler, &QTimer::timeout, this, [&] {
+            ranWhileWaiting = gQueryInProgress != 0;
+            SendCommand(0, QStringLiteral("outp 0"));
+            checked = SendCommandChecked(0, QStringLiteral("outp 1"));
+            nested = QuerySource(0, QStringLiteral("meas:volt?"), 2);
+        });
+        handler.start(200);
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), kIdentity);
+        QVERIFY(ranWhileWaiting);
+        QCOMPARE(checked, QStringLiteral("Query in progress, command aborted"));
+        QCOMPARE(nested, QString());
+        // The held command was sent before QuerySource returned, and shown when it was sent.
+        QCOMPARE(MonitorLines(), (QStringList{"*idn?", "<-- " + kIdentity, "outp 0"}));
+        QTRY_COMPARE(m_emu->traffic(Endpoint(link)), (QStringList{"*idn?", "outp 0"}));
+        QCOMPARE(gQueryInProgress, 0);
+        QCOMPARE(TransportBusyFlags.Query, 0);
+    }
+
+    void gpibLongQueryRaisesTheBoardTimeOutAndRestoresIt()
+    {
+        QVERIFY(StartAndConnect(IF_GPIB));
+        int ticks = 0;
+        SetFrontPanelTickHook([&] { ++ticks; });
+        // A reply 1.5 s late arrives within T10s ...
+        QVERIFY(m_emu->setFault(QStringLiteral("gpib"), QStringLiteral("delay"), 1500));
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 5), kIdentity);
+        // ... and the board is back at T1s: the same lateness now ends the read empty.
+        QVERIFY(m_emu->setFault(QStringLiteral("gpib"), QStringLiteral("delay"), 1500));
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), QString());
+        QVERIFY2(t.elapsed() < 1400, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(ticks, 2);   // the front panel is ticked before every send and query
+        SendCommand(0, QStringLiteral("abort"));
+        QCOMPARE(ticks, 3);
+    }
+
+    void serialQueryWithoutTimeOutEndsAfterTwoSeconds()
+    {
+        QVERIFY(StartAndConnect(IF_SERIAL));
+        QVERIFY(m_emu->setFault(QStringLiteral("pty"), QStringLiteral("drop")));
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 0), QString());
+        QVERIFY2(t.elapsed() >= 1900 && t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(MonitorLines(), (QStringList{"*opc?", "<-- "}));
+        QVERIFY(!TimerEnabled(Timer1()));
+        // Answered, the same poll returns at once with the reply.
+        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 0), QStringLiteral("+1"));
+    }
+
+    void serialReplyInTwoPiecesIsTakenWhole()
+    {
+        QVERIFY(StartAndConnect(IF_SERIAL));
+        QVERIFY(m_emu->setFault(QStringLiteral("pty"), QStringLiteral("split"), 300));
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), kIdentity);
+    }
+
+    void serialQueryToAnotherUnitSendsNothing()
+    {
+        QVERIFY(StartAndConnect(IF_SERIAL));
+        QCOMPARE(QuerySource(1, QStringLiteral("*idn?"), 2), QString());
+        QCOMPARE(MonitorLines(), (QStringList{"*idn?", "<-- "}));
+        QCOMPARE(m_emu->traffic(QStringLiteral("pty")), QStringList{});
+    }
+
+    // A reply that came after its query gave up is not taken for the next query's reply.
+    void lateReplyIsNotTakenForTheNext_data()
+    {
+        AddLinkColumn();
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("serial, 1 s reply timer") << int(IF_SERIAL) << 1400;
+        QTest::newRow("lan, 0.3 s read time-out") << int(IF_LAN) << 800;
+    }
+    void lateReplyIsNotTakenForTheNext()
+    {
+        QFETCH(int, link);
+        QFETCH(int, lateMs);
+        QVERIFY(StartAndConnect(link));
+        SetLanTimeout(300);
+        QVERIFY(m_emu->setFault(Endpoint(link), QStringLiteral("delay"), lateMs));
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 1), QString());
+        QTest::qWait(800);   // the late reply is in
+        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 1), QStringLiteral("+1"));
+    }
+
+    // A source that never answers 0 does not keep the error-queue read going for ever.
+    void errorQueueReadStopsAfter32Entries()
+    {
+        QVERIFY(StartAndConnect(IF_LAN));
+        gLanRecDelay = 0;
+        // Every event pass of a query adds an error, so the queue never empties.
+        QTimer feeder;
+        connect(&feeder, &QTimer::timeout, this, [&] { m_emu->ask(QStringLiteral("source"), QStringLiteral("bogus")); });
+        m_emu->ask(QStringLiteral("source"), QStringLiteral("bogus"));
+        feeder.start(0);
+        const QString errors = ReadErrorQueue();
+        feeder.stop();
+        QStringList parts = errors.split(QStringLiteral("\r\n"));
+        QCOMPARE(parts.takeFirst(), QString());
+        QCOMPARE(parts.size(), kMaxErrorQueueEntries + 1);
+        QCOMPARE(parts.last(), QStringLiteral("ERROR: Error queue read stopped after 32 entries."));
+        QVERIFY(parts.first().startsWith(QStringLiteral("-113,")));
+        QCOMPARE(m_emu->traffic(QStringLiteral("tcp")).size(), kMaxErrorQueueEntries + 1);
+    }
+
+    void failedSendsAreReported_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("gpib, no listener") << int(IF_GPIB) << "ERROR: IEEE command send failure.";
+        QTest::newRow("lan, not connected") << int(IF_LAN) << "ERROR: LAN command send failure.";
+    }
+    void failedSendsAreReported()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, failure);
+        QVERIFY(StartAndConnect(link));
+        if (link == IF_GPIB)
+            gSourceAddress = 9;   // nobody there
+        else
+            LanClose(Winsock1());
+        QCOMPARE(SendCommandChecked(0, QStringLiteral("outp 0")), failure);
+        SendCommand(0, QStringLiteral("outp 0"));
+        QCOMPARE(StatusPanelText(1), failure);
+    }
+
+    void overlongTimeOutIsTrapped()
+    {
+        QVERIFY(StartAndConnect(IF_LAN));
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 33), QString());
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Trapped Error Overflow"));
+        QCOMPARE(MsgBoxSeam::shown().last().style, int(vbInformation));
+        QCOMPARE(MonitorLines(), QStringList{"*idn?"});   // no reply line
+        QCOMPARE(gQueryInProgress, 0);
+        QCOMPARE(TransportBusyFlags.Query, 0);
+    }
+
+private:
+    void LinkRows()
+    {
+        AddLinkColumn();
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("gpib") << int(IF_GPIB);
+        QTest::newRow("lan") << int(IF_LAN);
+    }
+
+    // Starts the emulator and connects the link to it as detection would leave it.
+    bool StartAndConnect(int link, const QStringList &extra = {})
+    {
+        m_emu = std::make_unique<Emulator>(QStringList{"--idn", kIdentity} + extra);
+        if (!m_emu->start()) {
+            qWarning() << m_emu->errorText();
+            return false;
+        }
+        gInterfaceType = link;
+        switch (link) {
+        case IF_SERIAL:
+            SetSerialDevicePath(gCommPort, m_emu->ptyPath());
+            gHandshake = 0;
+            if (OpenSerialPort() != 0)
+                return false;
+            break;
+        case IF_GPIB:
+            SetGpibBus(m_emu->gpibBus());
+            gSourceAddress = 1;
+            ibtmo(gGpibBoard, T1s);
+            break;
+        default:
+            SetLanTimeout(2000);
+            LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), m_emu->tcpPort());
+            if (!QTest::qWaitFor([] { return LanState(Winsock1()) == kLanConnected; }, 5000))
+                return false;
+            break;
+        }
+        return true;
+    }
+
+    std::unique_ptr<Emulator> m_emu;
 };
 
 QTEST_MAIN(TestCommandLayer)
