@@ -322,6 +322,23 @@ private slots:
         QCOMPARE(StatusPanelText(1), failure);
     }
 
+    void serialPortThatCannotOpen()
+    {
+        gInterfaceType = IF_SERIAL;
+        gHandshake = 0;
+        SetSerialDevicePath(gCommPort, QStringLiteral("/nonexistent/tty"));
+        QCOMPARE(SendCommandChecked(0, QStringLiteral("outp 0")),
+                 QStringLiteral("ERROR: RS232 command send failure."));
+        MsgBoxSeam::reset();
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), QString());
+        QVERIFY(t.elapsed() < 1000);   // no reply is waited for on a port that is not open
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 QStringLiteral("Device Unavailable Error. Com Port in use by other Program!"));
+        QCOMPARE(gQueryInProgress, 0);
+    }
+
     void overlongTimeOutIsTrapped()
     {
         QVERIFY(StartAndConnect(IF_LAN));
