@@ -4,6 +4,7 @@
 #include "link/CommandLayer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -153,10 +154,14 @@ QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &erro
         Timer1().stop();
         return QString();
     }
-    // The reply gets a full time-out from its first character.
+    // The reply gets a full time-out from its first character; a port that never stops
+    // delivering characters is given up after twice that.
     StartOneShot(Timer1(), intervalMs);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     QString reply;
-    while (port.bytesAvailable() > 0 || (!reply.contains(QLatin1Char('\n')) && TimerEnabled(Timer1()))) {
+    while ((port.bytesAvailable() > 0 && sinceFirst.elapsed() < 2 * intervalMs)
+           || (!reply.contains(QLatin1Char('\n')) && TimerEnabled(Timer1()))) {
         reply += QString::fromLatin1(port.readAll());
         if (reply.startsWith(QLatin1Char('\n')))
             reply.remove(0, 1);
