@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -173,6 +174,15 @@ void frmViewer::PlaceAtRightEdge()
 // ---------------------------------------------------------------------------------------------
 // Event handlers
 // ---------------------------------------------------------------------------------------------
+
+// Unloading: the window is gone for every writer from now on, even before Qt deletes it, so
+// the next line loads a fresh monitor instead of landing in a closed one.
+void frmViewer::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && gViewerForm == this)
+        gViewerForm = nullptr;
+}
 
 void frmViewer::CloseButton()
 {

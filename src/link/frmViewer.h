@@ -41,6 +41,9 @@ public:
     CommonDialog dlgFile;
     QString mTraceFileName;   // proposed by the next save
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void PlaceAtRightEdge();
     void SaveTrace(int mode);

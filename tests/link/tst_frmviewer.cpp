@@ -116,11 +116,12 @@ private slots:
         AddMonitorLine(QStringLiteral("before"));
         form->mnuVResponse->trigger();   // replies off, commands on
         form->mnuFExit->trigger();
-        QTRY_VERIFY(form.isNull());
         QVERIFY(gMonitorCommands);
         QCOMPARE(gMonitorResponses, 0);
 
-        AddMonitorLine(QStringLiteral("after"));
+        AddMonitorLine(QStringLiteral("after"));   // before the closed window is deleted
+        QVERIFY(gViewerForm != form);
+        QTRY_VERIFY(form.isNull());
         QVERIFY(gViewerForm);
         QVERIFY(!gViewerForm->isVisible());
         QVERIFY(gMonitorResponses);      // the new load switched both on
