@@ -1,0 +1,70 @@
+// Rules of the main panel that need no window: slider ranges by firmware and limits, the current
+// available at a voltage, the low-frequency volts-per-hertz rule, entry acceptance and the
+// commands the per-phase setters send. frmMainPanel.cpp turns them into control settings.
+#pragma once
+
+#include <QString>
+
+struct SourceLimitsRec;
+
+// Positions of a slider (whole steps) and its tick spacing.
+struct SliderRange {
+    int Min = 0;
+    int Max = 0;
+    int Tick = 0;
+};
+
+// Slider rounding: "rounded to the nearest" (halves away from zero).
+int RoundToStep(double value);
+
+// The lowest frequency (Hz) the source accepts: from firmware 0.97 on, with a source minimum of
+// 45 Hz or less, 17 Hz up to firmware 1.69 and 16 Hz above; otherwise the source's minimum.
+bool FirmwareFrequencyFloorApplies(float firmware, float minFrequency);
+float FrequencyFloor(float firmware, float minFrequency);
+
+// Range of the frequency slider; a fixed-frequency source (max = min) gets one step either side.
+SliderRange FrequencySliderRange(float firmware, float minFrequency, float maxFrequency,
+                                 int freqScale);
+// Texts under the frequency slider's ends.
+QString FrequencyMinLabel(float firmware, float minFrequency);
+QString FrequencyMaxLabel(float maxFrequency);
+
+// Range of the amplitude slider for the maximum volts of the present range. DC mode (1) runs
+// from minus the maximum; AC (0) and AC+DC (2) from 0; any other mode keeps previousMin.
+SliderRange AmplitudeSliderRange(float rangeMaxVolts, int dcMode, int previousMin, int voltScale);
+
+// Current (A) available at phaseAVoltage from the model's power curve (c break factor, constant
+// current below the break voltage, constant power above), times the model's unit multiplier,
+// and times the phase count folded into one output in single-phase mode.
+float ModelMaxCurrentAtVoltage(int modelIndex, const SourceLimitsRec &limits, int voltageRange,
+                               int threePhase, bool splitPhase, float phaseAVoltage);
+
+// Amperes rounded down to whole hundredths (13.333 -> 13.33; 16.78 stays 16.78).
+float FloorToCents(float amps);
+
+// Below 45 Hz the source keeps volts per hertz: the highest voltage at a frequency, and the
+// lowest frequency for a voltage, with ampMaxVolts the top of the amplitude slider in volts.
+float AmplitudeCapAtFrequency(float frequency, float ampMaxVolts);
+float FrequencyFloorForVoltage(float volts, float ampMaxVolts);
+
+// The leading number of a source reply ("12.5", "+1.25E+01", "16.789 A"); 0 when it has none.
+// Replies always carry a point, whatever the locale.
+float ReplyNumber(const QString &reply);
+
+// Numbers as shown in the panel's boxes and read-outs: the locale's decimal separator,
+// no grouping, with the given decimals.
+QString PanelText(double value, int decimals);
+
+// ---------------------------------------------------------------------------------------------
+// Commands of the per-phase setters (phase index 0..2; values already formatted by FormatNumber)
+// ---------------------------------------------------------------------------------------------
+
+QString CoupledAmplitudeCommand(int dcMode, const QString &volts);
+// firstOfCall: the first phase addressed in this call also uncouples the phases.
+QString PhaseAmplitudeCommand(bool multiPhase, bool firstOfCall, int phase, const QString &volts);
+QString CoupledCurrentCommand(const QString &amps);
+QString PhaseCurrentCommand(const QString &amps);
+QString CoupledMaxCurrentQuery();
+QString PhaseMaxCurrentQuery(bool multiPhase, bool firstOfCall, int phase);
+QString PhaseAngleCommand(bool multiPhase, int phase, const QString &degrees);
+QString FrequencyCommand(const QString &hertz);
