@@ -2,8 +2,8 @@
 #include "shell/PanelLogic.h"
 
 #include "link/Globals.h"
+#include "link/Helpers.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -45,23 +45,16 @@ SliderRange FrequencySliderRange(float firmware, float minFrequency, float maxFr
     return r;
 }
 
-static QLocale PanelLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 // A limit as text the way the panel has always shown it: whole numbers without decimals.
 static QString PlainNumber(float value)
 {
-    return PanelLocale().toString(double(value), 'g', 7);
+    return FormatLocaleNumber(value, QStringLiteral("0.####"));
 }
 
 QString FrequencyMinLabel(float firmware, float minFrequency)
 {
     if (FirmwareFrequencyFloorApplies(firmware, minFrequency))
-        return PanelText(FrequencyFloor(firmware, minFrequency), 1);
+        return FormatLocaleNumber(FrequencyFloor(firmware, minFrequency), QStringLiteral("0.0"));
     return PlainNumber(minFrequency);
 }
 
@@ -166,16 +159,6 @@ float ReplyNumber(const QString &reply)
     if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38)
         return 0;
     return float(v);
-}
-
-QString PanelText(double value, int decimals)
-{
-    const QLocale locale = PanelLocale();
-    QString text = locale.toString(value, 'f', decimals);
-    // "-0.0" for a value that rounds to zero reads as a fault on the panel.
-    if (text.startsWith(locale.negativeSign()) && locale.toDouble(text) == 0)
-        text.remove(0, locale.negativeSign().size());
-    return text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -51,9 +51,6 @@ float FrequencyFloorForVoltage(float volts, float ampMaxVolts);
 // Replies always carry a point, whatever the locale.
 float ReplyNumber(const QString &reply);
 
-// Numbers as shown in the panel's boxes and read-outs: the locale's decimal separator,
-// no grouping, with the given decimals.
-QString PanelText(double value, int decimals);
 
 // ---------------------------------------------------------------------------------------------
 // Commands of the per-phase setters (phase index 0..2; values already formatted by FormatNumber)

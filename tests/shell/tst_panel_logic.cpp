@@ -200,12 +200,10 @@ void tst_panel_logic::panelTextFollowsLocale()
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(PanelText(1234.5, 1), QString("1234,5"));
-    QCOMPARE(PanelText(-0.04, 1), QString("0,0"));
     QCOMPARE(FrequencyMinLabel(1.5f, 45), QString("17,0"));
+    QCOMPARE(FrequencyMaxLabel(45.5f), QString("45,5"));
     QCOMPARE(ReplyNumber("12.5"), 12.5f);
     QLocale::setDefault(saved);
-    QCOMPARE(PanelText(12.5, 2), QString("12.50"));
 }
 
 QTEST_GUILESS_MAIN(tst_panel_logic)
