@@ -12,6 +12,17 @@ int RoundToStep(double value)
     return static_cast<int>(std::lround(value));
 }
 
+int WholeSteps(float value, int scale)
+{
+    return static_cast<int>(std::floor(double(value) * scale + 1e-3));
+}
+
+int TwipsToPixels(int twips)
+{
+    // A little larger than the classic 15 twips a pixel, so that today's fonts fit the boxes.
+    return (twips + 6) / 12;
+}
+
 bool FirmwareFrequencyFloorApplies(float firmware, float minFrequency)
 {
     return firmware >= 0.97f && minFrequency <= 45.0f;
@@ -132,7 +143,7 @@ float FloorToCents(float amps)
 {
     // The small allowance keeps a value that is exactly whole hundredths in single precision
     // (16.78 is 16.7799997...) from dropping one hundredth.
-    return float(std::floor(double(amps) * 100.0 + 1e-3) / 100.0);
+    return float(WholeSteps(amps, 100) / 100.0);
 }
 
 float AmplitudeCapAtFrequency(float frequency, float ampMaxVolts)

@@ -16,6 +16,12 @@ struct SliderRange {
 
 // Slider rounding: "rounded to the nearest" (halves away from zero).
 int RoundToStep(double value);
+// Whole steps of value on a slider of that scale, rounded down ("whole part of"); a value that
+// is whole hundredths in single precision (13.33 is 13.3299999...) keeps its last step.
+int WholeSteps(float value, int scale);
+
+// The panel's design is drawn in twips; this is their size on the screen.
+int TwipsToPixels(int twips);
 
 // The lowest frequency (Hz) the source accepts: from firmware 0.97 on, with a source minimum of
 // 45 Hz or less, 17 Hz up to firmware 1.69 and 16 Hz above; otherwise the source's minimum.

@@ -141,6 +141,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     layout->addWidget(lblDemoMode, 0, Qt::AlignLeft);
     setCentralWidget(central);
     BuildToolbar2();
+    BuildPanelControls();
 
     BuildMenus();
 
@@ -241,7 +242,7 @@ void frmMain::BuildMenus()
     AddMenuEntry(source, "mnuSSelftest", QStringLiteral("Selftest..."));
     AddMenuEntry(source, "mnuSDisplay", QStringLiteral("Display..."));
 
-    QMenu *wave = submenu(nullptr, "mnuWaveforms", QStringLiteral("&Waveforms"));
+    QMenu *wave = submenu(nullptr, "mnuWave", QStringLiteral("&Waveforms"));
     AddMenuEntry(wave, "mnuWHarm", QStringLiteral("&Harmonics..."));
     AddMenuEntry(wave, "mnuWArb", QStringLiteral("&Arbitrary..."));
     AddMenuEntry(wave, "mnuWLibrary", QStringLiteral("&Disk Library..."));
@@ -263,17 +264,17 @@ void frmMain::BuildMenus()
     dmm->setEnabled(false);
 
     QMenu *apps = submenu(nullptr, "mnuApplications", QStringLiteral("&Applications"));
-    QMenu *mil = submenu(apps, "mnuAMil704", QStringLiteral("&MIL-STD-704"));
+    QMenu *mil = submenu(apps, "mnuAMil", QStringLiteral("&MIL-STD-704"));
     AddMenuEntry(mil, "mnuAMilAdvanced", QStringLiteral("Revisions &A-F"));
     AddMenuEntry(mil, "mnuAMilLegacy", QStringLiteral("Revisions &D-F"));
-    QMenu *rtca = submenu(apps, "mnuADO160", QStringLiteral("&RTCA/DO-160"));
+    QMenu *rtca = submenu(apps, "mnuARTCA", QStringLiteral("&RTCA/DO-160"));
     AddMenuEntry(rtca, "mnuADO160Tables", QStringLiteral("Revision E, F,G(SW)"));
     AddMenuEntry(rtca, "mnuADO160FW", QStringLiteral("Revision D (FW)"));
-    QMenu *airbus = submenu(apps, "mnuAAirbus", QStringLiteral("&Airbus"));
+    QMenu *airbus = submenu(apps, "mnuAABD", QStringLiteral("&Airbus"));
     AddMenuEntry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 Tables A-E"));
     AddMenuEntry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A350"));
     AddMenuEntry(airbus, "mnuAABDTransients", QStringLiteral("ABD Switching Transients"));
-    airbus->addSeparator()->setObjectName(QStringLiteral("mnuAAirbusSep"));
+    airbus->addSeparator()->setObjectName(QStringLiteral("mnuAABDBar1"));
     AddMenuEntry(airbus, "mnuAAirbusAMDTables", QStringLiteral("AMD24 Rev C"));
     QMenu *boeing = submenu(apps, "mnuABoeing", QStringLiteral("&Boeing"));
     AddMenuEntry(boeing, "mnuAB787Tables", QStringLiteral("B787-0147 Rev A-C (SW)"));

@@ -5,12 +5,19 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
+#include <array>
 
 class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+class QResizeEvent;
+class QSlider;
+class QToolButton;
 class QIcon;
 class QLabel;
 class QMenu;
@@ -102,6 +109,139 @@ public:
     QWidget *fraPanel = nullptr;
     // Rebuilds the whole panel from the program's picture of the source.
     void InitControls();
+
+    // Builds the panel's controls into fraPanel with their names, captions and places. Runs once;
+    // InitControls calls it when the frame has not.
+    void BuildPanelControls();
+
+    // The rebuild's routines, in the order InitControls runs them.
+    void SetupSliders();
+    void ShowModelFeatures();
+    void ShowOptionMenus();
+    void FillRegisterList();
+    void FillClipLevels();
+    void FillWaveformLists();
+    void ShowPhaseMode();
+    void EnablePhaseSelectors();
+    void ShowProtectionAndRange();
+    void ShowCurrentLimitRange();
+    void ShowSteadyState();
+    void ArrangeOutputFrames();
+    // phaseMode 1: multi-phase layout, 0: single phase.
+    void ShowPhaseControls(int phaseMode);
+    // The current (A) available at phase A's programmed voltage, from the model.
+    float MaxCurrentAtVoltage();
+
+    // Value entry: the Enter key in the four boxes, and the sliders' events.
+    void txtFreq_Enter();
+    void txtAmpc_Enter();
+    void txtCurc_Enter();
+    void txtPhsc_Enter();
+    void hscAmp_Change();
+    void hscAmp_Scroll();
+    void hscCur_Change();
+    void hscCur_Scroll();
+    void hscPhase_Scroll();
+    void hscFreq_Scroll();
+    void hscFreq_MouseUp();
+
+    // The per-phase setters: show the value on the selected phases and, while the panel is
+    // live, store it in their records and send it. Each phase keeps exactly what it was sent
+    // (a phase lowered to its own maximum holds that maximum).
+    void SetPhaseVoltage(float volts);
+    void SetPhaseCurrentLimit(float amps);
+    void SetPhaseAngle(float degrees);
+    // Every phase that the unit has is ticked (and enabled): the coupled commands apply.
+    bool AllPhasesSelected();
+
+    bool mShowingSteadyState = false;   // ShowSteadyState is running
+    bool mShowingPhaseMode = false;     // ShowPhaseMode is running
+    int mVoltScale = 10;                // slider steps per volt of hscAmp
+    int mCurrentScale = 100;            // slider steps per ampere of hscCur
+    int mPhaseScale = 10;               // slider steps per degree of hscPhase
+    int mFreqScale = 10;                // slider steps per hertz of hscFreq
+
+    // Frames
+    QGroupBox *fraFreq = nullptr;
+    QGroupBox *fraImpedance = nullptr;
+    QGroupBox *fraMode = nullptr;
+    QGroupBox *fraOutput = nullptr;
+    QGroupBox *fraWave = nullptr;
+    QGroupBox *fraRelay = nullptr;
+    QGroupBox *fraRange = nullptr;
+    QGroupBox *fraPhase = nullptr;
+    QGroupBox *fraProt = nullptr;
+    QGroupBox *fraSense = nullptr;
+    QGroupBox *fraClip = nullptr;
+    QGroupBox *fraIvra = nullptr;
+
+    // Frequency
+    QSlider *hscFreq = nullptr;
+    QLineEdit *txtFreq = nullptr;
+    QLabel *lblFmin = nullptr;
+    QLabel *lblFMax = nullptr;
+    QLabel *lblFreq = nullptr;
+
+    // Output impedance (kept hidden) and regulation
+    QCheckBox *chkImpedance = nullptr;
+    QLineEdit *txtResistive = nullptr;
+    std::array<QToolButton *, 2> spnResistive{};
+    QPushButton *cmdFlickZ = nullptr;
+    QLabel *lblResistive = nullptr;
+    QLabel *lblOhms = nullptr;
+    QCheckBox *chkALC = nullptr;
+    QCheckBox *chkALTrip = nullptr;
+
+    // Amplitude, current limit and phase angle rows, per phase A, B, C
+    QLabel *lblVolt = nullptr;
+    QLabel *lblCLim = nullptr;
+    QLabel *lblPhase = nullptr;
+    QSlider *hscAmp = nullptr;
+    QSlider *hscCur = nullptr;
+    QSlider *hscPhase = nullptr;
+    QLineEdit *txtAmpc = nullptr;
+    QLineEdit *txtCurc = nullptr;
+    QLineEdit *txtPhsc = nullptr;
+    std::array<QCheckBox *, 3> chkPh{};
+    std::array<QLabel *, 3> lblAmp{};
+    std::array<QLabel *, 3> lblCur{};
+    std::array<QLabel *, 3> lblPhs{};
+    std::array<QRadioButton *, 3> optPhaseSelect{};
+    QFrame *shpPhaseBox = nullptr;
+
+    // Waveforms and clipped sine, per phase
+    std::array<QComboBox *, 3> cmbWave{};
+    std::array<QLabel *, 3> lblWave{};
+    std::array<QComboBox *, 3> cmbClip{};
+    QLabel *lblTHD = nullptr;
+
+    // Switches (their handlers belong to the output-switch module)
+    std::array<QRadioButton *, 2> optRelay{};
+    std::array<QRadioButton *, 2> optRange{};
+    std::array<QRadioButton *, 2> optPhase{};
+    std::array<QRadioButton *, 2> optProt{};
+    QLineEdit *txtCLDelay = nullptr;
+    std::array<QToolButton *, 2> spnCLDelay{};
+    std::array<QRadioButton *, 2> optSense{};
+    std::array<QRadioButton *, 2> optIvra{};
+
+    // Keeps the bottom bar's buttons and the simulation label in place, then repaints Toolbar1
+    // once the size has settled.
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ConnectPanelHandlers();
+    QAction *PanelMenuEntry(const char *name) const;
+    void ShowMenuEntry(const char *name, bool visible);
+    void ShowToolbarButton(int position, bool visible);
+    void AmplitudeSliderSteps(int position, bool scrolling);
+    void CurrentSliderSteps(int position);
+    float FrequencyFloorForPanelVoltage() const;
+    int AnglePhase() const;   // the phase whose selector is set, -1 when none is
+    void RefuseEntry();
+    QTimer *mToolbarRepaint = nullptr;
+
+public:
 
     // ---------------------------------------------------------------------------------------
     // End of main panel

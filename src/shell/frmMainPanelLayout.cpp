@@ -3,6 +3,7 @@
 // the value-entry handlers. Places follow the window's design in twips, scaled to pixels.
 #include "shell/frmMain.h"
 
+#include "shell/PanelLogic.h"
 #include "shell/PanelSlider.h"
 
 #include <QCheckBox>
@@ -14,15 +15,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
 
-// The design's twips to pixels. A little larger than the classic 15 twips a pixel, so that
-// today's fonts fit the design's boxes.
 int Px(int twips)
 {
-    return (twips + 6) / 12;
+    return TwipsToPixels(twips);
 }
 
 void Place(QWidget *w, int left, int top, int width, int height)
