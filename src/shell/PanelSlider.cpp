@@ -9,21 +9,25 @@ PanelSlider::PanelSlider(QWidget *parent) : QSlider(Qt::Horizontal, parent)
     setTickPosition(QSlider::TicksBelow);
     connect(this, &QSlider::sliderMoved, this, [this](int) { emit Scroll(); });
     connect(this, &QAbstractSlider::actionTriggered, this, &PanelSlider::OnAction);
+    // Letting the thumb go commits the dragged position as one more move, right after this
+    // signal; that move is the end of the drag (Change), not another scroll step.
+    connect(this, &QAbstractSlider::sliderReleased, this,
+            [this] { mCommitPending = sliderPosition() != value(); });
 }
 
 void PanelSlider::OnAction(int action)
 {
-    // Letting the thumb go commits the dragged position as one more move; that is the end of
-    // the drag (Change), not another scroll step.
-    if (action == SliderNoAction || (mReleasing && action == SliderMove))
+    if (action == SliderMove && mCommitPending) {
+        mCommitPending = false;
         return;
-    emit Scroll();
+    }
+    if (action != SliderNoAction)
+        emit Scroll();
 }
 
 void PanelSlider::mouseReleaseEvent(QMouseEvent *event)
 {
-    mReleasing = true;
     QSlider::mouseReleaseEvent(event);
-    mReleasing = false;
+    mCommitPending = false;
     emit MouseUp();
 }

@@ -21,5 +21,5 @@ protected:
 
 private:
     void OnAction(int action);
-    bool mReleasing = false;
+    bool mCommitPending = false;
 };

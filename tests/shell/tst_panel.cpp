@@ -16,6 +16,7 @@
 #include "link/ModelDefaults.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
+#include "shell/PanelSlider.h"
 #include "shell/frmMain.h"
 
 namespace {
@@ -40,6 +41,8 @@ private slots:
     void firmwareFeatures();
     void waveformBeyondListResetsToSine();
     void clippedSineFrame();
+
+    void sliderEvents();
 
     void amplitudeEntry_data();
     void amplitudeEntry();
@@ -338,6 +341,34 @@ void tst_panel::clippedSineFrame()
 // ---------------------------------------------------------------------------------------------
 // Value entry
 // ---------------------------------------------------------------------------------------------
+
+void tst_panel::sliderEvents()
+{
+    // The three events the handlers are written for: Scroll for each dragged step and key step,
+    // Change once when the value has changed (also from code), MouseUp after a release.
+    PanelSlider slider;
+    slider.setRange(0, 100);
+    QSignalSpy scroll(&slider, &PanelSlider::Scroll);
+    QSignalSpy change(&slider, &QSlider::valueChanged);
+    QSignalSpy up(&slider, &PanelSlider::MouseUp);
+    slider.setSliderDown(true);
+    slider.setSliderPosition(10);
+    slider.setSliderPosition(20);
+    QCOMPARE(scroll.size(), 2);
+    QCOMPARE(change.size(), 0);
+    slider.setSliderDown(false);
+    QCOMPARE(scroll.size(), 2);
+    QCOMPARE(change.size(), 1);
+    QCOMPARE(slider.value(), 20);
+    QTest::keyClick(&slider, Qt::Key_Right);
+    QCOMPARE(scroll.size(), 3);
+    QCOMPARE(change.size(), 2);
+    slider.setValue(50);
+    QCOMPARE(scroll.size(), 3);
+    QCOMPARE(change.size(), 3);
+    QTest::mouseRelease(&slider, Qt::LeftButton);
+    QCOMPARE(up.size(), 1);
+}
 
 void tst_panel::amplitudeEntry_data()
 {
