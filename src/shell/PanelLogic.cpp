@@ -4,7 +4,6 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 int RoundToStep(double value)
@@ -156,20 +155,6 @@ float FrequencyFloorForVoltage(float volts, float ampMaxVolts)
     if (ampMaxVolts <= 0)
         return 0;
     return 45.0f * volts / ampMaxVolts;
-}
-
-float ReplyNumber(const QString &reply)
-{
-    static const QRegularExpression leading(
-        QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch m = leading.match(reply);
-    if (!m.hasMatch())
-        return 0;
-    bool ok = false;
-    const double v = m.captured(1).toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38)
-        return 0;
-    return float(v);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,10 +53,6 @@ float FloorToCents(float amps);
 float AmplitudeCapAtFrequency(float frequency, float ampMaxVolts);
 float FrequencyFloorForVoltage(float volts, float ampMaxVolts);
 
-// The leading number of a source reply ("12.5", "+1.25E+01", "16.789 A"); 0 when it has none.
-// Replies always carry a point, whatever the locale.
-float ReplyNumber(const QString &reply);
-
 
 // ---------------------------------------------------------------------------------------------
 // Commands of the per-phase setters (phase index 0..2; values already formatted by FormatNumber)

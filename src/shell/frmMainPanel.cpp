@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -47,6 +48,13 @@ QString Shown(float value, const QString &mask)
 float AsSent(float value, const QString &mask)
 {
     return FormatNumber(value, mask).toFloat();
+}
+
+// The amperes of a maximum-current reply; an answer that is no number, or none, gives 0.
+float ReplyAmps(const QString &reply)
+{
+    const float amps = float(LeadingNumber(reply));
+    return std::isfinite(amps) ? amps : 0;
 }
 
 bool Connected()
@@ -388,7 +396,7 @@ void frmMain::ShowCurrentLimitRange()
             if (reply.trimmed().size() > 1)
                 break;
         }
-        const float answered = ReplyNumber(reply);
+        const float answered = ReplyAmps(reply);
         if (answered > 1)
             mMaxCurrent = answered;
     }
@@ -851,7 +859,7 @@ void frmMain::SetPhaseCurrentLimit(float amps)
         if (!mPanelReady)
             return;
         float v = amps;
-        const float max = Connected() ? ReplyNumber(QuerySource(0, CoupledMaxCurrentQuery(), 2)) : amps;
+        const float max = Connected() ? ReplyAmps(QuerySource(0, CoupledMaxCurrentQuery(), 2)) : amps;
         if (max > 0 && max < v)
             v = max;
         v = AsSent(v, kCurrentMask);
@@ -873,7 +881,7 @@ void frmMain::SetPhaseCurrentLimit(float amps)
             continue;
         float v = amps;
         const float max =
-            Connected() ? ReplyNumber(QuerySource(PhaseUnit(i),
+            Connected() ? ReplyAmps(QuerySource(PhaseUnit(i),
                                                   PhaseMaxCurrentQuery(MultiPhaseMode(), first, i), 2))
                         : amps;
         first = false;

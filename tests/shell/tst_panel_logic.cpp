@@ -1,6 +1,6 @@
 // Rules of the main panel without a window: frequency slider by firmware, amplitude range by
-// mode, the current available at a voltage, the rounding of the current maximum, reply numbers
-// and the per-phase commands.
+// mode, the current available at a voltage, the rounding of the current maximum and the
+// per-phase commands.
 #include "link/Globals.h"
 #include "shell/PanelLogic.h"
 
@@ -18,8 +18,6 @@ private slots:
     void maxCurrentAtVoltage();
     void currentRoundsDownToCents_data();
     void currentRoundsDownToCents();
-    void replyNumber_data();
-    void replyNumber();
     void lowFrequencyVoltsPerHertz();
     void commands();
     void panelTextFollowsLocale();
@@ -148,26 +146,6 @@ void tst_panel_logic::currentRoundsDownToCents()
     QCOMPARE(int(100 * FloorToCents(in)), qRound(out * 100));
 }
 
-void tst_panel_logic::replyNumber_data()
-{
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<float>("value");
-    QTest::newRow("plain") << "12.5" << 12.5f;
-    QTest::newRow("signed exponent") << "+1.25E+01" << 12.5f;
-    QTest::newRow("unit after") << "16.789 A\n" << 16.789f;
-    QTest::newRow("leading blank") << " 0.5" << 0.5f;
-    QTest::newRow("empty") << "" << 0.f;
-    QTest::newRow("letters") << "abc" << 0.f;
-    QTest::newRow("comma is no decimal point") << "12,5" << 12.f;
-    QTest::newRow("beyond single") << "1e39" << 0.f;
-}
-
-void tst_panel_logic::replyNumber()
-{
-    QFETCH(QString, reply);
-    QTEST(ReplyNumber(reply), "value");
-}
-
 void tst_panel_logic::lowFrequencyVoltsPerHertz()
 {
     // 300 V range at 30 Hz: at most 200 V; 230 V needs at least 34.5 Hz.
@@ -202,7 +180,6 @@ void tst_panel_logic::panelTextFollowsLocale()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(FrequencyMinLabel(1.5f, 45), QString("17,0"));
     QCOMPARE(FrequencyMaxLabel(45.5f), QString("45,5"));
-    QCOMPARE(ReplyNumber("12.5"), 12.5f);
     QLocale::setDefault(saved);
 }
 
