@@ -1,0 +1,30 @@
+// Finding the AC source on the configured link and recognising it: the "*IDN?" exchange over
+// serial, GPIB and LAN, the reading of the identification answer, and the model it names.
+#pragma once
+
+#include <QString>
+
+// Texts left in DetectSource's message argument.
+extern const QString kDetectNotFoundText;       // no answer, or no supported model named
+extern const QString kDetectLanFailedText;      // LAN connection not made in time
+extern const QString kDetectPortInUseText;      // serial port unavailable
+
+// Opens the link of the given kind (1 serial, 2 GPIB, 3 LAN) and asks the source who it is.
+// portOrAddress: COM port number, GPIB address or TCP port; baudOrBoard: baud-rate index or
+// GPIB board. message carries the IP address in (LAN) and the text for the user out.
+// Returns the model index 0..16, or -1 when no supported source answered.
+int DetectSource(int kind, int portOrAddress, int baudOrBoard, bool redirector,
+                 int redirectorDelayMs, QString &message);
+
+// Takes serial number, firmware revision and part number out of an identification answer
+// (maker, model, serial, firmware). Sets gFirmwareRevision and gFirmwarePartNumber when the
+// answer has at least two commas; returns the serial number without blanks (empty if none).
+QString ParseIdentity(const QString &reply);
+
+// Recognises the model in an identification answer: a full model name in table order, else a
+// family word (Zq, Zr, JRT). Stores a found serial number in gSerialNumber and leaves the
+// "Found" or "Unable to find" text in message. Returns the model index 0..16, or -1.
+int IdentifySource(const QString &reply, QString &message);
+
+// Baud rate of a serial baud-rate index 0..6 (9600 .. 460800).
+int BaudRateFromIndex(int index);

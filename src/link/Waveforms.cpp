@@ -1,0 +1,169 @@
+// The source's custom waveform registers: the catalogue of stored names, the upload of a named
+// waveform, the name rule and the RMS of a point array.
+#include "link/Waveforms.h"
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/Helpers.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
+#include "link/Waits.h"
+#include "platform/MsgBox.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+static const QString CRLF = QStringLiteral("\r\n");
+
+const QString kWaveformMemoryFullText = QStringLiteral("AC Source waveform memory is full. Please") + CRLF
+                                        + QStringLiteral("free up custom waveform registers.") + CRLF;
+
+// =============================================================================================
+// Catalogue
+// =============================================================================================
+
+void ClearWaveformNames(int first, int last)
+{
+    first = qMax(first, 0);
+    last = qMin(last, WAVEFORM_NAME_SLOTS - 1);
+    for (int i = first; i <= last; ++i)
+        gWaveformNames[i].clear();
+}
+
+namespace {
+
+// The catalogue answer lists the names in double quotes, the three built-in ones first; their
+// text with quotes and commas is 32 characters long.
+constexpr int kBuiltInCatalogLength = 32;
+
+void ReadCatalogSteps(int threePhase)
+{
+    if (gOptions[OPT_ADV] != 1)
+        return;
+    QString reply = QuerySource(0, QStringLiteral("trac:cat?"), 2).section(QLatin1Char('\n'), 0, 0);
+    reply = reply.size() >= kBuiltInCatalogLength ? reply.mid(kBuiltInCatalogLength) : QString();
+
+    ClearWaveformNames(3, gWaveformCount);
+    if (!reply.isEmpty()) {
+        int k = 3;
+        for (const QString &field : reply.split(QLatin1Char(','))) {
+            if (k >= WAVEFORM_NAME_SLOTS)
+                throw ReplyValueError(); // more names than the table holds
+            gWaveformNames[k++] = field.mid(1, field.size() - 2).toUpper();
+        }
+    }
+
+    for (int phase : PhasesInUse(threePhase)) {
+        const QString clip = QuerySource(0, QStringLiteral("inst:nsel %1;:func:csin? thd").arg(phase + 1), 2);
+        gSteadyState.Phase[phase].ClipLevel = clip.isEmpty() ? 0 : ToIntegerFloor(ReplyNumber(clip));
+    }
+}
+
+} // namespace
+
+void QueryWaveformCatalog(int model)
+{
+    Q_UNUSED(model) // the split-phase test reads the source limits
+    WaitCursor cursor;
+    gCatalogQueryBusy = 1;
+    const int threePhase = gSteadyState.ThreePhase;
+    try {
+        ReadCatalogSteps(threePhase);
+    } catch (const ReplyValueError &) {
+        SetStatusPanelText(1, QStringLiteral("Query of AC source waveform catalog failed..."));
+    }
+    gCatalogQueryBusy = 0;
+}
+
+// =============================================================================================
+// Upload
+// =============================================================================================
+
+bool IsValidWaveformName(const QString &name)
+{
+    // The name travels inside commands: only the characters the source accepts in a register
+    // name may pass, so no text of a file or an entry can add a command of its own.
+    static const QRegularExpression rule(QStringLiteral("^[A-Z][A-Z0-9_]{0,11}$"));
+    if (rule.match(name).hasMatch())
+        return true;
+    const bool firstIsLetter = !name.isEmpty() && name[0] >= QLatin1Char('A') && name[0] <= QLatin1Char('Z');
+    const QString reason = firstIsLetter
+        ? QStringLiteral("Waveform name may hold only letters A-Z, digits and underscores, 12 characters at most")
+        : QStringLiteral("First character of waveform name must be alpha character A-Z");
+    MsgBox(reason + CRLF + QStringLiteral("Transfer of ") + name + QStringLiteral(" cancelled."), vbExclamation);
+    return false;
+}
+
+bool UploadWaveform(const QString &name, int last, std::span<const float> values)
+{
+    if (!IsValidWaveformName(name))
+        return false;
+    last = qMin(last, int(values.size()) - 1);
+
+    const QString define = QStringLiteral("trac:def ") + name;
+    switch (gInterfaceType) {
+    case IF_SERIAL:
+        SendCommand(0, define);
+        DelayMs(1000);
+        break;
+    case IF_GPIB:
+        // Directly to the source: the definition is neither paced nor shown in the bus monitor.
+        Send(gGpibBoard, gSourceAddress, define, NLend);
+        break;
+    case IF_LAN:
+        SendCommand(0, define);
+        break;
+    default:
+        break;
+    }
+    DelayMs(1000);
+
+    const QString errors = ReadErrorQueue();
+    if (errors.contains(QLatin1String("-254"))) {
+        MsgBox(kWaveformMemoryFullText + errors, vbInformation);
+        return false;
+    }
+    if (!errors.isEmpty()) {
+        MsgBox(name + QStringLiteral(": ") + errors, vbInformation);
+        SendCommand(0, QStringLiteral("*cls"));
+    }
+
+    QString data = QStringLiteral("trac:data ") + name;
+    data.reserve(data.size() + 8 * (last + 1));
+    for (int i = 0; i <= last; ++i)
+        data += QLatin1Char(',') + FormatNumber(values[i], QStringLiteral("0.0###"));
+
+    switch (gInterfaceType) {
+    case IF_GPIB:
+        Send(gGpibBoard, gSourceAddress, data, NLend);
+        break;
+    case IF_LAN:
+        LanWrite(data);
+        break;
+    default:
+        WriteSerial(data);
+        break;
+    }
+    return true;
+}
+
+// =============================================================================================
+// RMS
+// =============================================================================================
+
+float WaveformRms(float scale, int last, std::span<const float> values)
+{
+    last = qMin(last, int(values.size()) - 1);
+    if (last < 0)
+        return 0;
+    double sum = 0;
+    for (int i = 0; i <= last; ++i) {
+        const double v = double(values[i]) * scale;
+        sum += v * v;
+    }
+    return float(std::sqrt(sum / (last + 1)));
+}
