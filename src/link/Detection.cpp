@@ -3,7 +3,7 @@
 #include "link/Detection.h"
 
 #include "link/Globals.h"
-#include "link/SourceQueries.h"
+#include "link/CommandLayer.h"
 
 static const QString CRLF = QStringLiteral("\r\n");
 
@@ -48,7 +48,7 @@ QString ParseIdentity(const QString &reply)
     if (a >= 0)
         firmware = firmware.mid(a + 2);
 
-    gFirmwareRevision = float(ReplyNumber(firmware));
+    gFirmwareRevision = float(LeadingNumber(firmware));
     if (firmware.size() == 5)
         gFirmwarePartNumber = QStringLiteral("VQC674-") + firmware.mid(4, 1);
     else if (firmware.size() == 6)

@@ -24,45 +24,6 @@
 // Reading replies
 // =============================================================================================
 
-double ReplyNumber(const QString &text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    int end = i;
-    if (i < n && (text[i] == QLatin1Char('E') || text[i] == QLatin1Char('e'))) {
-        int j = i + 1;
-        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            ++j;
-        const int expStart = j;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128)
-            ++j;
-        if (j > expStart)
-            end = j;
-    }
-    bool ok = false;
-    const double v = text.mid(start, end - start).toDouble(&ok); // QString::toDouble: C locale
-    return ok ? v : 0;
-}
-
 float ToSingle(double v)
 {
     if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
@@ -132,7 +93,7 @@ bool ReadSingle(const char *query, int minLength, float &field)
     const QString reply = Ask(QLatin1String(query));
     if (reply.size() <= minLength)
         return false;
-    field = ToSingle(ReplyNumber(reply));
+    field = ToSingle(LeadingNumber(reply));
     return true;
 }
 
@@ -212,7 +173,7 @@ void QueryLimits(int model)
         if (!ReadSingle("inst:nsel 1;:curr? max", 1, lim.MaxCurrent))
             return;
         const QString range = Ask(QStringLiteral("volt:range?"));
-        if (range.size() > 1 && ToSingle(ReplyNumber(range)) == lim.HighRangeVolts)
+        if (range.size() > 1 && ToSingle(LeadingNumber(range)) == lim.HighRangeVolts)
             lim.MaxCurrent *= 2;
     });
     LimitsStep([&] { ReadSingle("lim:curr?", 1, lim.CurrentLimit); });
@@ -232,7 +193,7 @@ void QueryLimits(int model)
     LimitsStep([&] {
         const QString reply = Ask(QStringLiteral("lim:phase?"));
         if (!reply.isEmpty())
-            lim.PhaseCAngle = ToInteger(ReplyNumber(reply));
+            lim.PhaseCAngle = ToInteger(LeadingNumber(reply));
     });
     LimitsStep([&] {
         const int mult = (model >= 0 && model < MODEL_COUNT) ? kModelTable[model].PowerMultLimits : 1;
@@ -257,10 +218,10 @@ void QueryLimits(int model)
         SendCommand(0, QStringLiteral("inst:coup none;:inst:nsel 1"));
         QString reply = Ask(QStringLiteral("outp:imp:real? max"));
         if (!reply.isEmpty())
-            lim.ImpedanceMax = ToInteger(ReplyNumber(reply));
+            lim.ImpedanceMax = ToInteger(LeadingNumber(reply));
         reply = Ask(QStringLiteral("outp:imp:real? min"));
         if (!reply.isEmpty())
-            lim.ImpedanceMin = ToInteger(ReplyNumber(reply));
+            lim.ImpedanceMin = ToInteger(LeadingNumber(reply));
     });
     LimitsStep([] {
         if (gFirmwareRevision < 0.85f)
@@ -282,7 +243,7 @@ void QueryLimits(int model)
             return;
         const QString reply = Ask(QStringLiteral("pons:relay:hold?"));
         if (!reply.isEmpty())
-            gRelayHoldOffMs = ToIntegerFloor(ReplyNumber(reply) * 1000.0);
+            gRelayHoldOffMs = ToIntegerFloor(LeadingNumber(reply) * 1000.0);
     });
     SetStatusPanelText(1, QStringLiteral("Query of AC source limits done..."));
 }
@@ -337,18 +298,18 @@ void ReadPhaseSettings(int phase)
     const QString phas = Ask(QStringLiteral("phas?"));
 
     if (!volt.isEmpty()) {
-        p.Voltage = ToSingle(ReplyNumber(volt));
+        p.Voltage = ToSingle(LeadingNumber(volt));
         p.DcVoltage = p.Voltage;
     }
     if (!curr.isEmpty())
-        p.CurrentLimit = ToSingle(ReplyNumber(curr));
+        p.CurrentLimit = ToSingle(LeadingNumber(curr));
     if (!phas.isEmpty())
-        p.PhaseAngle = ToSingle(ReplyNumber(phas));
+        p.PhaseAngle = ToSingle(LeadingNumber(phas));
     const int wave = WaveformIndexFromReply(func);
     if (wave >= 0)
         p.Waveform = wave;
     if (!clip.isEmpty())
-        p.ClipLevel = ToIntegerFloor(ReplyNumber(clip));
+        p.ClipLevel = ToIntegerFloor(LeadingNumber(clip));
 }
 
 void ReadSteadyStateSteps(int model)
@@ -361,7 +322,7 @@ void ReadSteadyStateSteps(int model)
     WaitSeconds(0.1f);
     QString reply = Ask(QStringLiteral("freq?"));
     if (!reply.isEmpty())
-        ss.Frequency = ToSingle(ReplyNumber(reply));
+        ss.Frequency = ToSingle(LeadingNumber(reply));
     else
         ReadErrorQueue();
 
@@ -370,7 +331,7 @@ void ReadSteadyStateSteps(int model)
     ss.AuxSync = Has(reply, "AUX") ? -1 : 0;
 
     reply = Ask(QStringLiteral("volt:rang?"));
-    ss.VoltageRange = ToSingle(ReplyNumber(reply)) == gSourceLimits.HighRangeVolts ? 1 : 0;
+    ss.VoltageRange = ToSingle(LeadingNumber(reply)) == gSourceLimits.HighRangeVolts ? 1 : 0;
 
     reply = Ask(QStringLiteral("curr:prot:stat?"));
     ss.CurrentProtection = (Has(reply, "ON", Qt::CaseSensitive) || Has(reply, "1", Qt::CaseSensitive)) ? 1 : 0;
@@ -399,7 +360,7 @@ void ReadSteadyStateSteps(int model)
 
     reply = Ask(QStringLiteral("curr:prot:del?"));
     if (!reply.isEmpty())
-        ss.ClDelay = ToSingle(ReplyNumber(reply));
+        ss.ClDelay = ToSingle(LeadingNumber(reply));
 
     reply = Ask(QStringLiteral("syst:conf:nout?"));
     if (MultiPhaseCount(reply))
@@ -462,12 +423,12 @@ void QueryMaxVoltage(int phase)
     }
     if (phase != 3) {
         const QString reply = Ask(QStringLiteral("inst:coup none;:inst:nsel %1;:volt? max").arg(phase + 1));
-        gMaxVoltage[phase] = ToSingle(ReplyNumber(reply));
+        gMaxVoltage[phase] = ToSingle(LeadingNumber(reply));
         return;
     }
     gSteadyState.ThreePhase = QueryPhaseMode();
     if (gSteadyState.ThreePhase == 0) {
-        gMaxVoltage[0] = ToSingle(ReplyNumber(Ask(QStringLiteral("volt? max"))));
+        gMaxVoltage[0] = ToSingle(LeadingNumber(Ask(QStringLiteral("volt? max"))));
         return;
     }
     const QString queries[3] = {QStringLiteral("inst:coup none;:inst:nsel 1;:volt? max"),
@@ -476,7 +437,7 @@ void QueryMaxVoltage(int phase)
     for (int i = 0; i < 3; ++i) {
         const QString reply = Ask(queries[i]);
         if (!reply.isEmpty())
-            gMaxVoltage[i] = ToSingle(ReplyNumber(reply));
+            gMaxVoltage[i] = ToSingle(LeadingNumber(reply));
     }
 }
 

@@ -7,13 +7,9 @@
 #include <QString>
 
 // ---------------------------------------------------------------------------------------------
-// Reading replies (shared by detection, the queries and the waveform catalogue)
+// Reading replies (shared by the queries and the waveform catalogue); the numbers themselves
+// are read by LeadingNumber of the command layer
 // ---------------------------------------------------------------------------------------------
-
-// The leading number of a reply, read with a point as decimal separator whatever the locale:
-// leading blanks are skipped and the number ends at the first character that cannot continue
-// it; 0 when the text starts with no number.
-double ReplyNumber(const QString &text);
 
 // A reply value that does not fit the field it is meant for (a 16-bit whole number or a
 // single-precision number): the query that meets it reports "Overflow".

@@ -59,7 +59,7 @@ void ReadCatalogSteps(int threePhase)
 
     for (int phase : PhasesInUse(threePhase)) {
         const QString clip = QuerySource(0, QStringLiteral("inst:nsel %1;:func:csin? thd").arg(phase + 1), 2);
-        gSteadyState.Phase[phase].ClipLevel = clip.isEmpty() ? 0 : ToIntegerFloor(ReplyNumber(clip));
+        gSteadyState.Phase[phase].ClipLevel = clip.isEmpty() ? 0 : ToIntegerFloor(LeadingNumber(clip));
     }
 }
 

@@ -10,35 +10,6 @@ class TestSourceQueries : public QObject {
 private slots:
     void init() { ResetLinkGlobals(); }
 
-    void replyNumber_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::newRow("scientific") << "+1.2000E+02" << 120.0;
-        QTest::newRow("leading blanks") << "  60.00" << 60.0;
-        QTest::newRow("unit after number") << "-5.5V" << -5.5;
-        QTest::newRow("no leading digit") << ".5" << 0.5;
-        QTest::newRow("error reply") << "-113,\"Undefined header\"" << -113.0;
-        QTest::newRow("dangling exponent") << "1e" << 1.0;
-        QTest::newRow("words") << "FIXED" << 0.0;
-        QTest::newRow("empty") << "" << 0.0;
-    }
-    void replyNumber()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, value);
-        QCOMPARE(ReplyNumber(text), value);
-    }
-
-    void replyNumberIgnoresLocale()
-    {
-        const QLocale saved;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const double v = ReplyNumber(QStringLiteral("1.5"));
-        QLocale::setDefault(saved);
-        QCOMPARE(v, 1.5);
-    }
-
     void conversions()
     {
         QCOMPARE(ToInteger(2.5), 2);   // halves to even
