@@ -2,8 +2,18 @@
 // the answer into serial number, firmware revision, part number and model.
 #include "link/Detection.h"
 
-#include "link/Globals.h"
 #include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
+#include "link/SourceQueries.h"
+#include "link/Waits.h"
+
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QTimer>
 
 static const QString CRLF = QStringLiteral("\r\n");
 
@@ -88,11 +98,154 @@ int IdentifySource(const QString &reply, QString &message)
     return model;
 }
 
-int BaudRateFromIndex(int index)
+// =============================================================================================
+// The exchange on each link
+// =============================================================================================
+
+namespace {
+
+const QString kNoConnectionLine = QStringLiteral("Interface will be set to No Connection.");
+
+// The text before the first line feed, or the whole text when it has none.
+QString FirstLine(const QString &text)
 {
-    if (index < 0)
-        index = 0;
-    if (index > 6)
-        index = 6;
-    return index < 3 ? 9600 << index : 7200 << index;
+    const int lf = int(text.indexOf(QLatin1Char('\n')));
+    return lf < 0 ? text : text.left(lf);
+}
+
+void WriteToPort(QSerialPort &port, const char *text)
+{
+    port.write(text);
+    port.flush(); // hand the bytes to the system now: the busy waits below run no events
+}
+
+// Serial: "*CLS" twice, then "*IDN?", twice over; the second answer is the one used. A first
+// "*IDN?" left unanswered for a second ends the attempts. Returns false with message set when
+// the port cannot be opened.
+bool SerialIdentity(int commPort, int baudIndex, bool redirector, int redirectorDelayMs,
+                    QString &reply, QString &message)
+{
+    // Open the port afresh with the port and baud rate asked for, so the answer always comes
+    // from the port being verified and never from one left open with other settings.
+    CloseSerialPort();
+    ConfigureSerialPort(commPort, baudIndex, gHandshake);
+    QString errorText;
+    const int rc = OpenSerialPort(&errorText);
+    if (rc == kSerialDeviceUnavailable) {
+        message = kDetectPortInUseText;
+        return false;
+    }
+    if (rc != 0) {
+        message = QStringLiteral("Trapped error.") + CRLF + errorText + CRLF + kNoConnectionLine;
+        return false;
+    }
+    if (redirector)
+        DelayMs(float(redirectorDelayMs));
+
+    QSerialPort &port = Comm1();
+    QTimer &timer = Timer1();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        reply.clear();
+        WriteToPort(port, "*CLS\n");
+        DelayMs(100);
+        WriteToPort(port, "*CLS\n");
+        DelayMs(100);
+        StartOneShot(timer, 1000);
+        WriteToPort(port, "*IDN?\n");
+        while (port.bytesAvailable() == 0 && TimerEnabled(timer))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!TimerEnabled(timer))
+            break;
+        // The rest of the answer gets one more second to bring its line feed.
+        StartOneShot(timer, 1000);
+        for (;;) {
+            reply += QString::fromLatin1(port.readAll());
+            if (reply.contains(QLatin1Char('\n')) && port.bytesAvailable() == 0)
+                break;
+            if (!TimerEnabled(timer))
+                break;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        timer.stop();
+        reply = FirstLine(reply);
+    }
+    timer.stop();
+    if (!redirector)
+        CloseSerialPort();
+    return true;
+}
+
+QString GpibIdentity(int address, int board)
+{
+    ibtmo(board, T300ms);
+    EnableRemote(board, {address, NOADDR});
+    SendIFC(board);
+    QString reply;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Send(board, address, QStringLiteral("*cls "), NLend);
+        Send(board, address, QStringLiteral("*idn?"), NLend);
+        QString buffer(255, QLatin1Char(' '));
+        {
+            WaitCursor cursor;
+            Receive(board, address, buffer, STOPend);
+        }
+        const int lf = int(buffer.indexOf(QLatin1Char('\n')));
+        reply = lf < 0 ? QString() : buffer.left(lf);
+        Send(board, address, QStringLiteral("*cls"), NLend);
+    }
+    ibtmo(board, T1s);
+    return reply;
+}
+
+// LAN: connect when the socket is closed, within 100 tries of 100 ms. Returns false with
+// message set when no connection was made.
+bool LanIdentity(int port, QString &reply, QString &message)
+{
+    QTcpSocket &socket = Winsock1();
+    if (LanState(socket) == 0)
+        LanConnect(socket, message.trimmed(), port);
+    QCoreApplication::processEvents();
+    bool connected = false;
+    for (int i = 0; i < 100 && !connected; ++i) {
+        DelayMs(100);
+        connected = LanState(socket) == kLanConnected;
+        QCoreApplication::processEvents();
+    }
+    if (!connected) {
+        LanClose(socket);
+        gLanConnected = 0;
+        message = kDetectLanFailedText;
+        return false;
+    }
+    gLanConnected = 1;
+    LanWrite(socket, QStringLiteral("*cls"));
+    LanWrite(socket, QStringLiteral("*idn?"));
+    LanReadReply(socket);
+    LanWrite(socket, QStringLiteral("*idn?"));
+    reply = LanReadReply(socket);
+    return true;
+}
+
+} // namespace
+
+int DetectSource(int kind, int portOrAddress, int baudOrBoard, bool redirector,
+                 int redirectorDelayMs, QString &message)
+{
+    QString reply;
+    switch (kind) {
+    case IF_SERIAL:
+        if (!SerialIdentity(portOrAddress, baudOrBoard, redirector, redirectorDelayMs, reply, message))
+            return -1;
+        break;
+    case IF_GPIB:
+        reply = GpibIdentity(portOrAddress, baudOrBoard);
+        break;
+    case IF_LAN:
+        if (!LanIdentity(portOrAddress, reply, message))
+            return -1;
+        break;
+    default:
+        break;
+    }
+    return IdentifySource(reply, message);
 }

@@ -25,6 +25,3 @@ QString ParseIdentity(const QString &reply);
 // family word (Zq, Zr, JRT). Stores a found serial number in gSerialNumber and leaves the
 // "Found" or "Unable to find" text in message. Returns the model index 0..16, or -1.
 int IdentifySource(const QString &reply, QString &message);
-
-// Baud rate of a serial baud-rate index 0..6 (9600 .. 460800).
-int BaudRateFromIndex(int index);

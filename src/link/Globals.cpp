@@ -14,6 +14,7 @@ int gBaudIndex = 2;
 int gHandshake = 1;
 QString gIpAddress;
 int gSocketPort = 5025;
+int gLanConnected = 0;
 
 int gQueryInProgress = 0;
 TransportBusyFlagsRec TransportBusyFlags;
@@ -74,6 +75,7 @@ void ResetLinkGlobals()
     gHandshake = 1;
     gIpAddress.clear();
     gSocketPort = 5025;
+    gLanConnected = 0;
     gQueryInProgress = 0;
     TransportBusyFlags = {};
     gMonitorCommands = 0;

@@ -26,6 +26,7 @@ extern int gBaudIndex;          // index into the serial baud-rate table
 extern int gHandshake;          // serial handshake setting
 extern QString gIpAddress;      // LAN address of the source
 extern int gSocketPort;         // LAN port of the source (5025)
+extern int gLanConnected;       // detection connected the LAN socket to the source
 
 // ---------------------------------------------------------------------------------------------
 // Command-layer guards and bus monitor switches

@@ -137,16 +137,23 @@ bool UploadWaveform(const QString &name, int last, std::span<const float> values
     for (int i = 0; i <= last; ++i)
         data += QLatin1Char(',') + FormatNumber(values[i], QStringLiteral("0.0###"));
 
+    bool sent = true;
     switch (gInterfaceType) {
     case IF_GPIB:
         Send(gGpibBoard, gSourceAddress, data, NLend);
+        sent = (ibsta & ERR) == 0;
         break;
     case IF_LAN:
-        LanWrite(data);
+        sent = LanWrite(Winsock1(), data);
         break;
     default:
-        WriteSerial(data);
+        sent = WriteSerial(data) == 0;
         break;
+    }
+    if (!sent) {
+        // A lost transfer must not pass for a stored waveform.
+        MsgBox(QStringLiteral("Waveform ") + name + QStringLiteral(" could not be sent to the AC source."), vbInformation);
+        return false;
     }
     return true;
 }

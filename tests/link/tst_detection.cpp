@@ -1,14 +1,41 @@
 // Source detection: reading identification answers, and finding the source through the
 // emulator on each link.
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "link/Detection.h"
 #include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
+#include "link/Waits.h"
+#include "support/Emulator.h"
+
+namespace {
+const QStringList kZr18000 = {"--model", "18000Zr-3", "--serial", "777 01", "--firmware", "REV1.701"};
+}
 
 class TestDetection : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetLinkGlobals(); }
+    void init()
+    {
+        ResetLinkGlobals();
+        ResetSerialLink();
+        ResetLanLink();
+        ResetGpib();
+        gWaitTimeScale = 1.0;
+    }
+    void cleanup()
+    {
+        ResetSerialLink();
+        ResetLanLink();
+        ResetGpib();
+        gWaitTimeScale = 1.0;
+    }
 
     void identification_data()
     {
@@ -77,11 +104,121 @@ private slots:
         QCOMPARE(ParseIdentity(QStringLiteral("a,b, 1 2 ,REV1.0")), QStringLiteral("12"));
     }
 
-    void baudRates()
+    // ---------------------------------------------------------------------------------------
+    // Through the emulator
+    // ---------------------------------------------------------------------------------------
+
+    void findsSourceOverLan()
     {
-        const int expected[] = {9600, 19200, 38400, 57600, 115200, 230400, 460800};
-        for (int i = 0; i < 7; ++i)
-            QCOMPARE(BaudRateFromIndex(i), expected[i]);
+        Emulator emu(kZr18000);
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QString message = QStringLiteral("127.0.0.1");
+        QCOMPARE(DetectSource(IF_LAN, emu.tcpPort(), 0, false, 0, message), 13);
+        QCOMPARE(message, QStringLiteral("Found : \r\nOrrelin,18000Zr-3,777 01,REV1.701\r\n on selected port."));
+        QCOMPARE(gLanConnected, 1);
+        QCOMPARE(gSerialNumber, QStringLiteral("77701"));
+        QCOMPARE(gFirmwareRevision, 1.701f);
+        QCOMPARE(emu.traffic("tcp"), (QStringList{"*cls", "*idn?", "*idn?"}));
+    }
+
+    void lanWithoutListenerFailsAfterItsTries()
+    {
+        gWaitTimeScale = 0.01; // 100 tries of 100 ms
+        QTcpServer probe;      // a port that nobody listens on once the probe is closed
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QString message = QStringLiteral("127.0.0.1");
+        QCOMPARE(DetectSource(IF_LAN, port, 0, false, 0, message), -1);
+        QCOMPARE(message, QStringLiteral("Trapped Error: Ethernet connection failed.\r\n"
+                                         "Interface will be set to No Connection."));
+        QCOMPARE(gLanConnected, 0);
+        QCOMPARE(LanState(Winsock1()), 0);
+    }
+
+    void findsSourceOverSerial()
+    {
+        Emulator emu({"--model", "4500Zq", "--firmware", "V0.98"});
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        SetSerialDevicePath(3, emu.ptyPath());
+        QString message;
+        QCOMPARE(DetectSource(IF_SERIAL, 3, 4, false, 0, message), 1);
+        QVERIFY(message.startsWith(QStringLiteral("Found : \r\nOrrelin,4500Zq,")));
+        QCOMPARE(gFirmwareRevision, 0.98f);
+        QCOMPARE(emu.traffic("pty"), (QStringList{"*CLS", "*CLS", "*IDN?", "*CLS", "*CLS", "*IDN?"}));
+        QVERIFY(!SerialPortOpen()); // closed again without a redirector
+    }
+
+    void serialRedirectorKeepsPortOpen()
+    {
+        Emulator emu({"--model", "JRT36"});
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        SetSerialDevicePath(1, emu.ptyPath());
+        QString message;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(DetectSource(IF_SERIAL, 1, 2, true, 300, message), 15);
+        QVERIFY(t.elapsed() >= 300);
+        QVERIFY(SerialPortOpen());
+    }
+
+    void silentSerialPortGivesUpAfterOneAttempt()
+    {
+        Emulator emu;
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(emu.setFault(QStringLiteral("pty"), QStringLiteral("drop"), 0, 0));
+        SetSerialDevicePath(1, emu.ptyPath());
+        QString message;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(DetectSource(IF_SERIAL, 1, 2, false, 0, message), -1);
+        const qint64 took = t.elapsed();
+        QCOMPARE(message, QStringLiteral("Unable to find supported VQ AC Source\r\non selected port. "
+                                         "Program will default\r\nto simulation mode !"));
+        QVERIFY2(took >= 1000 && took < 2500, qPrintable(QString::number(took)));
+        QCOMPARE(emu.traffic("pty"), (QStringList{"*CLS", "*CLS", "*IDN?"}));
+    }
+
+    void serialReopensThePortBeingVerified()
+    {
+        // A port left open on another device must not answer for the port being verified.
+        Emulator emu;
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        SetSerialDevicePath(1, emu.ptyPath());
+        ConfigureSerialPort(1, 2, 0);
+        QCOMPARE(OpenSerialPort(), 0);
+        SetSerialDevicePath(2, QStringLiteral("/nonexistent/tarvo-tty"));
+        QString message;
+        QCOMPARE(DetectSource(IF_SERIAL, 2, 2, false, 0, message), -1);
+        QCOMPARE(message, kDetectPortInUseText);
+        QVERIFY(emu.traffic("pty").isEmpty());
+    }
+
+    void findsSourceOnGpibBus()
+    {
+        Emulator emu({"--model", "6000Zr-1", "--gpib-address", "5"});
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        SetGpibBus(emu.gpibBus());
+        QString message;
+        QCOMPARE(DetectSource(IF_GPIB, 5, 0, false, 0, message), 9);
+        QCOMPARE(emu.traffic("gpib:5"), (QStringList{"*cls ", "*idn?", "*cls", "*cls ", "*idn?", "*cls"}));
+    }
+
+    void gpibWithoutListenerFindsNothing()
+    {
+        Emulator emu({"--gpib-address", "5"});
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        SetGpibBus(emu.gpibBus());
+        QString message;
+        QCOMPARE(DetectSource(IF_GPIB, 9, 0, false, 0, message), -1);
+        QCOMPARE(message, kDetectNotFoundText);
+    }
+
+    void otherKindDoesNoInputOutput()
+    {
+        QString message = QStringLiteral("127.0.0.1");
+        QCOMPARE(DetectSource(IF_SIMULATION, 5025, 0, false, 0, message), -1);
+        QCOMPARE(message, kDetectNotFoundText);
     }
 };
 

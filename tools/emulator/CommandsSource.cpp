@@ -1,0 +1,438 @@
+// The source's steady-state output, its limits and options as queries, and its custom
+// waveform registers: what the station reads back at start-up and after every change.
+//
+// Per-phase settings go to the phase chosen by "inst:nsel", or to every phase while the phases
+// are coupled ("inst:coup all"); per-phase queries answer for the chosen phase. Firmware older
+// than a feature answers its header as undefined, as the real firmware does.
+#include "Instrument.h"
+#include "Profile.h"
+#include "Registry.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Profile values
+// ---------------------------------------------------------------------------------------------
+
+// The firmware revision as a number: the first number in the profile's firmware text
+// ("REV1.70", "V0.98", "A.1.702").
+double Firmware(const Profile &p)
+{
+    static const QRegularExpression number(QStringLiteral("(\\d+(\\.\\d+)?)"));
+    const QRegularExpressionMatch m = number.match(p.text(QStringLiteral("firmware")));
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
+// Queues "Undefined header" when the firmware is older than the feature.
+bool HasFirmware(Call &c, double revision)
+{
+    if (Firmware(c.profile) + 1e-9 >= revision)
+        return true;
+    c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
+    return false;
+}
+
+int PhaseCount(const Profile &p)
+{
+    return p.integer(QStringLiteral("phase.count"), 1) >= 3 ? 3 : 1;
+}
+
+double HighRange(const Profile &p) { return p.number(QStringLiteral("limit.volt.high"), 270); }
+double LowRange(const Profile &p) { return p.number(QStringLiteral("limit.volt.low"), 135); }
+double FreqMax(const Profile &p) { return p.number(QStringLiteral("limit.freq.max"), 1000); }
+double FreqMin(const Profile &p) { return p.number(QStringLiteral("limit.freq.min"), 45); }
+double ImpedanceMax(const Profile &p) { return p.number(QStringLiteral("limit.imp.max"), 1000); }
+double ImpedanceMin(const Profile &p) { return p.number(QStringLiteral("limit.imp.min"), 17); }
+int WaveformCapacity(const Profile &p) { return p.integer(QStringLiteral("waveform.capacity"), 50); }
+
+// Phase-C angle limit: 0 single-phase unit, 120 three-phase unit, 180 split-phase unit.
+int PhaseCLimit(const Profile &p)
+{
+    return p.integer(QStringLiteral("limit.phase"), PhaseCount(p) == 3 ? 120 : 0);
+}
+
+// Maximum current of the present range: the high range gives half the low range's current.
+double CurrentMax(const Call &c)
+{
+    const double low = c.profile.number(QStringLiteral("limit.curr.max"), 10);
+    return c.state.settings.rangeVolts >= HighRange(c.profile) ? low / 2 : low;
+}
+
+QString Num(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+QString Choice(bool yes, const char *ifYes, const char *ifNo)
+{
+    return QString::fromLatin1(yes ? ifYes : ifNo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phases
+// ---------------------------------------------------------------------------------------------
+
+PhaseOutput &Selected(Call &c)
+{
+    return c.state.settings.phases[qBound(1, c.state.settings.selectedPhase, 3) - 1];
+}
+
+// Applies a per-phase setting to the chosen phase, or to every phase while they are coupled.
+template <typename F> void ForTargets(Call &c, F apply)
+{
+    ResetSettings &s = c.state.settings;
+    if (s.coupled) {
+        for (int i = 0; i < PhaseCount(c.profile); ++i)
+            apply(s.phases[i]);
+    } else {
+        apply(Selected(c));
+    }
+}
+
+// A query parameter MAXimum or MINimum; 0 none, 1 max, 2 min; -1 after queuing an error.
+int MaxMinParam(Call &c)
+{
+    if (!c.has(0))
+        return 0;
+    int idx = 0;
+    if (!c.keyword(0, {QStringLiteral("MAXimum"), QStringLiteral("MINimum")}, idx))
+        return -1;
+    return idx + 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waveform registers
+// ---------------------------------------------------------------------------------------------
+
+const QStringList kBuiltInShapes = {QStringLiteral("SINUSOID"), QStringLiteral("SQUARE"),
+                                    QStringLiteral("CSINUSOID")};
+
+bool ValidRegisterName(const QString &name)
+{
+    static const QRegularExpression rule(QStringLiteral("^[A-Z][A-Z0-9_]{0,11}$"));
+    return rule.match(name).hasMatch() && !kBuiltInShapes.contains(name);
+}
+
+// The register name of parameter i, upper case; queues -224 when it is not a valid name.
+bool RegisterName(Call &c, int i, QString &name)
+{
+    name = c.string(i).trimmed().toUpper();
+    if (ValidRegisterName(name))
+        return true;
+    c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
+    return false;
+}
+
+constexpr int kWaveformPoints = 1024;
+
+// ---------------------------------------------------------------------------------------------
+// Start values
+// ---------------------------------------------------------------------------------------------
+
+const RegisterResetHook outputFromProfile([](InstrumentState &s, const Profile &p) {
+    ResetSettings &r = s.settings;
+    r.rangeVolts = p.text(QStringLiteral("state.range")).compare(QStringLiteral("high"), Qt::CaseInsensitive) == 0
+        ? HighRange(p) : LowRange(p);
+    r.impedanceReal = ImpedanceMin(p);
+    const double current = p.number(QStringLiteral("limit.curr.max"), 10);
+    const double angles[3] = {0, 240, 120};
+    for (int i = 0; i < 3; ++i) {
+        r.phases[i].current = current;
+        r.phases[i].phase = angles[i];
+    }
+    if (PhaseCLimit(p) != 0 && PhaseCLimit(p) != 120)
+        r.phases[2].phase = PhaseCLimit(p);
+});
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+// ---------------------------------------------------------------------------------------------
+
+const CommandArea sourceOutputCommands(KIND_SOURCE, {
+    // Limits and configuration
+    {"FREQuency?", 0, 1, [](Call &c) {
+         const int m = MaxMinParam(c);
+         if (m >= 0)
+             c.reply(Num(m == 1 ? FreqMax(c.profile) : m == 2 ? FreqMin(c.profile) : c.state.settings.frequency));
+     }},
+    {"FREQuency", 1, 1, [](Call &c) {
+         double v = 0;
+         if (c.number(0, v, FreqMin(c.profile), FreqMax(c.profile), 60))
+             c.state.settings.frequency = v;
+     }},
+    {"FREQuency:MODE?", 0, 0, [](Call &c) { c.reply(c.state.settings.freqMode); }},
+    {"FREQuency:MODE", 1, 1, [](Call &c) {
+         int i = 0;
+         if (c.keyword(0, {QStringLiteral("FIXed"), QStringLiteral("SENSe"), QStringLiteral("AUX")}, i))
+             c.state.settings.freqMode = QStringList{QStringLiteral("FIX"), QStringLiteral("SENS"), QStringLiteral("AUX")}[i];
+     }},
+    {"LIMit:FREQuency:HIGH?", 0, 0, [](Call &c) { c.reply(Num(c.profile.number(QStringLiteral("limit.freq.high"), FreqMax(c.profile)))); }},
+    {"LIMit:FREQuency:LOW?", 0, 0, [](Call &c) { c.reply(Num(c.profile.number(QStringLiteral("limit.freq.low"), FreqMin(c.profile)))); }},
+    {"LIMit:VOLTage:HIGH?", 0, 0, [](Call &c) { c.reply(Num(HighRange(c.profile))); }},
+    {"LIMit:VOLTage:LOW?", 0, 0, [](Call &c) { c.reply(Num(LowRange(c.profile))); }},
+    {"LIMit:CURRent?", 0, 0, [](Call &c) {
+         c.reply(Num(c.profile.number(QStringLiteral("limit.curr"), c.profile.number(QStringLiteral("limit.curr.max"), 10))));
+     }},
+    {"LIMit:PHASe?", 0, 0, [](Call &c) { c.reply(Num(PhaseCLimit(c.profile))); }},
+    {"SYSTem:CONFigure:NOUTputs?", 0, 0, [](Call &c) {
+         if (c.profile.integer(QStringLiteral("phase.fixed"), 0) != 0)
+             c.reply(QStringLiteral("FIXED"));
+         else if (c.state.settings.phaseMode == 1)
+             c.reply(QStringLiteral("+1"));
+         else
+             c.reply(PhaseCLimit(c.profile) == 120 ? QStringLiteral("+3") : QStringLiteral("+2"));
+     }},
+    {"SYSTem:CONFigure:NOUTputs", 1, 1, [](Call &c) {
+         int n = 0;
+         if (!c.integer(0, n, 1, 3))
+             return;
+         if (c.profile.integer(QStringLiteral("phase.fixed"), 0) != 0 || !c.profile.optionWords().contains(QStringLiteral("NOUT"))
+             || (n > 1 && PhaseCount(c.profile) == 1)) {
+             c.error(ScpiError::SettingsConflict, QStringLiteral("Settings conflict"));
+             return;
+         }
+         c.state.settings.phaseMode = n == 1 ? 1 : 3;
+     }},
+    {"INSTrument:NSELect", 1, 1, [](Call &c) {
+         int n = 0;
+         if (c.integer(0, n, 1, PhaseCount(c.profile)))
+             c.state.settings.selectedPhase = n;
+     }},
+    {"INSTrument:NSELect?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.selectedPhase)); }},
+    {"INSTrument:COUPle", 1, 1, [](Call &c) {
+         int i = 0;
+         if (c.keyword(0, {QStringLiteral("ALL"), QStringLiteral("NONE")}, i))
+             c.state.settings.coupled = i == 0;
+     }},
+    {"INSTrument:COUPle?", 0, 0, [](Call &c) { c.reply(c.state.settings.coupled ? QStringLiteral("ALL") : QStringLiteral("NONE")); }},
+
+    // Range, voltage, current, phase angle
+    {"VOLTage:RANGe?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.rangeVolts)); }},
+    {"VOLTage:RANGe", 1, 1, [](Call &c) {
+         double v = 0;
+         if (!c.number(0, v, 0, HighRange(c.profile), HighRange(c.profile)))
+             return;
+         ResetSettings &s = c.state.settings;
+         s.rangeVolts = v > LowRange(c.profile) ? HighRange(c.profile) : LowRange(c.profile);
+         for (PhaseOutput &p : s.phases) {
+             p.voltage = qMin(p.voltage, s.rangeVolts);
+             p.current = qMin(p.current, CurrentMax(c));
+         }
+     }},
+    {"VOLTage[:AC]?", 0, 1, [](Call &c) {
+         const int m = MaxMinParam(c);
+         if (m >= 0)
+             c.reply(Num(m == 1 ? c.state.settings.rangeVolts : m == 2 ? 0.0 : Selected(c).voltage));
+     }},
+    {"VOLTage[:AC]", 1, 1, [](Call &c) {
+         double v = 0;
+         if (c.number(0, v, 0, c.state.settings.rangeVolts, 0))
+             ForTargets(c, [v](PhaseOutput &p) { p.voltage = v; });
+     }},
+    {"CURRent?", 0, 1, [](Call &c) {
+         const int m = MaxMinParam(c);
+         if (m >= 0)
+             c.reply(Num(m == 1 ? CurrentMax(c) : m == 2 ? 0.0 : Selected(c).current));
+     }},
+    {"CURRent", 1, 1, [](Call &c) {
+         double v = 0;
+         if (c.number(0, v, 0, CurrentMax(c), CurrentMax(c)))
+             ForTargets(c, [v](PhaseOutput &p) { p.current = v; });
+     }},
+    {"PHASe?", 0, 0, [](Call &c) { c.reply(Num(Selected(c).phase)); }},
+    {"PHASe", 1, 1, [](Call &c) {
+         double v = 0;
+         if (c.number(0, v, 0, 360, 0))
+             ForTargets(c, [v](PhaseOutput &p) { p.phase = v; });
+     }},
+
+    // Waveform of each phase
+    {"FUNCtion?", 0, 0, [](Call &c) { c.reply(Selected(c).function); }},
+    {"FUNCtion", 1, 1, [](Call &c) {
+         const QString name = c.string(0).trimmed().toUpper();
+         QString shape;
+         for (const QString &s : {QStringLiteral("SINusoid"), QStringLiteral("SQUare"), QStringLiteral("CSINusoid")}) {
+             if (Registry::wordMatches(s.toLatin1(), name.toLatin1()))
+                 shape = s.toUpper();
+         }
+         if (shape.isEmpty() && c.state.waveformNames.contains(name))
+             shape = name;
+         if (shape.isEmpty()) {
+             c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
+             return;
+         }
+         ForTargets(c, [&shape](PhaseOutput &p) { p.function = shape; });
+     }},
+    {"FUNCtion:CSINusoid?", 0, 1, [](Call &c) { c.reply(Num(Selected(c).clipThd)); }},
+    {"FUNCtion:CSINusoid", 1, 2, [](Call &c) {
+         double v = 0;
+         if (c.number(0, v, 0, 100, 0))
+             ForTargets(c, [v](PhaseOutput &p) { p.clipThd = v; });
+     }},
+
+    // Protection, sense, regulation, relay, remote inhibit
+    {"CURRent:PROTection[:STATe]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.currentProtection, "1", "0")); }},
+    {"CURRent:PROTection[:STATe]", 1, 1, [](Call &c) {
+         bool on = false;
+         if (c.boolean(0, on))
+             c.state.settings.currentProtection = on;
+     }},
+    {"CURRent:PROTection:DELay?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.protectionDelay)); }},
+    {"CURRent:PROTection:DELay", 1, 1, [](Call &c) {
+         double v = 0;
+         if (c.number(0, v, 0, 60, 0.1))
+             c.state.settings.protectionDelay = v;
+     }},
+    {"VOLTage:SENSe[:SOURce]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.externalSense, "EXT", "INT")); }},
+    {"VOLTage:SENSe[:SOURce]", 1, 1, [](Call &c) {
+         int i = 0;
+         if (c.keyword(0, {QStringLiteral("INTernal"), QStringLiteral("EXTernal")}, i))
+             c.state.settings.externalSense = i == 1;
+     }},
+    {"SENSe:COUPling?", 0, 0, [](Call &c) {
+         if (HasFirmware(c, 0.97))
+             c.reply(Choice(c.state.settings.senseCouplingDc, "DC", "AC"));
+     }},
+    {"SENSe:COUPling", 1, 1, [](Call &c) {
+         int i = 0;
+         if (HasFirmware(c, 0.97) && c.keyword(0, {QStringLiteral("AC"), QStringLiteral("DC")}, i))
+             c.state.settings.senseCouplingDc = i == 1;
+     }},
+    {"OUTPut:RI:MODE?", 0, 0, [](Call &c) {
+         c.reply(QStringList{QStringLiteral("LIVE"), QStringLiteral("LATC"), QStringLiteral("OFF")}[c.state.settings.riMode]);
+     }},
+    {"OUTPut:RI:MODE", 1, 1, [](Call &c) {
+         int i = 0;
+         if (c.keyword(0, {QStringLiteral("LIVE"), QStringLiteral("LATChing"), QStringLiteral("OFF")}, i))
+             c.state.settings.riMode = i;
+     }},
+    {"OUTPut:RI:LEVel?", 0, 0, [](Call &c) {
+         if (HasFirmware(c, 1.69))
+             c.reply(Choice(c.state.settings.riLevelHigh, "HIGH", "LOW"));
+     }},
+    {"OUTPut:RI:LEVel", 1, 1, [](Call &c) {
+         int i = 0;
+         if (HasFirmware(c, 1.69) && c.keyword(0, {QStringLiteral("LOW"), QStringLiteral("HIGH")}, i))
+             c.state.settings.riLevelHigh = i == 1;
+     }},
+    {"VOLTage:ALC[:STATe]?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.alcMode)); }},
+    {"VOLTage:ALC[:STATe]", 1, 1, [](Call &c) {
+         int i = 0;
+         if (c.keyword(0, {QStringLiteral("OFF"), QStringLiteral("ON"), QStringLiteral("REGulate"),
+                           QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, i))
+             c.state.settings.alcMode = i % 3;
+     }},
+    {"OUTPut[:STATe]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.outputOn, "1", "0")); }},
+    {"OUTPut[:STATe]", 1, 1, [](Call &c) {
+         bool on = false;
+         if (c.boolean(0, on))
+             c.state.settings.outputOn = on;
+     }},
+    {"OUTPut:IMPedance:REAL?", 0, 1, [](Call &c) {
+         const int m = MaxMinParam(c);
+         if (m >= 0)
+             c.reply(Num(m == 1 ? ImpedanceMax(c.profile) : m == 2 ? ImpedanceMin(c.profile) : c.state.settings.impedanceReal));
+     }},
+    {"OUTPut:IMPedance:REAL", 1, 1, [](Call &c) {
+         double v = 0;
+         if (c.number(0, v, ImpedanceMin(c.profile), ImpedanceMax(c.profile), ImpedanceMin(c.profile)))
+             c.state.settings.impedanceReal = v;
+     }},
+    {"OUTPut:TTLTrigger:MODE?", 0, 0, [](Call &c) {
+         if (HasFirmware(c, 0.85))
+             c.reply(Choice(c.state.ttlStrobe, "FSTR", "TRIG"));
+     }},
+    {"OUTPut:TTLTrigger:MODE", 1, 1, [](Call &c) {
+         int i = 0;
+         if (HasFirmware(c, 0.85) && c.keyword(0, {QStringLiteral("FSTRobe"), QStringLiteral("TRIGger")}, i))
+             c.state.ttlStrobe = i == 0;
+     }},
+
+    // Power-on settings the limits query finishes
+    {"PONSetup:PEAK", 1, 1, [](Call &c) {
+         double v = 0;
+         if (HasFirmware(c, 0.91) && c.number(0, v, 0, 1, 0))
+             c.state.ponsPeak = v != 0;
+     }},
+    {"PONSetup:PEAK?", 0, 0, [](Call &c) {
+         if (HasFirmware(c, 0.91))
+             c.reply(Choice(c.state.ponsPeak, "1", "0"));
+     }},
+    {"PONSetup:RELay:HOLD?", 0, 0, [](Call &c) {
+         if (HasFirmware(c, 1.02))
+             c.reply(Num(c.state.relayHoldSeconds));
+     }},
+    {"PONSetup:RELay:HOLD", 1, 1, [](Call &c) {
+         double v = 0;
+         if (HasFirmware(c, 1.02) && c.number(0, v, 0, 10, 0.1))
+             c.state.relayHoldSeconds = v;
+     }},
+
+    // Custom waveform registers
+    {"TRACe:CATalog?", 0, 0, [](Call &c) {
+         QStringList quoted;
+         for (const QString &n : kBuiltInShapes + c.state.waveformNames)
+             quoted << QLatin1Char('"') + n + QLatin1Char('"');
+         c.reply(quoted.join(QLatin1Char(',')));
+     }},
+    {"TRACe:DEFine", 1, 2, [](Call &c) {
+         QString name;
+         if (!RegisterName(c, 0, name) || c.state.waveformNames.contains(name))
+             return;
+         if (c.state.waveformNames.size() >= WaveformCapacity(c.profile)) {
+             c.error(-254, QStringLiteral("Media full"));
+             return;
+         }
+         c.state.waveformNames << name;
+         c.state.waveformData[name].clear();
+     }},
+    {"TRACe[:DATA]", kWaveformPoints + 1, kWaveformPoints + 1, [](Call &c) {
+         QString name;
+         if (!RegisterName(c, 0, name))
+             return;
+         if (!c.state.waveformNames.contains(name)) {
+             c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
+             return;
+         }
+         QList<double> points;
+         points.reserve(kWaveformPoints);
+         for (int i = 1; i <= kWaveformPoints; ++i) {
+             double v = 0;
+             if (!c.number(i, v, -1e6, 1e6, 0))
+                 return;
+             points << v;
+         }
+         c.state.waveformData[name] = points;
+     }},
+    {"TRACe[:DATA]?", 1, 1, [](Call &c) {
+         QString name;
+         if (!RegisterName(c, 0, name))
+             return;
+         if (!c.state.waveformNames.contains(name)) {
+             c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
+             return;
+         }
+         QStringList fields;
+         for (double v : c.state.waveformData.value(name))
+             fields << Num(v);
+         c.reply(fields.join(QLatin1Char(',')));
+     }},
+    {"TRACe:DELete", 1, 1, [](Call &c) {
+         QString name;
+         if (!RegisterName(c, 0, name))
+             return;
+         if (!c.state.waveformNames.removeOne(name)) {
+             c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
+             return;
+         }
+         c.state.waveformData.remove(name);
+     }},
+    {"TRACe:DELete:ALL", 0, 0, [](Call &c) {
+         c.state.waveformNames.clear();
+         c.state.waveformData.clear();
+     }},
+});
+
+} // namespace
