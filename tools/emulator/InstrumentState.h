@@ -6,6 +6,8 @@
 // that come from the profile are set by a reset hook (RegisterResetHook in Registry.h).
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +16,34 @@ enum InstrumentKind { KIND_SOURCE = 1, KIND_SCOPE = 2, KIND_METER = 4, KIND_ANY 
 
 enum RemoteMode { MODE_LOCAL = 0, MODE_REMOTE = 1, MODE_RWLOCK = 2 };
 
+// One output phase of the source (CommandsSource.cpp).
+struct PhaseOutput {
+    double voltage = 0;          // V
+    double current = 0;          // A, current limit (the profile's maximum after a reset)
+    double phase = 0;            // degrees
+    QString function = QStringLiteral("SINUSOID");   // SINUSOID, SQUARE, CSINUSOID or a register
+    double clipThd = 0;          // % distortion of the clipped sine
+};
+
 // Settings that *RST restores.
 struct ResetSettings {
     int phaseMode = 1;           // 1 single-phase output, 3 multi-phase output (from the profile)
+    // Steady-state output (CommandsSource.cpp)
+    double frequency = 60;       // Hz
+    QString freqMode = QStringLiteral("FIX");        // FIX, SENS (external/line) or AUX
+    double rangeVolts = 0;       // maximum of the present voltage range (low range after reset)
+    bool currentProtection = false;
+    double protectionDelay = 0.1;                    // s
+    bool externalSense = false;
+    bool senseCouplingDc = false;
+    int riMode = 0;              // remote inhibit: 0 live, 1 latching, 2 off
+    bool riLevelHigh = true;
+    int alcMode = 0;             // regulation: 0 off, 1 on, 2 regulate
+    bool outputOn = false;       // output relay closed
+    double impedanceReal = 0;    // programmed output impedance
+    PhaseOutput phases[3];
+    int selectedPhase = 1;       // "inst:nsel"
+    bool coupled = true;         // "inst:coup all": settings go to every phase
 };
 
 struct InstrumentState {
@@ -25,4 +52,11 @@ struct InstrumentState {
     RemoteMode remote = MODE_LOCAL;
     int abortCount = 0;          // "abort" commands seen
     ResetSettings settings;
+    // Kept through *RST (CommandsSource.cpp): trigger output, power-on settings, and the custom
+    // waveform registers in the order they were defined.
+    bool ttlStrobe = false;      // trigger output in function-strobe mode
+    bool ponsPeak = false;
+    double relayHoldSeconds = 0.1;
+    QStringList waveformNames;
+    QMap<QString, QList<double>> waveformData;
 };
