@@ -152,18 +152,18 @@ const RegisterResetHook outputFromProfile([](InstrumentState &s, const Profile &
 
 const CommandArea sourceOutputCommands(KIND_SOURCE, {
     // Limits and configuration
-    {"[SOURce:]FREQuency?", 0, 1, [](Call &c) {
+    {"FREQuency?", 0, 1, [](Call &c) {
          const int m = MaxMinParam(c);
          if (m >= 0)
              c.reply(Num(m == 1 ? FreqMax(c.profile) : m == 2 ? FreqMin(c.profile) : c.state.settings.frequency));
      }},
-    {"[SOURce:]FREQuency", 1, 1, [](Call &c) {
+    {"FREQuency", 1, 1, [](Call &c) {
          double v = 0;
          if (c.number(0, v, FreqMin(c.profile), FreqMax(c.profile), 60))
              c.state.settings.frequency = v;
      }},
-    {"[SOURce:]FREQuency:MODE?", 0, 0, [](Call &c) { c.reply(c.state.settings.freqMode); }},
-    {"[SOURce:]FREQuency:MODE", 1, 1, [](Call &c) {
+    {"FREQuency:MODE?", 0, 0, [](Call &c) { c.reply(c.state.settings.freqMode); }},
+    {"FREQuency:MODE", 1, 1, [](Call &c) {
          int i = 0;
          if (c.keyword(0, {QStringLiteral("FIXed"), QStringLiteral("SENSe"), QStringLiteral("AUX")}, i))
              c.state.settings.freqMode = QStringList{QStringLiteral("FIX"), QStringLiteral("SENS"), QStringLiteral("AUX")}[i];
@@ -209,8 +209,8 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
     {"INSTrument:COUPle?", 0, 0, [](Call &c) { c.reply(c.state.settings.coupled ? QStringLiteral("ALL") : QStringLiteral("NONE")); }},
 
     // Range, voltage, current, phase angle
-    {"[SOURce:]VOLTage:RANGe?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.rangeVolts)); }},
-    {"[SOURce:]VOLTage:RANGe", 1, 1, [](Call &c) {
+    {"VOLTage:RANGe?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.rangeVolts)); }},
+    {"VOLTage:RANGe", 1, 1, [](Call &c) {
          double v = 0;
          if (!c.number(0, v, 0, HighRange(c.profile), HighRange(c.profile)))
              return;
@@ -221,36 +221,36 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
              p.current = qMin(p.current, CurrentMax(c));
          }
      }},
-    {"[SOURce:]VOLTage[:AC]?", 0, 1, [](Call &c) {
+    {"VOLTage[:AC]?", 0, 1, [](Call &c) {
          const int m = MaxMinParam(c);
          if (m >= 0)
              c.reply(Num(m == 1 ? c.state.settings.rangeVolts : m == 2 ? 0.0 : Selected(c).voltage));
      }},
-    {"[SOURce:]VOLTage[:AC]", 1, 1, [](Call &c) {
+    {"VOLTage[:AC]", 1, 1, [](Call &c) {
          double v = 0;
          if (c.number(0, v, 0, c.state.settings.rangeVolts, 0))
              ForTargets(c, [v](PhaseOutput &p) { p.voltage = v; });
      }},
-    {"[SOURce:]CURRent?", 0, 1, [](Call &c) {
+    {"CURRent?", 0, 1, [](Call &c) {
          const int m = MaxMinParam(c);
          if (m >= 0)
              c.reply(Num(m == 1 ? CurrentMax(c) : m == 2 ? 0.0 : Selected(c).current));
      }},
-    {"[SOURce:]CURRent", 1, 1, [](Call &c) {
+    {"CURRent", 1, 1, [](Call &c) {
          double v = 0;
          if (c.number(0, v, 0, CurrentMax(c), CurrentMax(c)))
              ForTargets(c, [v](PhaseOutput &p) { p.current = v; });
      }},
-    {"[SOURce:]PHASe?", 0, 0, [](Call &c) { c.reply(Num(Selected(c).phase)); }},
-    {"[SOURce:]PHASe", 1, 1, [](Call &c) {
+    {"PHASe?", 0, 0, [](Call &c) { c.reply(Num(Selected(c).phase)); }},
+    {"PHASe", 1, 1, [](Call &c) {
          double v = 0;
          if (c.number(0, v, 0, 360, 0))
              ForTargets(c, [v](PhaseOutput &p) { p.phase = v; });
      }},
 
     // Waveform of each phase
-    {"[SOURce:]FUNCtion?", 0, 0, [](Call &c) { c.reply(Selected(c).function); }},
-    {"[SOURce:]FUNCtion", 1, 1, [](Call &c) {
+    {"FUNCtion?", 0, 0, [](Call &c) { c.reply(Selected(c).function); }},
+    {"FUNCtion", 1, 1, [](Call &c) {
          const QString name = c.string(0).trimmed().toUpper();
          QString shape;
          for (const QString &s : {QStringLiteral("SINusoid"), QStringLiteral("SQUare"), QStringLiteral("CSINusoid")}) {
@@ -265,28 +265,28 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
          }
          ForTargets(c, [&shape](PhaseOutput &p) { p.function = shape; });
      }},
-    {"[SOURce:]FUNCtion:CSINusoid?", 0, 1, [](Call &c) { c.reply(Num(Selected(c).clipThd)); }},
-    {"[SOURce:]FUNCtion:CSINusoid", 1, 2, [](Call &c) {
+    {"FUNCtion:CSINusoid?", 0, 1, [](Call &c) { c.reply(Num(Selected(c).clipThd)); }},
+    {"FUNCtion:CSINusoid", 1, 2, [](Call &c) {
          double v = 0;
          if (c.number(0, v, 0, 100, 0))
              ForTargets(c, [v](PhaseOutput &p) { p.clipThd = v; });
      }},
 
     // Protection, sense, regulation, relay, remote inhibit
-    {"[SOURce:]CURRent:PROTection[:STATe]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.currentProtection, "1", "0")); }},
-    {"[SOURce:]CURRent:PROTection[:STATe]", 1, 1, [](Call &c) {
+    {"CURRent:PROTection[:STATe]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.currentProtection, "1", "0")); }},
+    {"CURRent:PROTection[:STATe]", 1, 1, [](Call &c) {
          bool on = false;
          if (c.boolean(0, on))
              c.state.settings.currentProtection = on;
      }},
-    {"[SOURce:]CURRent:PROTection:DELay?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.protectionDelay)); }},
-    {"[SOURce:]CURRent:PROTection:DELay", 1, 1, [](Call &c) {
+    {"CURRent:PROTection:DELay?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.protectionDelay)); }},
+    {"CURRent:PROTection:DELay", 1, 1, [](Call &c) {
          double v = 0;
          if (c.number(0, v, 0, 60, 0.1))
              c.state.settings.protectionDelay = v;
      }},
-    {"[SOURce:]VOLTage:SENSe[:SOURce]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.externalSense, "EXT", "INT")); }},
-    {"[SOURce:]VOLTage:SENSe[:SOURce]", 1, 1, [](Call &c) {
+    {"VOLTage:SENSe[:SOURce]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.externalSense, "EXT", "INT")); }},
+    {"VOLTage:SENSe[:SOURce]", 1, 1, [](Call &c) {
          int i = 0;
          if (c.keyword(0, {QStringLiteral("INTernal"), QStringLiteral("EXTernal")}, i))
              c.state.settings.externalSense = i == 1;
@@ -317,8 +317,8 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
          if (HasFirmware(c, 1.69) && c.keyword(0, {QStringLiteral("LOW"), QStringLiteral("HIGH")}, i))
              c.state.settings.riLevelHigh = i == 1;
      }},
-    {"[SOURce:]VOLTage:ALC[:STATe]?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.alcMode)); }},
-    {"[SOURce:]VOLTage:ALC[:STATe]", 1, 1, [](Call &c) {
+    {"VOLTage:ALC[:STATe]?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.alcMode)); }},
+    {"VOLTage:ALC[:STATe]", 1, 1, [](Call &c) {
          int i = 0;
          if (c.keyword(0, {QStringLiteral("OFF"), QStringLiteral("ON"), QStringLiteral("REGulate"),
                            QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, i))
