@@ -2,13 +2,37 @@
 // nominal-supply rules they rest on.
 #include <QtTest>
 
+#include "SourceTestLink.h"
 #include "link/Globals.h"
 #include "link/SourceQueries.h"
+#include "shell/Globals.h"
+
+namespace {
+
+const QStringList kThreePhase = {"--set", "phase.count=3", "--phase-mode", "3"};
+
+QStringList Args(const QString &firmware, const QString &options, const QStringList &more = {})
+{
+    return QStringList{"--firmware", firmware, "--options", options} + kThreePhase + more;
+}
+
+// Starts the emulator and opens the LAN link to it, the fastest link for long query runs.
+#define START_SOURCE(emu, args)                                                                  \
+    Emulator emu(args);                                                                          \
+    QVERIFY2(emu.start(), qPrintable(emu.errorText()));                                          \
+    QVERIFY(ConnectSourceLink(emu, IF_LAN))
+
+} // namespace
 
 class TestSourceQueries : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ResetLinkGlobals(); }
+    void init()
+    {
+        ResetSourceTestLinks();
+        gUserLimits = {5000, 45, 300, 150};
+    }
+    void cleanup() { ResetSourceTestLinks(); }
 
     void conversions()
     {
@@ -86,6 +110,141 @@ private slots:
         }
         QCOMPARE(IsNominal704Supply(), nominal704);
         QCOMPARE(IsNominalDO160Supply(), nominalDO160);
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Options and limits
+    // ---------------------------------------------------------------------------------------
+
+    void limitsQuerySequence()
+    {
+        START_SOURCE(emu, Args("REV1.70", "NOUT,ADV,LAN", {"--set", "limit.freq.max=800", "--set", "limit.imp.max=999.5"}));
+        gFirmwareRevision = 1.7f;
+        QueryLimits(1);
+        QCOMPARE(emu.traffic("tcp"), (QStringList{
+            "syst:err?", "freq? max", "lim:freq:high?", "freq? min", "lim:freq:low?", "lim:volt:high?",
+            "lim:volt:low?", "inst:nsel 1;:curr? max", "volt:range?", "lim:curr?", "*opt?", "lim:phase?",
+            "syst:conf:nout?", "inst:coup none;:inst:nsel 1", "outp:imp:real? max", "outp:imp:real? min",
+            "outp:ttlt:mode?", "pons:peak 0", "pons:relay:hold?"}));
+        QCOMPARE(gSourceLimits.MaxFrequency, 800.0f);
+        QCOMPARE(gSourceLimits.FreqLimitHigh, 800.0f);
+        QCOMPARE(gSourceLimits.MinFrequency, 45.0f);
+        QCOMPARE(gSourceLimits.HighRangeVolts, 270.0f);
+        QCOMPARE(gSourceLimits.LowRangeVolts, 135.0f);
+        QCOMPARE(gSourceLimits.MaxCurrent, 10.0f);
+        QCOMPARE(gSourceLimits.CurrentLimit, 10.0f);
+        QCOMPARE(gSourceLimits.PhaseCAngle, 120);
+        QCOMPARE(gSourceLimits.MaxPower, 135.0f * 10 * 3);
+        QCOMPARE(gSourceLimits.ThreePhaseCapable, 1);
+        QCOMPARE(gSteadyState.ThreePhase, 1);
+        QCOMPARE(gSourceLimits.ImpedanceMax, 1000); // 999.5 to the even neighbour
+        QCOMPARE(gSourceLimits.ImpedanceMin, 17);
+        QCOMPARE(gTriggerOutStrobe, 0);
+        QCOMPARE(gRelayHoldOffMs, 100);
+        QCOMPARE(gOptions[OPT_NOUT], 1);
+        QCOMPARE(gOptions[OPT_ADV], 1);
+        QCOMPARE(gOptions[OPT_LAN], 1);
+        QCOMPARE(gLimitsQueryBusy, 0);
+        QCOMPARE(StatusPanelText(1), QStringLiteral("Query of AC source limits done..."));
+        QCOMPARE(gUserLimits[UL_FREQ_MAX], 800.0f); // clamped to the source at the end
+    }
+
+    void limitsOnOldFirmwareOverSerial()
+    {
+        Emulator emu(Args("REV0.80", "NOUT"));
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_SERIAL));
+        gFirmwareRevision = 0.8f;
+        QueryLimits(1);
+        const QStringList sent = emu.traffic("pty");
+        QCOMPARE(gTriggerOutStrobe, 1); // below 0.85 without asking
+        for (const char *absent : {"outp:ttlt:mode?", "syst:rwl", "pons:peak 0", "pons:relay:hold?", "outp:imp:real? max"})
+            QVERIFY2(!sent.contains(QLatin1String(absent)), absent);
+        QCOMPARE(sent.last(), QStringLiteral("syst:conf:nout?"));
+    }
+
+    void serialLinkReleasesRemoteLock()
+    {
+        Emulator emu(Args("REV0.95", "NOUT"));
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_SERIAL));
+        gFirmwareRevision = 0.95f;
+        QueryLimits(1);
+        QTRY_COMPARE(emu.traffic("pty").mid(emu.traffic("pty").size() - 3),
+                     (QStringList{"outp:ttlt:mode?", "syst:rwl", "pons:peak 0"}));
+    }
+
+    void currentOfTheRange_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<float>("maxCurrent");
+        QTest::newRow("low range answers the low-range maximum") << "low" << 20.0f;
+        QTest::newRow("high range answer is doubled") << "high" << 20.0f;
+    }
+    void currentOfTheRange()
+    {
+        QFETCH(QString, range);
+        QFETCH(float, maxCurrent);
+        START_SOURCE(emu, Args("REV1.70", "NOUT", {"--set", "limit.curr.max=20", "--set", "state.range=" + range}));
+        QCOMPARE(emu.ask("source", "inst:nsel 1;:curr? max"), range == "high" ? QStringLiteral("10") : QStringLiteral("20"));
+        QueryLimits(1);
+        QCOMPARE(gSourceLimits.MaxCurrent, maxCurrent);
+    }
+
+    void optionsAndFirmwareGates_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QList<int>>("expected"); // option slots 0..15 after the query
+        QTest::newRow("0.98 clears MS704") << "REV0.98" << "MS704,ABD,OPT2,DO160"
+                                           << QList<int>{0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("1.0 clears ABD, keeps MS704") << "REV1.0" << "MS704,ABD,OPT1"
+                                                     << QList<int>{0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("1.3 copies ABD into 11 to 13") << "REV1.3" << "ABD,OPT2"
+                                                      << QList<int>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0};
+        QTest::newRow("1.5 reads the table options") << "REV1.5" << "ABD,OPT2,FC"
+                                                     << QList<int>{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1};
+        QTest::newRow("whole words: LANG is not LAN") << "REV1.70" << "LANG,NOUT,ADV,MIL704,IEC411,MAST,AUX"
+                                                      << QList<int>{1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("NOUT, ADV and LAN") << "REV1.70" << "NOUT,ADV,LAN"
+                                           << QList<int>{0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    }
+    void optionsAndFirmwareGates()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(QString, options);
+        QFETCH(QList<int>, expected);
+        START_SOURCE(emu, Args(firmware, options));
+        gFirmwareRevision = float(firmware.mid(3).toDouble());
+        gOptions.fill(1);
+        QueryLimits(1);
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(gOptions[i] == expected[i], qPrintable(QStringLiteral("slot %1").arg(i)));
+        QCOMPARE(gOptions[16], 1); // slots without a word are not touched
+        QCOMPARE(emu.traffic("tcp").count(QStringLiteral("*opt?")), 1);
+    }
+
+    void phaseConfiguration_data()
+    {
+        QTest::addColumn<QStringList>("profile");
+        QTest::addColumn<int>("capable");
+        QTest::addColumn<int>("threePhase");
+        QTest::newRow("three-phase output") << QStringList{"--set", "phase.count=3", "--phase-mode", "3"} << 1 << 1;
+        QTest::newRow("single-phase output, switchable") << QStringList{"--set", "phase.count=3", "--options", "NOUT"} << 1 << 0;
+        QTest::newRow("single-phase unit") << QStringList{} << 0 << 0;
+        QTest::newRow("fixed three-phase") << QStringList{"--set", "phase.count=3", "--set", "phase.fixed=1"} << 1 << 1;
+        QTest::newRow("fixed single-phase") << QStringList{"--set", "phase.fixed=1"} << 0 << 0;
+    }
+    void phaseConfiguration()
+    {
+        QFETCH(QStringList, profile);
+        QFETCH(int, capable);
+        QFETCH(int, threePhase);
+        START_SOURCE(emu, profile);
+        gSteadyState.ThreePhase = 1 - threePhase;
+        QueryLimits(1);
+        QCOMPARE(gSourceLimits.ThreePhaseCapable, capable);
+        QCOMPARE(gSteadyState.ThreePhase, threePhase);
     }
 };
 
