@@ -246,6 +246,157 @@ private slots:
         QCOMPARE(gSourceLimits.ThreePhaseCapable, capable);
         QCOMPARE(gSteadyState.ThreePhase, threePhase);
     }
+
+    // ---------------------------------------------------------------------------------------
+    // Steady state
+    // ---------------------------------------------------------------------------------------
+
+    void steadyStateFillsEveryField()
+    {
+        START_SOURCE(emu, Args("REV1.70", "NOUT,ADV"));
+        emu.ask("source", "trac:def W1;:trac:def LONGNAME_123");
+        emu.ask("source", "freq 400;:freq:mode sens;:volt:rang 270;:curr:prot:stat 1;:curr:prot:del 0.5;"
+                          ":volt:sens ext;:sens:coup dc;:outp:ri:mode latc;:outp:ri:lev low;:volt:alc 2;:outp 1");
+        emu.ask("source", "inst:coup none;:inst:nsel 1;:volt 115;:curr 4;:phas 0;:func LONGNAME_123;"
+                          ":inst:nsel 2;:volt 116.5;:curr 3;:func squ;:phas 240;"
+                          ":inst:nsel 3;:volt 117;:func csin;:func:csin 12.7;:phas 120");
+        gModelIndex = 1;
+        gSourceLimits.HighRangeVolts = 270;
+        gSourceLimits.PhaseCAngle = 120;
+        gOptions[OPT_ADV] = 1;
+        gWaveformCount = 59;
+        gFirmwareRevision = 1.7f;
+        QuerySteadyState(gModelIndex);
+
+        const SteadyStateRec &ss = gSteadyState;
+        QCOMPARE(ss.Frequency, 400.0f);
+        QCOMPARE(ss.ExtSync, -1);
+        QCOMPARE(ss.AuxSync, 0);
+        QCOMPARE(ss.VoltageRange, 1);
+        QCOMPARE(ss.CurrentProtection, 1);
+        QCOMPARE(ss.ClDelay, 0.5f);
+        QCOMPARE(ss.ExternalSense, 1);
+        QCOMPARE(ss.SenseCouplingDc, 1);
+        QCOMPARE(ss.RiMode, 1);
+        QCOMPARE(ss.RiLevelHigh, 0);
+        QCOMPARE(ss.AlcMode, 2);
+        QCOMPARE(ss.OutputOn, 1);
+        QCOMPARE(ss.ThreePhase, 1);
+        QCOMPARE(gWaveformNames[3], QStringLiteral("W1"));
+        QCOMPARE(gWaveformNames[4], QStringLiteral("LONGNAME_123"));
+        const float volts[3] = {115, 116.5f, 117};
+        const float amps[3] = {4, 3, 5};
+        const float angles[3] = {0, 240, 120};
+        const int waves[3] = {4, 1, 2};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(ss.Phase[i].Voltage, volts[i]);
+            QCOMPARE(ss.Phase[i].DcVoltage, volts[i]);
+            QCOMPARE(ss.Phase[i].CurrentLimit, amps[i]);
+            QCOMPARE(ss.Phase[i].PhaseAngle, angles[i]);
+            QCOMPARE(ss.Phase[i].Waveform, waves[i]);
+            QCOMPARE(gMaxVoltage[i], 270.0f);
+        }
+        QCOMPARE(ss.Phase[2].ClipLevel, 12);
+        QCOMPARE(StatusPanelText(1), QStringLiteral("Ready..."));
+        QCOMPARE(gSteadyStateQueryBusy, 0);
+        QCOMPARE(gCatalogQueryBusy, 0);
+
+        const QStringList sent = emu.traffic("tcp");
+        const int firstPhase = int(sent.indexOf(QStringLiteral("inst:nsel 1")));
+        QVERIFY(firstPhase > 0);
+        QCOMPARE(sent.mid(firstPhase, 6), (QStringList{"inst:nsel 1", "volt?", "func?", "func:csin? thd", "curr?", "phas?"}));
+        QCOMPARE(sent.mid(sent.size() - 4), (QStringList{"syst:conf:nout?", "inst:coup none;:inst:nsel 1;:volt? max",
+                                                         "inst:nsel 2;:volt? max", "inst:nsel 3;:volt? max"}));
+    }
+
+    void steadyStateFirmwareGates_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<bool>("asksCoupling");
+        QTest::addColumn<bool>("asksInhibitLevel");
+        QTest::newRow("0.95") << "REV0.95" << false << false;
+        QTest::newRow("1.5") << "REV1.5" << true << false;
+        QTest::newRow("1.69") << "REV1.69" << true << true;
+    }
+    void steadyStateFirmwareGates()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(bool, asksCoupling);
+        QFETCH(bool, asksInhibitLevel);
+        START_SOURCE(emu, Args(firmware, "NOUT"));
+        gFirmwareRevision = float(firmware.mid(3).toDouble());
+        gSteadyState.SenseCouplingDc = 1; // the source's coupling is AC
+        gSteadyState.RiLevelHigh = 1;     // the source's level is high
+        QuerySteadyState(1);
+        const QStringList sent = emu.traffic("tcp");
+        QCOMPARE(sent.contains(QStringLiteral("sens:coup?")), asksCoupling);
+        QCOMPARE(sent.contains(QStringLiteral("outp:ri:lev?")), asksInhibitLevel);
+        QCOMPARE(gSteadyState.SenseCouplingDc, asksCoupling ? 0 : 1);
+        QCOMPARE(gSteadyState.RiLevelHigh, asksInhibitLevel ? 1 : 0);
+        QVERIFY(!emu.ask("source", "syst:err?").startsWith(QStringLiteral("-113"))); // nothing unknown asked
+    }
+
+    void singlePhaseReadsPhaseAOnlyWithoutAdvancedFeatures()
+    {
+        START_SOURCE(emu, (QStringList{"--options", "NOUT"}));
+        emu.ask("source", "volt 120;:func squ");
+        gOptions[OPT_ADV] = 0;
+        gSteadyState.Phase[1].Voltage = 33;
+        gSteadyState.Phase[0].Waveform = 1;
+        QuerySteadyState(1);
+        QCOMPARE(gSteadyState.ThreePhase, 0);
+        QCOMPARE(gSteadyState.Phase[0].Voltage, 120.0f);
+        QCOMPARE(gSteadyState.Phase[0].Waveform, 0); // without the option the shape is taken as sine
+        QCOMPARE(gSteadyState.Phase[1].Voltage, 33.0f);
+        const QStringList sent = emu.traffic("tcp");
+        QVERIFY(!sent.contains(QStringLiteral("inst:nsel 2")));
+        QVERIFY(!sent.contains(QStringLiteral("func?")));
+        QVERIFY(!sent.contains(QStringLiteral("trac:cat?")));
+        QCOMPARE(sent.last(), QStringLiteral("volt? max"));
+    }
+
+    void splitPhaseReadsPhasesAAndC()
+    {
+        START_SOURCE(emu, Args("REV1.70", "NOUT", {"--set", "limit.phase=180"}));
+        gSourceLimits.PhaseCAngle = 180;
+        QuerySteadyState(1);
+        const QStringList sent = emu.traffic("tcp");
+        QVERIFY(sent.contains(QStringLiteral("inst:nsel 3")));
+        QVERIFY(!sent.contains(QStringLiteral("inst:nsel 2")));
+        QCOMPARE(gSteadyState.Phase[2].PhaseAngle, 180.0f);
+    }
+
+    void nestedReadBackOnlyLowersTheFlag()
+    {
+        START_SOURCE(emu, Args("REV1.70", "NOUT"));
+        gSteadyStateQueryBusy = 1;
+        QuerySteadyState(1);
+        QCOMPARE(gSteadyStateQueryBusy, 0);
+        QVERIFY(emu.traffic("tcp").isEmpty());
+    }
+
+    void maxVoltageOfOnePhaseAndInSimulation()
+    {
+        {
+            START_SOURCE(emu, Args("REV1.70", "NOUT", {"--set", "state.range=high"}));
+            QueryMaxVoltage(1);
+            QCOMPARE(gMaxVoltage[1], 270.0f);
+            QCOMPARE(emu.traffic("tcp"), (QStringList{"inst:coup none;:inst:nsel 2;:volt? max"}));
+        }
+        ResetSourceTestLinks();
+        gSourceLimits.HighRangeVolts = 300;
+        gSourceLimits.LowRangeVolts = 150;
+        gSteadyState.VoltageRange = 1;
+        gSteadyState.ThreePhase = 0;
+        QueryMaxVoltage(3);
+        QCOMPARE(gMaxVoltage[0], 300.0f);
+        QCOMPARE(gMaxVoltage[1], 0.0f);
+        gSteadyState.VoltageRange = 0;
+        gSteadyState.ThreePhase = 1;
+        QueryMaxVoltage(3);
+        QCOMPARE(gMaxVoltage[2], 150.0f);
+        QCOMPARE(QueryPhaseMode(), 1);
+    }
 };
 
 QTEST_MAIN(TestSourceQueries)
