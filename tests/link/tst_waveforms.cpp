@@ -2,7 +2,9 @@
 // against the emulator.
 #include <QtTest>
 
+#include "SourceTestLink.h"
 #include "link/Globals.h"
+#include "link/StatusPanel.h"
 #include "link/Waveforms.h"
 #include "platform/MsgBox.h"
 
@@ -10,14 +12,29 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+const QStringList kAdvanced = {"--options", "NOUT,ADV", "--set", "phase.count=3", "--phase-mode", "3"};
+
+// 1024 points of one sine period, with three points of known formatting in front.
+std::vector<float> TestWave()
+{
+    std::vector<float> w(1024);
+    for (int i = 0; i < 1024; ++i)
+        w[i] = float(std::sin(2 * M_PI * i / 1024));
+    w[0] = 0.5f;
+    w[1] = -1.0f;
+    w[2] = 0.123456f;
+    return w;
+}
+
+} // namespace
+
 class TestWaveforms : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        ResetLinkGlobals();
-        MsgBoxSeam::reset();
-    }
+    void init() { ResetSourceTestLinks(); }
+    void cleanup() { ResetSourceTestLinks(); }
 
     void waveformName_data()
     {
@@ -80,6 +97,162 @@ private slots:
         QVERIFY(gWaveformNames[5].isEmpty());
         QVERIFY(gWaveformNames[WAVEFORM_NAME_SLOTS - 1].isEmpty());
         QCOMPARE(gWaveformNames[0], QStringLiteral("SINUSOID"));
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Catalogue
+    // ---------------------------------------------------------------------------------------
+
+    void catalogue_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("built-in only") << QStringList{} << QStringList{"", ""};
+        QTest::newRow("two custom") << QStringList{"A1", "B2"} << QStringList{"A1", "B2", ""};
+    }
+    void catalogue()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, names);
+        Emulator emu(kAdvanced);
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_LAN));
+        for (const QString &n : stored)
+            emu.ask("source", "trac:def " + n);
+        emu.ask("source", "inst:coup none;:inst:nsel 2;:func:csin 7.9");
+        gOptions[OPT_ADV] = 1;
+        gWaveformCount = 59;
+        gSourceLimits.PhaseCAngle = 120;
+        gSteadyState.ThreePhase = 1;
+        for (int i = 3; i < WAVEFORM_NAME_SLOTS; ++i)
+            gWaveformNames[i] = QStringLiteral("OLD");
+        gSteadyState.Phase[0].ClipLevel = 3;
+        QueryWaveformCatalog(1);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(gWaveformNames[3 + i], names[i]);
+        QCOMPARE(gWaveformNames[59], QString());
+        QCOMPARE(gWaveformNames[60], QStringLiteral("OLD")); // beyond the count readers scan
+        QCOMPARE(gSteadyState.Phase[0].ClipLevel, 0);
+        QCOMPARE(gSteadyState.Phase[1].ClipLevel, 7);
+        QCOMPARE(emu.traffic("tcp"), (QStringList{"trac:cat?", "inst:nsel 1;:func:csin? thd",
+                                                  "inst:nsel 2;:func:csin? thd", "inst:nsel 3;:func:csin? thd"}));
+        QCOMPARE(gCatalogQueryBusy, 0);
+    }
+
+    void catalogueNeedsAdvancedFeatures()
+    {
+        gOptions[OPT_ADV] = 0;
+        gWaveformNames[3] = QStringLiteral("KEPT");
+        gSteadyState.Phase[0].ClipLevel = 5;
+        gInterfaceType = IF_SIMULATION;
+        QueryWaveformCatalog(1);
+        QCOMPARE(gWaveformNames[3], QStringLiteral("KEPT"));
+        QCOMPARE(gSteadyState.Phase[0].ClipLevel, 5);
+    }
+
+    void catalogueOverflowingTheTableIsReported()
+    {
+        Emulator emu(QStringList{"--options", "ADV", "--set", "waveform.capacity=70"});
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_LAN));
+        for (int i = 0; i < 63; ++i)
+            emu.ask("source", QStringLiteral("trac:def W%1").arg(i));
+        gOptions[OPT_ADV] = 1;
+        gWaveformCount = 59;
+        QueryWaveformCatalog(1);
+        QCOMPARE(StatusPanelText(1), QStringLiteral("Query of AC source waveform catalog failed..."));
+        QCOMPARE(gWaveformNames[64], QStringLiteral("W61")); // names up to the table's end stay
+        QCOMPARE(gCatalogQueryBusy, 0);
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Upload
+    // ---------------------------------------------------------------------------------------
+
+    void uploadStoresTheWaveform_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("LAN") << int(IF_LAN);
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("GPIB") << int(IF_GPIB);
+    }
+    void uploadStoresTheWaveform()
+    {
+        QFETCH(int, kind);
+        Emulator emu(kAdvanced);
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, kind));
+        gWaitTimeScale = 0.01;
+        const std::vector<float> wave = TestWave();
+        QVERIFY(UploadWaveform(QStringLiteral("ARB1"), 1023, wave));
+
+        QTRY_COMPARE(emu.ask("source", "trac:cat?"), QStringLiteral("\"SINUSOID\",\"SQUARE\",\"CSINUSOID\",\"ARB1\""));
+        const QStringList stored = emu.ask("source", "trac:data? ARB1").split(',');
+        QCOMPARE(stored.size(), 1024);
+        QCOMPARE(stored.mid(0, 3), (QStringList{"0.5", "-1", "0.1235"}));
+        QCOMPARE(stored[256], QStringLiteral("1"));
+
+        const QStringList sent = emu.traffic(SourceEndpoint(kind));
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[0], QStringLiteral("trac:def ARB1")); // on GPIB sent directly, without the blank
+        QCOMPARE(sent[1].trimmed(), QStringLiteral("syst:err?"));
+        QVERIFY(sent[2].startsWith(QStringLiteral("trac:data ARB1,0.5,-1.0,0.1235,0.0184,")));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+        gOptions[OPT_ADV] = 1;
+        gWaveformCount = 59;
+        QueryWaveformCatalog(1);
+        QCOMPARE(gWaveformNames[3], QStringLiteral("ARB1"));
+    }
+
+    void fullWaveformMemorySendsNoData()
+    {
+        Emulator emu(kAdvanced + QStringList{"--set", "waveform.capacity=1"});
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_LAN));
+        emu.ask("source", "trac:def FIRST");
+        gWaitTimeScale = 0.01;
+        QVERIFY(!UploadWaveform(QStringLiteral("ARB2"), 1023, TestWave()));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("AC Source waveform memory is full. Please\r\n"
+                                                          "free up custom waveform registers.\r\n"
+                                                          "\r\n-254,\"Media full\""));
+        QCOMPARE(MsgBoxSeam::shown().last().style, int(vbInformation));
+        QCOMPARE(emu.traffic("tcp"), (QStringList{"trac:def ARB2", "syst:err?", "syst:err?"}));
+    }
+
+    void otherErrorIsShownAndUploadGoesOn()
+    {
+        Emulator emu(kAdvanced + QStringList{"--set", "error.queue=-222:Data out of range"});
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_LAN));
+        gWaitTimeScale = 0.01;
+        QVERIFY(UploadWaveform(QStringLiteral("ARB3"), 1023, TestWave()));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("ARB3: \r\n-222,\"Data out of range\""));
+        const QStringList sent = emu.traffic("tcp");
+        QCOMPARE(sent.mid(0, 4), (QStringList{"trac:def ARB3", "syst:err?", "syst:err?", "*cls"}));
+        QVERIFY(sent.last().startsWith(QStringLiteral("trac:data ARB3,")));
+    }
+
+    void refusedNameSendsNothing()
+    {
+        Emulator emu(kAdvanced);
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_LAN));
+        QVERIFY(!UploadWaveform(QStringLiteral("A1;*RST"), 1023, TestWave()));
+        QVERIFY(!UploadWaveform(QStringLiteral("1WAVE"), 1023, TestWave()));
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QVERIFY(emu.traffic("tcp").isEmpty());
+    }
+
+    void lostLinkIsNotASuccess()
+    {
+        Emulator emu(kAdvanced);
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_LAN));
+        gWaitTimeScale = 0.01;
+        LanClose(Winsock1());
+        QVERIFY(!UploadWaveform(QStringLiteral("ARB4"), 1023, TestWave()));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Waveform ARB4 could not be sent to the AC source."));
     }
 };
 
