@@ -252,11 +252,11 @@ void QueryLimits(int model)
 // Steady state
 // =============================================================================================
 
-QList<int> PhasesInUse(int threePhase)
+QList<int> PhasesInUse(int threePhase, int model)
 {
     if (threePhase == 0)
         return {0};
-    if (IsSplitPhase(gModelIndex))
+    if (IsSplitPhase(model))
         return {0, 2};
     return {0, 1, 2};
 }
@@ -372,7 +372,7 @@ void ReadSteadyStateSteps(int model)
 
     QueryWaveformCatalog(model);
 
-    for (int phase : PhasesInUse(ss.ThreePhase))
+    for (int phase : PhasesInUse(ss.ThreePhase, model))
         ReadPhaseSettings(phase);
 
     QueryMaxVoltage(3);
@@ -474,7 +474,7 @@ bool Within(float v, float lo, float hi)
 bool IsNominalSupply(const NominalSupply &n)
 {
     const SteadyStateRec &ss = gSteadyState;
-    const QList<int> phases = PhasesInUse(ss.ThreePhase);
+    const QList<int> phases = PhasesInUse(ss.ThreePhase, gModelIndex);
     for (int i : phases) {
         const PhaseSettingsRec &p = ss.Phase[i];
         if (!Within(p.Voltage, n.LowMin, n.LowMax) && !Within(p.Voltage, n.HighMin, n.HighMax))

@@ -25,7 +25,7 @@ int ToIntegerFloor(double v);   // whole part rounded down
 
 // The phases a per-phase loop visits: A only in single-phase mode, A, B and C in multi-phase
 // mode, A and C on a split-phase unit.
-QList<int> PhasesInUse(int threePhase);
+QList<int> PhasesInUse(int threePhase, int model);
 
 // Hourglass pointer for the lifetime of the object (nothing without a window system).
 class WaitCursor {

@@ -40,7 +40,7 @@ namespace {
 // text with quotes and commas is 32 characters long.
 constexpr int kBuiltInCatalogLength = 32;
 
-void ReadCatalogSteps(int threePhase)
+void ReadCatalogSteps(int threePhase, int model)
 {
     if (gOptions[OPT_ADV] != 1)
         return;
@@ -57,7 +57,7 @@ void ReadCatalogSteps(int threePhase)
         }
     }
 
-    for (int phase : PhasesInUse(threePhase)) {
+    for (int phase : PhasesInUse(threePhase, model)) {
         const QString clip = QuerySource(0, QStringLiteral("inst:nsel %1;:func:csin? thd").arg(phase + 1), 2);
         gSteadyState.Phase[phase].ClipLevel = clip.isEmpty() ? 0 : ToIntegerFloor(LeadingNumber(clip));
     }
@@ -67,12 +67,11 @@ void ReadCatalogSteps(int threePhase)
 
 void QueryWaveformCatalog(int model)
 {
-    Q_UNUSED(model) // the split-phase test reads the source limits
     WaitCursor cursor;
     gCatalogQueryBusy = 1;
     const int threePhase = gSteadyState.ThreePhase;
     try {
-        ReadCatalogSteps(threePhase);
+        ReadCatalogSteps(threePhase, model);
     } catch (const ReplyValueError &) {
         SetStatusPanelText(1, QStringLiteral("Query of AC source waveform catalog failed..."));
     }

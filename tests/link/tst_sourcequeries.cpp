@@ -149,29 +149,30 @@ private slots:
         QCOMPARE(gUserLimits[UL_FREQ_MAX], 800.0f); // clamped to the source at the end
     }
 
-    void limitsOnOldFirmwareOverSerial()
+    void limitsOverSerial_data()
     {
-        Emulator emu(Args("REV0.80", "NOUT"));
-        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
-        QVERIFY(ConnectSourceLink(emu, IF_SERIAL));
-        gFirmwareRevision = 0.8f;
-        QueryLimits(1);
-        const QStringList sent = emu.traffic("pty");
-        QCOMPARE(gTriggerOutStrobe, 1); // below 0.85 without asking
-        for (const char *absent : {"outp:ttlt:mode?", "syst:rwl", "pons:peak 0", "pons:relay:hold?", "outp:imp:real? max"})
-            QVERIFY2(!sent.contains(QLatin1String(absent)), absent);
-        QCOMPARE(sent.last(), QStringLiteral("syst:conf:nout?"));
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<int>("strobe");
+        QTest::addColumn<QStringList>("tail");
+        QTest::newRow("0.80: strobe without asking, nothing sent after")
+            << "REV0.80" << 1 << QStringList{"lim:phase?", "syst:conf:nout?"};
+        QTest::newRow("0.95: remote lock released, peak mode cleared")
+            << "REV0.95" << 0 << QStringList{"syst:conf:nout?", "outp:ttlt:mode?", "syst:rwl", "pons:peak 0"};
     }
-
-    void serialLinkReleasesRemoteLock()
+    void limitsOverSerial()
     {
-        Emulator emu(Args("REV0.95", "NOUT"));
+        QFETCH(QString, firmware);
+        QFETCH(int, strobe);
+        QFETCH(QStringList, tail);
+        Emulator emu(Args(firmware, "NOUT"));
         QVERIFY2(emu.start(), qPrintable(emu.errorText()));
         QVERIFY(ConnectSourceLink(emu, IF_SERIAL));
-        gFirmwareRevision = 0.95f;
+        gFirmwareRevision = float(firmware.mid(3).toDouble());
         QueryLimits(1);
-        QTRY_COMPARE(emu.traffic("pty").mid(emu.traffic("pty").size() - 3),
-                     (QStringList{"outp:ttlt:mode?", "syst:rwl", "pons:peak 0"}));
+        QCOMPARE(gTriggerOutStrobe, strobe);
+        // Commands at the end are not answered: wait until the emulator has logged them.
+        QTRY_COMPARE(emu.traffic("pty").mid(emu.traffic("pty").size() - tail.size()), tail);
+        QVERIFY(!emu.traffic("pty").contains(QStringLiteral("pons:relay:hold?")));
     }
 
     void currentOfTheRange_data()

@@ -228,9 +228,8 @@ private slots:
         gWaitTimeScale = 0.01;
         QVERIFY(UploadWaveform(QStringLiteral("ARB3"), 1023, TestWave()));
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("ARB3: \r\n-222,\"Data out of range\""));
-        const QStringList sent = emu.traffic("tcp");
-        QCOMPARE(sent.mid(0, 4), (QStringList{"trac:def ARB3", "syst:err?", "syst:err?", "*cls"}));
-        QVERIFY(sent.last().startsWith(QStringLiteral("trac:data ARB3,")));
+        QTRY_VERIFY(emu.traffic("tcp").last().startsWith(QStringLiteral("trac:data ARB3,")));
+        QCOMPARE(emu.traffic("tcp").mid(0, 4), (QStringList{"trac:def ARB3", "syst:err?", "syst:err?", "*cls"}));
     }
 
     void refusedNameSendsNothing()

@@ -65,10 +65,6 @@ QString Num(double v)
     return QString::number(v, 'g', 10);
 }
 
-QString Choice(bool yes, const char *ifYes, const char *ifNo)
-{
-    return QString::fromLatin1(yes ? ifYes : ifNo);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Phases
@@ -128,6 +124,58 @@ bool RegisterName(Call &c, int i, QString &name)
 constexpr int kWaveformPoints = 1024;
 
 // ---------------------------------------------------------------------------------------------
+// Settings that take one of a few words
+// ---------------------------------------------------------------------------------------------
+
+// A setting whose query answers answers[value] and whose command takes one of keywords, the
+// value being the keyword's index modulo the number of answers.
+struct WordSetting {
+    const char *header;
+    double firmware;             // oldest firmware that knows it
+    QStringList answers;
+    QStringList keywords;
+    int ResetSettings::*field;
+};
+
+const WordSetting kFreqMode{"FREQuency:MODE", 0, {"FIX", "SENS", "AUX"}, {"FIXed", "SENSe", "AUX"}, &ResetSettings::freqMode};
+const WordSetting kProtection{"CURRent:PROTection[:STATe]", 0, {"0", "1"}, {"OFF", "ON", "0", "1"}, &ResetSettings::currentProtection};
+const WordSetting kSense{"VOLTage:SENSe[:SOURce]", 0, {"INT", "EXT"}, {"INTernal", "EXTernal"}, &ResetSettings::externalSense};
+const WordSetting kCoupling{"SENSe:COUPling", 0.97, {"AC", "DC"}, {"AC", "DC"}, &ResetSettings::senseCouplingDc};
+const WordSetting kRiMode{"OUTPut:RI:MODE", 0, {"LIVE", "LATC", "OFF"}, {"LIVE", "LATChing", "OFF"}, &ResetSettings::riMode};
+const WordSetting kRiLevel{"OUTPut:RI:LEVel", 1.69, {"LOW", "HIGH"}, {"LOW", "HIGH"}, &ResetSettings::riLevelHigh};
+const WordSetting kAlc{"VOLTage:ALC[:STATe]", 0, {"0", "1", "2"}, {"OFF", "ON", "REGulate", "0", "1", "2"}, &ResetSettings::alcMode};
+const WordSetting kOutput{"OUTPut[:STATe]", 0, {"0", "1"}, {"OFF", "ON", "0", "1"}, &ResetSettings::outputOn};
+const WordSetting kTriggerOut{"OUTPut:TTLTrigger:MODE", 0.85, {"TRIG", "FSTR"}, {"TRIGger", "FSTRobe"}, &ResetSettings::ttlStrobe};
+
+// The query and the command of a word setting; the patterns live as long as the settings.
+CommandSpec WordQuery(const WordSetting &w)
+{
+    static QList<QByteArray> patterns;
+    patterns << QByteArray(w.header) + '?';
+    return {patterns.last().constData(), 0, 0, [&w](Call &c) {
+                if (HasFirmware(c, w.firmware))
+                    c.reply(w.answers.value(c.state.settings.*w.field));
+            }};
+}
+
+CommandSpec WordCommand(const WordSetting &w)
+{
+    return {w.header, 1, 1, [&w](Call &c) {
+                int i = 0;
+                if (HasFirmware(c, w.firmware) && c.keyword(0, w.keywords, i))
+                    c.state.settings.*w.field = int(i % w.answers.size());
+            }};
+}
+
+const CommandArea wordSettings(KIND_SOURCE, {
+    WordQuery(kFreqMode), WordCommand(kFreqMode), WordQuery(kProtection), WordCommand(kProtection),
+    WordQuery(kSense), WordCommand(kSense), WordQuery(kCoupling), WordCommand(kCoupling),
+    WordQuery(kRiMode), WordCommand(kRiMode), WordQuery(kRiLevel), WordCommand(kRiLevel),
+    WordQuery(kAlc), WordCommand(kAlc), WordQuery(kOutput), WordCommand(kOutput),
+    WordQuery(kTriggerOut), WordCommand(kTriggerOut),
+});
+
+// ---------------------------------------------------------------------------------------------
 // Start values
 // ---------------------------------------------------------------------------------------------
 
@@ -161,12 +209,6 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
          double v = 0;
          if (c.number(0, v, FreqMin(c.profile), FreqMax(c.profile), 60))
              c.state.settings.frequency = v;
-     }},
-    {"FREQuency:MODE?", 0, 0, [](Call &c) { c.reply(c.state.settings.freqMode); }},
-    {"FREQuency:MODE", 1, 1, [](Call &c) {
-         int i = 0;
-         if (c.keyword(0, {QStringLiteral("FIXed"), QStringLiteral("SENSe"), QStringLiteral("AUX")}, i))
-             c.state.settings.freqMode = QStringList{QStringLiteral("FIX"), QStringLiteral("SENS"), QStringLiteral("AUX")}[i];
      }},
     {"LIMit:FREQuency:HIGH?", 0, 0, [](Call &c) { c.reply(Num(c.profile.number(QStringLiteral("limit.freq.high"), FreqMax(c.profile)))); }},
     {"LIMit:FREQuency:LOW?", 0, 0, [](Call &c) { c.reply(Num(c.profile.number(QStringLiteral("limit.freq.low"), FreqMin(c.profile)))); }},
@@ -272,63 +314,12 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
              ForTargets(c, [v](PhaseOutput &p) { p.clipThd = v; });
      }},
 
-    // Protection, sense, regulation, relay, remote inhibit
-    {"CURRent:PROTection[:STATe]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.currentProtection, "1", "0")); }},
-    {"CURRent:PROTection[:STATe]", 1, 1, [](Call &c) {
-         bool on = false;
-         if (c.boolean(0, on))
-             c.state.settings.currentProtection = on;
-     }},
+    // Protection, sense, regulation, relay, remote inhibit, trigger output
     {"CURRent:PROTection:DELay?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.protectionDelay)); }},
     {"CURRent:PROTection:DELay", 1, 1, [](Call &c) {
          double v = 0;
          if (c.number(0, v, 0, 60, 0.1))
              c.state.settings.protectionDelay = v;
-     }},
-    {"VOLTage:SENSe[:SOURce]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.externalSense, "EXT", "INT")); }},
-    {"VOLTage:SENSe[:SOURce]", 1, 1, [](Call &c) {
-         int i = 0;
-         if (c.keyword(0, {QStringLiteral("INTernal"), QStringLiteral("EXTernal")}, i))
-             c.state.settings.externalSense = i == 1;
-     }},
-    {"SENSe:COUPling?", 0, 0, [](Call &c) {
-         if (HasFirmware(c, 0.97))
-             c.reply(Choice(c.state.settings.senseCouplingDc, "DC", "AC"));
-     }},
-    {"SENSe:COUPling", 1, 1, [](Call &c) {
-         int i = 0;
-         if (HasFirmware(c, 0.97) && c.keyword(0, {QStringLiteral("AC"), QStringLiteral("DC")}, i))
-             c.state.settings.senseCouplingDc = i == 1;
-     }},
-    {"OUTPut:RI:MODE?", 0, 0, [](Call &c) {
-         c.reply(QStringList{QStringLiteral("LIVE"), QStringLiteral("LATC"), QStringLiteral("OFF")}[c.state.settings.riMode]);
-     }},
-    {"OUTPut:RI:MODE", 1, 1, [](Call &c) {
-         int i = 0;
-         if (c.keyword(0, {QStringLiteral("LIVE"), QStringLiteral("LATChing"), QStringLiteral("OFF")}, i))
-             c.state.settings.riMode = i;
-     }},
-    {"OUTPut:RI:LEVel?", 0, 0, [](Call &c) {
-         if (HasFirmware(c, 1.69))
-             c.reply(Choice(c.state.settings.riLevelHigh, "HIGH", "LOW"));
-     }},
-    {"OUTPut:RI:LEVel", 1, 1, [](Call &c) {
-         int i = 0;
-         if (HasFirmware(c, 1.69) && c.keyword(0, {QStringLiteral("LOW"), QStringLiteral("HIGH")}, i))
-             c.state.settings.riLevelHigh = i == 1;
-     }},
-    {"VOLTage:ALC[:STATe]?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.alcMode)); }},
-    {"VOLTage:ALC[:STATe]", 1, 1, [](Call &c) {
-         int i = 0;
-         if (c.keyword(0, {QStringLiteral("OFF"), QStringLiteral("ON"), QStringLiteral("REGulate"),
-                           QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}, i))
-             c.state.settings.alcMode = i % 3;
-     }},
-    {"OUTPut[:STATe]?", 0, 0, [](Call &c) { c.reply(Choice(c.state.settings.outputOn, "1", "0")); }},
-    {"OUTPut[:STATe]", 1, 1, [](Call &c) {
-         bool on = false;
-         if (c.boolean(0, on))
-             c.state.settings.outputOn = on;
      }},
     {"OUTPut:IMPedance:REAL?", 0, 1, [](Call &c) {
          const int m = MaxMinParam(c);
@@ -340,15 +331,6 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
          if (c.number(0, v, ImpedanceMin(c.profile), ImpedanceMax(c.profile), ImpedanceMin(c.profile)))
              c.state.settings.impedanceReal = v;
      }},
-    {"OUTPut:TTLTrigger:MODE?", 0, 0, [](Call &c) {
-         if (HasFirmware(c, 0.85))
-             c.reply(Choice(c.state.ttlStrobe, "FSTR", "TRIG"));
-     }},
-    {"OUTPut:TTLTrigger:MODE", 1, 1, [](Call &c) {
-         int i = 0;
-         if (HasFirmware(c, 0.85) && c.keyword(0, {QStringLiteral("FSTRobe"), QStringLiteral("TRIGger")}, i))
-             c.state.ttlStrobe = i == 0;
-     }},
 
     // Power-on settings the limits query finishes
     {"PONSetup:PEAK", 1, 1, [](Call &c) {
@@ -358,7 +340,7 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
      }},
     {"PONSetup:PEAK?", 0, 0, [](Call &c) {
          if (HasFirmware(c, 0.91))
-             c.reply(Choice(c.state.ponsPeak, "1", "0"));
+             c.reply(Num(c.state.ponsPeak ? 1 : 0));
      }},
     {"PONSetup:RELay:HOLD?", 0, 0, [](Call &c) {
          if (HasFirmware(c, 1.02))

@@ -30,16 +30,17 @@ struct ResetSettings {
     int phaseMode = 1;           // 1 single-phase output, 3 multi-phase output (from the profile)
     // Steady-state output (CommandsSource.cpp)
     double frequency = 60;       // Hz
-    QString freqMode = QStringLiteral("FIX");        // FIX, SENS (external/line) or AUX
+    int freqMode = 0;            // 0 fixed, 1 following the sense input (SENS), 2 AUX
     double rangeVolts = 0;       // maximum of the present voltage range (low range after reset)
-    bool currentProtection = false;
+    int currentProtection = 0;   // 1 on
     double protectionDelay = 0.1;                    // s
-    bool externalSense = false;
-    bool senseCouplingDc = false;
+    int externalSense = 0;       // 1 external voltage sense
+    int senseCouplingDc = 0;     // 1 DC
     int riMode = 0;              // remote inhibit: 0 live, 1 latching, 2 off
-    bool riLevelHigh = true;
+    int riLevelHigh = 1;         // remote-inhibit level: 1 high, 0 low
     int alcMode = 0;             // regulation: 0 off, 1 on, 2 regulate
-    bool outputOn = false;       // output relay closed
+    int outputOn = 0;            // 1 output relay closed
+    int ttlStrobe = 0;           // 1 trigger output in function-strobe mode
     double impedanceReal = 0;    // programmed output impedance
     PhaseOutput phases[3];
     int selectedPhase = 1;       // "inst:nsel"
@@ -52,9 +53,8 @@ struct InstrumentState {
     RemoteMode remote = MODE_LOCAL;
     int abortCount = 0;          // "abort" commands seen
     ResetSettings settings;
-    // Kept through *RST (CommandsSource.cpp): trigger output, power-on settings, and the custom
-    // waveform registers in the order they were defined.
-    bool ttlStrobe = false;      // trigger output in function-strobe mode
+    // Kept through *RST (CommandsSource.cpp): power-on settings, and the custom waveform
+    // registers in the order they were defined.
     bool ponsPeak = false;
     double relayHoldSeconds = 0.1;
     QStringList waveformNames;
