@@ -247,5 +247,8 @@ int DetectSource(int kind, int portOrAddress, int baudOrBoard, bool redirector,
     default:
         break;
     }
+    // A source that ends its lines with CR LF must not leave the CR in the firmware field.
+    if (reply.endsWith(QLatin1Char('\r')))
+        reply.chop(1);
     return IdentifySource(reply, message);
 }
