@@ -4,6 +4,13 @@
 // Per-phase settings go to the phase chosen by "inst:nsel", or to every phase while the phases
 // are coupled ("inst:coup all"); per-phase queries answer for the chosen phase. Firmware older
 // than a feature answers its header as undefined, as the real firmware does.
+//
+// Profile keys read here (besides the core's): limit.freq.high / limit.freq.low ("lim:freq"
+// answers, default the frequency range), limit.curr (default limit.curr.max), limit.phase
+// (phase-C angle limit: default 120 with three phases, else 0; 180 a split-phase unit),
+// phase.fixed (1: a unit whose phase configuration cannot be switched, "FIXED"),
+// limit.imp.min / limit.imp.max (17 / 1000), state.range (high: start in the high range),
+// waveform.capacity (custom waveform registers, 50; one more definition answers -254).
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
