@@ -139,15 +139,24 @@ private slots:
         QCOMPARE(gCatalogQueryBusy, 0);
     }
 
-    void catalogueNeedsAdvancedFeatures()
+    void catalogueInSimulation()
     {
-        gOptions[OPT_ADV] = 0;
+        // Without the advanced-features option nothing is asked or changed; with it (model
+        // defaults) the empty answer empties the custom names and the clip levels.
+        gInterfaceType = IF_SIMULATION;
+        gWaveformCount = 59;
+        gSteadyState.ThreePhase = 0;
         gWaveformNames[3] = QStringLiteral("KEPT");
         gSteadyState.Phase[0].ClipLevel = 5;
-        gInterfaceType = IF_SIMULATION;
+        gOptions[OPT_ADV] = 0;
         QueryWaveformCatalog(1);
         QCOMPARE(gWaveformNames[3], QStringLiteral("KEPT"));
         QCOMPARE(gSteadyState.Phase[0].ClipLevel, 5);
+        gOptions[OPT_ADV] = 1;
+        QueryWaveformCatalog(1);
+        QCOMPARE(gWaveformNames[3], QString());
+        QCOMPARE(gSteadyState.Phase[0].ClipLevel, 0);
+        QCOMPARE(gWaveformNames[2], QStringLiteral("CSINUSOID"));
     }
 
     void catalogueOverflowingTheTableIsReported()
