@@ -14,6 +14,7 @@
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
+#include "SourceCurrent.h"
 
 #include <QRegularExpression>
 
@@ -60,11 +61,16 @@ int PhaseCLimit(const Profile &p)
     return p.integer(QStringLiteral("limit.phase"), PhaseCount(p) == 3 ? 120 : 0);
 }
 
-// Maximum current of the present range: the high range gives half the low range's current.
+// Maximum current of the present range at the chosen phase's voltage: the high range gives half
+// the low range's current, and above the model's break voltage the current falls as the
+// voltage rises (SourceCurrent.h).
 double CurrentMax(const Call &c)
 {
     const double low = c.profile.number(QStringLiteral("limit.curr.max"), 10);
-    return c.state.settings.rangeVolts >= HighRange(c.profile) ? low / 2 : low;
+    const ResetSettings &s = c.state.settings;
+    const double range = s.rangeVolts >= HighRange(c.profile) ? low / 2 : low;
+    const double volts = s.phases[qBound(1, s.selectedPhase, 3) - 1].voltage;
+    return range * CurrentShareAtVoltage(c.profile, s.rangeVolts, volts);
 }
 
 QString Num(double v)

@@ -23,6 +23,7 @@ struct PhaseOutput {
     double phase = 0;            // degrees
     QString function = QStringLiteral("SINUSOID");   // SINUSOID, SQUARE, CSINUSOID or a register
     double clipThd = 0;          // % distortion of the clipped sine
+    double dcVoltage = 0;        // V, DC amplitude (CommandsPanel.cpp)
 };
 
 // Settings that *RST restores.
@@ -45,6 +46,7 @@ struct ResetSettings {
     PhaseOutput phases[3];
     int selectedPhase = 1;       // "inst:nsel"
     bool coupled = true;         // "inst:coup all": settings go to every phase
+    int triggerSyncImmediate = 0;  // 1 a new frequency takes effect at once (CommandsPanel.cpp)
 };
 
 struct InstrumentState {
