@@ -6,6 +6,7 @@ HarmGraphSettingsRec gHarmGraphSettings;
 WaveGraphSettingsRec gWaveGraphSettings;
 WaveAcquisitionRec gWaveAcquisition;
 int gShowLineVoltage = 0;
+int gMeasStop = 0;
 
 void ResetMeasureGlobals()
 {
@@ -14,4 +15,5 @@ void ResetMeasureGlobals()
     gWaveGraphSettings = {};
     gWaveAcquisition = {};
     gShowLineVoltage = 0;
+    gMeasStop = 0;
 }

@@ -55,5 +55,6 @@ extern HarmGraphSettingsRec gHarmGraphSettings;
 extern WaveGraphSettingsRec gWaveGraphSettings;
 extern WaveAcquisitionRec gWaveAcquisition;
 extern int gShowLineVoltage;                // line-to-line voltages shown and logged
+extern int gMeasStop;                       // no meter cycle is to run
 
 void ResetMeasureGlobals();

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <array>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -25,6 +26,7 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+class frmSplash;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -251,6 +253,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void StartUpSteps(std::unique_ptr<frmSplash> &splash);
+    void LoadCommandLineSetup(const QString &path);
     void BuildMenus();
     void BuildToolbar2();
     QAction *AddMenuEntry(QMenu *menu, const char *name, const QString &caption);
@@ -258,6 +262,7 @@ private:
     QIcon ToolbarPicture(const QString &key) const;
     void UpdateClock();
 
+    QString mCommandLine;           // the program's arguments, as Load was given them
     QMap<QString, QAction *> mMenuEntries;
     QTimer *mClock = nullptr;
     bool mUnloaded = false;
