@@ -28,11 +28,6 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
-#if __has_include("shell/SetupFile.h")
-#include "shell/SetupFile.h"
-#define TARVO_HAS_SETUP_FILE 1
-#endif
-
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -244,8 +239,9 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
     mMaxCurrent = gSourceLimits.MaxCurrent;
 
     if (gInterfaceType == IF_SERIAL) {
-        if (!IsSerialPortOpen()) {
-            OpenSerialPort(gCommPort, gBaudIndex);
+        if (!SerialPortOpen()) {
+            ConfigureSerialPort(gCommPort, gBaudIndex, gHandshake);
+            OpenSerialPort();
             if (gLanMode)
                 DelayMs(gLanDelay);
         }
@@ -309,16 +305,10 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
 // that the panel never shows defaults the source was not given.
 void frmMain::LoadCommandLineSetup(const QString &path)
 {
-#ifdef TARVO_HAS_SETUP_FILE
-    if (LoadSetupFile(path)) {
-        ApplySteadyState();
-        mSetupFileName = path;
-        return;
-    }
-#else
-    // The setup file module is not part of this build: the file is passed over.
+    // Hook for the setup file module: when LoadSetupFile(path) takes the file, it is sent once
+    // more with ApplySteadyState() and becomes mSetupFileName; until that module is part of the
+    // program the file is passed over.
     Q_UNUSED(path);
-#endif
     if (gInterfaceType != IF_SIMULATION)
         QuerySteadyState(gModelIndex);
 }
@@ -338,7 +328,8 @@ void frmMain::QueryUnload()
     if (gInterfaceType != IF_SIMULATION) {
         if (gInterfaceType == IF_SERIAL && gLanMode) {
             DelayMs(gLanDelay);
-            OpenSerialPort(gCommPort, gBaudIndex);
+            ConfigureSerialPort(gCommPort, gBaudIndex, gHandshake);
+            OpenSerialPort();
             DelayMs(gLanDelay);
         }
         const QString relay = QuerySource(0, QStringLiteral("OUTP?"), 2);
@@ -364,7 +355,7 @@ void frmMain::QueryUnload()
         break;
     case IF_LAN:
         if (!gLimitsQueryBusy && !gSteadyStateQueryBusy) {
-            CloseLanSocket();
+            LanClose(Winsock1());
             QCoreApplication::processEvents();
             LanDelayMs(500);
             QCoreApplication::processEvents();

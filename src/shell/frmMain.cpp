@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "link/Globals.h"
+#include "link/StatusPanel.h"
 #include "platform/Help.h"
 #include "shell/Placeholders.h"
 
@@ -159,10 +160,17 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     mClock = new QTimer(this);
     mClock->setInterval(1000);
     connect(mClock, &QTimer::timeout, this, &frmMain::UpdateClock);
+
+    // Link code writes the panels through the status-panel module; the bar shows each change.
+    SetStatusPanelHook([this](int panel, const QString &text) {
+        if (auto *l = StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(panel)))
+            l->setText(text);
+    });
 }
 
 frmMain::~frmMain()
 {
+    SetStatusPanelHook({});
     if (gMainForm == this)
         gMainForm = nullptr;
 }
@@ -415,7 +423,7 @@ void frmMain::BuildStatusBar()
         {kPanelLinkMin, true, Qt::AlignCenter, "Simulation", "Interface Status"},
     };
     for (int i = 0; i < 5; ++i) {
-        auto *panel = new QLabel(QString::fromLatin1(rows[i].text), StatusBar1);
+        auto *panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("Panel_%1").arg(i + 1));
         panel->setAlignment(rows[i].align);
         panel->setToolTip(QString::fromLatin1(rows[i].toolTip));
@@ -425,6 +433,7 @@ void frmMain::BuildStatusBar()
         else
             panel->setFixedWidth(rows[i].minWidth);
         StatusBar1->addWidget(panel, rows[i].springs ? 1 : 0);
+        SetStatusPanel(i + 1, QString::fromLatin1(rows[i].text));
     }
     UpdateClock();
     mClock->start();
@@ -446,8 +455,7 @@ QString frmMain::StatusPanel(int panel) const
 
 void frmMain::SetStatusPanel(int panel, const QString &text)
 {
-    if (auto *l = StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(panel)))
-        l->setText(text);
+    SetStatusPanelText(panel, text);
 }
 
 void frmMain::ShowInterfaceStatus()
