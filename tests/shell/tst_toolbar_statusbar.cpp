@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "link/Globals.h"
+#include "link/StatusPanel.h"
 #include "shell/Placeholders.h"
 #include "shell/frmMain.h"
 
@@ -103,6 +104,10 @@ private slots:
         }
         form->SetStatusPanel(4, QStringLiteral("Output ON"));
         QCOMPARE(form->StatusPanel(4), QStringLiteral("Output ON"));
+        // Link code writes panels without knowing the window.
+        SetStatusPanelText(1, QStringLiteral("Obtaining AC source steady state settings..."));
+        QCOMPARE(form->StatusPanel(1), QStringLiteral("Obtaining AC source steady state settings..."));
+        QCOMPARE(StatusPanelText(4), QStringLiteral("Output ON"));
         form->BuildStatusBar();
         QCOMPARE(form->StatusBar1->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size(), 5);
     }

@@ -61,4 +61,5 @@ struct InstrumentState {
     double relayHoldSeconds = 0.1;
     QStringList waveformNames;
     QMap<QString, QList<double>> waveformData;
+    bool arrayAscii = false;     // sample arrays as hexadecimal text ("meas:array:mode asc")
 };

@@ -1,0 +1,304 @@
+// Start-up and shut-down against the instrument emulator on each link: the command sequence,
+// the fall-back to simulation when nothing answers, and leaving the source safe at the end.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
+#include "link/StatusPanel.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "platform/AppSettings.h"
+#include "platform/MsgBox.h"
+#include "shell/Globals.h"
+#include "shell/Placeholders.h"
+#include "shell/frmMain.h"
+#include "support/Emulator.h"
+
+namespace {
+
+// Stores the link the station starts on. The pacing delays are cut short: the emulator answers
+// at once, and the sequence, not its pace, is under test here.
+void StoreLink(int bus, const QString &ip = QString(), int port = 0)
+{
+    SaveSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QString::number(bus));
+    SaveSetting(QStringLiteral("Interface"), QStringLiteral("CmdDelay"), QStringLiteral("1"));
+    SaveSetting(QStringLiteral("Interface"), QStringLiteral("LANrecDelay"), QStringLiteral("1"));
+    if (!ip.isEmpty())
+        SaveSetting(QStringLiteral("Interface"), QStringLiteral("IPAdress"), ip);
+    if (port)
+        SaveSetting(QStringLiteral("Interface"), QStringLiteral("SocketPort"), QString::number(port));
+}
+
+} // namespace
+
+class TestStartUpLink : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsDir.isValid());
+        AppSettingsSeam::SetLocation(settingsDir.path());
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+    }
+    void init()
+    {
+        ResetLinkGlobals();
+        ResetShellGlobals();
+        ResetMeasureGlobals();
+        ResetLanLink();
+        ResetSerialLink();
+        ResetGpib();
+        AppSettingsSeam::Clear();
+        MsgBoxSeam::reset();
+        gWaitTimeScale = 1;
+        emu.clearFaults();
+        emu.ask(QStringLiteral("source"), QStringLiteral("*rst"));
+        emu.clearTraffic();
+    }
+    void cleanup()
+    {
+        delete form;
+        form = nullptr;
+        gWaitTimeScale = 1;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("frm")))
+                delete w;
+    }
+
+    void startUpOnLan()
+    {
+        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        form->show();
+
+        const QStringList tcp = emu.traffic(QStringLiteral("tcp"));
+        // Identity, array form, options, limits, the synchronisation question's query, then
+        // the steady state: in this order.
+        QVERIFY2(InOrder(tcp, {"*idn?", "meas:array:mode asc", "*opt?", "lim:freq:high?", "freq:mode?",
+                               "freq?", "outp?"}),
+                 qPrintable(tcp.join(QLatin1String(" | "))));
+        QVERIFY(!tcp.contains(QStringLiteral("SYST:REM")));
+        QCOMPARE(gInterfaceType, int(IF_LAN));
+        QCOMPARE(gModelName.left(6), QStringLiteral("4500Zq"));
+        QVERIFY2(form->windowTitle().startsWith(QStringLiteral("Tarvo - 4500Zq")), qPrintable(form->windowTitle()));
+        QCOMPARE(form->StatusPanel(5), QStringLiteral("IP# 127.0.0.1"));
+        QVERIFY(!form->lblDemoMode->isVisible());
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QCOMPARE(FindOpenWindow(QStringLiteral("frmSplash")), nullptr);
+        QVERIFY(form->mDetectFailureText.isEmpty());
+    }
+
+    void startUpOnSerialTakesRemoteControl()
+    {
+        SetSerialDevicePath(1, emu.ptyPath());
+        StoreLink(IF_SERIAL);
+        SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        const QStringList pty = emu.traffic(QStringLiteral("pty"));
+        QVERIFY2(InOrder(pty, {"*IDN?", "meas:array:mode bin", "*opt?", "SYST:REM", "lim:freq:high?",
+                               "freq:mode?", "freq?"}),
+                 qPrintable(pty.join(QLatin1String(" | "))));
+        QCOMPARE(form->StatusPanel(5), QStringLiteral("RS232 COM1"));
+    }
+
+    void noLinkConfiguredSendsNothing()
+    {
+        StoreLink(IF_SIMULATION);
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        form->show();
+        QCOMPARE(form->StatusPanel(5), QStringLiteral("Simulation"));
+        QVERIFY(form->lblDemoMode->isVisible());
+        form->close();
+        QVERIFY(emu.trafficAll().isEmpty());
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    void linkToNothingFallsBackToSimulation_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("LAN, nobody listening") << int(IF_LAN);
+        QTest::newRow("GPIB, no instrument at the address") << int(IF_GPIB);
+    }
+    void linkToNothingFallsBackToSimulation()
+    {
+        QFETCH(int, kind);
+        if (kind == IF_LAN) {
+            // A port nobody listens on; the connection wait is shortened.
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const int port = probe.serverPort();
+            probe.close();
+            StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), port);
+            gWaitTimeScale = 0.02;
+        } else {
+            SetGpibBus(emu.gpibBus());
+            StoreLink(IF_GPIB);
+            SaveSetting(QStringLiteral("Interface"), QStringLiteral("ACSourceAddress"), QStringLiteral("9"));
+        }
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        form->show();
+        QCOMPARE(gInterfaceType, int(IF_SIMULATION));
+        QVERIFY(!form->mDetectFailureText.isEmpty());
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt, form->mDetectFailureText);
+        QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbInformation));
+        QCOMPARE(FindOpenWindow(QStringLiteral("frmSplash")), nullptr);
+        QCOMPARE(form->StatusPanel(5), QStringLiteral("Simulation"));
+        QVERIFY(form->lblDemoMode->isVisible());
+        // Nothing after the failed identification reached the bus.
+        const auto all = emu.trafficAll();
+        for (const auto &m : all)
+            QVERIFY2(!m.second.startsWith(QLatin1String("meas:")) && !m.second.startsWith(QLatin1String("*opt")),
+                     qPrintable(m.second));
+        // Shut-down in simulation sends nothing either.
+        emu.clearTraffic();
+        form->close();
+        QVERIFY(emu.trafficAll().isEmpty());
+    }
+
+    void externalSynchronisationQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("Yes reverts to internal") << int(vbYes) << "FIX";
+        QTest::newRow("No leaves it") << int(vbNo) << "SENS";
+    }
+    void externalSynchronisationQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, mode);
+        emu.ask(QStringLiteral("source"), QStringLiteral("freq:mode sens"));
+        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+        MsgBoxSeam::answers().enqueue(answer);
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt,
+                 QStringLiteral("Power Source is in Ext or Line Sync Mode\r\nSome functions may be affected by this mode.\r\n"
+                                "Do you want to revert back to Internal Sync mode?"));
+        QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbYesNo + vbExclamation));
+        QCOMPARE(emu.traffic(QStringLiteral("tcp")).contains(QStringLiteral("freq:mode fix")), answer == vbYes);
+        QCOMPARE(emu.ask(QStringLiteral("source"), QStringLiteral("freq:mode?")), mode);
+    }
+
+    void shutDownLeavesTheSourceSafe_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("relayClosed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList yes = {"OUTP?", "outp 0", "*cls"};
+        const QStringList no = {"OUTP?", "*cls"};
+        QTest::newRow("LAN, relay closed, Yes") << int(IF_LAN) << true << int(vbYes) << yes;
+        QTest::newRow("LAN, relay closed, No") << int(IF_LAN) << true << int(vbNo) << no;
+        QTest::newRow("LAN, relay open") << int(IF_LAN) << false << 0 << no;
+        QTest::newRow("serial, relay closed, Yes") << int(IF_SERIAL) << true << int(vbYes) << (yes + QStringList{"SYST:LOC"});
+        QTest::newRow("GPIB, relay closed, Yes") << int(IF_GPIB) << true << int(vbYes)
+                                                 << QStringList{"OUTP? ", "outp 0 ", "*cls ", "@LOC 1"};
+        QTest::newRow("GPIB, relay open") << int(IF_GPIB) << false << 0 << QStringList{"OUTP? ", "*cls ", "@LOC 1"};
+    }
+    void shutDownLeavesTheSourceSafe()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, relayClosed);
+        QFETCH(int, answer);
+        QFETCH(QStringList, expected);
+        StartOn(kind);
+        if (QTest::currentTestFailed())
+            return;
+        if (relayClosed)
+            emu.ask(QStringLiteral("source"), QStringLiteral("outp 1"));
+        gCmdDelay = 25;
+        emu.clearTraffic();
+        MsgBoxSeam::reset();
+        if (answer)
+            MsgBoxSeam::answers().enqueue(answer);
+
+        form->close();
+
+        QStringList sent;
+        for (const auto &m : emu.trafficAll())
+            sent << m.second;
+        QCOMPARE(sent, expected);
+        QCOMPARE(MsgBoxSeam::shown().size(), relayClosed ? 1 : 0);
+        if (relayClosed) {
+            QCOMPARE(MsgBoxSeam::shown()[0].prompt,
+                     QStringLiteral("WARNING : Output relay of the AC source is still closed.\r\n"
+                                    "This may be dangerous now that the program is closing.\r\n"
+                                    "Would you like to open it?"));
+            QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbYesNo + vbExclamation));
+        }
+        QCOMPARE(emu.ask(QStringLiteral("source"), QStringLiteral("outp?")),
+                 relayClosed && answer == vbNo ? QStringLiteral("1") : QStringLiteral("0"));
+        if (kind == IF_LAN)
+            QCOMPARE(LanState(Winsock1()), 0);
+        // The settings file holds the values of the run.
+        QCOMPARE(GetSetting(QStringLiteral("Interface"), QStringLiteral("Bus")), QString::number(kind));
+        QCOMPARE(GetSetting(QStringLiteral("Interface"), QStringLiteral("CmdDelay")), QStringLiteral("25"));
+        QCOMPARE(GetSetting(QStringLiteral("PowerSource"), QStringLiteral("Model_number")), QString::number(gModelIndex));
+    }
+
+private:
+    // Starts the station on a link to the emulator.
+    void StartOn(int kind)
+    {
+        switch (kind) {
+        case IF_LAN:
+            StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+            break;
+        case IF_SERIAL:
+            SetSerialDevicePath(1, emu.ptyPath());
+            StoreLink(IF_SERIAL);
+            SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
+            break;
+        case IF_GPIB:
+            SetGpibBus(emu.gpibBus());
+            StoreLink(IF_GPIB);
+            SaveSetting(QStringLiteral("Interface"), QStringLiteral("ACSourceAddress"), QStringLiteral("1"));
+            break;
+        }
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        QCOMPARE(gInterfaceType, kind);
+    }
+
+    // True when the messages hold the landmarks in this order (others may stand between).
+    static bool InOrder(const QStringList &messages, const QStringList &landmarks)
+    {
+        int at = 0;
+        for (const QString &l : landmarks) {
+            while (at < messages.size() && messages[at] != l)
+                ++at;
+            if (at == messages.size())
+                return false;
+            ++at;
+        }
+        return true;
+    }
+
+    QTemporaryDir settingsDir;
+    // A source with options: an empty "*opt?" answer would only cost each query its time-out.
+    Emulator emu{{QStringLiteral("--options"), QStringLiteral("ADV,LAN")}};
+    frmMain *form = nullptr;
+};
+
+QTEST_MAIN(TestStartUpLink)
+#include "tst_startup_link.moc"
