@@ -32,7 +32,6 @@ constexpr MenuWindowRow kMenuWindows[] = {
     {"mnuMAnal", "frmHMeas", "Harmonic Analysis", WS::Modeless, false, true},
     {"mnuMWave", "frmTMeas", "Waveform Display", WS::Modeless, false, true},
     {"mnuMData", "frmLogger", "Data Log Files", WS::Modal, false, false},
-    {"mnuOViewer", "frmViewer", "Bus Monitor", WS::Modeless, false, false},
     {"mnuOMacros", "frmMacro", "Command Macros", WS::Modeless, false, false},
     {"mnuOReports", "frmIEC_Report_setup", "Test Report Setup", WS::Modal, false, false},
     {"mnuOGUISettings", "frmGuiSettings", "GUI Program Settings", WS::Modeless, true, false},

@@ -24,6 +24,7 @@
 
 #include "link/Globals.h"
 #include "link/StatusPanel.h"
+#include "link/frmViewer.h"
 #include "platform/Help.h"
 #include "shell/Placeholders.h"
 
@@ -262,7 +263,8 @@ void frmMain::BuildMenus()
     AddMenuEntry(meas, "mnuMData", QStringLiteral("Data &Log Files..."));
 
     QMenu *options = submenu(nullptr, "mnuOptions", QStringLiteral("&Options"));
-    AddMenuEntry(options, "mnuOViewer", QStringLiteral("&Bus Monitor"));
+    connect(AddMenuEntry(options, "mnuOViewer", QStringLiteral("&Bus Monitor")), &QAction::triggered,
+            this, [] { ShowViewerForm(); });
     AddMenuEntry(options, "mnuOMacros", QStringLiteral("Command &Macros"));
     AddMenuEntry(options, "mnuOReports", QStringLiteral("Test Report Setup..."));
     AddMenuEntry(options, "mnuOGUISettings", QStringLiteral("GUI Settings..."));

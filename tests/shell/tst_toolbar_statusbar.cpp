@@ -71,6 +71,7 @@ private slots:
         QTest::newRow("arbitrary") << "tb-arbwave" << "frmArb";
         QTest::newRow("harmonics window") << "tb-harmonics" << "frmHMeas";
         QTest::newRow("ABD tables") << "tb-Abd010018" << "frmABD010018Tables";
+        QTest::newRow("bus monitor") << "tb-busmonitor" << "frmViewer";
     }
     void toolbarButtonOpensItsWindow()
     {
