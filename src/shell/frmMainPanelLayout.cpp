@@ -150,9 +150,9 @@ void frmMain::BuildPanelControls()
     shpPhaseBox = Make<QFrame>(fraOutput, QStringLiteral("shpPhaseBox"), 2800, 1340, 3375, 440);
     shpPhaseBox->setFrameStyle(QFrame::Box | QFrame::Plain);
     shpPhaseBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    txtAmpc = Make<QLineEdit>(fraOutput, QStringLiteral("txtAmpc"), 2880, 520, 780, 315);
-    txtCurc = Make<QLineEdit>(fraOutput, QStringLiteral("txtCurc"), 2880, 960, 780, 315);
-    txtPhsc = Make<QLineEdit>(fraOutput, QStringLiteral("txtPhsc"), 2880, 1400, 780, 315);
+    txtAmpc = Make<QLineEdit>(fraOutput, QStringLiteral("txtAmpc"), 2880, 520, 735, 315);
+    txtCurc = Make<QLineEdit>(fraOutput, QStringLiteral("txtCurc"), 2880, 960, 735, 315);
+    txtPhsc = Make<QLineEdit>(fraOutput, QStringLiteral("txtPhsc"), 2880, 1400, 735, 315);
     lblVolt->setBuddy(txtAmpc);
     lblCLim->setBuddy(txtCurc);
     lblPhase->setBuddy(txtPhsc);
@@ -167,6 +167,7 @@ void frmMain::BuildPanelControls()
         optPhaseSelect[i] = MakeButton<QRadioButton>(fraOutput, Indexed("optPhaseSelect", i),
                                                      QString(), left, 1440, 200);
         lblPhs[i] = MakeLabel(fraOutput, Indexed("lblPhs", i), QString(), left + 150, 1440, 640);
+        lblPhs[i]->setIndent(6);   // clear of the selector's circle beside it
         for (QWidget *w : {static_cast<QWidget *>(chkPh[i]), static_cast<QWidget *>(lblAmp[i]),
                            static_cast<QWidget *>(lblCur[i]), static_cast<QWidget *>(lblPhs[i])})
             PaintPhase(w, i);

@@ -34,6 +34,8 @@ private slots:
     void currentLoweredToSourceMaximum();
     void currentPerPhaseKeepsWhatWasSent();
     void currentRangeFollowsVoltage();
+    void currentRangeTakesUsableAnswersOnly_data();
+    void currentRangeTakesUsableAnswersOnly();
     void frequencyRefusedBySource();
     void frequencyTriggerSourceOnOldFirmware_data();
     void frequencyTriggerSourceOnOldFirmware();
@@ -280,6 +282,35 @@ void tst_panel_source::currentRangeFollowsVoltage()
         QVERIFY2(!cmd.contains(":curr ") && !cmd.startsWith("curr "), qPrintable(cmd));
 }
 
+void tst_panel_source::currentRangeTakesUsableAnswersOnly_data()
+{
+    QTest::addColumn<QString>("sourceMax");
+    QTest::addColumn<float>("maxCurrent");
+    QTest::addColumn<int>("queries");
+    // The model's own figure at 100 V is 13.333 A.
+    QTest::newRow("16.789 rounded down") << "16.789" << 16.78f << 1;
+    QTest::newRow("0.5 ignored") << "0.5" << 13.33f << 1;
+    QTest::newRow("one character, asked four times") << "0" << 13.33f << 4;
+}
+
+void tst_panel_source::currentRangeTakesUsableAnswersOnly()
+{
+    QFETCH(QString, sourceMax);
+    Emulator own({"--set", "model=4500Zq", "--set", "phase.count=3", "--set", "phase.mode=3",
+                  "--set", "limit.volt.low=150", "--set", "limit.volt.high=300",
+                  "--set", "limit.curr.max=" + sourceMax});
+    QVERIFY2(own.start(), qPrintable(own.errorText()));
+    LanClose(Winsock1());
+    LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), own.tcpPort());
+    QTRY_VERIFY_WITH_TIMEOUT(Winsock1().state() == QAbstractSocket::ConnectedState, 3000);
+    form->mPanelReady = true;
+    form->SetPhaseVoltage(100);
+    QTEST(form->mMaxCurrent, "maxCurrent");
+    QCOMPARE(form->hscCur->maximum(), qRound(form->mMaxCurrent * 100));
+    QTEST(int(own.traffic("tcp").count("inst:nsel 1;:curr? max")), "queries");
+    LanClose(Winsock1());
+}
+
 void tst_panel_source::frequencyRefusedBySource()
 {
     // The station believes 6000 Hz is possible; this source stops at 5000 Hz.
@@ -330,6 +361,18 @@ void tst_panel_source::phaseAngleCommands()
     QCOMPARE(Sent(), QStringList({"inst:coup none;:inst:nsel 2;:phas 90.0"}));
     QCOMPARE(Ask("inst:nsel 2;:phas?").toFloat(), 90.f);
     QCOMPARE(gSteadyState.Phase[1].PhaseAngle, 90.f);
+    Type(form->txtPhsc, QStringLiteral("-90"));
+    QCOMPARE(Ask("inst:nsel 2;:phas?").toFloat(), -90.f);
+    QCOMPARE(Ask("syst:err?").left(1), QStringLiteral("0"));
+
+    // Single-phase mode addresses no phase; a first-family unit from firmware 0.88 moves phase A.
+    gModelIndex = 1;
+    gSteadyState.ThreePhase = 0;
+    Rebuild();
+    form->optPhaseSelect[0]->setChecked(true);
+    emu->clearTraffic();
+    Type(form->txtPhsc, QStringLiteral("30"));
+    QCOMPARE(Sent(), QStringList({"phas 30.0"}));
 }
 
 void tst_panel_source::sliderDragSendsOnceOnLan()

@@ -299,7 +299,8 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
     {"PHASe?", 0, 0, [](Call &c) { c.reply(Num(Selected(c).phase)); }},
     {"PHASe", 1, 1, [](Call &c) {
          double v = 0;
-         if (c.number(0, v, 0, 360, 0))
+         // A whole turn either way, as the station's phase slider offers.
+         if (c.number(0, v, -360, 360, 0))
              ForTargets(c, [v](PhaseOutput &p) { p.phase = v; });
      }},
 
