@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("long form") << "SYSTEM:ERROR?" << "0,\"No error\"";
         QTest::newRow("mixed case") << "SyStErR?" << "";   // not a header: no reply
         QTest::newRow("optional node") << "syst:err:next?" << "0,\"No error\"";
+        QTest::newRow("optional leading node") << "sour:freq:mode?;:freq:mode?" << "FIX;FIX";
         QTest::newRow("compound") << "*opc?;*idn?" << "+1;" + kIdentity;
         QTest::newRow("root colon") << ":syst:err?" << "0,\"No error\"";
         QTest::newRow("relative path") << "syst:rem;err?" << "0,\"No error\"";

@@ -150,7 +150,7 @@ struct WordSetting {
     int ResetSettings::*field;
 };
 
-const WordSetting kFreqMode{"FREQuency:MODE", 0, {"FIX", "SENS", "AUX"}, {"FIXed", "SENSe", "AUX"}, &ResetSettings::freqMode};
+const WordSetting kFreqMode{"[SOURce:]FREQuency:MODE", 0, {"FIX", "SENS", "AUX"}, {"FIXed", "SENSe", "AUX"}, &ResetSettings::freqMode};
 const WordSetting kProtection{"CURRent:PROTection[:STATe]", 0, {"0", "1"}, {"OFF", "ON", "0", "1"}, &ResetSettings::currentProtection};
 const WordSetting kSense{"VOLTage:SENSe[:SOURce]", 0, {"INT", "EXT"}, {"INTernal", "EXTernal"}, &ResetSettings::externalSense};
 const WordSetting kCoupling{"SENSe:COUPling", 0.97, {"AC", "DC"}, {"AC", "DC"}, &ResetSettings::senseCouplingDc};

@@ -85,6 +85,9 @@ Entry parsePattern(const char *pattern)
         while (j < p.size() && p[j] != ':' && p[j] != '[' && p[j] != ']')
             ++j;
         e.nodes << parseWord(p.mid(i, j - i), optional);
+        // An optional node may carry its separator inside the brackets: "[SOURce:]FREQuency".
+        if (optional && j + 1 < p.size() && p[j] == ':' && p[j + 1] == ']')
+            ++j;
         if (j < p.size() && p[j] == ']')
             ++j;
         i = j;
