@@ -90,7 +90,7 @@ private slots:
         QVERIFY(!tcp.contains(QStringLiteral("SYST:REM")));
         QCOMPARE(gInterfaceType, int(IF_LAN));
         QCOMPARE(gModelName.left(6), QStringLiteral("4500Zq"));
-        QVERIFY2(form->windowTitle().startsWith(QStringLiteral("Tarvo - 4500Zq")), qPrintable(form->windowTitle()));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tarvo - 4500Zq S/N: 1234 [FW = 1.7]"));
         QCOMPARE(form->StatusPanel(5), QStringLiteral("IP# 127.0.0.1"));
         QVERIFY(!form->lblDemoMode->isVisible());
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
@@ -296,7 +296,8 @@ private:
 
     QTemporaryDir settingsDir;
     // A source with options: an empty "*opt?" answer would only cost each query its time-out.
-    Emulator emu{{QStringLiteral("--options"), QStringLiteral("ADV,LAN")}};
+    Emulator emu{{QStringLiteral("--options"), QStringLiteral("ADV,LAN"), QStringLiteral("--serial"),
+                  QStringLiteral("1234")}};
     frmMain *form = nullptr;
 };
 
