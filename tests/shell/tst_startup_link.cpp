@@ -37,6 +37,22 @@ void StoreLink(int bus, const QString &ip = QString(), int port = 0)
         SaveSetting(QStringLiteral("Interface"), QStringLiteral("SocketPort"), QString::number(port));
 }
 
+// Watches the splash window: whether it was shown, and how many message boxes had been shown
+// when it closed.
+class SplashWatch : public QObject {
+public:
+    bool shown = false;
+    int boxesWhenClosed = -1;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmSplash") && !shown) {
+            shown = true;
+            connect(o, &QObject::destroyed, this, [this] { boxesWhenClosed = MsgBoxSeam::shown().size(); });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestStartUpLink : public QObject {
@@ -116,9 +132,13 @@ private slots:
     void noLinkConfiguredSendsNothing()
     {
         StoreLink(IF_SIMULATION);
+        SplashWatch splash;
+        qApp->installEventFilter(&splash);
         form = new frmMain;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
+        qApp->removeEventFilter(&splash);
+        QVERIFY(!splash.shown);
         form->show();
         QCOMPARE(form->StatusPanel(5), QStringLiteral("Simulation"));
         QVERIFY(form->lblDemoMode->isVisible());
@@ -149,12 +169,18 @@ private slots:
             StoreLink(IF_GPIB);
             SaveSetting(QStringLiteral("Interface"), QStringLiteral("ACSourceAddress"), QStringLiteral("9"));
         }
+        SplashWatch splash;
+        qApp->installEventFilter(&splash);
         form = new frmMain;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
+        qApp->removeEventFilter(&splash);
         form->show();
         QCOMPARE(gInterfaceType, int(IF_SIMULATION));
         QVERIFY(!form->mDetectFailureText.isEmpty());
+        // The splash showed while the source was sought, and closed before the failure text.
+        QVERIFY(splash.shown);
+        QCOMPARE(splash.boxesWhenClosed, 0);
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown()[0].prompt, form->mDetectFailureText);
         QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbInformation));
