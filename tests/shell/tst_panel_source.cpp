@@ -442,7 +442,7 @@ void tst_panel_source::frequencySliderSendsOnRelease()
 void tst_panel_source::rebuildSendsNothing()
 {
     // A rebuild with values that differ from the panel's moves every slider and list from code;
-    // none of it reaches the source, whether or not the caller cleared mPanelReady.
+    // no setting reaches the source, whether or not the caller cleared mPanelReady.
     gSteadyState.Frequency = 400;
     gSteadyState.VoltageRange = 1;
     for (auto &p : gSteadyState.Phase) {
@@ -458,7 +458,11 @@ void tst_panel_source::rebuildSendsNothing()
     form->ShowSteadyState();
     QCOMPARE(form->hscAmp->value(), 1200);
     QCOMPARE(form->hscFreq->value(), 4000);
-    QVERIFY2(Sent().isEmpty(), qPrintable(emu->traffic("tcp").join('|')));
+    // Read-backs (the switches' maximum-voltage queries) may run; no setting may go out.
+    for (const QString &message : Sent())
+        QVERIFY2(message.contains(QLatin1Char('?')), qPrintable(message));
+    QCOMPARE(Ask("inst:nsel 2;:volt?").toFloat(), 0.f);
+    QCOMPARE(Ask("freq?").toFloat(), 60.f);
 }
 
 QTEST_MAIN(tst_panel_source)
