@@ -1,6 +1,6 @@
 // Rules of the main panel that need no window: slider ranges by firmware and limits, the current
-// available at a voltage, the low-frequency volts-per-hertz rule, entry acceptance and the
-// commands the per-phase setters send. frmMainPanel.cpp turns them into control settings.
+// available at a voltage, the low-frequency volts-per-hertz rule and the commands the per-phase
+// setters send. frmMainPanel.cpp turns them into control settings.
 #pragma once
 
 #include <QString>
@@ -52,7 +52,6 @@ float FloorToCents(float amps);
 // lowest frequency for a voltage, with ampMaxVolts the top of the amplitude slider in volts.
 float AmplitudeCapAtFrequency(float frequency, float ampMaxVolts);
 float FrequencyFloorForVoltage(float volts, float ampMaxVolts);
-
 
 // ---------------------------------------------------------------------------------------------
 // Commands of the per-phase setters (phase index 0..2; values already formatted by FormatNumber)
