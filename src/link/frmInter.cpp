@@ -1,6 +1,7 @@
 // "Interface Configuration" dialog and its command terminal.
 #include "link/frmInter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,16 +19,46 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "link/CommandLayer.h"
-#include "link/Detection.h"
+// TEMP #include "link/CommandLayer.h"
 #include "link/Globals.h"
-#include "link/Helpers.h"
-#include "link/InterLink.h"
+// TEMP #include "link/Helpers.h"
 #include "link/Waits.h"
+// TEMP #include "link/frmViewer.h"
+#include "shell/frmMain.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 
 namespace {
+
+// ---- TEMPORARY link access until the transports land -------------------------------------
+int gLanConnected = 0;
+struct SerialOpenError {
+    bool deviceUnavailable = false;
+    int number = 0;
+};
+bool SerialPortIsOpen() { return false; }
+void CloseSerialPort() {}
+bool OpenSerialPort(int, int, bool, SerialOpenError &err) { err.number = 1; return false; }
+qint64 SerialBytesWaiting() { return 0; }
+QByteArray SerialReadAll() { return {}; }
+int WriteSerial(const QString &) { return -1; }
+constexpr int kLanStateClosed = 0;
+constexpr int kLanStateConnected = 7;
+int LanSocketState() { return 0; }
+void ConnectLanSocket(const QString &, int) {}
+void CloseLanSocket() {}
+QString LanStateText() { return QStringLiteral("Connection Status: Closed"); }
+void LanWriteCommand(const QString &) {}
+QString LanReadReplyText() { return {}; }
+bool GpibSendText(int, int, const QString &) { return false; }
+bool GpibReceiveText(int, int, int, QString &) { return false; }
+void ShowGpibError(QString &prompt) { MsgBox(prompt, vbExclamation); }
+int BaudRateFromIndex(int i) { return i < 3 ? 9600 << i : 7200 << i; }
+int DetectSource(int, int, int, bool, int, QString &m) { m = QStringLiteral("stub"); return -1; }
+QString ReadErrorQueue() { return {}; }
+void AddMonitorLine(const QString &) {}
+float ParseSingle(const QString &t) { return t.toFloat(); }
+// ---- end of temporary link access ---------------------------------------------------------
 
 constexpr int kHelpTopicInterface = 170;
 constexpr int kAddressCount = 31;        // GPIB primary addresses 0..30
@@ -94,6 +125,7 @@ W *Named(W *w, const char *name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
 
 } // namespace
 
@@ -448,7 +480,7 @@ bool frmInter::CloseSerial()
         if (gLanMode)
             DelayMs(float(gLanDelay));
     }
-    TickFrontPanelLock(true);
+    SetFrontPanelLock(true);
     return true;
 }
 
@@ -581,7 +613,7 @@ bool frmInter::SendSerial(const QString &command)
 {
     gLanMode = chkLan->isChecked() ? 1 : 0;
     gLanDelay = WholePart(txtLanDelay->text());
-    TickFrontPanelLock(false);
+    SetFrontPanelLock(false);
 
     if (mSerialChanged) {
         if (SerialPortIsOpen()) {
@@ -650,7 +682,7 @@ bool frmInter::SendSerial(const QString &command)
 // False after a bus error (shown; the error queue is then not read).
 bool frmInter::SendGpib(const QString &command)
 {
-    TickFrontPanelLock(true);
+    SetFrontPanelLock(true);
     MonitorCommand(command);
     const int address = cboAddress->currentIndex();
     if (!GpibSendText(gGpibBoard, address, command)) {
@@ -747,4 +779,17 @@ void frmInter::MonitorReply(const QString &reply)
 {
     if (gMonitorResponses)
         AddMonitorLine(QStringLiteral("<-- ") + reply);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Front-panel lock box of the main window
+// ---------------------------------------------------------------------------------------------
+
+void SetFrontPanelLock(bool ticked)
+{
+    if (!gMainForm)
+        return;
+    auto *box = gMainForm->findChild<QAbstractButton *>(QStringLiteral("chkFront"));
+    if (box && box->isChecked() != ticked)
+        box->setChecked(ticked);
 }

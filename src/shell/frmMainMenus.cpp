@@ -85,7 +85,7 @@ void frmMain::mnuSInter_Click()
                 }
                 HideWindow(QStringLiteral("frmABD0100Dips"));
             }
-            TickFrontPanelLock();
+            SetFrontPanelLock(true);
             QueryLimits(gModelIndex);
             QuerySteadyState(gModelIndex);
             if (gLanMode || gInterfaceType == IF_LAN)
