@@ -21,7 +21,7 @@
 
 // TEMP #include "link/CommandLayer.h"
 #include "link/Globals.h"
-// TEMP #include "link/Helpers.h"
+#include "link/Helpers.h"
 #include "link/Waits.h"
 // TEMP #include "link/frmViewer.h"
 #include "shell/frmMain.h"
@@ -32,32 +32,35 @@ namespace {
 
 // ---- TEMPORARY link access until the transports land -------------------------------------
 int gLanConnected = 0;
-struct SerialOpenError {
-    bool deviceUnavailable = false;
-    int number = 0;
-};
-bool SerialPortIsOpen() { return false; }
+struct FakePort { qint64 bytesAvailable() { return 0; } QByteArray readAll() { return {}; } };
+FakePort &Comm1() { static FakePort p; return p; }
+bool SerialPortOpen() { return false; }
 void CloseSerialPort() {}
-bool OpenSerialPort(int, int, bool, SerialOpenError &err) { err.number = 1; return false; }
-qint64 SerialBytesWaiting() { return 0; }
-QByteArray SerialReadAll() { return {}; }
+void ConfigureSerialPort(int, int, int) {}
+int OpenSerialPort(QString * = nullptr) { return 68; }
+constexpr int kSerialDeviceUnavailable = 68;
 int WriteSerial(const QString &) { return -1; }
-constexpr int kLanStateClosed = 0;
-constexpr int kLanStateConnected = 7;
-int LanSocketState() { return 0; }
-void ConnectLanSocket(const QString &, int) {}
-void CloseLanSocket() {}
-QString LanStateText() { return QStringLiteral("Connection Status: Closed"); }
-void LanWriteCommand(const QString &) {}
-QString LanReadReplyText() { return {}; }
-bool GpibSendText(int, int, const QString &) { return false; }
-bool GpibReceiveText(int, int, int, QString &) { return false; }
+struct FakeSocket {};
+FakeSocket &Winsock1() { static FakeSocket s; return s; }
+constexpr int kLanConnected = 7;
+int LanState(const FakeSocket &) { return 0; }
+void LanConnect(FakeSocket &, const QString &, int) {}
+void LanClose(FakeSocket &) {}
+QString LanStateText(const FakeSocket &) { return QStringLiteral("Connection Status: Closed"); }
+bool LanWrite(FakeSocket &, const QString &) { return false; }
+QString LanReadReply(FakeSocket &) { return {}; }
+int ibsta = 0x8000;
+long ibcntl = 0;
+constexpr int ERR = 0x8000;
+constexpr int NLend = 1;
+constexpr int STOPend = 0x0100;
+void Send(int, int, const QString &, int) {}
+void Receive(int, int, QString &, int) {}
 void ShowGpibError(QString &prompt) { MsgBox(prompt, vbExclamation); }
 int BaudRateFromIndex(int i) { return i < 3 ? 9600 << i : 7200 << i; }
 int DetectSource(int, int, int, bool, int, QString &m) { m = QStringLiteral("stub"); return -1; }
 QString ReadErrorQueue() { return {}; }
 void AddMonitorLine(const QString &) {}
-float ParseSingle(const QString &t) { return t.toFloat(); }
 // ---- end of temporary link access ---------------------------------------------------------
 
 constexpr int kHelpTopicInterface = 170;
@@ -67,6 +70,7 @@ constexpr int kConnectSteps = 100;       // LAN connect loop: 100 steps of 100 m
 constexpr int kConnectStepMs = 100;
 constexpr int kSerialFirstReplyMs = 3000;
 constexpr int kSerialRestOfReplyMs = 1000;
+constexpr int kSerialReplyLimitMs = 10000;
 constexpr int kGpibReplyMax = 255;
 
 const char *const kPrompts[4] = {
@@ -78,6 +82,15 @@ const char *const kPrompts[4] = {
 
 const QString kNoInterfaceText = QStringLiteral("No Interface to AC Source available!");
 const QString kNoConnectionLine = QStringLiteral("Interface will be set to No Connection.");
+const QString kPortUnavailableText = QStringLiteral(
+    "Device unavailable error. Com port in use by other Program or not available on this PC!");
+
+// The LAN failure of Close: the address, the socket's state and the fall-back.
+QString LanFailureText()
+{
+    return QStringLiteral("LAN IP ") + gIpAddress + QStringLiteral(" ") + LanStateText(Winsock1())
+           + QStringLiteral("\r\n") + kNoConnectionLine;
+}
 
 // Whole part of a lenient number, as the GPIB board box and the hidden delay box read.
 int WholePart(const QString &text)
@@ -433,7 +446,7 @@ void frmInter::cmdOk_Click()
             return;
         break;
     case IF_GPIB:
-        if (SerialPortIsOpen()) {
+        if (SerialPortOpen()) {
             CloseSerialPort();
             if (gLanMode)
                 DelayMs(float(gLanDelay));
@@ -463,18 +476,15 @@ bool frmInter::CloseSerial()
     gLanMode = chkLan->isChecked() ? 1 : 0;
     gLanDelay = WholePart(txtLanDelay->text());
     // A port that is already open keeps its settings, and so do the stored values.
-    if (!SerialPortIsOpen()) {
+    if (!SerialPortOpen()) {
         gCommPort = SelectedCommPort();
         gBaudIndex = cmbBaud->currentIndex();
         gHandshake = chkHandshake->isChecked() ? 1 : 0;
-        SerialOpenError err;
-        if (!OpenSerialPort(gCommPort, gBaudIndex, gHandshake == 1, err)) {
-            CloseFailed(err.deviceUnavailable
-                            ? QStringLiteral("Device unavailable error. Com port in use by other "
-                                             "Program or not available on this PC! ")
-                                  + kNoConnectionLine
-                            : QStringLiteral("Trapped error %1. ").arg(err.number)
-                                  + kNoConnectionLine);
+        ConfigureSerialPort(gCommPort, gBaudIndex, gHandshake);
+        if (const int error = OpenSerialPort()) {
+            CloseFailed(error == kSerialDeviceUnavailable
+                            ? kPortUnavailableText + QStringLiteral(" ") + kNoConnectionLine
+                            : QStringLiteral("Trapped error %1. ").arg(error) + kNoConnectionLine);
             return false;
         }
         if (gLanMode)
@@ -490,8 +500,7 @@ bool frmInter::CloseLan()
     int port = 0;
     if (!ParseTcpPort(txtIPPort->text(), port)) {
         // The port cannot be used: no connection exists, so this is the LAN failure.
-        CloseFailed(QStringLiteral("LAN IP ") + gIpAddress + QStringLiteral(" ")
-                    + LanStateText() + QStringLiteral("\r\n") + kNoConnectionLine);
+        CloseFailed(LanFailureText());
         return false;
     }
     gSocketPort = port;
@@ -499,8 +508,7 @@ bool frmInter::CloseLan()
         return true;
     if (mClosing)
         return false;
-    CloseFailed(QStringLiteral("LAN IP ") + gIpAddress + QStringLiteral(" ") + LanStateText()
-                + QStringLiteral("\r\n") + kNoConnectionLine);
+    CloseFailed(LanFailureText());
     return false;
 }
 
@@ -517,19 +525,19 @@ void frmInter::CloseFailed(const QString &message)
 // showProgress a line per second goes into the receive box. True when connected.
 bool frmInter::ConnectSocket(const QString &host, int port, bool showProgress)
 {
-    if (LanSocketState() == kLanStateClosed)
-        ConnectLanSocket(host, port);
+    if (LanState(Winsock1()) == 0)
+        LanConnect(Winsock1(), host, port);
     QCoreApplication::processEvents();
     for (int i = 1; i <= kConnectSteps; ++i) {
         DelayMs(float(kConnectStepMs));
         if (showProgress && i % 10 == 0) {
             QTextCursor c = txtReceive->textCursor();
-            c.insertText(QStringLiteral(" %1 sec - ").arg(i / 10) + LanStateText()
+            c.insertText(QStringLiteral(" %1 sec - ").arg(i / 10) + LanStateText(Winsock1())
                          + QStringLiteral("\n"));
             txtReceive->setTextCursor(c);
         }
         txtReceive->repaint();
-        if (LanSocketState() == kLanStateConnected) {
+        if (LanState(Winsock1()) == kLanConnected) {
             gLanConnected = 1;
             return true;
         }
@@ -537,7 +545,7 @@ bool frmInter::ConnectSocket(const QString &host, int port, bool showProgress)
         if (mClosing)
             break;
     }
-    CloseLanSocket();
+    LanClose(Winsock1());
     gLanConnected = 0;
     return false;
 }
@@ -616,20 +624,18 @@ bool frmInter::SendSerial(const QString &command)
     SetFrontPanelLock(false);
 
     if (mSerialChanged) {
-        if (SerialPortIsOpen()) {
+        if (SerialPortOpen()) {
             CloseSerialPort();
             if (gLanMode)
                 DelayMs(float(gLanDelay));
         }
-        SerialOpenError err;
-        if (!OpenSerialPort(SelectedCommPort(), cmbBaud->currentIndex(),
-                            chkHandshake->isChecked(), err)) {
-            if (err.deviceUnavailable) {
-                MsgBox(QStringLiteral("Device unavailable error. Com port in use by other "
-                                      "Program or not available on this PC!"),
-                       vbInformation, gProgramTitle);
+        ConfigureSerialPort(SelectedCommPort(), cmbBaud->currentIndex(),
+                            chkHandshake->isChecked() ? 1 : 0);
+        if (const int error = OpenSerialPort()) {
+            if (error == kSerialDeviceUnavailable) {
+                MsgBox(kPortUnavailableText, vbInformation, gProgramTitle);
             } else {
-                MsgBox(QStringLiteral("Trapped error %1\r\n").arg(err.number) + kNoConnectionLine,
+                MsgBox(QStringLiteral("Trapped error %1\r\n").arg(error) + kNoConnectionLine,
                        vbInformation, gProgramTitle);
                 // The message announces the fall-back; make it true.
                 SelectKind(IF_SIMULATION);
@@ -649,20 +655,23 @@ bool frmInter::SendSerial(const QString &command)
     if (command.contains(QLatin1Char('?'))) {
         txtReceive->setPlainText(QStringLiteral("Waiting for Response..."));
         QDeadlineTimer first(kSerialFirstReplyMs);
-        while (SerialBytesWaiting() == 0 && !first.hasExpired() && !mClosing)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (SerialBytesWaiting() > 0) {
+        while (Comm1().bytesAvailable() == 0 && !first.hasExpired() && !mClosing)
+            QCoreApplication::processEvents();
+        if (Comm1().bytesAvailable() > 0) {
             QByteArray reply;
             QDeadlineTimer rest(kSerialRestOfReplyMs);
-            while (SerialBytesWaiting() > 0 || (!reply.contains('\n') && !rest.hasExpired())) {
-                reply += SerialReadAll();
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            // A source that never stops talking must not hold the dialog for ever.
+            QDeadlineTimer hardStop(kSerialReplyLimitMs);
+            while ((Comm1().bytesAvailable() > 0 || (!reply.contains('\n') && !rest.hasExpired()))
+                   && !hardStop.hasExpired()) {
+                reply += Comm1().readAll();
+                QCoreApplication::processEvents();
                 if (mClosing)
                     break;
             }
             QString text = QString::fromLatin1(reply);
-            text = text.left(text.indexOf(QLatin1Char('\n')) < 0 ? text.size()
-                                                                  : text.indexOf(QLatin1Char('\n')));
+            if (const int lf = text.indexOf(QLatin1Char('\n')); lf >= 0)
+                text.truncate(lf);
             if (const int cr = text.indexOf(QLatin1Char('\r')); cr >= 0)
                 text.truncate(cr);
             InsertReply(text);
@@ -685,7 +694,8 @@ bool frmInter::SendGpib(const QString &command)
     SetFrontPanelLock(true);
     MonitorCommand(command);
     const int address = cboAddress->currentIndex();
-    if (!GpibSendText(gGpibBoard, address, command)) {
+    Send(gGpibBoard, address, command, NLend);
+    if (ibsta & ERR) {
         QString prompt = QStringLiteral("Error sending Command ") + command;
         ShowGpibError(prompt);
         return false;
@@ -693,14 +703,16 @@ bool frmInter::SendGpib(const QString &command)
     ResetAndSelfTestWaits(command);
     if (command.contains(QLatin1Char('?'))) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QString reply;
-        const bool ok = GpibReceiveText(gGpibBoard, address, kGpibReplyMax, reply);
+        QString buffer(kGpibReplyMax, QLatin1Char(' '));
+        Receive(gGpibBoard, address, buffer, STOPend);
         QApplication::restoreOverrideCursor();
-        if (!ok) {
+        if (ibsta & ERR) {
             QString prompt = QStringLiteral("Error getting reading. ");
             ShowGpibError(prompt);
             return false;
         }
+        // Only the bytes that came count; the buffer's unused blanks are no part of the reply.
+        QString reply = buffer.left(int(std::clamp<long>(ibcntl, 0, kGpibReplyMax)));
         if (const int lf = reply.indexOf(QLatin1Char('\n')); lf >= 0)
             reply.truncate(lf);
         InsertReply(reply);
@@ -714,7 +726,7 @@ bool frmInter::SendGpib(const QString &command)
 // LAN: connects when the socket is closed, writes the command and reads one reply.
 void frmInter::SendLan(const QString &command)
 {
-    if (LanSocketState() == kLanStateClosed) {
+    if (LanState(Winsock1()) == 0) {
         int port = 0;
         if (!ParseTcpPort(txtIPPort->text(), port)) {
             MsgBox(TcpPortRefusal(txtIPPort->text()), vbExclamation, gProgramTitle);
@@ -730,11 +742,11 @@ void frmInter::SendLan(const QString &command)
         return;
     }
     MonitorCommand(command);
-    LanWriteCommand(command);
+    LanWrite(Winsock1(), command);
     ResetAndSelfTestWaits(command);
     if (command.contains(QLatin1Char('?'))) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString reply = LanReadReplyText();
+        const QString reply = LanReadReply(Winsock1());
         QApplication::restoreOverrideCursor();
         InsertReply(reply);
         MonitorReply(reply);
