@@ -240,9 +240,11 @@ void frmMain::BuildMenus()
     AddMenuEntry(source, "mnuSSequencer", QStringLiteral("&Output Sequencer..."));
     AddMenuEntry(source, "frmSModulation", QStringLiteral("Mod&ulation..."));
     AddMenuEntry(source, "mnuSInit", QStringLiteral("&Power-on Settings..."));
-    AddMenuEntry(source, "mnuSModel", QStringLiteral("&Model..."));
+    connect(AddMenuEntry(source, "mnuSModel", QStringLiteral("&Model...")), &QAction::triggered, this,
+            &frmMain::mnuSModel_Click);
     AddMenuEntry(source, "mnuSConf", QStringLiteral("&Configuration..."));
-    AddMenuEntry(source, "mnuSInter", QStringLiteral("&Interface..."));
+    connect(AddMenuEntry(source, "mnuSInter", QStringLiteral("&Interface...")), &QAction::triggered, this,
+            &frmMain::mnuSInter_Click);
     QMenu *cal = submenu(source, "mnuSCalibration", QStringLiteral("C&alibration"));
     AddMenuEntry(cal, "mnuSCalOutput", QStringLiteral("&Output..."));
     AddMenuEntry(cal, "mnuSCalMeas", QStringLiteral("&Measurements..."));

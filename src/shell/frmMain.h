@@ -249,6 +249,21 @@ public:
     // End of main panel
     // ---------------------------------------------------------------------------------------
 
+    // ---------------------------------------------------------------------------------------
+    // Interface and model menus
+    // ---------------------------------------------------------------------------------------
+
+    // Source > Model...: the model dialog; in simulation, after OK, the model defaults and the
+    // panel for the chosen model.
+    void mnuSModel_Click();
+    // Source > Interface...: the interface dialog; after OK the model defaults, a fresh read of
+    // a connected source and the panel; after Cancel the link kind and model it had before.
+    void mnuSInter_Click();
+
+    // ---------------------------------------------------------------------------------------
+    // End of interface and model menus
+    // ---------------------------------------------------------------------------------------
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

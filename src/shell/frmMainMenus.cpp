@@ -7,22 +7,26 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "link/CommandLayer.h"
+// TEMP #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
-#include "link/SourceQueries.h"
+// TEMP #include "link/SourceQueries.h"
 #include "link/frmInter.h"
 #include "link/frmModels.h"
 #include "shell/Globals.h"
+#include "shell/Placeholders.h"
 
 namespace {
 
-// Hides every top-level window of that name (a window that is not open is simply not found).
+// TEMP until the command layer and the source queries land
+void SendCommand(int, const QString &) {}
+void QueryLimits(int) {}
+void QuerySteadyState(int) {}
+
 void HideWindow(const QString &name)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == name)
-            w->hide();
+    if (QWidget *w = FindOpenWindow(name))
+        w->hide();
 }
 
 // The test-table windows that a change of link kind hides, in the order they are hidden.
@@ -36,14 +40,6 @@ constexpr TestWindow kTestWindows[] = {
 };
 
 } // namespace
-
-void frmMain::ConnectInterfaceMenus()
-{
-    if (auto *a = findChild<QAction *>(QStringLiteral("mnuSInter")))
-        connect(a, &QAction::triggered, this, &frmMain::mnuSInter_Click, Qt::UniqueConnection);
-    if (auto *a = findChild<QAction *>(QStringLiteral("mnuSModel")))
-        connect(a, &QAction::triggered, this, &frmMain::mnuSModel_Click, Qt::UniqueConnection);
-}
 
 void frmMain::mnuSModel_Click()
 {
