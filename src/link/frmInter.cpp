@@ -15,49 +15,28 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPort>
+#include <QTcpSocket>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <cmath>
 
 // TEMP #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Gpib.h"
 #include "link/Helpers.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
 #include "link/Waits.h"
 // TEMP #include "link/frmViewer.h"
 #include "shell/frmMain.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 
+int gLanConnected = 0; // TEMP
 namespace {
 
-// ---- TEMPORARY link access until the transports land -------------------------------------
-int gLanConnected = 0;
-struct FakePort { qint64 bytesAvailable() { return 0; } QByteArray readAll() { return {}; } };
-FakePort &Comm1() { static FakePort p; return p; }
-bool SerialPortOpen() { return false; }
-void CloseSerialPort() {}
-void ConfigureSerialPort(int, int, int) {}
-int OpenSerialPort(QString * = nullptr) { return 68; }
-constexpr int kSerialDeviceUnavailable = 68;
-int WriteSerial(const QString &) { return -1; }
-struct FakeSocket {};
-FakeSocket &Winsock1() { static FakeSocket s; return s; }
-constexpr int kLanConnected = 7;
-int LanState(const FakeSocket &) { return 0; }
-void LanConnect(FakeSocket &, const QString &, int) {}
-void LanClose(FakeSocket &) {}
-QString LanStateText(const FakeSocket &) { return QStringLiteral("Connection Status: Closed"); }
-bool LanWrite(FakeSocket &, const QString &) { return false; }
-QString LanReadReply(FakeSocket &) { return {}; }
-int ibsta = 0x8000;
-long ibcntl = 0;
-constexpr int ERR = 0x8000;
-constexpr int NLend = 1;
-constexpr int STOPend = 0x0100;
-void Send(int, int, const QString &, int) {}
-void Receive(int, int, QString &, int) {}
-void ShowGpibError(QString &prompt) { MsgBox(prompt, vbExclamation); }
-int BaudRateFromIndex(int i) { return i < 3 ? 9600 << i : 7200 << i; }
+// ---- TEMPORARY until detection and the command layer land ---------------------------------
 int DetectSource(int, int, int, bool, int, QString &m) { m = QStringLiteral("stub"); return -1; }
 QString ReadErrorQueue() { return {}; }
 void AddMonitorLine(const QString &) {}
@@ -190,7 +169,7 @@ void frmInter::BuildControls()
     }
     cmbBaud = Named(new QComboBox(fraRS), "cmbBaud");
     for (int i = 0; i < kBaudCount; ++i)
-        cmbBaud->addItem(QString::number(BaudRateFromIndex(i)));
+        cmbBaud->addItem(QString::number(SerialBaudRate(i)));
     connect(cmbBaud, &QComboBox::activated, this, [this] { mSerialChanged = true; });
     chkHandshake = Named(new QCheckBox(QStringLiteral("HW HShk"), fraRS), "chkHandshake");
     // The redirector switch and its delay are never shown: they carry the stored values.
@@ -235,6 +214,7 @@ void frmInter::BuildControls()
     cboSend = Named(new QComboBox(fraSend), "cboSend");
     cboSend->setEditable(true);
     cboSend->setInsertPolicy(QComboBox::NoInsert);   // typed commands stay out of the list
+    cboSend->setCompleter(nullptr);                   // what is typed is what is sent
     cboSend->setToolTip(QStringLiteral("Interactive Command Line."));
     cboSend->setMinimumWidth(220);
     cmdSend = Named(new QPushButton(QStringLiteral("&Send"), fraSend), "cmdSend");
@@ -277,7 +257,6 @@ void frmInter::BuildControls()
     top->addLayout(buttons);
     top->addWidget(fraSend);
     top->addWidget(fraReceive);
-    top->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdVerify, &QPushButton::clicked, this, &frmInter::cmdVerify_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmInter::cmdOk_Click);
@@ -348,6 +327,9 @@ void frmInter::ShowInterfaceFields(int kind)
     fraReceive->setVisible(link);
     cmdOk->setEnabled(!link);
     lblWarning->setText(QString::fromLatin1(kPrompts[std::clamp(kind, 0, 3)]));
+    // Short for simulation (type choice and prompt only), tall with the terminal.
+    layout()->activate();
+    resize(sizeHint());
 }
 
 int frmInter::SelectedKind() const

@@ -109,7 +109,6 @@ void frmModels::BuildControls()
     top->addWidget(fraModel);
     top->addWidget(fraController);
     top->addLayout(buttons);
-    top->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmModels::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmModels::cmdCancel_Click);

@@ -12,13 +12,69 @@
 #include <QGroupBox>
 #include <QtTest>
 
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QListWidget>
+#include <memory>
+
 #include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
 #include "link/Waits.h"
 #include "link/frmInter.h"
+#if __has_include("link/frmViewer.h") // TEMP
+#include "link/frmViewer.h"
+#define HAVE_VIEWER 1
+#endif
 #include "platform/MsgBox.h"
+#include "shell/frmMain.h"
+#include "support/Emulator.h"
+
+extern int gLanConnected; // TEMP
+namespace {
+
+constexpr const char *kIdentity = "Orrelin,6000Zr-3,77 01,REV1.70";
+constexpr int kIdentityModel = 9;
+constexpr int kEmulatorAddress = 5;
+constexpr int kSerialCommPort = 3;     // COM3 is mapped to the emulator's pseudo-terminal
+
+// A local TCP port that nothing listens on.
+int ClosedTcpPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const int port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
 
 class TestFrmInter : public QObject {
     Q_OBJECT
+    std::unique_ptr<Emulator> emu;
+
+    // The dialog opened on kind with the emulator's endpoints in its fields.
+    static void PointAtEmulator(Emulator &e)
+    {
+        SetSerialDevicePath(kSerialCommPort, e.ptyPath());
+        SetGpibBus(e.gpibBus());
+        gCommPort = kSerialCommPort;
+        gBaudIndex = 2;
+        gHandshake = 0;
+        gLanMode = 0;
+        gSourceAddress = kEmulatorAddress;
+        gGpibBoard = 0;
+        gIpAddress = QStringLiteral("127.0.0.1");
+        gSocketPort = e.tcpPort();
+    }
+    void Send(QWidget *dlg, const QString &command)
+    {
+        child<QComboBox>(dlg, "cboSend")->setEditText(command);
+        click(dlg, "cmdSend");
+    }
 
     template <typename T>
     static T *child(QWidget *w, const QString &name)
@@ -34,10 +90,33 @@ class TestFrmInter : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        emu = std::make_unique<Emulator>(QStringList{
+            "--idn", QString::fromLatin1(kIdentity), "--gpib-address",
+            QString::number(kEmulatorAddress)});
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+    }
+    void cleanupTestCase()
+    {
+        emu.reset();
+    }
     void init()
     {
         ResetLinkGlobals();
         MsgBoxSeam::reset();
+        gWaitTimeScale = 1.0;
+        if (emu) {
+            emu->clearFaults();
+            emu->clearTraffic();
+            PointAtEmulator(*emu);
+        }
+    }
+    void cleanup()
+    {
+        ResetSerialLink();
+        ResetLanLink();
+        ResetGpib();
         gWaitTimeScale = 1.0;
     }
 
@@ -282,6 +361,414 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("No Interface to AC Source available!"));
         QVERIFY(child<QPushButton>(&dlg, "cmdSend")->isEnabled());
+    }
+
+    // ---- Verify and Close against the emulator ---------------------------------------------
+
+    void verifyFindsTheSource_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("GPIB") << int(IF_GPIB);
+        QTest::newRow("LAN") << int(IF_LAN);
+    }
+    void verifyFindsTheSource()
+    {
+        QFETCH(int, kind);
+        gModelIndex = 2;
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, QStringLiteral("optType_%1").arg(kind));
+        QVERIFY(!child<QPushButton>(&dlg, "cmdOk")->isEnabled());
+        click(&dlg, "cmdVerify");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        const auto box = MsgBoxSeam::shown().first();
+        QCOMPARE(box.prompt, QStringLiteral("Found : \r\n") + QLatin1String(kIdentity)
+                                 + QStringLiteral("\r\n on selected port."));
+        QCOMPARE(box.style & 0x70, int(vbInformation));
+        QCOMPARE(dlg.mFoundModel, kIdentityModel);
+        QVERIFY(child<QPushButton>(&dlg, "cmdOk")->isEnabled());
+        QVERIFY(child<QPushButton>(&dlg, "cmdVerify")->isEnabled());
+        QCOMPARE(gModelIndex, 2);   // stored only by Close
+
+        click(&dlg, "cmdOk");
+        QCOMPARE(gDialogResult, 1);
+        QCOMPARE(gInterfaceType, kind);
+        QCOMPARE(gStoredInterfaceType, kind);
+        QCOMPARE(gModelIndex, kIdentityModel);
+        QVERIFY(!dlg.isVisible());
+        if (kind == IF_SERIAL) {
+            QVERIFY(SerialPortOpen());
+            QCOMPARE(gCommPort, kSerialCommPort);
+        } else if (kind == IF_LAN) {
+            QCOMPARE(LanState(Winsock1()), kLanConnected);
+            QCOMPARE(gLanConnected, 1);
+            QCOMPARE(gSocketPort, int(emu->tcpPort()));
+        } else {
+            QCOMPARE(gSourceAddress, kEmulatorAddress);
+        }
+    }
+
+    void verifyFailureRefusesClose_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("GPIB address without a listener")
+            << int(IF_GPIB)
+            << "Unable to find supported VQ AC Source\r\non selected port. Program will default\r\n"
+               "to simulation mode !";
+        QTest::newRow("LAN port without a listener")
+            << int(IF_LAN)
+            << "Trapped Error: Ethernet connection failed.\r\nInterface will be set to No Connection.";
+    }
+    void verifyFailureRefusesClose()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        gSourceAddress = 7;
+        gSocketPort = ClosedTcpPort();
+        gWaitTimeScale = 0.02;
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, QStringLiteral("optType_%1").arg(kind));
+        click(&dlg, "cmdVerify");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), message);
+        QCOMPARE(MsgBoxSeam::shown().first().style & 0x70, int(vbExclamation));
+        QVERIFY(!child<QPushButton>(&dlg, "cmdOk")->isEnabled());
+        QVERIFY(child<QPushButton>(&dlg, "cmdVerify")->isEnabled());
+        click(&dlg, "optType_0");
+        QVERIFY(child<QPushButton>(&dlg, "cmdOk")->isEnabled());
+    }
+
+    void lanCloseToClosedPortFallsBackToSimulation()
+    {
+        gWaitTimeScale = 0.05;
+        gSocketPort = ClosedTcpPort();
+        gModelIndex = 6;
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_3");
+        click(&dlg, "cmdVerify");   // fails too, but makes Close usable for the test of Close
+        MsgBoxSeam::reset();
+        child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
+        click(&dlg, "cmdOk");
+
+        const QStringList lines =
+            child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().split(QLatin1Char('\n'),
+                                                                          Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 10);
+        for (int i = 0; i < 10; ++i)
+            QVERIFY2(lines[i].startsWith(QStringLiteral(" %1 sec - Connection Status: ").arg(i + 1)),
+                     qPrintable(lines[i]));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 QStringLiteral("LAN IP 127.0.0.1 Connection Status: Closed\r\n"
+                                "Interface will be set to No Connection."));
+        QCOMPARE(MsgBoxSeam::shown().first().style & 0x70, int(vbInformation));
+        QVERIFY(dlg.isVisible());
+        QVERIFY(child<QRadioButton>(&dlg, "optType_0")->isChecked());
+        QVERIFY(child<QPushButton>(&dlg, "cmdOk")->isEnabled());
+        QVERIFY(!child<QGroupBox>(&dlg, "fraLanIO")->isVisible());
+        QCOMPARE(gInterfaceType, int(IF_SIMULATION));
+        QCOMPARE(gDialogResult, 0);
+        QCOMPARE(gLanConnected, 0);
+        QCOMPARE(gModelIndex, 6);
+    }
+
+    void lanCloseOnAConnectedSocketStoresAtOnce()
+    {
+        LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), emu->tcpPort());
+        QTRY_COMPARE_WITH_TIMEOUT(LanState(Winsock1()), kLanConnected, 5000);
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_3");
+        child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
+        QElapsedTimer t;
+        t.start();
+        click(&dlg, "cmdOk");
+        QVERIFY(t.elapsed() < 1000);
+        QCOMPARE(gDialogResult, 1);
+        QCOMPARE(gInterfaceType, int(IF_LAN));
+        QCOMPARE(gLanConnected, 1);
+        QVERIFY(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().isEmpty());
+    }
+
+    void gpibCloseClosesTheSerialPort()
+    {
+        ConfigureSerialPort(kSerialCommPort, 2, 0);
+        QCOMPARE(OpenSerialPort(), 0);
+        gSourceAddress = 9;
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_2");
+        child<QComboBox>(&dlg, "cboAddress")->setCurrentIndex(kEmulatorAddress);
+        child<QLineEdit>(&dlg, "txtBoardID")->setText(QStringLiteral("2"));
+        child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
+        click(&dlg, "cmdOk");
+        QCOMPARE(gDialogResult, 1);
+        QVERIFY(!SerialPortOpen());
+        QCOMPARE(gSourceAddress, kEmulatorAddress);
+        QCOMPARE(gGpibBoard, 2);
+        QVERIFY(emu->traffic(QStringLiteral("gpib:%1").arg(kEmulatorAddress)).isEmpty());
+    }
+
+    void serialCloseKeepsAnOpenPortAsItIs()
+    {
+        ConfigureSerialPort(kSerialCommPort, 2, 0);
+        QCOMPARE(OpenSerialPort(), 0);
+        gCommPort = kSerialCommPort;
+        gBaudIndex = 2;
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_1");
+        click(&dlg, "optRS_6");
+        child<QComboBox>(&dlg, "cmbBaud")->setCurrentIndex(5);
+        child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
+        click(&dlg, "cmdOk");
+        QCOMPARE(gDialogResult, 1);
+        QVERIFY(SerialPortOpen());
+        QCOMPARE(gCommPort, kSerialCommPort);
+        QCOMPARE(gBaudIndex, 2);
+        QCOMPARE(Comm1().baudRate(), 38400);
+    }
+
+    // ---- Terminal ----------------------------------------------------------------------------
+
+    void identityQueryShowsTheReply_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("GPIB") << int(IF_GPIB);
+        QTest::newRow("LAN") << int(IF_LAN);
+    }
+    void identityQueryShowsTheReply()
+    {
+        QFETCH(int, kind);
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, QStringLiteral("optType_%1").arg(kind));
+        Send(&dlg, QStringLiteral("*idn?"));
+        QCOMPARE(gInterfaceType, kind);
+        const QString shown = child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText();
+        // The serial reply lands above the waiting text; the other links insert at the caret,
+        // so a second reply follows the first.
+        if (kind == IF_SERIAL)
+            QCOMPARE(shown, QLatin1String(kIdentity) + QStringLiteral("\nWaiting for Response..."));
+        else
+            QCOMPARE(shown, QLatin1String(kIdentity) + QStringLiteral("\n"));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        if (kind != IF_SERIAL) {
+            Send(&dlg, QStringLiteral("*idn?"));
+            QCOMPARE(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText(),
+                     QLatin1String(kIdentity) + QStringLiteral("\n") + QLatin1String(kIdentity)
+                         + QStringLiteral("\n"));
+        }
+        // After each Send the command is selected, so the next typing replaces it.
+        auto *line = child<QComboBox>(&dlg, "cboSend")->lineEdit();
+        QCOMPARE(line->selectedText(), QStringLiteral("*idn?"));
+        QVERIFY(child<QPushButton>(&dlg, "cmdSend")->isEnabled());
+        // The error queue is read after the query.
+        const QString endpoint = kind == IF_SERIAL ? QStringLiteral("pty")
+                                 : kind == IF_LAN  ? QStringLiteral("tcp")
+                                                   : QStringLiteral("gpib:%1").arg(kEmulatorAddress);
+        const QStringList traffic = emu->traffic(endpoint);
+        QVERIFY2(traffic.contains(QStringLiteral("*idn?")), qPrintable(traffic.join('|')));
+        QVERIFY2(traffic.last().contains(QStringLiteral("err?"), Qt::CaseInsensitive),
+                 qPrintable(traffic.join('|')));
+    }
+
+    void enterSends()
+    {
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_3");
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto *line = child<QComboBox>(&dlg, "cboSend")->lineEdit();
+        line->setFocus();
+        line->clear();
+        QTest::keyClicks(line, QStringLiteral("*IDN?"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText(),
+                 QLatin1String(kIdentity) + QStringLiteral("\n"));
+        // A typed command is not added to the prepared ones.
+        QCOMPARE(child<QComboBox>(&dlg, "cboSend")->findText(QStringLiteral("*IDN?")), 2);
+        QCOMPARE(child<QComboBox>(&dlg, "cboSend")->count(), 8);
+    }
+
+    void resetWaitsOneSecond_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("GPIB") << int(IF_GPIB);
+        QTest::newRow("LAN") << int(IF_LAN);
+    }
+    void resetWaitsOneSecond()
+    {
+        QFETCH(int, kind);
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, QStringLiteral("optType_%1").arg(kind));
+        child<QPlainTextEdit>(&dlg, "txtReceive")->setPlainText(QStringLiteral("old"));
+        QElapsedTimer t;
+        t.start();
+        Send(&dlg, QStringLiteral("*rst"));
+        QVERIFY(t.elapsed() >= 1000);
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().isEmpty());
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+    }
+
+    void selfTestWaitsThenReadsTheResult()
+    {
+        gWaitTimeScale = 0.05;   // the 10 s wait, shortened
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_3");
+        Send(&dlg, QStringLiteral("*tst?"));
+        QCOMPARE(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText(), QStringLiteral("0\n"));
+    }
+
+    void rejectedCommandShowsTheErrorQueue_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("GPIB") << int(IF_GPIB);
+        QTest::newRow("LAN") << int(IF_LAN);
+    }
+    void rejectedCommandShowsTheErrorQueue()
+    {
+        QFETCH(int, kind);
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, QStringLiteral("optType_%1").arg(kind));
+        Send(&dlg, QStringLiteral("bogus:header 1"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY2(MsgBoxSeam::lastPrompt().contains(QStringLiteral("Undefined header")),
+                 qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(MsgBoxSeam::shown().first().style & 0x70, int(vbExclamation));
+        // An empty line reads the error queue only: nothing is left in it now.
+        MsgBoxSeam::reset();
+        Send(&dlg, QString());
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
+    void gpibSendErrorIsShownWithTheBusStatus()
+    {
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_2");
+        child<QComboBox>(&dlg, "cboAddress")->setCurrentIndex(8);   // nobody at 8
+        emu->clearTraffic();
+        Send(&dlg, QStringLiteral("FREQ?"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY2(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("Error sending Command FREQ?\r\n")),
+                 qPrintable(MsgBoxSeam::lastPrompt()));
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(QStringLiteral("ENOL")));
+        QVERIFY(child<QPushButton>(&dlg, "cmdSend")->isEnabled());
+        // No error-queue read after a bus error.
+        QVERIFY(emu->traffic(QStringLiteral("gpib:%1").arg(kEmulatorAddress)).isEmpty());
+    }
+
+#ifdef HAVE_VIEWER
+    void busMonitorGetsCommandAndReply()
+    {
+        frmViewer *viewer = LoadViewerForm();
+        viewer->lstCommands->clear();
+        gMonitorCommands = 1;
+        gMonitorResponses = 1;
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_2");
+        Send(&dlg, QStringLiteral("FREQ?"));
+        const QString reply = child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().trimmed();
+        QVERIFY(!reply.isEmpty());
+        QVERIFY(viewer->lstCommands->count() >= 2);
+        QCOMPARE(viewer->lstCommands->item(0)->text(), QStringLiteral("FREQ?"));
+        QCOMPARE(viewer->lstCommands->item(1)->text(), QStringLiteral("<-- ") + reply);
+        delete viewer;
+    }
+#endif
+
+    void commandWithoutReplyClearsTheBoxExceptOnSerial_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("serial") << int(IF_SERIAL) << false;
+        QTest::newRow("GPIB") << int(IF_GPIB) << true;
+        QTest::newRow("LAN") << int(IF_LAN) << true;
+    }
+    void commandWithoutReplyClearsTheBoxExceptOnSerial()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, cleared);
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, QStringLiteral("optType_%1").arg(kind));
+        child<QPlainTextEdit>(&dlg, "txtReceive")->setPlainText(QStringLiteral("old"));
+        Send(&dlg, QStringLiteral("*cls"));
+        QCOMPARE(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().isEmpty(), cleared);
+        click(&dlg, "cmdClear");
+        QVERIFY(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().isEmpty());
+    }
+
+    void serialPortReopenedOnlyAfterAChange()
+    {
+        SetSerialDevicePath(5, emu->ptyPath());
+        ConfigureSerialPort(kSerialCommPort, 2, 0);
+        QCOMPARE(OpenSerialPort(), 0);
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_1");
+        click(&dlg, "optRS_4");   // COM5, the same pseudo-terminal under another name
+        child<QComboBox>(&dlg, "cmbBaud")->setCurrentIndex(4);
+        QVERIFY(dlg.mSerialChanged);
+        Send(&dlg, QStringLiteral("*idn?"));
+        QVERIFY(!dlg.mSerialChanged);
+        QCOMPARE(Comm1().baudRate(), 115200);
+        QVERIFY(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().startsWith(
+            QLatin1String(kIdentity)));
+        // The stored settings are Close's business.
+        QCOMPARE(gCommPort, kSerialCommPort);
+        QCOMPARE(gBaudIndex, 2);
+        // Without a change the port is left as it is.
+        Comm1().setBaudRate(57600);
+        Send(&dlg, QStringLiteral("*idn?"));
+        QCOMPARE(Comm1().baudRate(), 57600);
+    }
+
+    void serialTimeOutMessage()
+    {
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_1");
+        emu->setFault(QStringLiteral("pty"), QStringLiteral("drop"));
+        Send(&dlg, QStringLiteral("*idn?"));
+        QVERIFY(MsgBoxSeam::shown().size() >= 1);
+        QCOMPARE(MsgBoxSeam::shown().first().prompt,
+                 QStringLiteral("Timeout Occurred on RS232C Port. Check AC Source\r\n"
+                                "for proper RS232C interface settings! You could\r\n"
+                                "also be using an incorrect cable."));
+        QCOMPARE(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText(),
+                 QStringLiteral("Waiting for Response..."));
+    }
+
+    void frontPanelLockFollowsTheLink()
+    {
+        frmMain main;
+        gMainForm = &main;
+        QVERIFY(main.chkFront);
+        main.chkFront->setChecked(true);
+        {
+            frmInter dlg;
+            dlg.show();
+            click(&dlg, "optType_1");
+            Send(&dlg, QStringLiteral("*cls"));
+            QVERIFY(!main.chkFront->isChecked());
+            click(&dlg, "optType_2");
+            Send(&dlg, QStringLiteral("*cls"));
+            QVERIFY(main.chkFront->isChecked());
+        }
+        gMainForm = nullptr;
     }
 };
 
