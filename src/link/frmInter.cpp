@@ -21,14 +21,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-// TEMP #include "link/CommandLayer.h"
+#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Gpib.h"
 #include "link/Helpers.h"
 #include "link/LanLink.h"
 #include "link/SerialLink.h"
 #include "link/Waits.h"
-// TEMP #include "link/frmViewer.h"
+#include "link/frmViewer.h"
 #include "shell/frmMain.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -38,8 +38,6 @@ namespace {
 
 // ---- TEMPORARY until detection and the command layer land ---------------------------------
 int DetectSource(int, int, int, bool, int, QString &m) { m = QStringLiteral("stub"); return -1; }
-QString ReadErrorQueue() { return {}; }
-void AddMonitorLine(const QString &) {}
 // ---- end of temporary link access ---------------------------------------------------------
 
 constexpr int kHelpTopicInterface = 170;

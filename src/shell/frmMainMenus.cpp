@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 
-// TEMP #include "link/CommandLayer.h"
+#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
 // TEMP #include "link/SourceQueries.h"
@@ -19,7 +19,6 @@
 namespace {
 
 // TEMP until the command layer and the source queries land
-void SendCommand(int, const QString &) {}
 void QueryLimits(int) {}
 void QuerySteadyState(int) {}
 

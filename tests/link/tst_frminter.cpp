@@ -24,10 +24,7 @@
 #include "link/SerialLink.h"
 #include "link/Waits.h"
 #include "link/frmInter.h"
-#if __has_include("link/frmViewer.h") // TEMP
 #include "link/frmViewer.h"
-#define HAVE_VIEWER 1
-#endif
 #include "platform/MsgBox.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
@@ -669,7 +666,6 @@ private slots:
         QVERIFY(emu->traffic(QStringLiteral("gpib:%1").arg(kEmulatorAddress)).isEmpty());
     }
 
-#ifdef HAVE_VIEWER
     void busMonitorGetsCommandAndReply()
     {
         frmViewer *viewer = LoadViewerForm();
@@ -679,15 +675,14 @@ private slots:
         frmInter dlg;
         dlg.show();
         click(&dlg, "optType_2");
-        Send(&dlg, QStringLiteral("FREQ?"));
+        Send(&dlg, QStringLiteral("*IDN?"));
         const QString reply = child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().trimmed();
         QVERIFY(!reply.isEmpty());
         QVERIFY(viewer->lstCommands->count() >= 2);
-        QCOMPARE(viewer->lstCommands->item(0)->text(), QStringLiteral("FREQ?"));
+        QCOMPARE(viewer->lstCommands->item(0)->text(), QStringLiteral("*IDN?"));
         QCOMPARE(viewer->lstCommands->item(1)->text(), QStringLiteral("<-- ") + reply);
         delete viewer;
     }
-#endif
 
     void commandWithoutReplyClearsTheBoxExceptOnSerial_data()
     {
