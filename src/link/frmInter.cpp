@@ -432,7 +432,7 @@ void frmInter::cmdOk_Click()
                 DelayMs(float(gLanDelay));
         }
         gSourceAddress = cboAddress->currentIndex();
-        gGpibBoard = WholePart(txtBoardID->text());
+        gGpibBoard = std::clamp(WholePart(txtBoardID->text()), 0, 7);
         break;
     case IF_LAN:
         if (!CloseLan())

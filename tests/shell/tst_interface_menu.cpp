@@ -9,16 +9,26 @@
 #include <QtTest>
 #include <functional>
 
+#include <QCheckBox>
+#include <QLabel>
+#include <memory>
+
 #include "link/Globals.h"
+#include "link/LanLink.h"
+#include "link/SerialLink.h"
+#include "link/Gpib.h"
 #include "link/Waits.h"
+#include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "shell/frmMain.h"
+#include "support/Emulator.h"
 
 namespace {
 
-// Runs action on the modal dialog named form as soon as it is up (bounded: the dialog is
-// rejected by the test's own cleanup if it never shows).
+// Runs action on the modal dialog named form as soon as it is up; a dialog that does not show
+// within 5 s, or that the action leaves open, fails the test instead of holding it.
 void WhenModal(const QString &form, std::function<void(QDialog *)> action)
 {
     auto *poll = new QTimer;
@@ -29,6 +39,11 @@ void WhenModal(const QString &form, std::function<void(QDialog *)> action)
             poll->stop();
             poll->deleteLater();
             action(dlg);
+            // A dialog the action did not close would hold the test for ever.
+            if (dlg->isVisible()) {
+                dlg->reject();
+                QFAIL("the dialog was still open after the test's clicks");
+            }
         } else if (deadline->hasExpired()) {
             poll->stop();
             poll->deleteLater();
@@ -52,8 +67,34 @@ void Click(QWidget *w, const QString &name)
 class TestInterfaceMenu : public QObject {
     Q_OBJECT
     frmMain *form = nullptr;
+    std::unique_ptr<Emulator> emu;
+
+    // Chooses the LAN in the interface dialog, pointed at the emulator, verifies and closes.
+    void ChooseEmulatorOverLan()
+    {
+        const QString port = QString::number(emu->tcpPort());
+        WhenModal(QStringLiteral("frmInter"), [port](QDialog *dlg) {
+            Click(dlg, QStringLiteral("optType_3"));
+            dlg->findChild<QLineEdit *>(QStringLiteral("txtIPaddress"))
+                ->setText(QStringLiteral("127.0.0.1"));
+            dlg->findChild<QLineEdit *>(QStringLiteral("txtIPPort"))->setText(port);
+            Click(dlg, QStringLiteral("cmdVerify"));
+            Click(dlg, QStringLiteral("cmdOk"));
+        });
+        form->RunMenuEntry(QStringLiteral("mnuSInter"));
+    }
 
 private slots:
+    void initTestCase()
+    {
+        emu = std::make_unique<Emulator>(
+            QStringList{"--idn", "Orrelin,12000Zr-3,5511,REV1.70", "--options", "NOUT,ADV,LAN"});
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+    }
+    void cleanupTestCase()
+    {
+        emu.reset();
+    }
     void init()
     {
         ResetLinkGlobals();
@@ -68,7 +109,14 @@ private slots:
     {
         delete form;
         form = nullptr;
+        gMainForm = nullptr;
         gWaitTimeScale = 1.0;
+        ResetLanLink();
+        ResetSerialLink();
+        ResetGpib();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("frm")))
+                delete w;
     }
 
     void modelChosenInSimulation()
@@ -152,6 +200,81 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().size() >= 1);
         QCOMPARE(MsgBoxSeam::shown().first().prompt,
                  QStringLiteral("No Interface to AC Source available!"));
+    }
+
+    void modelRefusedWithALinkUp()
+    {
+        gInterfaceType = IF_LAN;
+        gModelIndex = 3;
+        gSourceLimits.PhaseCAngle = 120;
+        gModelName = QStringLiteral("before");
+        WhenModal(QStringLiteral("frmModels"), [](QDialog *dlg) {
+            Click(dlg, QStringLiteral("optModel_9"));
+            Click(dlg, QStringLiteral("optController_0"));
+            Click(dlg, QStringLiteral("cmdOK"));
+        });
+        form->RunMenuEntry(QStringLiteral("mnuSModel"));
+        QCOMPARE(gDialogResult, 0);
+        QCOMPARE(gModelIndex, 3);
+        QCOMPARE(gSourceLimits.PhaseCAngle, 120);
+        QCOMPARE(gModelName, QStringLiteral("before"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith(
+            QStringLiteral("You are not allowed to change models")));
+    }
+
+    void lanChosenReadsTheSourceAndIsStoredForTheNextStart()
+    {
+        form->chkFront->setChecked(false);
+        emu->clearTraffic();
+        ChooseEmulatorOverLan();
+        QCOMPARE(gDialogResult, 1);
+        QCOMPARE(gInterfaceType, int(IF_LAN));
+        QCOMPARE(gModelIndex, 11);
+        QVERIFY(form->chkFront->isChecked());
+        QCOMPARE(gArrayAscii, 1);
+        const QStringList traffic = emu->traffic(QStringLiteral("tcp"));
+        // Limits and steady state are read again, then the array mode is sent.
+        QVERIFY2(traffic.contains(QStringLiteral("*opt?"), Qt::CaseInsensitive)
+                     || traffic.filter(QStringLiteral("max"), Qt::CaseInsensitive).size() > 0,
+                 qPrintable(traffic.join('|')));
+        QCOMPARE(traffic.last(), QStringLiteral("meas:array:mode asc"));
+        QCOMPARE(form->StatusPanel(5), QStringLiteral("IP# 127.0.0.1"));
+        QVERIFY(!form->lblDemoMode->isVisible());
+
+        // Closing the program stores the link; the next start reads it back.
+        form->close();
+        ResetLinkGlobals();
+        ReadSettings();
+        QCOMPARE(gInterfaceType, int(IF_LAN));
+        QCOMPARE(gIpAddress, QStringLiteral("127.0.0.1"));
+        QCOMPARE(gSocketPort, int(emu->tcpPort()));
+    }
+
+    void changedKindHidesTestTableWindows_data()
+    {
+        QTest::addColumn<int>("startKind");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("simulation to LAN") << int(IF_SIMULATION) << true;
+        QTest::newRow("LAN to LAN") << int(IF_LAN) << false;
+    }
+    void changedKindHidesTestTableWindows()
+    {
+        QFETCH(int, startKind);
+        QFETCH(bool, hidden);
+        gInterfaceType = startKind;
+        auto *tables = new QWidget;
+        tables->setObjectName(QStringLiteral("frmDO160Tables"));
+        tables->show();
+        gTestFormState[TF_DO160].Open = 1;
+        auto *dips = new QWidget;
+        dips->setObjectName(QStringLiteral("frmABD0100Dips"));
+        dips->show();
+        ChooseEmulatorOverLan();
+        QCOMPARE(gDialogResult, 1);
+        QCOMPARE(tables->isVisible(), !hidden);
+        QCOMPARE(dips->isVisible(), !hidden);
+        QCOMPARE(gTestFormState[TF_DO160].Open, hidden ? 0 : 1);
     }
 };
 
