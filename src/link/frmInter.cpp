@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "link/CommandLayer.h"
+#include "link/Detection.h"
 #include "link/Globals.h"
 #include "link/Gpib.h"
 #include "link/Helpers.h"
@@ -33,12 +34,7 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 
-int gLanConnected = 0; // TEMP
 namespace {
-
-// ---- TEMPORARY until detection and the command layer land ---------------------------------
-int DetectSource(int, int, int, bool, int, QString &m) { m = QStringLiteral("stub"); return -1; }
-// ---- end of temporary link access ---------------------------------------------------------
 
 constexpr int kHelpTopicInterface = 170;
 constexpr int kAddressCount = 31;        // GPIB primary addresses 0..30

@@ -10,17 +10,13 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
-// TEMP #include "link/SourceQueries.h"
+#include "link/SourceQueries.h"
 #include "link/frmInter.h"
 #include "link/frmModels.h"
 #include "shell/Globals.h"
 #include "shell/Placeholders.h"
 
 namespace {
-
-// TEMP until the command layer and the source queries land
-void QueryLimits(int) {}
-void QuerySteadyState(int) {}
 
 void HideWindow(const QString &name)
 {

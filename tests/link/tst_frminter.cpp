@@ -29,7 +29,6 @@
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
 
-extern int gLanConnected; // TEMP
 namespace {
 
 constexpr const char *kIdentity = "Orrelin,6000Zr-3,77 01,REV1.70";

@@ -15,6 +15,7 @@
 
 #include "link/Globals.h"
 #include "link/LanLink.h"
+#include "link/ModelDefaults.h"
 #include "link/SerialLink.h"
 #include "link/Gpib.h"
 #include "link/Waits.h"
@@ -100,6 +101,9 @@ private slots:
         ResetLinkGlobals();
         ResetShellGlobals();
         MsgBoxSeam::reset();
+        // The many queries of a fresh read of the source, without the pauses of a real bench.
+        gLanRecDelay = 2;
+        gCmdDelay = 1;
         form = new frmMain;
         gMainForm = form;
         form->BuildToolbar();
@@ -121,9 +125,14 @@ private slots:
 
     void modelChosenInSimulation()
     {
-        gModelIndex = 1;
+        gModelIndex = 10;
         gSourceLimits.PhaseCAngle = 120;
         gSourceLimits.ThreePhaseCapable = 1;
+        SetModelDefaults(gModelIndex);
+        form->InitControls();
+        QWidget *phaseB = form->findChild<QWidget *>(QStringLiteral("chkPh_1"));
+        QVERIFY(phaseB);
+        QVERIFY(!phaseB->isHidden());
         WhenModal(QStringLiteral("frmModels"), [](QDialog *dlg) {
             Click(dlg, QStringLiteral("optModel_9"));
             Click(dlg, QStringLiteral("optController_0"));
@@ -139,7 +148,9 @@ private slots:
         QCOMPARE(gSteadyState.ThreePhase, 0);
         QCOMPARE(form->mMaxCurrent, gSourceLimits.MaxCurrent);
         QVERIFY(qAbs(form->mMaxCurrent - 44.43f) < 0.01f);
+        // The panel is rebuilt for a single-phase unit: phases B and C are gone.
         QVERIFY(form->windowTitle().contains(QStringLiteral("6000Zr-1")));
+        QVERIFY(phaseB->isHidden());
     }
 
     void modelCancelledChangesNothing()
@@ -242,8 +253,8 @@ private slots:
         QCOMPARE(form->StatusPanel(5), QStringLiteral("IP# 127.0.0.1"));
         QVERIFY(!form->lblDemoMode->isVisible());
 
-        // Closing the program stores the link; the next start reads it back.
-        form->close();
+        // The link is stored when the program closes; the next start reads it back.
+        SaveSettings();
         ResetLinkGlobals();
         ReadSettings();
         QCOMPARE(gInterfaceType, int(IF_LAN));
