@@ -66,6 +66,14 @@ class TestFrmInter : public QObject {
         gIpAddress = QStringLiteral("127.0.0.1");
         gSocketPort = e.tcpPort();
     }
+    // One row for each link kind, column "kind".
+    static void LinkKindRows()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("GPIB") << int(IF_GPIB);
+        QTest::newRow("LAN") << int(IF_LAN);
+    }
     void Send(QWidget *dlg, const QString &command)
     {
         child<QComboBox>(dlg, "cboSend")->setEditText(command);
@@ -363,10 +371,7 @@ private slots:
 
     void verifyFindsTheSource_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("serial") << int(IF_SERIAL);
-        QTest::newRow("GPIB") << int(IF_GPIB);
-        QTest::newRow("LAN") << int(IF_LAN);
+        LinkKindRows();
     }
     void verifyFindsTheSource()
     {
@@ -533,10 +538,7 @@ private slots:
 
     void identityQueryShowsTheReply_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("serial") << int(IF_SERIAL);
-        QTest::newRow("GPIB") << int(IF_GPIB);
-        QTest::newRow("LAN") << int(IF_LAN);
+        LinkKindRows();
     }
     void identityQueryShowsTheReply()
     {
@@ -626,10 +628,7 @@ private slots:
 
     void rejectedCommandShowsTheErrorQueue_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("serial") << int(IF_SERIAL);
-        QTest::newRow("GPIB") << int(IF_GPIB);
-        QTest::newRow("LAN") << int(IF_LAN);
+        LinkKindRows();
     }
     void rejectedCommandShowsTheErrorQueue()
     {
