@@ -100,6 +100,7 @@ private slots:
     {
         ResetLinkGlobals();
         ResetShellGlobals();
+        AppSettingsSeam::Clear();
         MsgBoxSeam::reset();
         // The many queries of a fresh read of the source, without the pauses of a real bench.
         gLanRecDelay = 2;
@@ -253,13 +254,26 @@ private slots:
         QCOMPARE(form->StatusPanel(5), QStringLiteral("IP# 127.0.0.1"));
         QVERIFY(!form->lblDemoMode->isVisible());
 
-        // The link is stored when the program closes; the next start reads it back.
-        SaveSettings();
+        // Closing the program stores the link; the next start finds the source over it.
+        form->close();
+        delete form;
+        form = nullptr;
+        // Closing told the application to quit, which would end every later modal loop at
+        // once; one short run of the application's own loop takes that back.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         ResetLinkGlobals();
-        ReadSettings();
+        ResetLanLink();
+        emu->clearTraffic();
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
         QCOMPARE(gInterfaceType, int(IF_LAN));
         QCOMPARE(gIpAddress, QStringLiteral("127.0.0.1"));
         QCOMPARE(gSocketPort, int(emu->tcpPort()));
+        QCOMPARE(gModelIndex, 11);
+        QVERIFY(emu->traffic(QStringLiteral("tcp")).contains(QStringLiteral("*idn?")));
+        QCOMPARE(form->StatusPanel(5), QStringLiteral("IP# 127.0.0.1"));
     }
 
     void changedKindHidesTestTableWindows_data()
