@@ -477,6 +477,25 @@ private slots:
         QCOMPARE(gModelIndex, 6);
     }
 
+    void cancelDuringTheConnectLoopStoresNothing()
+    {
+        gSocketPort = ClosedTcpPort();
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_3");
+        child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
+        QTimer::singleShot(300, &dlg, [&dlg] { click(&dlg, QStringLiteral("cmdCancel")); });
+        QElapsedTimer t;
+        t.start();
+        click(&dlg, "cmdOk");
+        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(gDialogResult, 0);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        QCOMPARE(LanState(Winsock1()), 0);
+        QCOMPARE(gLanConnected, 0);
+    }
+
     void lanCloseOnAConnectedSocketStoresAtOnce()
     {
         LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), emu->tcpPort());
@@ -493,6 +512,63 @@ private slots:
         QCOMPARE(gInterfaceType, int(IF_LAN));
         QCOMPARE(gLanConnected, 1);
         QVERIFY(child<QPlainTextEdit>(&dlg, "txtReceive")->toPlainText().isEmpty());
+    }
+
+    void unusablePortTexts()
+    {
+        gWaitTimeScale = 0.02;
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_3");
+        child<QLineEdit>(&dlg, "txtIPPort")->setText(QStringLiteral("70000"));
+        click(&dlg, "cmdVerify");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("Invalid TCP port \"70000\"")));
+        QVERIFY(!child<QPushButton>(&dlg, "cmdOk")->isEnabled());
+        // A port above the 16-bit range is a port all the same.
+        MsgBoxSeam::reset();
+        child<QLineEdit>(&dlg, "txtIPPort")->setText(QString::number(emu->tcpPort()));
+        click(&dlg, "cmdVerify");
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("Found : ")));
+        // Close cannot use a port text that is no number: the LAN failure and simulation.
+        MsgBoxSeam::reset();
+        child<QLineEdit>(&dlg, "txtIPPort")->setText(QStringLiteral("abc"));
+        click(&dlg, "cmdOk");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("LAN IP 127.0.0.1 Connection Status: ")));
+        QVERIFY(MsgBoxSeam::lastPrompt().endsWith(QStringLiteral("\r\nInterface will be set to No Connection.")));
+        QVERIFY(child<QRadioButton>(&dlg, "optType_0")->isChecked());
+        QCOMPARE(gInterfaceType, int(IF_SIMULATION));
+        QVERIFY(dlg.isVisible());
+    }
+
+    void serialPortThatDoesNotExist()
+    {
+        SetSerialDevicePath(7, QStringLiteral("/nonexistent/tty-tarvo"));
+        frmInter dlg;
+        dlg.show();
+        click(&dlg, "optType_1");
+        click(&dlg, "optRS_6");
+        // The terminal says so and stays on the serial link.
+        Send(&dlg, QStringLiteral("*idn?"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 QStringLiteral("Device unavailable error. Com port in use by other Program or "
+                                "not available on this PC!"));
+        QVERIFY(child<QPushButton>(&dlg, "cmdSend")->isEnabled());
+        QVERIFY(child<QRadioButton>(&dlg, "optType_1")->isChecked());
+        // Close falls back to simulation and stays open.
+        MsgBoxSeam::reset();
+        child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
+        click(&dlg, "cmdOk");
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 QStringLiteral("Device unavailable error. Com port in use by other Program or "
+                                "not available on this PC! Interface will be set to No Connection."));
+        QVERIFY(child<QRadioButton>(&dlg, "optType_0")->isChecked());
+        QCOMPARE(gInterfaceType, int(IF_SIMULATION));
+        QCOMPARE(gDialogResult, 0);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!SerialPortOpen());
     }
 
     void gpibCloseClosesTheSerialPort()
