@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+#include "platform/FileDialogs.h"
+
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -262,6 +264,86 @@ public:
 
     // ---------------------------------------------------------------------------------------
     // End of interface and model menus
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Output switches, registers and setup files
+    // ---------------------------------------------------------------------------------------
+
+    // Connects the switch, register and File-menu handlers to their controls and installs the
+    // front-panel tick of the command layer and the Activate refresh. Safe to call again: each
+    // group of controls is connected once, as soon as it exists (the frame's controls at
+    // construction, the panel's switches once the panel has been built).
+    void ConnectSwitchHandlers();
+
+    // Handlers of the output switches; each control array's handler takes the element's index.
+    // They bring gSteadyState into line with the control and send only while mPanelReady is
+    // set (the front-panel lock always acts).
+    void optRelay_Click(int index);
+    void optRange_Click(int index);
+    void optPhase_Click(int index);
+    void optPhaseSelect_Click(int index);
+    void optSense_Click(int index);
+    void optProt_Click(int index);
+    void spnCLDelay_Click(int index);     // 0 up, 1 down
+    void txtCLDelay_Enter();
+    void chkALC_Click();
+    void chkALTrip_Click();
+    void chkFront_Click();
+    void cmbWave_Click(int index);
+    void cmbClip_Click(int index);
+    void optIvra_Click(int index);
+
+    // Setup registers of the source: save into and recall from the register chosen in cmbNvm.
+    void cmdSave_Click();
+    void cmdRecall_Click();
+
+    // Sends the whole gSteadyState to the source (nothing without a link): phase mode first,
+    // waiting for the source to switch when it differs, then the scalar settings, each phase's
+    // voltage, current limit, angle and clip level, and the output relay last.
+    void ApplySteadyState();
+
+    // The Activate refresh: re-reads limits and steady state from a connected source while no
+    // meter cycle runs, then shows the steady state, phase mode and waveform lists.
+    void Form_Activate();
+
+    // Reads the setup file at path; a file for this model is taken whole, sent to the source and
+    // shown. A file for another model, or one that cannot be read completely, is refused with a
+    // message and changes nothing. True when the file was taken.
+    bool LoadSetupFile(const QString &path);
+    // Writes gModelIndex and gSteadyState to path, replacing any file of that name. True when
+    // written; a failure is shown and leaves any earlier file as it was.
+    bool SaveSetupFile(const QString &path);
+
+    // File menu.
+    void mnuFNew_Click();
+    void mnuFOpen_Click();
+    void mnuFSave_Click();
+    void mnuFAs_Click();
+    void mnuFPrintSet_Click();
+
+    bool mLoadingSetup = false;     // a loaded setup is being shown: the range switch keeps volts
+    CommonDialog dlgmain;           // the File menu's dialogs; each opens with the last name
+
+private:
+    bool ConfirmZeroCurrent(bool registerWording);
+    void RebuildPanel();
+    void CheckSourceErrors();
+    void SetClDelay(float seconds, const QString &sendMask);
+    void ZeroAmplitude();
+    bool IsLiveCurrentPhase(int phase) const;
+    void InstallActivateRefresh();
+    void EnableMenusForRefresh(bool enabled);
+
+    bool mFrameHandlersConnected = false;
+    bool mSwitchHandlersConnected = false;
+    bool mSenseBusy = false;        // optSense's handler is running
+    bool mActivateBusy = false;     // the Activate refresh is running
+    bool mActivatedOnce = false;    // the window has been activated since it was shown
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // End of output switches, registers and setup files
     // ---------------------------------------------------------------------------------------
 
 protected:

@@ -1,0 +1,258 @@
+// The main window's whole-state duties: the source's setup registers (save and recall), sending
+// the whole programmed steady state (after a setup file has been loaded), and the refresh from
+// the source each time the window becomes active.
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "platform/MsgBox.h"
+#include "shell/Globals.h"
+
+namespace {
+
+// Time the source needs to change its phase mode before it takes settings again, seconds.
+constexpr float kPhaseModeSwitchSeconds = 12.0f;
+
+// A window that ends by handing the focus back without being one of the program's forms: a
+// message box or a common dialog. Coming back from one is no activation of the main window.
+bool IsTransientBox(const QWidget *w)
+{
+    return qobject_cast<const QMessageBox *>(w) || qobject_cast<const QFileDialog *>(w)
+        || qobject_cast<const QPrintDialog *>(w) || qobject_cast<const QInputDialog *>(w)
+        || qobject_cast<const QColorDialog *>(w) || qobject_cast<const QProgressDialog *>(w);
+}
+
+QWidget *WidgetOfWindow(QWindow *window)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared steps
+// ---------------------------------------------------------------------------------------------
+
+// The rebuild every whole-state change ends with: the panel is filled without echoing to the
+// source.
+void frmMain::RebuildPanel()
+{
+    mPanelReady = false;
+    if (!mInitBusy)
+        InitControls();
+    mPanelReady = true;
+}
+
+// Asks before a setup with a current limit of 0 is kept. registerWording: the setup-register
+// wording of the single-phase question. True to go on.
+bool frmMain::ConfirmZeroCurrent(bool registerWording)
+{
+    const auto &ph = gSteadyState.Phase;
+    QString prompt;
+    if (gSteadyState.ThreePhase != 0) {
+        if (ph[0].CurrentLimit == 0 || ph[1].CurrentLimit == 0 || ph[2].CurrentLimit == 0)
+            prompt = QStringLiteral("One or more current limits set to zero.\r\n"
+                                    "Are you sure you want to save this setup?");
+    } else if (ph[0].CurrentLimit == 0) {
+        prompt = registerWording ? QStringLiteral("Current limit set to zero. Are you\r\n"
+                                                  "sure you want to save this setup?")
+                                 : QStringLiteral("Current limit set to zero.\r\n"
+                                                  "Are you sure you want to save this setup?");
+    }
+    if (prompt.isEmpty())
+        return true;
+    return MsgBox(prompt, vbYesNo + vbQuestion + vbDefaultButton2) == vbYes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setup registers
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::cmdSave_Click()
+{
+    if (!ConfirmZeroCurrent(true))
+        return;
+    const int reg = std::max(0, cmbNvm->currentIndex());
+    SendCommand(0, QStringLiteral("*sav ") + QString::number(reg));
+    DelayMs(100);
+    CheckSourceErrors();
+}
+
+void frmMain::cmdRecall_Click()
+{
+    // Disabled until the recall has finished, so it cannot be started twice.
+    cmdRecall->setEnabled(false);
+    const int reg = std::max(0, cmbNvm->currentIndex());
+    SendCommand(0, QStringLiteral("*RCL ") + QString::number(reg));
+    DelayMs(100);
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty()) {
+        MsgBox(errors + QStringLiteral(" Register may be empty."), vbInformation);
+    } else {
+        {
+            WaitCursor hourglass;
+            WaitSeconds(1);
+        }
+        if (gInterfaceType != IF_SIMULATION) {
+            QuerySteadyState(gModelIndex);
+            RebuildPanel();
+        }
+    }
+    cmdRecall->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending the whole steady state
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::ApplySteadyState()
+{
+    if (gInterfaceType == IF_SIMULATION)
+        return;
+    const SteadyStateRec &s = gSteadyState;
+    auto send = [](const QString &command) { SendCommand(0, command); };
+
+    // Phase mode first: the source resets its outputs when it switches.
+    const bool sourceMulti = QuerySource(0, QStringLiteral("syst:conf:nout?"), 1).contains(QLatin1Char('3'));
+    bool multi = sourceMulti;
+    if (sourceMulti != (s.ThreePhase != 0)) {
+        multi = s.ThreePhase != 0;
+        send(multi ? QStringLiteral("syst:conf:nout 3") : QStringLiteral("syst:conf:nout 1"));
+        WaitCursor hourglass;
+        SetStatusPanelText(1, QStringLiteral("Switching Phase Mode. Wait while AC source resets..."));
+        WaitSeconds(kPhaseModeSwitchSeconds);
+        SetStatusPanelText(1, QStringLiteral("Ready..."));
+    }
+
+    send(QStringLiteral("freq ") + FormatNumber(s.Frequency, QStringLiteral("###0.0")));
+    const float rangeVolts = s.VoltageRange != 0 ? gSourceLimits.HighRangeVolts : gSourceLimits.LowRangeVolts;
+    send(QStringLiteral("volt:rang ") + FormatNumber(rangeVolts, QStringLiteral("##0.0")));
+    if (s.AlcMode == 0)
+        send(QStringLiteral("volt:alc off"));
+    else if (s.AlcMode == 1)
+        send(QStringLiteral("volt:alc on"));
+    else if (s.AlcMode == 2 && gFirmwareRevision >= 0.98f)
+        send(QStringLiteral("volt:alc reg"));
+    send(s.CurrentProtection != 0 ? QStringLiteral("curr:prot:stat on") : QStringLiteral("curr:prot:stat off"));
+    send(QStringLiteral("curr:prot:del ") + FormatNumber(s.ClDelay, QStringLiteral("##0.000")));
+    if (!IsThirdFamily(gModelIndex))
+        send(s.ExternalSense != 0 ? QStringLiteral("volt:sens ext") : QStringLiteral("volt:sens int"));
+    if (s.RiMode == 1)
+        send(QStringLiteral("outp:ri:mode latc"));
+    else if (s.RiMode == 2)
+        send(QStringLiteral("outp:ri:mode off"));
+    else
+        send(QStringLiteral("outp:ri:mode live"));
+    send(s.RiLevelHigh != 0 ? QStringLiteral("outp:ri:lev high") : QStringLiteral("outp:ri:lev low"));
+    send(QStringLiteral("inst:coup none"));
+
+    // The later commands of a phase rely on the phase its first command selected.
+    const int phases = multi ? 3 : 1;
+    for (int i = 0; i < phases; ++i) {
+        const PhaseSettingsRec &p = s.Phase[i];
+        send(QStringLiteral("inst:nsel ") + QString::number(i + 1) + QStringLiteral(";:VOLT ")
+             + FormatNumber(p.Voltage, QStringLiteral("##0.0")));
+        send(QStringLiteral(";:CURR ") + FormatNumber(p.CurrentLimit, QStringLiteral("##0.0")));
+        send(QStringLiteral(";:PHAS ") + FormatNumber(p.PhaseAngle, QStringLiteral("##0.0")));
+        if (gOptions[OPT_ADV] == 1)
+            send(QStringLiteral(";:func:csin ") + FormatNumber(p.ClipLevel, QStringLiteral("#0.0"))
+                 + QStringLiteral(" thd"));
+    }
+    send(s.OutputOn != 0 ? QStringLiteral("outp 1") : QStringLiteral("outp 0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activate refresh
+// ---------------------------------------------------------------------------------------------
+
+// The window counts as activated when it is first shown and whenever it takes the focus back
+// from another window of the program; coming back from a message box, a common dialog or
+// another application is no activation.
+void frmMain::InstallActivateRefresh()
+{
+    auto previous = std::make_shared<QPointer<QWindow>>();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, previous](QWindow *now) {
+        QWindow *before = *previous;
+        *previous = now;
+        if (!now || now != windowHandle())
+            return;
+        const bool first = !mActivatedOnce;
+        mActivatedOnce = true;
+        if (!first) {
+            const QWidget *from = WidgetOfWindow(before);
+            if (!from || IsTransientBox(from))
+                return;
+        }
+        QTimer::singleShot(0, this, &frmMain::Form_Activate);
+    });
+}
+
+void frmMain::EnableMenusForRefresh(bool enabled)
+{
+    if (Toolbar1)
+        Toolbar1->setEnabled(enabled);
+    for (const char *name : {"mnuApplications", "mnuMeasurements", "mnuSource"})
+        if (auto *menu = findChild<QMenu *>(QString::fromLatin1(name)))
+            menu->menuAction()->setEnabled(enabled);
+}
+
+void frmMain::Form_Activate()
+{
+    if (mActivateBusy)
+        return;
+    mActivateBusy = true;
+    if (gMeasStop) {
+        if (gInterfaceType != IF_SIMULATION && !gLimitsQueryBusy && !gCatalogQueryBusy) {
+            EnableMenusForRefresh(false);
+            QueryLimits(gModelIndex);
+            QuerySteadyState(gModelIndex);
+            ShowOptionMenus();
+            EnableMenusForRefresh(true);
+        }
+        mPanelReady = false;
+        if (!mInitBusy) {
+            if (!mShowingSteadyState)
+                ShowSteadyState();
+            if (!mShowingPhaseMode)
+                ShowPhaseMode();
+            FillWaveformLists();
+        }
+        mPanelReady = true;
+    }
+    if (fraWave) {
+        fraWave->update();
+        for (QComboBox *list : cmbWave)
+            if (list)
+                list->update();
+    }
+    mActivateBusy = false;
+}
