@@ -2,9 +2,8 @@
 // (damaged, truncated) leaving the record as it was.
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
 
-#include "link/Globals.h"
+#include "MainFormFixture.h"
 #include "shell/SetupFile.h"
 
 namespace {
@@ -77,6 +76,19 @@ bool SameBytes(const SteadyStateRec &a, const SteadyStateRec &b)
         && a.Phase[2].ImpedanceOn == b.Phase[2].ImpedanceOn;
 }
 
+// The sample with what the panel of model 1 can show without bringing it into its ranges:
+// current limits within the model's, built-in waveforms only.
+SteadyStateRec WindowSample()
+{
+    SteadyStateRec s = SampleState();
+    const float amps[3] = {2.5f, 2.25f, 1.75f};
+    for (int i = 0; i < 3; ++i) {
+        s.Phase[i].CurrentLimit = amps[i];
+        s.Phase[i].Waveform = i;
+    }
+    return s;
+}
+
 const QByteArray kGoodFile = "1\r\n"
                              "60,0,0,1,0,1,0.25,0,0,1,0,0,0\r\n"
                              "120,5.5,0,0,0\r\n"
@@ -96,6 +108,26 @@ private slots:
     void damagedFileChangesNothing();
     void everyTruncationChangesNothing();
     void writeFailureKeepsOldFile();
+
+    // The File menu of the main window
+    void init() { f.Start(); }
+    void cleanup() { f.Stop(); }
+    void saveAsThenOpenRestoresRecord();
+    void openedFileIsSentToSource();
+    void otherModelRefused();
+    void truncatedFileChangesNothing();
+    void saveWithoutFileAsksTwice();
+    void typedNameGetsExtension_data();
+    void typedNameGetsExtension();
+    void overwriteQuestion();
+    void cancelledDialogsDoNothing();
+    void newInSimulationResets();
+
+private:
+    MainFormFixture f;
+    QTemporaryDir dir;
+    // Runs a File menu entry with the dialog answering path (a null text cancels).
+    void RunFileEntry(const char *entry, const QString &path = QString());
 };
 
 // The writer's lines: model index, thirteen fields in the file's order (AlcMode after
@@ -249,5 +281,225 @@ void TestSetupFile::writeFailureKeepsOldFile()
     QCOMPARE(bytes, SetupFileText(1, SampleState()).toLatin1());
 }
 
-QTEST_GUILESS_MAIN(TestSetupFile)
+// ---------------------------------------------------------------------------------------------
+// File menu
+// ---------------------------------------------------------------------------------------------
+
+void TestSetupFile::RunFileEntry(const char *entry, const QString &path)
+{
+    if (!path.isNull())
+        FileDialogSeam::answers().enqueue(path);
+    QVERIFY(f.form->RunMenuEntry(QString::fromLatin1(entry)));
+}
+
+void TestSetupFile::saveAsThenOpenRestoresRecord()
+{
+    gSteadyState = WindowSample();
+    const SteadyStateRec saved = gSteadyState;
+    const QString path = dir.filePath(QStringLiteral("round.stp"));
+    RunFileEntry("mnuFAs", path);
+    QCOMPARE(FileDialogSeam::shown().last().title, QStringLiteral("Save Steady State As ..."));
+    QCOMPARE(FileDialogSeam::shown().last().filter, QStringLiteral("Setup (*.stp)|*.STP|All Files (*.*)|*.*"));
+    QCOMPARE(f.form->mSetupFileName, path);
+    QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+    gSteadyState = SteadyStateRec();
+    f.form->mSetupFileName.clear();
+    RunFileEntry("mnuFOpen", path);
+    QCOMPARE(FileDialogSeam::shown().last().title, QStringLiteral("Open Steady State File..."));
+    QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+    QCOMPARE(f.form->mSetupFileName, path);
+    CompareFileFields(gSteadyState, saved);
+    QVERIFY(f.form->mPanelReady);
+    QVERIFY(!f.form->mLoadingSetup);
+}
+
+// A file loaded with a link up is sent to the source whole, and the range switch that the
+// rebuild runs keeps the loaded amplitude.
+void TestSetupFile::openedFileIsSentToSource()
+{
+    QVERIFY(f.ConnectLan());
+    SteadyStateRec s = gSteadyState;
+    s.Frequency = 400;
+    s.VoltageRange = 1;
+    s.ThreePhase = 1;
+    for (PhaseSettingsRec &p : s.Phase) {
+        p.Voltage = 200;
+        p.CurrentLimit = 3;
+        p.Waveform = 0;
+        p.ClipLevel = 0;
+    }
+    s.Phase[1].PhaseAngle = 240;
+    s.Phase[2].PhaseAngle = 120;
+    const QString path = dir.filePath(QStringLiteral("sent.stp"));
+    QString error;
+    QVERIFY(WriteSetupFile(path, gModelIndex, s, error));
+
+    RunFileEntry("mnuFOpen", path);
+    QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+    const QStringList traffic = f.Traffic();
+    QVERIFY(traffic.contains(QStringLiteral("freq 400.0")));
+    QVERIFY(traffic.contains(QStringLiteral("inst:nsel 2;:VOLT 200.0")));
+    QCOMPARE(f.Ask("freq?").toDouble(), 400.0);
+    QCOMPARE(f.Ask("inst:nsel 3;:volt?").toDouble(), 200.0);
+    QCOMPARE(gSteadyState.Phase[0].Voltage, 200.0f);
+    QCOMPARE(f.form->hscAmp->value(), 2000);
+    QCOMPARE(f.form->mSetupFileName, path);
+}
+
+void TestSetupFile::otherModelRefused()
+{
+    QVERIFY(f.ConnectLan());
+    gSteadyState = SampleState();
+    const SteadyStateRec before = gSteadyState;
+    const QString path = dir.filePath(QStringLiteral("other.stp"));
+    QString error;
+    QVERIFY(WriteSetupFile(path, 8, SteadyStateRec(), error));
+    f.form->mSetupFileName = QStringLiteral("earlier.stp");
+
+    RunFileEntry("mnuFOpen", path);
+    QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Sorry, the file you are trying to load is for a "
+                                                      "different AC source model. Operation cancelled"));
+    QCOMPARE(MsgBoxSeam::shown().last().style, int(vbInformation));
+    QVERIFY(SameBytes(gSteadyState, before));
+    QCOMPARE(f.form->mSetupFileName, QStringLiteral("earlier.stp"));   // never the Save target
+    QVERIFY(f.Traffic().isEmpty());
+}
+
+void TestSetupFile::truncatedFileChangesNothing()
+{
+    QVERIFY(f.ConnectLan());
+    gSteadyState = SampleState();
+    const SteadyStateRec before = gSteadyState;
+    const QString path = dir.filePath(QStringLiteral("cut.stp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(SetupFileText(gModelIndex, SteadyStateRec()).toLatin1().left(40));
+    file.close();
+
+    RunFileEntry("mnuFOpen", path);
+    QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Input past end of file"));
+    QVERIFY(SameBytes(gSteadyState, before));
+    QVERIFY(f.form->mSetupFileName.isEmpty());
+    QVERIFY(f.Traffic().isEmpty());
+
+    // A file that is not there is refused the same way.
+    RunFileEntry("mnuFOpen", dir.filePath(QStringLiteral("none.stp")));
+    QVERIFY(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("File not found")));
+    QVERIFY(f.form->mSetupFileName.isEmpty());
+}
+
+// Without a current file Save runs Save As: a zero current limit is asked about by both.
+void TestSetupFile::saveWithoutFileAsksTwice()
+{
+    gSteadyState.ThreePhase = 1;
+    for (PhaseSettingsRec &p : gSteadyState.Phase)
+        p.CurrentLimit = 5;
+    gSteadyState.Phase[2].CurrentLimit = 0;
+    MsgBoxSeam::answers() << vbYes << vbYes;
+    const QString path = dir.filePath(QStringLiteral("twice.stp"));
+    RunFileEntry("mnuFSave", path);
+    QCOMPARE(MsgBoxSeam::shown().size(), 2);
+    for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown()) {
+        QCOMPARE(box.prompt, QStringLiteral("One or more current limits set to zero.\r\n"
+                                            "Are you sure you want to save this setup?"));
+        QCOMPARE(box.style, vbYesNo + vbQuestion + vbDefaultButton2);
+    }
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(f.form->mSetupFileName, path);
+
+    // With a current file Save writes it at once; No to the question writes nothing.
+    MsgBoxSeam::reset();
+    QVERIFY(QFile::remove(path));
+    MsgBoxSeam::answers() << vbNo;
+    RunFileEntry("mnuFSave");
+    QVERIFY(!QFile::exists(path));
+    gSteadyState.Phase[2].CurrentLimit = 1;
+    RunFileEntry("mnuFSave");
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(MsgBoxSeam::shown().size(), 1);
+}
+
+void TestSetupFile::typedNameGetsExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("bare name") << "bench" << "bench.stp";
+    QTest::newRow("own extension") << "bench.cfg" << "bench.cfg";
+    QTest::newRow("point in folder") << "my.setups/bench" << "my.setups/bench";
+}
+
+void TestSetupFile::typedNameGetsExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    for (PhaseSettingsRec &p : gSteadyState.Phase)
+        p.CurrentLimit = 5;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("my.setups")));
+    RunFileEntry("mnuFAs", dir.filePath(typed));
+    QVERIFY(QFile::exists(dir.filePath(written)));
+    QCOMPARE(f.form->mSetupFileName, dir.filePath(written));
+}
+
+void TestSetupFile::overwriteQuestion()
+{
+    for (PhaseSettingsRec &p : gSteadyState.Phase)
+        p.CurrentLimit = 5;
+    const QString path = dir.filePath(QStringLiteral("exists.stp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+
+    MsgBoxSeam::answers() << vbNo;
+    RunFileEntry("mnuFAs", path);
+    QCOMPARE(MsgBoxSeam::lastPrompt(),
+             QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
+    file.close();
+    QVERIFY(f.form->mSetupFileName.isEmpty());
+
+    MsgBoxSeam::answers() << vbYes;
+    RunFileEntry("mnuFAs", path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), SetupFileText(gModelIndex, gSteadyState).toLatin1());
+}
+
+void TestSetupFile::cancelledDialogsDoNothing()
+{
+    for (PhaseSettingsRec &p : gSteadyState.Phase)
+        p.CurrentLimit = 5;
+    RunFileEntry("mnuFOpen");
+    RunFileEntry("mnuFAs");
+    RunFileEntry("mnuFPrintSet");
+    QCOMPARE(FileDialogSeam::shown().size(), 3);
+    QCOMPARE(FileDialogSeam::shown().last().kind, FileDialogSeam::Printer);
+    QVERIFY(MsgBoxSeam::shown().isEmpty());
+    QVERIFY(f.form->mSetupFileName.isEmpty());
+}
+
+void TestSetupFile::newInSimulationResets()
+{
+    // The reset keeps the fields that have no default (regulation among them).
+    gSteadyState = SampleState();
+    ResetSteadyState();
+    const SteadyStateRec defaults = gSteadyState;
+    gSteadyState = SampleState();
+    f.form->mSetupFileName = QStringLiteral("old.stp");
+    MsgBoxSeam::answers() << vbNo;
+    RunFileEntry("mnuFNew");
+    QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("This operation will reset the AC source and erase\r\n"
+                                                      "all settings. Are you sure you want to continue ?"));
+    QCOMPARE(gSteadyState.Frequency, SampleState().Frequency);
+    QCOMPARE(f.form->mSetupFileName, QStringLiteral("old.stp"));
+
+    MsgBoxSeam::answers() << vbYes;
+    RunFileEntry("mnuFNew");
+    CompareFileFields(gSteadyState, defaults);
+    QVERIFY(f.form->mSetupFileName.isEmpty());
+    QCOMPARE(StatusPanelText(1), QStringLiteral("Ready..."));
+}
+
+QTEST_MAIN(TestSetupFile)
 #include "tst_setupfile.moc"

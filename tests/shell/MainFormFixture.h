@@ -1,0 +1,185 @@
+// Test fixture of the main window's switch, register and setup-file tests: a main window whose
+// panel is built for a model, and, when a test asks, the instrument emulator reached over the
+// LAN, the serial pseudo-terminal or the emulated GPIB bus.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QSlider>
+#include <QTcpSocket>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "support/Emulator.h"
+#include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/Helpers.h"
+#include "link/LanLink.h"
+#include "link/ModelDefaults.h"
+#include "link/SerialLink.h"
+#include "link/StatusPanel.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "platform/FileDialogs.h"
+#include "platform/MsgBox.h"
+#include "shell/Globals.h"
+#include "shell/frmMain.h"
+
+class MainFormFixture {
+public:
+    frmMain *form = nullptr;
+    std::unique_ptr<Emulator> emu;
+
+    // A fresh simulation-mode window for model index model, its panel built and live.
+    void Start(int model = 1)
+    {
+        Stop();
+        ResetLinkGlobals();
+        ResetShellGlobals();
+        ResetStatusPanels();
+        MsgBoxSeam::reset();
+        FileDialogSeam::reset();
+        gMeasStop = 1;
+        gWaitTimeScale = 0.01;
+        gModelIndex = model;
+        SetModelDefaults(model);
+        gUserLimits = {5000, 16, 300, 150};
+        form = new frmMain;
+        gMainForm = form;
+        form->ConnectSwitchHandlers();
+        Rebuild();
+    }
+
+    void Stop()
+    {
+        if (form) {
+            gMainForm = nullptr;
+            delete form;
+            form = nullptr;
+        }
+        ResetLanLink();
+        ResetSerialLink();
+        ResetGpib();
+        emu.reset();
+        gInterfaceType = IF_SIMULATION;
+    }
+
+    void Rebuild()
+    {
+        form->mPanelReady = false;
+        if (!form->mInitBusy)
+            form->InitControls();
+        form->mPanelReady = true;
+    }
+
+    // The emulator playing a three-phase source with the limits of the model defaults, options
+    // NOUT and ADV unless the profile says otherwise.
+    bool StartEmulator(const QStringList &profile = {})
+    {
+        QStringList args = {QStringLiteral("--set"), QStringLiteral("limit.volt.low=150"),
+                            QStringLiteral("--set"), QStringLiteral("limit.volt.high=300"),
+                            QStringLiteral("--set"), QStringLiteral("limit.curr.max=16"),
+                            QStringLiteral("--set"), QStringLiteral("phase.count=3"),
+                            QStringLiteral("--set"), QStringLiteral("phase.mode=3"),
+                            QStringLiteral("--set"), QStringLiteral("limit.freq.max=5000"),
+                            QStringLiteral("--set"), QStringLiteral("options=NOUT,ADV")};
+        for (const QString &kv : profile)
+            args << QStringLiteral("--set") << kv;
+        emu = std::make_unique<Emulator>(args);
+        if (!emu->start()) {
+            qWarning() << emu->errorText();
+            return false;
+        }
+        gOptions[OPT_NOUT] = 1;
+        gOptions[OPT_ADV] = 1;
+        return true;
+    }
+
+    // Connects the station to the emulator over the LAN; the traffic log starts empty.
+    bool ConnectLan(const QStringList &profile = {})
+    {
+        if (!StartEmulator(profile))
+            return false;
+        gIpAddress = QStringLiteral("127.0.0.1");
+        gSocketPort = emu->tcpPort();
+        LanConnect(Winsock1(), gIpAddress, gSocketPort);
+        QElapsedTimer t;
+        t.start();
+        while (LanState(Winsock1()) != kLanConnected && t.elapsed() < 5000)
+            QTest::qWait(10);
+        if (LanState(Winsock1()) != kLanConnected)
+            return false;
+        gInterfaceType = IF_LAN;
+        gLanConnected = 1;
+        emu->clearTraffic();
+        return true;
+    }
+
+    bool ConnectSerial()
+    {
+        if (!StartEmulator())
+            return false;
+        gCommPort = 1;
+        SetSerialDevicePath(1, emu->ptyPath());
+        ConfigureSerialPort(1, gBaudIndex, 0);
+        QString error;
+        if (OpenSerialPort(&error) != 0) {
+            qWarning() << error;
+            return false;
+        }
+        gInterfaceType = IF_SERIAL;
+        emu->clearTraffic();
+        return true;
+    }
+
+    bool ConnectGpib()
+    {
+        if (!StartEmulator())
+            return false;
+        SetGpibBus(emu->gpibBus());
+        gGpibBoard = 0;
+        gSourceAddress = 1;
+        gInterfaceType = IF_GPIB;
+        emu->clearTraffic();
+        return true;
+    }
+
+    // What the source received on the link in use, in order.
+    QStringList Traffic() const
+    {
+        switch (gInterfaceType) {
+        case IF_SERIAL:
+            return emu->traffic(QStringLiteral("pty"));
+        case IF_GPIB:
+            return emu->traffic(QStringLiteral("gpib:1"));
+        default:
+            return emu->traffic(QStringLiteral("tcp"));
+        }
+    }
+
+    // The traffic without the queries and error-queue reads, which the read-backs add.
+    QStringList Commands() const
+    {
+        QStringList commands;
+        for (const QString &m : Traffic())
+            if (!m.contains(QLatin1Char('?')))
+                commands << m;
+        return commands;
+    }
+
+    // The source's own answer to a query, outside the station's traffic.
+    QString Ask(const QString &query) const
+    {
+        return emu->ask(QStringLiteral("source"), query);
+    }
+};

@@ -1,0 +1,256 @@
+// Setup registers, sending a whole steady state, and the Activate refresh, against the
+// emulated source.
+#include "MainFormFixture.h"
+
+namespace {
+
+// A multi-phase steady state with a distinct value in each field that is sent.
+void FillState(SteadyStateRec &s)
+{
+    s.Frequency = 400;
+    s.VoltageRange = 1;
+    s.ThreePhase = 1;
+    s.AlcMode = 2;
+    s.CurrentProtection = 1;
+    s.ClDelay = 1.25f;
+    s.ExternalSense = 1;
+    s.RiMode = 1;
+    s.RiLevelHigh = 1;
+    s.OutputOn = 1;
+    const float volts[3] = {115, 116, 117};
+    const float angles[3] = {0, 240, 120};
+    for (int i = 0; i < 3; ++i) {
+        s.Phase[i].Voltage = volts[i];
+        s.Phase[i].CurrentLimit = 4.5f;
+        s.Phase[i].PhaseAngle = angles[i];
+        s.Phase[i].ClipLevel = i * 5;
+    }
+}
+
+} // namespace
+
+class TestRegisters : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { f.Start(); }
+    void cleanup() { f.Stop(); }
+
+    void saveThenRecallRestoresSource();
+    void recallEmptyRegister();
+    void zeroCurrentQuestion_data();
+    void zeroCurrentQuestion();
+    void applySendsWholeState();
+    void applySwitchesPhaseModeAndWaits();
+    void applyRegulationByFirmware_data();
+    void applyRegulationByFirmware();
+    void applyWithoutLinkSendsNothing();
+    void activateRefreshesFromSource();
+    void activateSkippedWhileLimitsQueryRuns();
+
+private:
+    MainFormFixture f;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Registers
+// ---------------------------------------------------------------------------------------------
+
+void TestRegisters::saveThenRecallRestoresSource()
+{
+    QVERIFY(f.ConnectLan());
+    f.Ask("freq 400;:volt:rang 300;:inst:coup all;:volt 200");
+    f.form->cmbNvm->setCurrentIndex(3);
+    f.form->cmdSave->click();
+    QCOMPARE(f.Traffic(), QStringList({"*sav 3", "syst:err?"}));
+    QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+    f.Ask("freq 50;:volt:rang 150;:inst:coup all;:volt 20");
+    f.emu->clearTraffic();
+    f.form->cmdRecall->click();
+    QCOMPARE(f.Traffic().value(0), QStringLiteral("*RCL 3"));
+    QCOMPARE(f.Ask("freq?").toDouble(), 400.0);
+    QCOMPARE(f.Ask("volt:rang?").toDouble(), 300.0);
+    // The station reads the recalled state back and shows it.
+    QCOMPARE(gSteadyState.Frequency, 400.0f);
+    QCOMPARE(gSteadyState.VoltageRange, 1);
+    QCOMPARE(gSteadyState.Phase[0].Voltage, 200.0f);
+    QVERIFY(f.form->cmdRecall->isEnabled());
+    QVERIFY(f.form->mPanelReady);
+}
+
+void TestRegisters::recallEmptyRegister()
+{
+    QVERIFY(f.ConnectLan());
+    f.form->cmbNvm->setCurrentIndex(15);
+    f.form->cmdRecall->click();
+    QVERIFY(MsgBoxSeam::lastPrompt().endsWith(QStringLiteral(" Register may be empty.")));
+    QVERIFY(MsgBoxSeam::lastPrompt().contains(QStringLiteral("-200")));
+    QCOMPARE(MsgBoxSeam::shown().last().style, int(vbInformation));
+    QCOMPARE(f.Traffic().value(0), QStringLiteral("*RCL 15"));
+    QVERIFY(!f.Traffic().contains(QStringLiteral("freq?")));   // no read-back
+    QVERIFY(f.form->cmdRecall->isEnabled());
+}
+
+void TestRegisters::zeroCurrentQuestion_data()
+{
+    QTest::addColumn<int>("threePhase");
+    QTest::addColumn<int>("zeroPhase");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");     // empty: none asked
+    const QString single = QStringLiteral("Current limit set to zero. Are you\r\nsure you want to save this setup?");
+    const QString multi = QStringLiteral("One or more current limits set to zero.\r\nAre you sure you want to save this setup?");
+    QTest::newRow("single A zero, no") << 0 << 0 << int(vbNo) << single;
+    QTest::newRow("single A zero, yes") << 0 << 0 << int(vbYes) << single;
+    QTest::newRow("single B zero") << 0 << 1 << int(vbNo) << QString();
+    QTest::newRow("multi B zero, no") << 1 << 1 << int(vbNo) << multi;
+    QTest::newRow("multi none zero") << 1 << -1 << int(vbNo) << QString();
+}
+
+void TestRegisters::zeroCurrentQuestion()
+{
+    QFETCH(int, threePhase);
+    QFETCH(int, zeroPhase);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QVERIFY(f.ConnectLan());
+    gSteadyState.ThreePhase = threePhase;
+    for (PhaseSettingsRec &p : gSteadyState.Phase)
+        p.CurrentLimit = 5;
+    if (zeroPhase >= 0)
+        gSteadyState.Phase[zeroPhase].CurrentLimit = 0;
+    f.form->cmbNvm->setCurrentIndex(2);
+    MsgBoxSeam::answers().enqueue(answer);
+    f.form->cmdSave->click();
+    const bool saved = question.isEmpty() || answer == vbYes;
+    if (question.isEmpty()) {
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    } else {
+        QCOMPARE(MsgBoxSeam::shown().value(0).prompt, question);
+        QCOMPARE(MsgBoxSeam::shown().value(0).style, vbYesNo + vbQuestion + vbDefaultButton2);
+    }
+    QCOMPARE(f.Traffic().contains(QStringLiteral("*sav 2")), saved);
+    if (!saved)
+        QVERIFY(f.Traffic().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// ApplySteadyState
+// ---------------------------------------------------------------------------------------------
+
+void TestRegisters::applySendsWholeState()
+{
+    QVERIFY(f.ConnectLan());
+    FillState(gSteadyState);
+    gFirmwareRevision = 1.7f;
+    f.form->ApplySteadyState();
+    const QStringList expected = {
+        "syst:conf:nout?", "freq 400.0", "volt:rang 300.0", "volt:alc reg", "curr:prot:stat on",
+        "curr:prot:del 1.250", "volt:sens ext", "outp:ri:mode latc", "outp:ri:lev high",
+        "inst:coup none",
+        "inst:nsel 1;:VOLT 115.0", ";:CURR 4.5", ";:PHAS 0.0", ";:func:csin 0.0 thd",
+        "inst:nsel 2;:VOLT 116.0", ";:CURR 4.5", ";:PHAS 240.0", ";:func:csin 5.0 thd",
+        "inst:nsel 3;:VOLT 117.0", ";:CURR 4.5", ";:PHAS 120.0", ";:func:csin 10.0 thd",
+        "outp 1"};
+    QCOMPARE(f.Traffic(), expected);
+    // The source took every command: its error queue is empty and it holds the state.
+    QCOMPARE(f.Ask("syst:err?"), QStringLiteral("0,\"No error\""));
+    QCOMPARE(f.Ask("inst:nsel 2;:volt?").toDouble(), 116.0);
+    QCOMPARE(f.Ask("inst:nsel 3;:phas?").toDouble(), 120.0);
+    QCOMPARE(f.Ask("outp?").trimmed(), QStringLiteral("1"));
+}
+
+// A single-phase record against a source in multi-phase mode: the mode is switched first, the
+// station waits for the source, then sends phase A only.
+void TestRegisters::applySwitchesPhaseModeAndWaits()
+{
+    QVERIFY(f.ConnectLan());
+    FillState(gSteadyState);
+    gSteadyState.ThreePhase = 0;
+    gOptions[OPT_ADV] = 0;
+    gWaitTimeScale = 0.02;   // the 12 s wait takes 240 ms
+    QElapsedTimer t;
+    t.start();
+    f.form->ApplySteadyState();
+    QVERIFY(t.elapsed() >= 230);
+    const QStringList traffic = f.Traffic();
+    QCOMPARE(traffic.mid(0, 3), QStringList({"syst:conf:nout?", "syst:conf:nout 1", "freq 400.0"}));
+    QVERIFY(traffic.contains(QStringLiteral("inst:nsel 1;:VOLT 115.0")));
+    QVERIFY(!traffic.contains(QStringLiteral("inst:nsel 2;:VOLT 116.0")));
+    QVERIFY(!traffic.join(QLatin1Char(' ')).contains(QStringLiteral("func:csin")));
+    QCOMPARE(f.Ask("syst:conf:nout?").trimmed(), QStringLiteral("+1"));
+    QCOMPARE(StatusPanelText(1), QStringLiteral("Ready..."));
+}
+
+void TestRegisters::applyRegulationByFirmware_data()
+{
+    QTest::addColumn<int>("alcMode");
+    QTest::addColumn<float>("firmware");
+    QTest::addColumn<QString>("command");     // empty: no regulation command
+    QTest::newRow("reg fw 0.97") << 2 << 0.97f << QString();
+    QTest::newRow("reg fw 0.98") << 2 << 0.98f << "volt:alc reg";
+    QTest::newRow("on fw 0.97") << 1 << 0.97f << "volt:alc on";
+    QTest::newRow("off") << 0 << 0.97f << "volt:alc off";
+}
+
+void TestRegisters::applyRegulationByFirmware()
+{
+    QFETCH(int, alcMode);
+    QFETCH(float, firmware);
+    QFETCH(QString, command);
+    QVERIFY(f.ConnectLan());
+    FillState(gSteadyState);
+    gSteadyState.AlcMode = alcMode;
+    gFirmwareRevision = firmware;
+    f.form->ApplySteadyState();
+    const QStringList traffic = f.Traffic();
+    QCOMPARE(traffic.value(2), QStringLiteral("volt:rang 300.0"));
+    if (command.isEmpty())
+        QCOMPARE(traffic.value(3), QStringLiteral("curr:prot:stat on"));
+    else
+        QCOMPARE(traffic.value(3), command);
+}
+
+void TestRegisters::applyWithoutLinkSendsNothing()
+{
+    QVERIFY(f.StartEmulator());
+    FillState(gSteadyState);
+    f.form->ApplySteadyState();
+    QVERIFY(f.emu->trafficAll().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activate
+// ---------------------------------------------------------------------------------------------
+
+void TestRegisters::activateRefreshesFromSource()
+{
+    QVERIFY(f.ConnectLan());
+    f.Ask("freq 400");
+    f.form->Form_Activate();
+    QVERIFY(f.Traffic().contains(QStringLiteral("*opt?")) || f.Traffic().contains(QStringLiteral("*OPT?")));
+    QVERIFY(f.Traffic().contains(QStringLiteral("freq?")));
+    QCOMPARE(gSteadyState.Frequency, 400.0f);
+    QCOMPARE(f.form->txtFreq->text(), FormatLocaleNumber(400.0f, QStringLiteral("###0.0")));
+    QVERIFY(f.form->mPanelReady);
+    QVERIFY(f.form->Toolbar1->isEnabled());
+}
+
+void TestRegisters::activateSkippedWhileLimitsQueryRuns()
+{
+    QVERIFY(f.ConnectLan());
+    gLimitsQueryBusy = 1;
+    gSteadyState.Frequency = 321;
+    f.form->Form_Activate();
+    QVERIFY(!f.Traffic().contains(QStringLiteral("freq?")));
+    QCOMPARE(f.form->txtFreq->text(), FormatLocaleNumber(321.0f, QStringLiteral("###0.0")));
+    gLimitsQueryBusy = 0;
+
+    // A meter cycle running: nothing is refreshed.
+    gMeasStop = 0;
+    gSteadyState.Frequency = 432;
+    f.form->Form_Activate();
+    QCOMPARE(f.form->txtFreq->text(), FormatLocaleNumber(321.0f, QStringLiteral("###0.0")));
+}
+
+QTEST_MAIN(TestRegisters)
+#include "tst_registers.moc"
