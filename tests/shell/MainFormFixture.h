@@ -121,6 +121,9 @@ public:
             return false;
         gInterfaceType = IF_LAN;
         gLanConnected = 1;
+        // Short pacing keeps the read-backs quick; the emulator answers at once.
+        gLanRecDelay = 5;
+        gCmdDelay = 2;
         emu->clearTraffic();
         return true;
     }
@@ -154,8 +157,22 @@ public:
         return true;
     }
 
-    // What the source received on the link in use, in order.
+    // What the source received on the link in use, in order, once the last message has
+    // arrived (the log is read over another connection, which may overtake the link).
     QStringList Traffic() const
+    {
+        QStringList now = RawTraffic();
+        for (int settle = 0; settle < 50; ++settle) {
+            QTest::qWait(20);
+            const QStringList later = RawTraffic();
+            if (later == now)
+                break;
+            now = later;
+        }
+        return now;
+    }
+
+    QStringList RawTraffic() const
     {
         switch (gInterfaceType) {
         case IF_SERIAL:

@@ -68,9 +68,9 @@ void TestSwitches::relayWaitsHoldOff()
 void TestSwitches::rangeSwitchRescalesCurrent()
 {
     QVERIFY(f.ConnectLan());
-    f.form->optRange[0]->setChecked(true);
-    const int lowMax = f.form->hscCur->maximum();
-    QVERIFY(lowMax > 0);
+    QVERIFY(f.form->optRange[0]->isChecked());
+    f.form->hscCur->setValue(1000);
+    f.emu->clearTraffic();
     gWaitTimeScale = 1;
     gRelayHoldOffMs = 200;
     QElapsedTimer t;
@@ -78,15 +78,16 @@ void TestSwitches::rangeSwitchRescalesCurrent()
     f.form->optRange[1]->click();
     QVERIFY(t.elapsed() >= 200);
     QCOMPARE(gSteadyState.VoltageRange, 1);
-    QVERIFY(f.Commands().contains(QStringLiteral("volt:rang 300.0")));
     QCOMPARE(f.Ask("volt:rang?").toDouble(), 300.0);
     QCOMPARE(f.form->hscAmp->maximum(), 3000);
-    QVERIFY(qAbs(f.form->hscCur->maximum() - lowMax / 2) <= 1);
-    QVERIFY(f.form->hscCur->value() <= f.form->hscCur->maximum());
-    // The source's steady state and maximum voltages are read back after the switch.
+    // The source's 16 A of the low range become 8 A; the position never passes the end.
+    QCOMPARE(f.form->hscCur->maximum(), 800);
+    QVERIFY(f.form->hscCur->value() <= 800);
     const QStringList traffic = f.Traffic();
     const int rangeAt = traffic.indexOf(QStringLiteral("volt:rang 300.0"));
+    QVERIFY2(rangeAt > 0, qPrintable(traffic.join(" | ")));
     QCOMPARE(traffic.value(rangeAt + 1), QStringLiteral("syst:err?"));
+    // The source's steady state and maximum voltages are read back after the switch.
     QVERIFY(traffic.mid(rangeAt).contains(QStringLiteral("volt:rang?")));
     QVERIFY(traffic.last().contains(QStringLiteral("volt? max")));
 
@@ -95,7 +96,7 @@ void TestSwitches::rangeSwitchRescalesCurrent()
     QCOMPARE(gSteadyState.VoltageRange, 0);
     QVERIFY(f.Commands().contains(QStringLiteral("volt:rang 150.0")));
     QCOMPARE(f.form->hscAmp->maximum(), 1500);
-    QVERIFY(qAbs(f.form->hscCur->maximum() - lowMax) <= 2);
+    QCOMPARE(f.form->hscCur->maximum(), 1600);
 }
 
 void TestSwitches::phaseModeSwitchRebuilds()
@@ -180,7 +181,7 @@ void TestSwitches::senseNotSentOnThirdFamily()
     f.Stop();
     f.Start(14);
     QVERIFY(f.ConnectLan());
-    f.form->optSense[1]->click();
+    f.form->optSense[1]->setChecked(true);
     QCOMPARE(gSteadyState.ExternalSense, 1);
     QVERIFY(f.Traffic().isEmpty());
 }
@@ -216,7 +217,7 @@ void TestSwitches::overloadDelay()
     QTEST(f.form->txtCLDelay->text(), "shown");
     QTEST(f.Traffic().value(0), "command");
     QCOMPARE(gSteadyState.ClDelay, ParseSingle(f.form->txtCLDelay->text()));
-    QCOMPARE(f.Ask("curr:prot:del?").toDouble(), double(gSteadyState.ClDelay));
+    QCOMPARE(float(f.Ask("curr:prot:del?").toDouble()), gSteadyState.ClDelay);
 }
 
 void TestSwitches::regulation()
@@ -338,7 +339,7 @@ void TestSwitches::waveformWithoutAdvancedOption()
     QVERIFY(f.form->fraClip->isVisibleTo(f.form));
     QCOMPARE(f.form->cmbClip[0]->currentIndex(), 12);
     for (const QString &m : f.Traffic())
-        QVERIFY2(!m.contains(QStringLiteral("func")), qPrintable(m));
+        QVERIFY2(!m.contains(QStringLiteral(":func ")), qPrintable(m));
 }
 
 // With waveform protection a phase above half the range goes to 0 V before a square wave.

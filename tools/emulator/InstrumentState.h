@@ -47,6 +47,7 @@ struct ResetSettings {
     int selectedPhase = 1;       // "inst:nsel"
     bool coupled = true;         // "inst:coup all": settings go to every phase
     int triggerSyncImmediate = 0;  // 1 a new frequency takes effect at once (CommandsPanel.cpp)
+    bool ivraEngaged = false;    // impedance network in the output (CommandsSwitches.cpp)
 };
 
 struct InstrumentState {
@@ -62,4 +63,5 @@ struct InstrumentState {
     QStringList waveformNames;
     QMap<QString, QList<double>> waveformData;
     bool arrayAscii = false;     // sample arrays as hexadecimal text ("meas:array:mode asc")
+    QMap<int, ResetSettings> setupRegisters;   // "*sav n", kept through *RST (CommandsSwitches.cpp)
 };
