@@ -1,5 +1,7 @@
 // Setup registers, sending a whole steady state, and the Activate refresh, against the
 // emulated source.
+#include <QMessageBox>
+
 #include "MainFormFixture.h"
 
 namespace {
@@ -46,6 +48,7 @@ private slots:
     void applyWithoutLinkSendsNothing();
     void activateRefreshesFromSource();
     void activateSkippedWhileLimitsQueryRuns();
+    void activationFromProgramWindowsOnly();
 
 private:
     MainFormFixture f;
@@ -250,6 +253,39 @@ void TestRegisters::activateSkippedWhileLimitsQueryRuns()
     gSteadyState.Frequency = 432;
     f.form->Form_Activate();
     QCOMPARE(f.form->txtFreq->text(), FormatLocaleNumber(321.0f, QStringLiteral("###0.0")));
+}
+
+// The refresh runs when the window is first shown and when it takes the focus back from
+// another window of the program, not when a message box closes.
+void TestRegisters::activationFromProgramWindowsOnly()
+{
+    auto shows = [this](float hertz) {
+        return f.form->txtFreq->text() == FormatLocaleNumber(hertz, QStringLiteral("###0.0"));
+    };
+    gSteadyState.Frequency = 111;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form));
+    QTRY_VERIFY(shows(111));
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    gSteadyState.Frequency = 222;
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form));
+    QTRY_VERIFY(shows(222));
+
+    QMessageBox box;
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    gSteadyState.Frequency = 333;
+    box.close();
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form));
+    QTest::qWait(50);
+    QVERIFY(shows(222));
 }
 
 QTEST_MAIN(TestRegisters)
