@@ -167,6 +167,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         if (auto *l = StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(panel)))
             l->setText(text);
     });
+
+    ConnectSwitchHandlers();
 }
 
 frmMain::~frmMain()

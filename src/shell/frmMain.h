@@ -270,10 +270,9 @@ public:
     // Output switches, registers and setup files
     // ---------------------------------------------------------------------------------------
 
-    // Connects the switch, register and File-menu handlers to their controls and installs the
-    // front-panel tick of the command layer and the Activate refresh. Safe to call again: each
-    // group of controls is connected once, as soon as it exists (the frame's controls at
-    // construction, the panel's switches once the panel has been built).
+    // Connects the switch, register and File-menu handlers to their controls (building the
+    // panel's controls first when they are not yet), and installs the command layer's
+    // front-panel tick and the Activate refresh. The constructor calls it; later calls do nothing.
     void ConnectSwitchHandlers();
 
     // Handlers of the output switches; each control array's handler takes the element's index.
@@ -335,7 +334,6 @@ private:
     void InstallActivateRefresh();
     void EnableMenusForRefresh(bool enabled);
 
-    bool mFrameHandlersConnected = false;
     bool mSwitchHandlersConnected = false;
     bool mSenseBusy = false;        // optSense's handler is running
     bool mActivateBusy = false;     // the Activate refresh is running

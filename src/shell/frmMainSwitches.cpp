@@ -97,60 +97,62 @@ void SetCaptionRed(QAbstractButton *button, bool red)
 
 void frmMain::ConnectSwitchHandlers()
 {
-    if (!mFrameHandlersConnected && chkFront && cmdSave && cmdRecall) {
-        mFrameHandlersConnected = true;
-        connect(chkFront, &QCheckBox::toggled, this, [this] { chkFront_Click(); });
-        connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-        connect(cmdRecall, &QPushButton::clicked, this, [this] { cmdRecall_Click(); });
-        const std::pair<const char *, void (frmMain::*)()> fileEntries[] = {
-            {"mnuFNew", &frmMain::mnuFNew_Click},   {"mnuFOpen", &frmMain::mnuFOpen_Click},
-            {"mnuFSave", &frmMain::mnuFSave_Click}, {"mnuFAs", &frmMain::mnuFAs_Click},
-            {"mnuFPrintSet", &frmMain::mnuFPrintSet_Click}};
-        for (const auto &[name, handler] : fileEntries) {
-            if (QAction *entry = MenuEntry(QString::fromLatin1(name)))
-                connect(entry, &QAction::triggered, this, handler);
-        }
-        SetFrontPanelTickHook([this] {
-            if (chkFront && !chkFront->isChecked())
-                chkFront->setChecked(true);
-        });
-        InstallActivateRefresh();
-    }
+    if (mSwitchHandlersConnected)
+        return;
+    BuildPanelControls();
+    if (!chkFront || !optRelay[0])
+        return;
+    mSwitchHandlersConnected = true;
 
-    if (!mSwitchHandlersConnected && optRelay[0] && cmbClip[2]) {
-        mSwitchHandlersConnected = true;
-        // Option buttons report the button that becomes selected, as a click or a setting
-        // from code does.
-        auto options = [this](const auto &buttons, void (frmMain::*handler)(int)) {
-            for (int i = 0; i < int(buttons.size()); ++i)
-                connect(buttons[i], &QRadioButton::toggled, this, [this, i, handler](bool on) {
-                    if (on)
-                        (this->*handler)(i);
-                });
-        };
-        options(optRelay, &frmMain::optRelay_Click);
-        options(optRange, &frmMain::optRange_Click);
-        options(optPhase, &frmMain::optPhase_Click);
-        options(optPhaseSelect, &frmMain::optPhaseSelect_Click);
-        options(optSense, &frmMain::optSense_Click);
-        options(optProt, &frmMain::optProt_Click);
-        options(optIvra, &frmMain::optIvra_Click);
-        for (int i = 0; i < 2; ++i)
-            connect(spnCLDelay[i], &QToolButton::clicked, this, [this, i] { spnCLDelay_Click(i); });
-        connect(txtCLDelay, &QLineEdit::returnPressed, this, &frmMain::txtCLDelay_Enter);
-        connect(chkALC, &QCheckBox::toggled, this, [this] { chkALC_Click(); });
-        connect(chkALTrip, &QCheckBox::toggled, this, [this] { chkALTrip_Click(); });
-        // A list reports each change of its selection; emptying it is no choice.
-        for (int i = 0; i < 3; ++i) {
-            connect(cmbWave[i], &QComboBox::currentIndexChanged, this, [this, i](int position) {
-                if (position >= 0)
-                    cmbWave_Click(i);
+    // Bottom bar, File menu, the command layer's front-panel tick and the Activate refresh.
+    connect(chkFront, &QCheckBox::toggled, this, [this] { chkFront_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdRecall, &QPushButton::clicked, this, [this] { cmdRecall_Click(); });
+    const std::pair<const char *, void (frmMain::*)()> fileEntries[] = {
+        {"mnuFNew", &frmMain::mnuFNew_Click},   {"mnuFOpen", &frmMain::mnuFOpen_Click},
+        {"mnuFSave", &frmMain::mnuFSave_Click}, {"mnuFAs", &frmMain::mnuFAs_Click},
+        {"mnuFPrintSet", &frmMain::mnuFPrintSet_Click}};
+    for (const auto &[name, handler] : fileEntries) {
+        if (QAction *entry = MenuEntry(QString::fromLatin1(name)))
+            connect(entry, &QAction::triggered, this, handler);
+    }
+    SetFrontPanelTickHook([this] {
+        if (chkFront && !chkFront->isChecked())
+            chkFront->setChecked(true);
+    });
+    InstallActivateRefresh();
+
+    // Option buttons report the button that becomes selected, as a click or a setting from code
+    // does.
+    auto options = [this](const auto &buttons, void (frmMain::*handler)(int)) {
+        for (int i = 0; i < int(buttons.size()); ++i)
+            connect(buttons[i], &QRadioButton::toggled, this, [this, i, handler](bool on) {
+                if (on)
+                    (this->*handler)(i);
             });
-            connect(cmbClip[i], &QComboBox::currentIndexChanged, this, [this, i](int position) {
-                if (position >= 0)
-                    cmbClip_Click(i);
-            });
-        }
+    };
+    options(optRelay, &frmMain::optRelay_Click);
+    options(optRange, &frmMain::optRange_Click);
+    options(optPhase, &frmMain::optPhase_Click);
+    options(optPhaseSelect, &frmMain::optPhaseSelect_Click);
+    options(optSense, &frmMain::optSense_Click);
+    options(optProt, &frmMain::optProt_Click);
+    options(optIvra, &frmMain::optIvra_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(spnCLDelay[i], &QToolButton::clicked, this, [this, i] { spnCLDelay_Click(i); });
+    connect(txtCLDelay, &QLineEdit::returnPressed, this, &frmMain::txtCLDelay_Enter);
+    connect(chkALC, &QCheckBox::toggled, this, [this] { chkALC_Click(); });
+    connect(chkALTrip, &QCheckBox::toggled, this, [this] { chkALTrip_Click(); });
+    // A list reports each change of its selection; emptying it is no choice.
+    for (int i = 0; i < 3; ++i) {
+        connect(cmbWave[i], &QComboBox::currentIndexChanged, this, [this, i](int position) {
+            if (position >= 0)
+                cmbWave_Click(i);
+        });
+        connect(cmbClip[i], &QComboBox::currentIndexChanged, this, [this, i](int position) {
+            if (position >= 0)
+                cmbClip_Click(i);
+        });
     }
 }
 

@@ -56,7 +56,6 @@ public:
         gUserLimits = {5000, 16, 300, 150};
         form = new frmMain;
         gMainForm = form;
-        form->ConnectSwitchHandlers();
         Rebuild();
     }
 
