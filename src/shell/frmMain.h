@@ -330,6 +330,8 @@ private:
     void CheckSourceErrors();
     void SetClDelay(float seconds, const QString &sendMask);
     void ZeroAmplitude();
+    void RescaleCurrentSlider();
+    void PlaceCurrentPosition(int position);
     bool IsLiveCurrentPhase(int phase) const;
     void InstallActivateRefresh();
     void EnableMenusForRefresh(bool enabled);

@@ -81,6 +81,14 @@ int TickSpacing(const QSlider *slider)
     return (slider->maximum() - slider->minimum()) / 10;
 }
 
+// Sends a command, reads the error queue and shows what the source reported.
+void SendCheckedAndShow(const QString &command)
+{
+    const QString result = SendCommandChecked(0, command);
+    if (!result.isEmpty())
+        MsgBox(result, vbInformation);
+}
+
 void SetCaptionRed(QAbstractButton *button, bool red)
 {
     QPalette p = button->palette();
@@ -186,6 +194,26 @@ void frmMain::ZeroAmplitude()
             lblAmp[i]->setText(zero);
 }
 
+// The current slider's range for mMaxCurrent.
+void frmMain::RescaleCurrentSlider()
+{
+    hscCur->setMaximum(static_cast<int>(mCurrentScale * mMaxCurrent));
+    hscCur->setTickInterval(TickSpacing(hscCur));
+}
+
+// Puts a kept current-slider position back, cut to the slider's end, with its box and the
+// read-outs of the addressed phases. Moving the slider programs that current while live.
+void frmMain::PlaceCurrentPosition(int position)
+{
+    position = std::min(position, hscCur->maximum());
+    hscCur->setValue(position);
+    const float amps = static_cast<float>(position) / mCurrentScale;
+    txtCurc->setText(FormatLocaleNumber(amps, QStringLiteral("##0.00")));
+    for (int i = 0; i < 3; ++i)
+        if (IsLiveCurrentPhase(i))
+            lblCur[i]->setText(FormatLocaleNumber(amps, QStringLiteral("###0.00")));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output relay, voltage range and phase mode
 // ---------------------------------------------------------------------------------------------
@@ -209,7 +237,7 @@ void frmMain::optRange_Click(int index)
         gSteadyState.VoltageRange = index;
 
         // The current limit keeps its share of the power: half in the high range, twice in low.
-        int position = index == 1 ? RoundToStep(hscCur->value() / 2.0) : hscCur->value() * 2;
+        const int position = index == 1 ? RoundToStep(hscCur->value() / 2.0) : hscCur->value() * 2;
 
         const SourceLimitsRec &lim = gSourceLimits;
         const float ratio = lim.LowRangeVolts > 0 ? lim.HighRangeVolts / lim.LowRangeVolts : 1.0f;
@@ -227,20 +255,13 @@ void frmMain::optRange_Click(int index)
         if (mPanelReady && !mLoadingSetup)
             ZeroAmplitude();
 
-        hscCur->setMaximum(static_cast<int>(mCurrentScale * mMaxCurrent));
-        hscCur->setTickInterval(TickSpacing(hscCur));
+        RescaleCurrentSlider();
 
         if (mPanelReady && gInterfaceType != IF_SIMULATION) {
             SendCommand(0, QStringLiteral("volt:rang ") + FormatNumber(RangeMaxVolts(), QStringLiteral("##0.0")));
             DelayMs(static_cast<float>(gRelayHoldOffMs));
             CheckSourceErrors();
-            position = std::min(position, hscCur->maximum());
-            hscCur->setValue(position);
-            const float amps = static_cast<float>(position) / mCurrentScale;
-            txtCurc->setText(FormatLocaleNumber(amps, QStringLiteral("##0.00")));
-            for (int i = 0; i < 3; ++i)
-                if (IsLiveCurrentPhase(i))
-                    lblCur[i]->setText(FormatLocaleNumber(amps, QStringLiteral("###0.00")));
+            PlaceCurrentPosition(position);
             QuerySteadyState(gModelIndex);
             ShowSteadyState();
         }
@@ -257,7 +278,7 @@ void frmMain::optPhase_Click(int index)
     const bool multi = index == 1;
     const bool split = IsSplitPhase(gModelIndex);
     // The current limit follows the phase count: a third (or half) of the single output.
-    int position = multi ? RoundToStep(hscCur->value() / 2.0) : hscCur->value() * 2;
+    const int position = multi ? RoundToStep(hscCur->value() / 2.0) : hscCur->value() * 2;
 
     if (multi) {
         gSteadyState.ThreePhase = 1;
@@ -284,10 +305,8 @@ void frmMain::optPhase_Click(int index)
             cmbWave[i]->setEnabled(false);
         }
     }
-    if (mMaxCurrent > 0) {
-        hscCur->setMaximum(static_cast<int>(mCurrentScale * mMaxCurrent));
-        hscCur->setTickInterval(TickSpacing(hscCur));
-    }
+    if (mMaxCurrent > 0)
+        RescaleCurrentSlider();
 
     if (mPanelReady) {
         ZeroAmplitude();
@@ -296,13 +315,7 @@ void frmMain::optPhase_Click(int index)
                 gSteadyState.Phase[i].Voltage = 0;
         SendCommand(0, multi ? QStringLiteral("SYST:CONF:NOUT 3") : QStringLiteral("SYST:CONF:NOUT 1"));
 
-        position = std::min(position, hscCur->maximum());
-        hscCur->setValue(position);
-        const float amps = static_cast<float>(position) / mCurrentScale;
-        txtCurc->setText(FormatLocaleNumber(amps, QStringLiteral("##0.00")));
-        for (int i = 0; i < 3; ++i)
-            if (IsLiveCurrentPhase(i))
-                lblCur[i]->setText(FormatLocaleNumber(amps, QStringLiteral("###0.00")));
+        PlaceCurrentPosition(position);
 
         {
             WaitCursor hourglass;
@@ -342,12 +355,8 @@ void frmMain::optSense_Click(int index)
         return;
     mSenseBusy = true;
     gSteadyState.ExternalSense = index;
-    if (mPanelReady && !IsThirdFamily(gModelIndex)) {
-        const QString result = SendCommandChecked(
-            0, index == 1 ? QStringLiteral("volt:sens ext") : QStringLiteral("volt:sens int"));
-        if (!result.isEmpty())
-            MsgBox(result, vbInformation);
-    }
+    if (mPanelReady && !IsThirdFamily(gModelIndex))
+        SendCheckedAndShow(index == 1 ? QStringLiteral("volt:sens ext") : QStringLiteral("volt:sens int"));
     mSenseBusy = false;
 }
 
@@ -356,10 +365,7 @@ void frmMain::optProt_Click(int index)
     gSteadyState.CurrentProtection = index;
     if (!mPanelReady)
         return;
-    const QString result = SendCommandChecked(
-        0, index == 1 ? QStringLiteral("curr:prot:stat on") : QStringLiteral("curr:prot:stat off"));
-    if (!result.isEmpty())
-        MsgBox(result, vbInformation);
+    SendCheckedAndShow(index == 1 ? QStringLiteral("curr:prot:stat on") : QStringLiteral("curr:prot:stat off"));
 }
 
 void frmMain::spnCLDelay_Click(int index)
@@ -381,9 +387,7 @@ void frmMain::SetClDelay(float seconds, const QString &sendMask)
     gSteadyState.ClDelay = seconds;
     if (!mPanelReady)
         return;
-    const QString result = SendCommandChecked(0, QStringLiteral("curr:prot:del ") + FormatNumber(seconds, sendMask));
-    if (!result.isEmpty())
-        MsgBox(result, vbInformation);
+    SendCheckedAndShow(QStringLiteral("curr:prot:del ") + FormatNumber(seconds, sendMask));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -566,9 +570,6 @@ void frmMain::optIvra_Click(int index)
     gSteadyState.IvraEngaged = index;
     if (!mPanelReady)
         return;
-    const QString result = SendCommandChecked(
-        0, index == 1 ? QStringLiteral("OUTP:IVRA ENG") : QStringLiteral("OUTP:IVRA BYP"));
-    if (!result.isEmpty())
-        MsgBox(result, vbInformation);
+    SendCheckedAndShow(index == 1 ? QStringLiteral("OUTP:IVRA ENG") : QStringLiteral("OUTP:IVRA BYP"));
     hscAmp->setValue(0);
 }
