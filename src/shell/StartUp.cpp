@@ -305,10 +305,11 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
 // that the panel never shows defaults the source was not given.
 void frmMain::LoadCommandLineSetup(const QString &path)
 {
-    // Hook for the setup file module: when LoadSetupFile(path) takes the file, it is sent once
-    // more with ApplySteadyState() and becomes mSetupFileName; until that module is part of the
-    // program the file is passed over.
-    Q_UNUSED(path);
+    if (LoadSetupFile(path)) {
+        ApplySteadyState();
+        mSetupFileName = path;
+        return;
+    }
     if (gInterfaceType != IF_SIMULATION)
         QuerySteadyState(gModelIndex);
 }

@@ -194,9 +194,10 @@ void tst_panel_source::voltageSinglePhaseAndDc()
 void tst_panel_source::voltageLoweredToEachPhasesMaximum()
 {
     gSteadyState.VoltageRange = 1;
-    gMaxVoltage = {300, 150, 300};
     Ask(QStringLiteral("volt:rang 300"));
     Rebuild();
+    // After the rebuild, whose switches read the source's maxima back.
+    gMaxVoltage = {300, 150, 300};
     form->chkPh[2]->click();
     emu->clearTraffic();
     Type(form->txtAmpc, QStringLiteral("200"));

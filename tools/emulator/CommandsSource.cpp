@@ -323,6 +323,9 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
      }},
     {"FUNCtion:CSINusoid?", 0, 1, [](Call &c) { c.reply(Num(Selected(c).clipThd)); }},
     {"FUNCtion:CSINusoid", 1, 2, [](Call &c) {
+         // The level may carry its unit, as the station sends it: "10 thd".
+         if (c.params[0].toUpper().endsWith(" THD"))
+             c.params[0] = c.params[0].chopped(4).trimmed();
          double v = 0;
          if (c.number(0, v, 0, 100, 0))
              ForTargets(c, [v](PhaseOutput &p) { p.clipThd = v; });
