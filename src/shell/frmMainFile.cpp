@@ -19,10 +19,20 @@ namespace {
 
 const QString kSetupFilter = QStringLiteral("Setup (*.stp)|*.STP|All Files (*.*)|*.*");
 
-// A name typed without any extension gets the setup file's.
-QString WithSetupExtension(const QString &path)
+// Shows the open or save dialog for setup files; false on Cancel. A name typed without any
+// extension gets the setup file's.
+bool ChooseSetupFile(CommonDialog &dialog, bool save, const QString &title, QWidget *parent,
+                     QString &path)
 {
-    return path.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".stp");
+    dialog.Filter = kSetupFilter;
+    dialog.FilterIndex = 1;
+    dialog.DialogTitle = title;
+    if (!(save ? dialog.ShowSave(parent) : dialog.ShowOpen(parent)))
+        return false;
+    path = dialog.FileName;
+    if (!path.contains(QLatin1Char('.')))
+        path += QStringLiteral(".stp");
+    return true;
 }
 
 } // namespace
@@ -101,12 +111,9 @@ void frmMain::mnuFNew_Click()
 
 void frmMain::mnuFOpen_Click()
 {
-    dlgmain.Filter = kSetupFilter;
-    dlgmain.FilterIndex = 1;
-    dlgmain.DialogTitle = QStringLiteral("Open Steady State File...");
-    if (!dlgmain.ShowOpen(this))
+    QString path;
+    if (!ChooseSetupFile(dlgmain, false, QStringLiteral("Open Steady State File..."), this, path))
         return;
-    const QString path = WithSetupExtension(dlgmain.FileName);
     // Only a file that was taken becomes the target of File > Save.
     if (LoadSetupFile(path))
         mSetupFileName = path;
@@ -126,12 +133,9 @@ void frmMain::mnuFAs_Click()
 {
     if (!ConfirmZeroCurrent(false))
         return;
-    dlgmain.Filter = kSetupFilter;
-    dlgmain.FilterIndex = 1;
-    dlgmain.DialogTitle = QStringLiteral("Save Steady State As ...");
-    if (!dlgmain.ShowSave(this))
+    QString path;
+    if (!ChooseSetupFile(dlgmain, true, QStringLiteral("Save Steady State As ..."), this, path))
         return;
-    const QString path = WithSetupExtension(dlgmain.FileName);
     if (QFile::exists(path)
         && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
                   vbYesNo + vbQuestion + vbDefaultButton2)
