@@ -250,7 +250,11 @@ private slots:
         QVERIFY2(traffic.contains(QStringLiteral("*opt?"), Qt::CaseInsensitive)
                      || traffic.filter(QStringLiteral("max"), Qt::CaseInsensitive).size() > 0,
                  qPrintable(traffic.join('|')));
-        QCOMPARE(traffic.last(), QStringLiteral("meas:array:mode asc"));
+        // The panel's rebuild comes after it: its switches may only read maxima back.
+        const qsizetype arrayMode = traffic.lastIndexOf(QStringLiteral("meas:array:mode asc"));
+        QVERIFY(arrayMode >= 0);
+        for (const QString &later : traffic.mid(arrayMode + 1))
+            QVERIFY2(later.contains(QLatin1Char('?')), qPrintable(later));
         QCOMPARE(form->StatusPanel(5), QStringLiteral("IP# 127.0.0.1"));
         QVERIFY(!form->lblDemoMode->isVisible());
 
