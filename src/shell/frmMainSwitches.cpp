@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -124,9 +125,10 @@ void frmMain::ConnectSwitchHandlers()
         if (QAction *entry = MenuEntry(QString::fromLatin1(name)))
             connect(entry, &QAction::triggered, this, handler);
     }
-    SetFrontPanelTickHook([this] {
-        if (chkFront && !chkFront->isChecked())
-            chkFront->setChecked(true);
+    // The hook may outlive this window: a box already gone is left alone.
+    SetFrontPanelTickHook([box = QPointer<QCheckBox>(chkFront)] {
+        if (box && !box->isChecked())
+            box->setChecked(true);
     });
     InstallActivateRefresh();
 

@@ -2,6 +2,7 @@
 // sends, its hold-off and read-backs, the front-panel lock on every link, and that a rebuild
 // (panel not live) moves the record without sending a setting.
 #include "MainFormFixture.h"
+#include "link/CommandLayer.h"
 
 class TestSwitches : public QObject {
     Q_OBJECT
@@ -288,6 +289,22 @@ void TestSwitches::frontPanelLockGpib()
     QCOMPARE(f.emu->traffic(QStringLiteral("gpib")).value(0).left(4), QStringLiteral("@REN"));
     QCOMPARE(f.Traffic(), QStringList({"ABORT"}));
     QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+    // A command on GPIB first locks a panel that was left unlocked.
+    f.form->chkFront->click();
+    f.emu->clearTraffic();
+    SendCommand(0, QStringLiteral("outp 0"));
+    QVERIFY(f.form->chkFront->isChecked());
+    QCOMPARE(f.emu->traffic(QStringLiteral("gpib")).value(0).left(4), QStringLiteral("@REN"));
+    QCOMPARE(f.Traffic(), QStringList({"ABORT", "outp 0 "}));   // GPIB sends a blank after it
+
+    // Without the window the command layer's tick does nothing.
+    delete f.form;
+    f.form = nullptr;
+    gMainForm = nullptr;
+    f.emu->clearTraffic();
+    SendCommand(0, QStringLiteral("outp 0"));
+    QCOMPARE(f.Traffic(), QStringList({"outp 0 "}));
 }
 
 void TestSwitches::frontPanelLockSimulation()
