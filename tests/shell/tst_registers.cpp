@@ -42,6 +42,7 @@ private slots:
     void zeroCurrentQuestion_data();
     void zeroCurrentQuestion();
     void applySendsWholeState();
+    void applySwitchesPhaseModeAndWaits_data();
     void applySwitchesPhaseModeAndWaits();
     void applyRegulationByFirmware_data();
     void applyRegulationByFirmware();
@@ -163,18 +164,29 @@ void TestRegisters::applySendsWholeState()
 }
 
 // A single-phase record against a source in multi-phase mode: the mode is switched first, the
-// station waits for the source, then sends phase A only.
+// station waits for the source (which takes no setting for 200 ms here), then sends phase A
+// only. A wait cut too short shows that the source would refuse the settings.
+void TestRegisters::applySwitchesPhaseModeAndWaits_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("12 s as 240 ms") << 0.02 << true;
+    QTest::newRow("12 s as 12 ms") << 0.001 << false;
+}
+
 void TestRegisters::applySwitchesPhaseModeAndWaits()
 {
-    QVERIFY(f.ConnectLan());
+    QFETCH(double, scale);
+    QFETCH(bool, taken);
+    QVERIFY(f.ConnectLan({"phase.switch.ms=200"}));
     FillState(gSteadyState);
     gSteadyState.ThreePhase = 0;
     gOptions[OPT_ADV] = 0;
-    gWaitTimeScale = 0.02;   // the 12 s wait takes 240 ms
+    gWaitTimeScale = scale;
     QElapsedTimer t;
     t.start();
     f.form->ApplySteadyState();
-    QVERIFY(t.elapsed() >= 230);
+    QVERIFY(t.elapsed() >= qint64(12000 * scale) - 10);
     const QStringList traffic = f.Traffic();
     QCOMPARE(traffic.mid(0, 3), QStringList({"syst:conf:nout?", "syst:conf:nout 1", "freq 400.0"}));
     QVERIFY(traffic.contains(QStringLiteral("inst:nsel 1;:VOLT 115.0")));
@@ -182,6 +194,8 @@ void TestRegisters::applySwitchesPhaseModeAndWaits()
     QVERIFY(!traffic.join(QLatin1Char(' ')).contains(QStringLiteral("func:csin")));
     QCOMPARE(f.Ask("syst:conf:nout?").trimmed(), QStringLiteral("+1"));
     QCOMPARE(StatusPanelText(1), QStringLiteral("Ready..."));
+    QCOMPARE(f.Ask("freq?").toDouble() == 400.0, taken);
+    QCOMPARE(f.Ask("syst:err?") == QLatin1String("0,\"No error\""), taken);
 }
 
 void TestRegisters::applyRegulationByFirmware_data()

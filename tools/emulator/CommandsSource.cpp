@@ -248,7 +248,11 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
              c.error(ScpiError::SettingsConflict, QStringLiteral("Settings conflict"));
              return;
          }
-         c.state.settings.phaseMode = n == 1 ? 1 : 3;
+         const int mode = n == 1 ? 1 : 3;
+         // Switching resets the outputs: the source takes no setting for a while.
+         if (mode != c.state.settings.phaseMode)
+             c.state.phaseSwitchDone.setRemainingTime(c.profile.integer(QStringLiteral("phase.switch.ms"), 0));
+         c.state.settings.phaseMode = mode;
      }},
     {"INSTrument:NSELect", 1, 1, [](Call &c) {
          int n = 0;

@@ -1,6 +1,7 @@
 // The source's setup registers ("*sav n", "*rcl n") and its impedance-network switch: the
 // registers keep whole steady states through "*rst"; recalling one never saved is an error, as
-// on the real source.
+// on the real source. (A phase-mode switch, which keeps the source from taking settings for
+// phase.switch.ms milliseconds, is in CommandsSource.cpp and Instrument.cpp.)
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
@@ -9,8 +10,6 @@ namespace {
 
 // Highest setup register of the source.
 constexpr int kLastSetupRegister = 15;
-
-constexpr int kExecutionError = -200;
 
 const CommandArea setupRegisterCommands(KIND_SOURCE, {
     {"*SAV", 1, 1, [](Call &c) {
@@ -24,7 +23,7 @@ const CommandArea setupRegisterCommands(KIND_SOURCE, {
              return;
          const auto saved = c.state.setupRegisters.constFind(n);
          if (saved == c.state.setupRegisters.constEnd()) {
-             c.error(kExecutionError, QStringLiteral("Execution error; setup register %1 empty").arg(n));
+             c.error(ScpiError::ExecutionError, QStringLiteral("Execution error; setup register %1 empty").arg(n));
              return;
          }
          c.state.settings = *saved;

@@ -202,6 +202,11 @@ void Instrument::runUnit(const QByteArray &rawUnit)
         pushError(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
         return;
     }
+    // While the source switches its phase mode it answers queries but takes no setting.
+    if (!query && !common && !state.phaseSwitchDone.hasExpired()) {
+        pushError(ScpiError::ExecutionError, QStringLiteral("Execution error; phase mode switching"));
+        return;
+    }
     Call call{*this, state, profile, unit.left(end), params, suffixes};
     Registry::run(*entry, call);
 }

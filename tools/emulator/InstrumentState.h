@@ -6,6 +6,7 @@
 // that come from the profile are set by a reset hook (RegisterResetHook in Registry.h).
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -64,4 +65,5 @@ struct InstrumentState {
     QMap<QString, QList<double>> waveformData;
     bool arrayAscii = false;     // sample arrays as hexadecimal text ("meas:array:mode asc")
     QMap<int, ResetSettings> setupRegisters;   // "*sav n", kept through *RST (CommandsSwitches.cpp)
+    QDeadlineTimer phaseSwitchDone;            // a phase-mode switch ends (profile phase.switch.ms)
 };

@@ -14,6 +14,7 @@ Profile::Profile()
     set("options", "");
     set("phase.mode", "1");          // 1 single-phase output, 3 multi-phase output
     set("phase.count", "1");         // phases the source has (1 or 3)
+    set("phase.switch.ms", "0");     // ms a phase-mode switch keeps the source from taking settings
     set("limit.freq.min", "45");
     set("limit.freq.max", "1000");
     set("limit.volt.low", "135");

@@ -30,6 +30,7 @@ constexpr int UndefinedHeader = -113;
 constexpr int IllegalParameterValue = -224;
 constexpr int DataOutOfRange = -222;
 constexpr int SettingsConflict = -221;
+constexpr int ExecutionError = -200;
 constexpr int QueueOverflow = -350;
 }
 
