@@ -19,6 +19,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/Placeholders.h"
+#include "shell/SetupFile.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
 
@@ -222,6 +223,59 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbYesNo + vbExclamation));
         QCOMPARE(emu.traffic(QStringLiteral("tcp")).contains(QStringLiteral("freq:mode fix")), answer == vbYes);
         QCOMPARE(emu.ask(QStringLiteral("source"), QStringLiteral("freq:mode?")), mode);
+    }
+
+    void setupFileOnTheCommandLine_data()
+    {
+        QTest::addColumn<bool>("otherModel");
+        QTest::newRow("file of this model is sent") << false;
+        QTest::newRow("file of another model sends nothing") << true;
+    }
+    void setupFileOnTheCommandLine()
+    {
+        QFETCH(bool, otherModel);
+        int model = 0;
+        while (model < MODEL_COUNT && QLatin1String(kModelTable[model].Name) != QLatin1String("4500Zq"))
+            ++model;
+        QVERIFY(model < MODEL_COUNT);
+        SteadyStateRec state;
+        state.Frequency = 400;
+        state.AlcMode = 0;
+        for (PhaseSettingsRec &p : state.Phase) {
+            p.Voltage = 115;
+            p.CurrentLimit = 5;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bench.stp"));
+        QString error;
+        QVERIFY2(WriteSetupFile(path, otherModel ? model + 1 : model, state, error), qPrintable(error));
+        const QString before = emu.ask(QStringLiteral("source"), QStringLiteral("freq?"));
+
+        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(path + QStringLiteral(" /O MEAS_WAVE")));
+
+        const QStringList tcp = emu.traffic(QStringLiteral("tcp"));
+        QVERIFY(FindOpenWindow(QStringLiteral("frmTMeas")));
+        if (otherModel) {
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QCOMPARE(MsgBoxSeam::shown()[0].prompt,
+                     QStringLiteral("Sorry, the file you are trying to load is for a different AC source model. "
+                                    "Operation cancelled"));
+            // Nothing of the file, nor the model defaults, reached the source: its own state
+            // was read back instead.
+            QCOMPARE(emu.ask(QStringLiteral("source"), QStringLiteral("freq?")), before);
+            for (const QString &m : tcp)
+                QVERIFY2(!m.startsWith(QLatin1String("freq ")) && !m.contains(QLatin1String(":volt ")), qPrintable(m));
+            QVERIFY(InOrder(tcp, {"freq:mode?", "freq?", "outp?"}));
+            QVERIFY(form->mSetupFileName.isEmpty());
+        } else {
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            QCOMPARE(emu.ask(QStringLiteral("source"), QStringLiteral("freq?")).toDouble(), 400.0);
+            QCOMPARE(gSteadyState.Frequency, 400.0f);
+            QCOMPARE(form->mSetupFileName, path);
+        }
     }
 
     void shutDownLeavesTheSourceSafe_data()
