@@ -99,6 +99,7 @@ void tst_panel_source::init()
     gUserLimits = {5000, 16, 300, 150};
     gSteadyState.ThreePhase = 1;
     gMaxVoltage = {150, 150, 150};
+    gLanRecDelay = 5;   // the emulator answers at once; the bench default paces a slow redirector
     Connect();
     Ask(QStringLiteral("*rst;*cls"));
     form = new frmMain;
