@@ -434,10 +434,9 @@ void frmMain::BuildStatusBar()
         panel->setAlignment(rows[i].align);
         panel->setToolTip(QString::fromLatin1(rows[i].toolTip));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (rows[i].springs)
-            panel->setMinimumWidth(rows[i].minWidth);
-        else
-            panel->setFixedWidth(rows[i].minWidth);
+        // The date and time panels keep their width but grow when the locale's texts are
+        // longer, so a date is never cut.
+        panel->setMinimumWidth(rows[i].minWidth);
         StatusBar1->addWidget(panel, rows[i].springs ? 1 : 0);
         SetStatusPanel(i + 1, QString::fromLatin1(rows[i].text));
     }
