@@ -56,6 +56,8 @@ QDialog *MakeStandIn(const MenuWindowRow &row, QWidget *owner)
     w->setWindowTitle(QString::fromLatin1(row.caption));
     auto *layout = new QVBoxLayout(w);
     layout->addWidget(new QLabel(QString::fromLatin1(row.caption), w));
+    // The engineer must not take the empty window for a working one.
+    layout->addWidget(new QLabel(QStringLiteral("This window is not available in this version of the station."), w));
     w->resize(360, 120);
     return w;
 }
