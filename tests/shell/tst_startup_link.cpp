@@ -98,13 +98,31 @@ private slots:
         QVERIFY(form->Load(QString()));
         form->show();
 
-        const QStringList tcp = emu.traffic(QStringLiteral("tcp"));
-        // Identity, array form, options, limits, the synchronisation question's query, then
-        // the steady state: in this order.
-        QVERIFY2(InOrder(tcp, {"*idn?", "meas:array:mode asc", "*opt?", "lim:freq:high?", "freq:mode?",
-                               "freq?", "outp?"}),
-                 qPrintable(tcp.join(QLatin1String(" | "))));
-        QVERIFY(!tcp.contains(QStringLiteral("SYST:REM")));
+        // The whole start-up conversation, nothing missing, nothing added, in this order.
+        const QStringList expected = {
+            // Identification: the first answer is thrown away.
+            "*cls", "*idn?", "*idn?",
+            // Array form, then the options of the detected model.
+            "meas:array:mode asc", "*opt?",
+            // Limits (the front-panel lock is already ticked, so it sends nothing).
+            "syst:err?", "freq? max", "lim:freq:high?", "freq? min", "lim:freq:low?", "lim:volt:high?",
+            "lim:volt:low?", "inst:nsel 1;:curr? max", "volt:range?", "lim:curr?", "*opt?", "lim:phase?",
+            "syst:conf:nout?", "inst:coup none;:inst:nsel 1", "outp:imp:real? max", "outp:imp:real? min",
+            "outp:ttlt:mode?", "pons:peak 0", "pons:relay:hold?",
+            // The synchronisation question's query.
+            "freq:mode?",
+            // Steady state, with the waveform catalogue and the maximum voltage of the phase mode.
+            "syst:err?", "freq?", "freq?", "freq:mode?", "volt:rang?", "curr:prot:stat?", "volt:sens?",
+            "sens:coup?", "outp:ri:mode?", "outp:ri:lev?", "volt:alc?", "outp?", "curr:prot:del?",
+            "syst:conf:nout?", "trac:cat?", "inst:nsel 1;:func:csin? thd", "inst:nsel 1", "volt?", "func?",
+            "func:csin? thd", "curr?", "phas?", "syst:conf:nout?", "volt? max",
+            // Panel rebuild: the range, the waveform of each phase and the phase mode read their
+            // maximum voltage back; no setting is sent.
+            "syst:conf:nout?", "volt? max", "inst:coup none;:inst:nsel 1;:volt? max",
+            "inst:coup none;:inst:nsel 2;:volt? max", "inst:coup none;:inst:nsel 3;:volt? max",
+            "inst:coup none;:inst:nsel 1;:volt? max"};
+        QCOMPARE(emu.traffic(QStringLiteral("tcp")), expected);
+        QCOMPARE(emu.trafficAll().size(), expected.size());
         QCOMPARE(gInterfaceType, int(IF_LAN));
         QCOMPARE(gModelName.left(6), QStringLiteral("4500Zq"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tarvo - 4500Zq S/N: 1234 [FW = 1.7]"));
