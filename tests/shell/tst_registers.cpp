@@ -182,16 +182,18 @@ void TestRegisters::applySwitchesPhaseModeAndWaits()
     FillState(gSteadyState);
     gSteadyState.ThreePhase = 0;
     gOptions[OPT_ADV] = 0;
+    gFirmwareRevision = 1.7f;
     gWaitTimeScale = scale;
     QElapsedTimer t;
     t.start();
     f.form->ApplySteadyState();
     QVERIFY(t.elapsed() >= qint64(12000 * scale) - 10);
-    const QStringList traffic = f.Traffic();
-    QCOMPARE(traffic.mid(0, 3), QStringList({"syst:conf:nout?", "syst:conf:nout 1", "freq 400.0"}));
-    QVERIFY(traffic.contains(QStringLiteral("inst:nsel 1;:VOLT 115.0")));
-    QVERIFY(!traffic.contains(QStringLiteral("inst:nsel 2;:VOLT 116.0")));
-    QVERIFY(!traffic.join(QLatin1Char(' ')).contains(QStringLiteral("func:csin")));
+    // Phase A only, and no clip level without the advanced option.
+    const QStringList expected = {
+        "syst:conf:nout?", "syst:conf:nout 1", "freq 400.0", "volt:rang 300.0", "volt:alc reg",
+        "curr:prot:stat on", "curr:prot:del 1.250", "volt:sens ext", "outp:ri:mode latc", "outp:ri:lev high",
+        "inst:coup none", "inst:nsel 1;:VOLT 115.0", ";:CURR 4.5", ";:PHAS 0.0", "outp 1"};
+    QCOMPARE(f.Traffic(), expected);
     QCOMPARE(f.Ask("syst:conf:nout?").trimmed(), QStringLiteral("+1"));
     QCOMPARE(StatusPanelText(1), QStringLiteral("Ready..."));
     QCOMPARE(f.Ask("freq?").toDouble() == 400.0, taken);
