@@ -15,6 +15,7 @@
 #include "link/frmViewer.h"
 #include "platform/MsgBox.h"
 #include "support/Emulator.h"
+#include "support/StationLink.h"
 
 namespace {
 
@@ -367,27 +368,7 @@ private:
             qWarning() << m_emu->errorText();
             return false;
         }
-        gInterfaceType = link;
-        switch (link) {
-        case IF_SERIAL:
-            SetSerialDevicePath(gCommPort, m_emu->ptyPath());
-            gHandshake = 0;
-            if (OpenSerialPort() != 0)
-                return false;
-            break;
-        case IF_GPIB:
-            SetGpibBus(m_emu->gpibBus());
-            gSourceAddress = 1;
-            ibtmo(gGpibBoard, T1s);
-            break;
-        default:
-            SetLanTimeout(2000);
-            LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), m_emu->tcpPort());
-            if (!QTest::qWaitFor([] { return LanState(Winsock1()) == kLanConnected; }, 5000))
-                return false;
-            break;
-        }
-        return true;
+        return ConnectStationLink(*m_emu, link);
     }
 
     std::unique_ptr<Emulator> m_emu;

@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(stored.mid(0, 3), (QStringList{"0.5", "-1", "0.1235"}));
         QCOMPARE(stored[256], QStringLiteral("1"));
 
-        const QStringList sent = emu.traffic(SourceEndpoint(kind));
+        const QStringList sent = emu.traffic(EmulatorEndpoint(kind));
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[0], QStringLiteral("trac:def ARB1")); // on GPIB sent directly, without the blank
         QCOMPARE(sent[1].trimmed(), QStringLiteral("syst:err?"));

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "support/Emulator.h"
+#include "support/StationLink.h"
 #include "link/Globals.h"
 #include "link/Gpib.h"
 #include "link/Helpers.h"
@@ -107,18 +108,10 @@ public:
     // Connects the station to the emulator over the LAN; the traffic log starts empty.
     bool ConnectLan(const QStringList &profile = {})
     {
-        if (!StartEmulator(profile))
+        if (!StartEmulator(profile) || !ConnectStationLink(*emu, IF_LAN))
             return false;
         gIpAddress = QStringLiteral("127.0.0.1");
         gSocketPort = emu->tcpPort();
-        LanConnect(Winsock1(), gIpAddress, gSocketPort);
-        QElapsedTimer t;
-        t.start();
-        while (LanState(Winsock1()) != kLanConnected && t.elapsed() < 5000)
-            QTest::qWait(10);
-        if (LanState(Winsock1()) != kLanConnected)
-            return false;
-        gInterfaceType = IF_LAN;
         gLanConnected = 1;
         // Short pacing keeps the read-backs quick; the emulator answers at once.
         gLanRecDelay = 5;
@@ -129,29 +122,17 @@ public:
 
     bool ConnectSerial()
     {
-        if (!StartEmulator())
-            return false;
         gCommPort = 1;
-        SetSerialDevicePath(1, emu->ptyPath());
-        ConfigureSerialPort(1, gBaudIndex, 0);
-        QString error;
-        if (OpenSerialPort(&error) != 0) {
-            qWarning() << error;
+        if (!StartEmulator() || !ConnectStationLink(*emu, IF_SERIAL))
             return false;
-        }
-        gInterfaceType = IF_SERIAL;
         emu->clearTraffic();
         return true;
     }
 
     bool ConnectGpib()
     {
-        if (!StartEmulator())
+        if (!StartEmulator() || !ConnectStationLink(*emu, IF_GPIB))
             return false;
-        SetGpibBus(emu->gpibBus());
-        gGpibBoard = 0;
-        gSourceAddress = 1;
-        gInterfaceType = IF_GPIB;
         emu->clearTraffic();
         return true;
     }
