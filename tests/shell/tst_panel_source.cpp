@@ -18,6 +18,7 @@
 #include "shell/Globals.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
+#include "support/StationLink.h"
 
 class tst_panel_source : public QObject {
     Q_OBJECT
@@ -75,10 +76,8 @@ void tst_panel_source::cleanupTestCase()
 void tst_panel_source::Connect()
 {
     gInterfaceType = IF_LAN;
-    if (Winsock1().state() != QAbstractSocket::ConnectedState) {
-        LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), emu->tcpPort());
-        QTRY_VERIFY_WITH_TIMEOUT(Winsock1().state() == QAbstractSocket::ConnectedState, 3000);
-    }
+    if (Winsock1().state() != QAbstractSocket::ConnectedState)
+        QVERIFY(ConnectStationLink(*emu, IF_LAN));
 }
 
 void tst_panel_source::init()
@@ -303,8 +302,7 @@ void tst_panel_source::currentRangeTakesUsableAnswersOnly()
                   "--set", "limit.curr.max=" + sourceMax});
     QVERIFY2(own.start(), qPrintable(own.errorText()));
     LanClose(Winsock1());
-    LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), own.tcpPort());
-    QTRY_VERIFY_WITH_TIMEOUT(Winsock1().state() == QAbstractSocket::ConnectedState, 3000);
+    QVERIFY(ConnectStationLink(own, IF_LAN));
     form->mPanelReady = true;
     form->SetPhaseVoltage(100);
     QTEST(form->mMaxCurrent, "maxCurrent");
