@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "link/Globals.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ bool WriteSetupFile(const QString &path, int modelIndex, const SteadyStateRec &s
         error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    file.write(SetupFileText(modelIndex, state).toLatin1());
+    file.write(ToWindows1252(SetupFileText(modelIndex, state)));
     if (!file.commit()) {
         error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
         return false;
