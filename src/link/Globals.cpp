@@ -21,9 +21,6 @@ TransportBusyFlagsRec TransportBusyFlags;
 int gMonitorCommands = 0;
 int gMonitorResponses = 0;
 
-QString gProgramTitle = QStringLiteral("Tarvo");
-QString gVersionText;
-QString gManufacturer = QStringLiteral("Orrelin");
 int gDialogResult = 0;
 
 const std::array<ModelRow, MODEL_COUNT> kModelTable = {{
@@ -60,7 +57,12 @@ int gMeterAddress = 0;
 int gDecimalChar = 46;
 int gFieldSeparator = 9;
 
-void ResetLinkGlobals()
+std::array<float, 4> gUserLimits{1000.0f, 17.0f, 300.0f, 150.0f};
+int gSquareWaveOff = 0;
+
+namespace {
+
+void ResetOwnGlobals()
 {
     gInterfaceType = IF_SIMULATION;
     gSourceAddress = 1;
@@ -80,9 +82,6 @@ void ResetLinkGlobals()
     TransportBusyFlags = {};
     gMonitorCommands = 0;
     gMonitorResponses = 0;
-    gProgramTitle = QStringLiteral("Tarvo");
-    gVersionText.clear();
-    gManufacturer = QStringLiteral("Orrelin");
     gDialogResult = 0;
     gSteadyState = {};
     gSourceLimits = {};
@@ -111,7 +110,18 @@ void ResetLinkGlobals()
     gMeterAddress = 0;
     gDecimalChar = 46;
     gFieldSeparator = 9;
+    gUserLimits = {1000.0f, 17.0f, 300.0f, 150.0f};
+    gSquareWaveOff = 0;
 }
 
-// The waveform name table starts with its three built-in entries.
-static const bool s_linkGlobalsReady = (ResetLinkGlobals(), true);
+} // namespace
+
+void ResetLinkGlobals()
+{
+    ResetOwnGlobals();
+    ResetPlatformGlobals();
+}
+
+// The waveform name table starts with its three built-in entries. The platform globals start
+// from their own initialisers: at static initialisation they may not be constructed yet.
+static const bool s_linkGlobalsReady = (ResetOwnGlobals(), true);

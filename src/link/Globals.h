@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "platform/Globals.h"
+
 // ---------------------------------------------------------------------------------------------
 // Link kind and addresses
 // ---------------------------------------------------------------------------------------------
@@ -45,9 +47,6 @@ extern TransportBusyFlagsRec TransportBusyFlags;
 extern int gMonitorCommands;    // bus monitor shows commands
 extern int gMonitorResponses;   // bus monitor shows replies
 
-extern QString gProgramTitle;   // caption of every message box
-extern QString gVersionText;    // program version "major.minor.revision", set at start-up
-extern QString gManufacturer;   // branding text
 extern int gDialogResult;       // 1 when the last modal dialog closed with OK, 0 with Cancel
 
 // ---------------------------------------------------------------------------------------------
@@ -142,6 +141,12 @@ extern int gLimitsQueryBusy;
 extern int gSteadyStateQueryBusy;
 extern int gCatalogQueryBusy;
 
+// The user's limits (stored section UserLimits): the model defaults start from them and the
+// limits query brings them inside what the source can do.
+enum UserLimitIndex { UL_FREQ_MAX = 0, UL_FREQ_MIN = 1, UL_VAC_HIGH = 2, UL_VAC_LOW = 3 };
+extern std::array<float, 4> gUserLimits;   // FreqMax, FreqMin, VACHigh, VACLow
+extern int gSquareWaveOff;                 // cleared by the model defaults and the limits query
+
 // ---------------------------------------------------------------------------------------------
 // Stored link settings and locale facts (filled by ReadSettings and ReadDecimalSeparator)
 // ---------------------------------------------------------------------------------------------
@@ -156,5 +161,6 @@ extern int gMeterAddress;       // GPIB address of an external meter; only kept 
 extern int gDecimalChar;        // character code of the locale's decimal separator (46 a point)
 extern int gFieldSeparator;     // character code between the fields of log lines (9, a tab)
 
-// Puts every global of this header back to its program-start value.
+// Puts every global of this header back to its program-start value, and the platform's program
+// identity beneath it (ResetPlatformGlobals).
 void ResetLinkGlobals();

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "link/Globals.h"
-#include "shell/StringTable.h"
-#include "shell/frmProgress.h"
+#include "platform/StringTable.h"
+#include "platform/frmProgress.h"
 
 // ---------------------------------------------------------------------------------------------
 // Digit masks

@@ -5,10 +5,9 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/MainWindowHooks.h"
 #include "measure/Globals.h"
-#include "shell/Globals.h"
-#include "shell/StringTable.h"
-#include "shell/frmMain.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -160,12 +159,10 @@ void SetModelDefaults(int m)
     ResetLogSettings();
 
     gModelName = GetModelName();
-    if (gMainForm) {
-        gMainForm->setWindowTitle(gProgramTitle + QStringLiteral(" - ") + gModelName
-                                  + QStringLiteral(" [Firmware revision = ")
-                                  + FormatLocaleNumber(gFirmwareRevision, QStringLiteral("0.00"))
-                                  + QStringLiteral("]"));
-    }
+    ShowMainWindowCaption(gProgramTitle + QStringLiteral(" - ") + gModelName
+                          + QStringLiteral(" [Firmware revision = ")
+                          + FormatLocaleNumber(gFirmwareRevision, QStringLiteral("0.00"))
+                          + QStringLiteral("]"));
     gSquareWaveOff = 0;
 }
 

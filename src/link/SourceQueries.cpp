@@ -10,7 +10,6 @@
 #include "link/Waits.h"
 #include "link/Waveforms.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
 
 #include <QCoreApplication>
 #include <QCursor>

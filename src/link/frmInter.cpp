@@ -27,10 +27,10 @@
 #include "link/Gpib.h"
 #include "link/Helpers.h"
 #include "link/LanLink.h"
+#include "link/MainWindowHooks.h"
 #include "link/SerialLink.h"
 #include "link/Waits.h"
 #include "link/frmViewer.h"
-#include "shell/frmMain.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 
@@ -766,17 +766,4 @@ void frmInter::MonitorReply(const QString &reply)
 {
     if (gMonitorResponses)
         AddMonitorLine(QStringLiteral("<-- ") + reply);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Front-panel lock box of the main window
-// ---------------------------------------------------------------------------------------------
-
-void SetFrontPanelLock(bool ticked)
-{
-    if (!gMainForm)
-        return;
-    auto *box = gMainForm->findChild<QAbstractButton *>(QStringLiteral("chkFront"));
-    if (box && box->isChecked() != ticked)
-        box->setChecked(ticked);
 }

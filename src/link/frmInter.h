@@ -96,8 +96,3 @@ private:
     QPlainTextEdit *txtReceive = nullptr;
     QPushButton *cmdClear = nullptr;
 };
-
-// The main window's front-panel lock box "chkFront": brings it to ticked or clear, which runs
-// its handler (remote or local operation of the source). A box already in that state, or a
-// main window without the box, is left alone.
-void SetFrontPanelLock(bool ticked);

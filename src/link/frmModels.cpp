@@ -12,7 +12,7 @@
 #include "link/ModelDefaults.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "shell/StringTable.h"
+#include "platform/StringTable.h"
 
 namespace {
 

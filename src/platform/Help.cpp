@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "link/Globals.h"
+#include "platform/Globals.h"
 
 namespace {
 

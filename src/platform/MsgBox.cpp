@@ -5,7 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "link/Globals.h"
+#include "platform/Globals.h"
 
 namespace {
 

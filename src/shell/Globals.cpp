@@ -1,9 +1,6 @@
 // Definitions and start values of the shell globals.
 #include "shell/Globals.h"
 
-std::array<float, 4> gUserLimits{1000.0f, 17.0f, 300.0f, 150.0f};
-int gSquareWaveOff = 0;
-
 int gPcSecondMs = 970;
 int gIvraOption = 0;
 int gWaveformProtection = 0;
@@ -19,8 +16,6 @@ QString gReportFolder;
 
 void ResetShellGlobals()
 {
-    gUserLimits = {1000.0f, 17.0f, 300.0f, 150.0f};
-    gSquareWaveOff = 0;
     gPcSecondMs = 970;
     gIvraOption = 0;
     gWaveformProtection = 0;

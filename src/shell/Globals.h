@@ -6,18 +6,8 @@
 #include <QString>
 #include <array>
 
-// ---------------------------------------------------------------------------------------------
-// User limits (stored section UserLimits)
-// ---------------------------------------------------------------------------------------------
-
-enum UserLimitIndex { UL_FREQ_MAX = 0, UL_FREQ_MIN = 1, UL_VAC_HIGH = 2, UL_VAC_LOW = 3 };
-extern std::array<float, 4> gUserLimits;   // FreqMax, FreqMin, VACHigh, VACLow
-
-// ---------------------------------------------------------------------------------------------
-// Main panel
-// ---------------------------------------------------------------------------------------------
-
-extern int gSquareWaveOff;
+// The user limits (gUserLimits) and gSquareWaveOff are link globals (link/Globals.h): the model
+// defaults and the limits query write them.
 
 // ---------------------------------------------------------------------------------------------
 // Stored program settings (ReadSettings at start-up, SaveSettings at shut-down)

@@ -17,8 +17,8 @@
 #include "platform/AppSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
+#include "platform/StringTable.h"
 #include "shell/Globals.h"
-#include "shell/StringTable.h"
 #include "shell/frmMain.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // menu entries and toolbar buttons to the windows they open.
 #include "shell/frmMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,14 +24,33 @@
 #include <QVBoxLayout>
 
 #include "link/Globals.h"
+#include "link/MainWindowHooks.h"
 #include "link/StatusPanel.h"
 #include "link/frmViewer.h"
 #include "platform/Help.h"
+#include "platform/frmProgress.h"
 #include "shell/Placeholders.h"
 
 frmMain *gMainForm = nullptr;
 
 namespace {
+
+// Lower layers name no window: they reach the run's main window (gMainForm) through these.
+void InstallMainWindowHooks()
+{
+    SetMainWindowCaptionHook([](const QString &caption) {
+        if (gMainForm)
+            gMainForm->setWindowTitle(caption);
+    });
+    SetFrontPanelLockHook([](bool ticked) {
+        if (!gMainForm)
+            return;
+        auto *box = gMainForm->findChild<QAbstractButton *>(QStringLiteral("chkFront"));
+        if (box && box->isChecked() != ticked)
+            box->setChecked(ticked);
+    });
+    SetProgressOwnerLookup([]() -> QWidget * { return gMainForm; });
+}
 
 // Widths of the status-bar panels, in pixels at the usual 15 twips a pixel.
 constexpr int kPanelStatusMin = 3500 / 15;
@@ -168,6 +188,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
             l->setText(text);
     });
 
+    InstallMainWindowHooks();
     ConnectSwitchHandlers();
 }
 

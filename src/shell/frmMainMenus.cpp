@@ -9,6 +9,7 @@
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/MainWindowHooks.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
 #include "link/frmInter.h"

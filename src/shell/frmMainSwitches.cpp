@@ -30,9 +30,9 @@
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "platform/MsgBox.h"
+#include "platform/StringTable.h"
 #include "shell/Globals.h"
 #include "shell/PanelLogic.h"
-#include "shell/StringTable.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "link/Globals.h"
 #include "platform/Help.h"
-#include "shell/StringTable.h"
+#include "platform/StringTable.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
-#include "shell/frmProgress.h"
+#include "platform/frmProgress.h"
 
 namespace {
 

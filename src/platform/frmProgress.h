@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -18,6 +19,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// The one progress window of the run, created (owned by the main window when it exists) on
-// first use; callers show it before the first ShowProgress.
+// The one progress window of the run, created on first use and owned by the window the owner
+// lookup names then (the main window, which installs the lookup); callers show it before the
+// first ShowProgress.
 frmProgress *ProgressForm();
+// The window that owns the progress window when it is created; an empty function means none.
+void SetProgressOwnerLookup(std::function<QWidget *()> lookup);

@@ -1,5 +1,5 @@
 // String table lookup and the caption pass over a window's controls.
-#include "shell/StringTable.h"
+#include "platform/StringTable.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,7 +33,7 @@ const QHash<int, QString> &Table()
     static const QHash<int, QString> table = [] {
         InitStringTableResource();
         QHash<int, QString> t;
-        QFile f(QStringLiteral(":/shell/strings.txt"));
+        QFile f(QStringLiteral(":/platform/strings.txt"));
         if (!f.open(QIODevice::ReadOnly))
             return t;
         const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));

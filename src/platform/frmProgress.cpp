@@ -1,13 +1,11 @@
 // Progress window: a fixed tool window without control box, centred on its owner.
-#include "shell/frmProgress.h"
+#include "platform/frmProgress.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-
-#include "shell/frmMain.h"
 
 frmProgress::frmProgress(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -46,12 +44,22 @@ void frmProgress::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+namespace {
+std::function<QWidget *()> s_ownerLookup;
+}
+
+void SetProgressOwnerLookup(std::function<QWidget *()> lookup)
+{
+    s_ownerLookup = std::move(lookup);
+}
+
 frmProgress *ProgressForm()
 {
     static QPointer<frmProgress> form;
     if (!form) {
-        form = new frmProgress(gMainForm);
-        if (!gMainForm) {
+        QWidget *owner = s_ownerLookup ? s_ownerLookup() : nullptr;
+        form = new frmProgress(owner);
+        if (!owner) {
             // No owner to free it: free it with the application, while the window system lives.
             qAddPostRoutine([] { delete form.data(); });
         }
