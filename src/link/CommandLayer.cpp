@@ -257,6 +257,160 @@ void SendHeldCommands()
     --s_sendingHeld;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Sample-array replies
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kArrayReadTimeoutMs = 3000;    // bound of every link's array read
+constexpr int kArrayReplyLimit = 65536 + 16; // larger than any block the source sends
+constexpr int kArrayPollMs = 10;
+constexpr int kTerminatorWaitMs = 50;        // for the line feed that follows a block
+constexpr int kEchoHexChars = 32;
+constexpr int kEchoBinaryChars = 7;
+
+enum class BlockProgress { Incomplete, Complete, NotBlock };
+
+// How far the start of a reply has come: a whole definite-length block (total = its length),
+// a reply that is no block and has ended (total = its length before the line feed), or not yet.
+BlockProgress BlockState(const QByteArray &data, qsizetype &total)
+{
+    if (data.isEmpty())
+        return BlockProgress::Incomplete;
+    bool isBlock = data[0] == '#';
+    if (isBlock) {
+        if (data.size() < 2)
+            return BlockProgress::Incomplete;
+        const int digits = data[1] - '0';
+        isBlock = digits >= 1 && digits <= 9;
+        if (isBlock) {
+            if (data.size() < 2 + digits)
+                return BlockProgress::Incomplete;
+            qsizetype length = 0;
+            for (int i = 0; i < digits && isBlock; ++i) {
+                const char c = data[2 + i];
+                isBlock = c >= '0' && c <= '9';
+                length = length * 10 + (c - '0');
+            }
+            if (isBlock) {
+                total = 2 + digits + length;
+                if (total > kArrayReplyLimit) {
+                    total = data.size();
+                    return BlockProgress::NotBlock;
+                }
+                return data.size() >= total ? BlockProgress::Complete : BlockProgress::Incomplete;
+            }
+        }
+    }
+    // Any other reply is a line.
+    const qsizetype lf = data.indexOf('\n');
+    if (lf < 0) {
+        if (data.size() < kArrayReplyLimit)
+            return BlockProgress::Incomplete;
+        total = data.size();
+        return BlockProgress::NotBlock;
+    }
+    total = lf > 0 && data[lf - 1] == '\r' ? lf - 1 : lf;
+    return BlockProgress::NotBlock;
+}
+
+// Takes what has arrived into reply: status and data by how far the reply has come.
+bool TakeReply(const QByteArray &data, ArrayReply &reply)
+{
+    qsizetype total = 0;
+    const BlockProgress state = BlockState(data, total);
+    if (state == BlockProgress::Incomplete)
+        return false;
+    reply.data = data.left(total);
+    if (state == BlockProgress::Complete) {
+        reply.status = ArrayReplyStatus::Complete;
+    } else {
+        reply.status = ArrayReplyStatus::NotBlock;
+        reply.errorText = QStringLiteral("The reply is not a sample array.");
+    }
+    return true;
+}
+
+// A stream link (serial port or socket) as the array reader uses it.
+struct StreamLink {
+    std::function<QByteArray()> readAvailable;
+    std::function<void(int)> waitForData;   // at most ms, returns early when data comes
+    std::function<bool()> up;
+    bool boundFromLastCharacter;            // serial: the time-out runs from the last character
+};
+
+// Collects a block reply from a stream link, letting window events run between reads, within
+// the link's bound; then waits briefly for the block's line feed and drops what else came.
+void CollectBlock(const StreamLink &link, const ArrayQuery &request, ArrayReply &reply)
+{
+    QByteArray data;
+    QElapsedTimer quiet;
+    quiet.start();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const QByteArray more = link.readAvailable();
+        if (!more.isEmpty()) {
+            data += more;
+            if (link.boundFromLastCharacter)
+                quiet.restart();
+        }
+        if (TakeReply(data, reply))
+            break;
+        reply.data = data;
+        if (request.abortRequested && request.abortRequested()) {
+            reply.status = ArrayReplyStatus::Aborted;
+            reply.errorText = QStringLiteral("Transfer aborted.");
+            return;
+        }
+        if (!link.up()) {
+            reply.status = ArrayReplyStatus::Short;
+            reply.errorText = gInterfaceType == IF_LAN ? LanStateText(Winsock1())
+                                                       : QStringLiteral("Serial port closed.");
+            return;
+        }
+        if (quiet.elapsed() >= kArrayReadTimeoutMs) {
+            reply.status = ArrayReplyStatus::Short;
+            reply.errorText = LanTimeoutText(kArrayReadTimeoutMs);
+            return;
+        }
+        link.waitForData(kArrayPollMs);
+    }
+    if (reply.status != ArrayReplyStatus::Complete)
+        return;
+    // The line feed after the block belongs to this reply: left behind, it would be taken for
+    // the next reply.
+    QByteArray rest = data.mid(reply.data.size());
+    QElapsedTimer t;
+    t.start();
+    while (!rest.contains('\n') && t.elapsed() < kTerminatorWaitMs && link.up()) {
+        link.waitForData(kArrayPollMs);
+        rest += link.readAvailable();
+    }
+}
+
+void ReadGpibBlock(ArrayReply &reply)
+{
+    QString buffer(kArrayReplyLimit, QLatin1Char(' '));
+    Receive(gGpibBoard, GpibAddress(0), buffer, STOPend);
+    const bool failed = ibsta & ERR;
+    QByteArray data = buffer.left(int(qBound(0L, ibcntl, long(kArrayReplyLimit)))).toLatin1();
+    // A reply that is no block ends with END, a line feed or not.
+    if (!failed && !data.startsWith('#') && !data.contains('\n'))
+        data += '\n';
+    if (TakeReply(data, reply))
+        return;
+    reply.data = data;
+    reply.status = ArrayReplyStatus::Short;
+    reply.errorText = QStringLiteral("Error getting the sample array from the source.")
+                      + GpibStatusText() + GpibErrorText() + GpibCountText();
+}
+
+void EchoArrayReply(const QByteArray &data)
+{
+    if (!gMonitorCommands || data.isEmpty())
+        return;
+    AddMonitorLine(QString::fromLatin1(data.left(gArrayAscii ? kEchoHexChars : kEchoBinaryChars)));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -307,6 +461,74 @@ QString QuerySource(int unit, const QString &query, int timeoutSeconds)
     } else {
         CopyReply(reply);
     }
+    TransportBusyFlags.Query = 0;
+    gQueryInProgress = 0;
+    SendHeldCommands();
+    return reply;
+}
+
+ArrayReply QueryArrayReply(const ArrayQuery &request)
+{
+    ArrayReply reply;
+    if (gInterfaceType != IF_SERIAL && gInterfaceType != IF_GPIB && gInterfaceType != IF_LAN)
+        return reply;   // NoLink
+    if (QueryUnderWay()) {
+        reply.status = ArrayReplyStatus::Busy;
+        reply.errorText = QStringLiteral("Query in progress, command aborted");
+        return reply;
+    }
+    SendHeldCommands();   // commands held earlier go out first, as they were asked for first
+    TransportBusyFlags.Query = -1;
+
+    const QString query = gInterfaceType == IF_LAN && !request.lanQuery.isEmpty() ? request.lanQuery
+                                                                                   : request.query;
+    // Input still waiting belongs to an earlier exchange that gave up on it.
+    if (gInterfaceType == IF_SERIAL && Comm1().isOpen())
+        Comm1().clear(QSerialPort::Input);
+    if (gInterfaceType == IF_LAN) {
+        QTcpSocket &socket = Winsock1();
+        for (int pass = 0; pass < kStalePasses && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)); ++pass)
+            socket.readAll();
+    }
+    if (gInterfaceType == IF_GPIB)
+        ibtmo(gGpibBoard, T3s);
+    CopyCommand(query);
+    const QString sendError = Transmit(0, query);
+    if (!sendError.isEmpty()) {
+        reply.status = ArrayReplyStatus::SendFailed;
+        reply.errorText = gInterfaceType == IF_GPIB ? QStringLiteral("ERROR: Error sending IEEE command") : sendError;
+    } else {
+        gQueryInProgress = -1;
+        if (request.settleSeconds > 0)
+            WaitSeconds(request.settleSeconds);
+        switch (gInterfaceType) {
+        case IF_GPIB:
+            ReadGpibBlock(reply);
+            break;
+        case IF_LAN: {
+            QTcpSocket &socket = Winsock1();
+            CollectBlock({[&socket] { return socket.readAll(); },
+                          [&socket](int ms) { socket.waitForReadyRead(ms); },
+                          [&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, false},
+                         request, reply);
+            break;
+        }
+        default: {
+            QSerialPort &port = Comm1();
+            CollectBlock({[&port] { return port.readAll(); },
+                          [&port](int ms) {
+                              if (!port.waitForReadyRead(ms))
+                                  QThread::msleep(1);
+                          },
+                          [&port] { return port.isOpen(); }, true},
+                         request, reply);
+            break;
+        }
+        }
+        EchoArrayReply(reply.data);
+    }
+    if (gInterfaceType == IF_GPIB)
+        ibtmo(gGpibBoard, T1s);   // the standing time-out
     TransportBusyFlags.Query = 0;
     gQueryInProgress = 0;
     SendHeldCommands();

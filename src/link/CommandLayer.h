@@ -3,6 +3,7 @@
 // monitor and keep commands from cutting in between a query and its reply.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,49 @@ QString SendCommandChecked(int unit, const QString &command);
 // when nothing came. A query issued while another waits returns an empty text at once and
 // touches nothing.
 QString QuerySource(int unit, const QString &query, int timeoutSeconds);
+
+// ---------------------------------------------------------------------------------------------
+// Sample-array replies
+// ---------------------------------------------------------------------------------------------
+
+// One fetch of a sample array (a definite-length block) from the source.
+struct ArrayQuery {
+    QString query;              // the fetch query, sent to unit 0 as SendCommand sends it
+    QString lanQuery;           // sent instead on the LAN when not empty
+    float settleSeconds = 0;    // window events processed this long after the query went out
+    // Polled while the reply is read on the serial link and the LAN; true ends the read.
+    std::function<bool()> abortRequested;
+};
+
+enum class ArrayReplyStatus {
+    Complete,     // the whole block arrived
+    NotBlock,     // a reply came, but it is not a definite-length block (or is larger than any)
+    Short,        // the block did not arrive whole (the link's bound ran out, it ended early,
+                  // or the link went down)
+    Aborted,      // abortRequested ended the read
+    SendFailed,   // the query did not go out
+    NoLink,       // simulation: there is no source to ask
+    Busy          // a query waits for its reply: nothing was sent
+};
+
+struct ArrayReply {
+    ArrayReplyStatus status = ArrayReplyStatus::NoLink;
+    // What arrived: a complete block holds exactly "#", its length field and its data; any
+    // other reply holds what came, without its line feed.
+    QByteArray data;
+    // Why the read failed: "ERROR: Error sending IEEE command" (GPIB) or the send failure text
+    // of the link, LanTimeoutText(3000), the GPIB status texts, or what else went wrong.
+    QString errorText;
+    bool complete() const { return status == ArrayReplyStatus::Complete; }
+};
+
+// Sends a fetch query and reads its block reply over the configured link: GPIB (3 s time-out,
+// restored to 1 s), the LAN (the whole block within 3 s) or the serial link (until 3 s pass
+// without a character, or abortRequested). Window events run while the LAN and serial replies
+// come in, under the same guard as QuerySource: a nested query returns empty at once and
+// commands are held until the read ends. A non-empty reply is echoed to the bus monitor (its
+// first 32 characters in hexadecimal mode, 7 in binary mode) while commands are shown there.
+ArrayReply QueryArrayReply(const ArrayQuery &request);
 
 // Reads "syst:err?" until the source answers 0; returns each error preceded by CR LF, or an
 // empty text when the queue held none. Gives up after 32 errors and says so.

@@ -56,6 +56,7 @@ int gScopeModel = 1;
 int gMeterAddress = 0;
 int gDecimalChar = 46;
 int gFieldSeparator = 9;
+std::array<float, WAVE_BUFFER_SIZE> gWaveBuffer{};
 
 std::array<float, 4> gUserLimits{1000.0f, 17.0f, 300.0f, 150.0f};
 int gSquareWaveOff = 0;
@@ -112,6 +113,7 @@ void ResetOwnGlobals()
     gFieldSeparator = 9;
     gUserLimits = {1000.0f, 17.0f, 300.0f, 150.0f};
     gSquareWaveOff = 0;
+    gWaveBuffer.fill(0);
 }
 
 } // namespace

@@ -161,6 +161,15 @@ extern int gMeterAddress;       // GPIB address of an external meter; only kept 
 extern int gDecimalChar;        // character code of the locale's decimal separator (46 a point)
 extern int gFieldSeparator;     // character code between the fields of log lines (9, a tab)
 
+// ---------------------------------------------------------------------------------------------
+// Waveform working buffer
+// ---------------------------------------------------------------------------------------------
+
+// The program's waveform working buffer: values from -1 to 1 of the peak. The waveform windows
+// and the oscilloscope capture use entries 0 to 1023.
+constexpr int WAVE_BUFFER_SIZE = 4096;
+extern std::array<float, WAVE_BUFFER_SIZE> gWaveBuffer;
+
 // Puts every global of this header back to its program-start value, and the platform's program
 // identity beneath it (ResetPlatformGlobals).
 void ResetLinkGlobals();

@@ -137,14 +137,19 @@ QByteArray LanRead(QTcpSocket &socket, int *errorNumber, QString *errorText)
         if (errorNumber)
             *errorNumber = kLanTimeoutError;
         if (errorText)
-            *errorText = QStringLiteral("Timeout occured. Timeout = ")
-                         + (gLanTimeout >= 0 ? QStringLiteral(" ") : QString())
-                         + QString::number(gLanTimeout) + QStringLiteral(" msec");
+            *errorText = LanTimeoutText(gLanTimeout);
         return QByteArray();
     }
     if (data.endsWith('\0'))
         data.chop(1);
     return data;
+}
+
+QString LanTimeoutText(int ms)
+{
+    // The number is written as the old runtime wrote it, with a blank for its sign.
+    return QStringLiteral("Timeout occured. Timeout = ") + (ms >= 0 ? QStringLiteral(" ") : QString())
+           + QString::number(ms) + QStringLiteral(" msec");
 }
 
 void SetLanTimeout(int ms)

@@ -31,6 +31,8 @@ QString LanReadReply(QTcpSocket &socket);
 // "Timeout occured. Timeout = <ms> msec".
 QByteArray LanRead(QTcpSocket &socket, int *errorNumber = nullptr, QString *errorText = nullptr);
 void SetLanTimeout(int ms);
+// The text of LanRead's time-out error for a time-out of ms milliseconds.
+QString LanTimeoutText(int ms);
 
 // Connection state as numbered by the station: 0 closed, 1 open, 2 listening, 3 pending,
 // 4 resolving host, 5 host resolved, 6 connecting, 7 connected, 8 closing, 9 error.

@@ -182,6 +182,11 @@ bool Emulator::stallSerial(bool on)
     return control(on ? "STALL on" : "STALL off") == "OK";
 }
 
+bool Emulator::setProfile(const QString &key, const QString &value)
+{
+    return control("SET " + key.toLatin1() + '=' + value.toLatin1()) == "OK";
+}
+
 QString Emulator::ask(const QString &instrument, const QString &message)
 {
     const QByteArray answer = control("ASK " + instrument.toLatin1() + ' ' + message.toLatin1());

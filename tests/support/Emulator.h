@@ -44,6 +44,8 @@ public:
     bool closeLink(const QString &endpoint);
     // Stops or restarts the serial line's output, as a far end that does not read.
     bool stallSerial(bool on);
+    // Changes one profile key of the running emulator (e.g. "scope.levels", "load.ohms").
+    bool setProfile(const QString &key, const QString &value);
     // Runs a message on an instrument ("source", "scope", "meter") without logging it; returns
     // its reply without the line feed.
     QString ask(const QString &instrument, const QString &message);

@@ -7,6 +7,7 @@
 
 #include "Endpoints.h"
 #include "Instrument.h"
+#include "Profile.h"
 #include "Traffic.h"
 
 ControlChannel::ControlChannel(const EmulatorParts &parts, QObject *parent)
@@ -97,6 +98,13 @@ QByteArray ControlChannel::run(const QByteArray &line)
         if (reply.endsWith('\n'))
             reply.chop(1);
         return "REPLY " + EscapeLine(reply) + '\n';
+    }
+    if (verb == "SET") {
+        const int eq = rest.indexOf('=');
+        if (eq <= 0 || !m_parts.profile)
+            return "ERR SET wants key=value\n";
+        m_parts.profile->set(QString::fromLatin1(rest.left(eq)), QString::fromLatin1(rest.mid(eq + 1)));
+        return "OK\n";
     }
     if (verb == "QUIT") {
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

@@ -11,6 +11,7 @@
 //   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
 //   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)
 //   ASK <source|scope|meter> <message>     -> REPLY <escaped reply>  (run, not logged)
+//   SET <key>=<value>                      -> OK   (changes a profile key of the running emulator)
 //   QUIT                                   -> OK, then the emulator ends
 #pragma once
 
@@ -22,12 +23,14 @@ class Instrument;
 class TcpEndpoint;
 class PtyEndpoint;
 class GpibBus;
+class Profile;
 
 struct EmulatorParts {
     QMap<QString, Instrument *> instruments;   // "source", "scope", "meter"
     TcpEndpoint *tcp = nullptr;
     PtyEndpoint *pty = nullptr;
     GpibBus *gpib = nullptr;
+    Profile *profile = nullptr;                // the run's profile, read by the instruments
 };
 
 class ControlChannel : public QObject {

@@ -49,6 +49,7 @@ struct ResetSettings {
     bool coupled = true;         // "inst:coup all": settings go to every phase
     int triggerSyncImmediate = 0;  // 1 a new frequency takes effect at once (CommandsPanel.cpp)
     bool ivraEngaged = false;    // impedance network in the output (CommandsSwitches.cpp)
+    double samplePeriodUs = 10.4;  // digitiser sample period (CommandsArrays.cpp)
 };
 
 struct InstrumentState {

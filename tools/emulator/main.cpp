@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("cannot write the traffic log ") + parser.value("log"));
 
     EmulatorParts parts;
+    parts.profile = &profile;
     auto *source = new Instrument(KIND_SOURCE, profile);
     parts.instruments.insert("source", source);
     QTextStream out(stdout);
