@@ -61,17 +61,22 @@ const CommandArea sourceArrays(KIND_SOURCE, {
     {"FETCh:ARRay:CURRent?", 0, 2, [](Call &c) { FetchArray(c, CURRENT); }},
 });
 
+void ScopeWaveform(Call &c)
+{
+    QList<int> levels;
+    for (const QString &v : c.profile.text(QStringLiteral("scope.levels"), QStringLiteral("128")).split(','))
+        levels << qBound(0, v.trimmed().toInt(), 255);
+    QByteArray data;
+    for (int i = 0; i < kScopePoints; ++i)
+        data += char(levels.at(i % levels.size()));
+    // The oscilloscope always writes its length with eight digits.
+    c.reply("#8" + QByteArray::number(kScopePoints).rightJustified(8, '0') + data);
+}
+
+// The oscilloscope takes "WAVE" as well as the standard short and long forms.
 const CommandArea scopeWaveform(KIND_SCOPE, {
-    {"WAVeform:DATA?", 0, 0, [](Call &c) {
-         QList<int> levels;
-         for (const QString &v : c.profile.text(QStringLiteral("scope.levels"), QStringLiteral("128")).split(','))
-             levels << qBound(0, v.trimmed().toInt(), 255);
-         QByteArray data;
-         for (int i = 0; i < kScopePoints; ++i)
-             data += char(levels.at(i % levels.size()));
-         // The oscilloscope always writes its length with eight digits.
-         c.reply("#8" + QByteArray::number(kScopePoints).rightJustified(8, '0') + data);
-     }},
+    {"WAVeform:DATA?", 0, 0, ScopeWaveform},
+    {"WAVE:DATA?", 0, 0, ScopeWaveform},
 });
 
 } // namespace
