@@ -12,7 +12,7 @@
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
 #include "platform/MsgBox.h"
-#include "shell/frmProgress.h"
+#include "platform/frmProgress.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "SourceTestLink.h"
 #include "link/ScopeWaveform.h"
-#include "shell/frmProgress.h"
+#include "platform/frmProgress.h"
 
 namespace {
 
