@@ -9,6 +9,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "measure/frmDSOmdl.h"
+#include "support/DialogTest.h"
 
 namespace {
 
@@ -18,22 +19,9 @@ const QString kOtherIdentity = QStringLiteral("Emulated,DSO-4,S0001,1.0");
 const QString kAddressInUse = QStringLiteral(
     "Selected IEEE address already in use by AC Source! Please specify different address value.");
 
-template <typename T>
-T *Child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("control %s missing", qPrintable(name));
-    return c;
-}
-
 void TypeAddress(QDialog &dlg, const QString &text)
 {
-    auto *box = Child<QLineEdit>(&dlg, "txtDSOAdr");
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    TypeText(Child<QLineEdit>(&dlg, "txtDSOAdr"), text);
 }
 
 void Click(QDialog &dlg, const QString &button)
@@ -281,13 +269,7 @@ private slots:
             QCOMPARE(MsgBoxSeam::lastPrompt(), kAddressInUse);
     }
 
-    void cancelStoresNothing_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Cancel") << "Cancel";
-        QTest::newRow("Escape") << "Escape";
-        QTest::newRow("close box") << "close box";
-    }
+    void cancelStoresNothing_data() { AddCancelRows(); }
     void cancelStoresNothing()
     {
         QFETCH(QString, how);
@@ -297,12 +279,7 @@ private slots:
         dlg.show();
         Click(dlg, "optDSO_1");
         TypeAddress(dlg, QStringLiteral("12"));
-        if (how == "Cancel")
-            Click(dlg, "cmdCancel");
-        else if (how == "Escape")
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        else
-            dlg.close();
+        LeaveDialog(dlg, how);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(gScopeModel, 4);
         QCOMPARE(gScopeAddress, kScope);

@@ -10,35 +10,7 @@
 #include "measure/Globals.h"
 #include "measure/frmSetup.h"
 #include "platform/MsgBox.h"
-
-namespace {
-
-template <typename T>
-T *Child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("control %s missing", qPrintable(name));
-    return c;
-}
-
-// Replaces the box's text as the user does: select all, type.
-void Type(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-}
-
-void Close(QDialog &dlg, const QString &how)
-{
-    if (how == "Escape")
-        QTest::keyClick(&dlg, Qt::Key_Escape);
-    else
-        dlg.close();   // the window's close box
-}
-
-} // namespace
+#include "support/DialogTest.h"
 
 class TestFrmSetup : public QObject {
     Q_OBJECT
@@ -103,7 +75,7 @@ private slots:
         frmSetup dlg;
         dlg.show();
         auto *box = Child<QLineEdit>(&dlg, "txtScale_1");
-        Type(box, typed);
+        TypeText(box, typed);
         QCOMPARE(box->text(), typed);   // nothing is tested while typing
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(box->text(), shown);
@@ -133,15 +105,15 @@ private slots:
         dlg.show();
         // Auto stays selected for the relative graph: its box still counts.
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optScale_1"), Qt::LeftButton);
-        Type(Child<QLineEdit>(&dlg, "txtScale_0"), QStringLiteral("640"));
+        TypeText(Child<QLineEdit>(&dlg, "txtScale_0"), QStringLiteral("640"));
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optScale_3"), Qt::LeftButton);
-        Type(Child<QLineEdit>(&dlg, "txtScale_1"), typed);
+        TypeText(Child<QLineEdit>(&dlg, "txtScale_1"), typed);
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optScale_2"), Qt::LeftButton);
         QTest::keyClick(Child<QComboBox>(&dlg, "cmbColor_0"), Qt::Key_Down);
         QTest::keyClick(Child<QComboBox>(&dlg, "cmbColor_3"), Qt::Key_Up);
         QTest::keyClick(Child<QComboBox>(&dlg, "cmbGrid"), Qt::Key_End);
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optGP_1"), Qt::LeftButton);
-        Close(dlg, how);
+        LeaveDialog(dlg, how);
 
         QVERIFY(!dlg.isVisible());
         QCOMPARE(gDialogResult, 1);

@@ -13,24 +13,9 @@
 #include "measure/Globals.h"
 #include "measure/frmWaveStp.h"
 #include "platform/MsgBox.h"
+#include "support/DialogTest.h"
 
 namespace {
-
-template <typename T>
-T *Child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("control %s missing", qPrintable(name));
-    return c;
-}
-
-void Type(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-}
 
 // Moves a slider with the keyboard: "End", "Home", or "+n" / "-n" steps.
 void Move(QScrollBar *slider, const QString &keys)
@@ -167,7 +152,7 @@ private slots:
         QCOMPARE(Child<QLineEdit>(&dlg, "txtScale_2")->text(), QStringLiteral("5000.00"));
         QTest::mouseClick(Child<QRadioButton>(&dlg, QStringLiteral("optScale_%1").arg(2 * trace + 1)), Qt::LeftButton);
         auto *box = Child<QLineEdit>(&dlg, QStringLiteral("txtScale_%1").arg(trace));
-        Type(box, typed);
+        TypeText(box, typed);
         if (enter)
             QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(box->text(), shown);
@@ -210,13 +195,7 @@ private slots:
         QCOMPARE(wg.PrintMode, 5);
     }
 
-    void cancelStoresNothing_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Cancel") << "Cancel";
-        QTest::newRow("Escape") << "Escape";
-        QTest::newRow("close box") << "close box";
-    }
+    void cancelStoresNothing_data() { AddCancelRows(); }
     void cancelStoresNothing()
     {
         QFETCH(QString, how);
@@ -226,15 +205,10 @@ private slots:
         dlg.show();
         QTest::keyClick(Child<QComboBox>(&dlg, "cmbColor_0"), Qt::Key_Down);
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optScale_1"), Qt::LeftButton);
-        Type(Child<QLineEdit>(&dlg, "txtScale_0"), QStringLiteral("200"));
+        TypeText(Child<QLineEdit>(&dlg, "txtScale_0"), QStringLiteral("200"));
         QTest::keyClick(Child<QCheckBox>(&dlg, "chkWhiteBack"), Qt::Key_Space);
         Move(Child<QScrollBar>(&dlg, "hscBufferOffset"), QStringLiteral("+3"));
-        if (how == "Cancel")
-            QTest::mouseClick(Child<QPushButton>(&dlg, "cmdCancel"), Qt::LeftButton);
-        else if (how == "Escape")
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        else
-            dlg.close();
+        LeaveDialog(dlg, how);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(gDialogResult, 0);
         const WaveGraphSettingsRec &wg = gWaveGraphSettings;
