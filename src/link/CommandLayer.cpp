@@ -130,13 +130,24 @@ QString Transmit(int unit, const QString &command)
     }
 }
 
+// Input still waiting on the serial link or the LAN belongs to an earlier exchange that gave up
+// on it; taken for the next reply it would shift every reply after it by one.
+void DiscardStaleInput()
+{
+    if (gInterfaceType == IF_SERIAL) {
+        if (Comm1().isOpen())
+            Comm1().clear(QSerialPort::Input);
+    } else if (gInterfaceType == IF_LAN) {
+        QTcpSocket &socket = Winsock1();
+        for (int pass = 0; pass < kStalePasses && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)); ++pass)
+            socket.readAll();
+    }
+}
+
 QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &error)
 {
     QSerialPort &port = Comm1();
-    // What is still waiting belongs to an earlier query that gave up on it; taken for this
-    // reply it would shift every reply after it by one.
-    if (port.isOpen())
-        port.clear(QSerialPort::Input);
+    DiscardStaleInput();
     WriteSerial(query);
     gQueryInProgress = -1;
     if (!port.isOpen()) {
@@ -201,9 +212,7 @@ QString GpibQuery(int unit, const QString &query, int timeoutSeconds)
 QString LanQuery(const QString &query, int timeoutSeconds, TrappedError &error)
 {
     QTcpSocket &socket = Winsock1();
-    // An unread late reply would be taken for this one (see SerialQuery).
-    for (int pass = 0; pass < kStalePasses && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)); ++pass)
-        socket.readAll();
+    DiscardStaleInput();
     LanWrite(socket, query);
     if (query.contains(QLatin1String(":ARR")) || query.contains(QLatin1String(":arr")))
         DelayMs(kLanArrayWaitMs);
@@ -482,14 +491,7 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
 
     const QString query = gInterfaceType == IF_LAN && !request.lanQuery.isEmpty() ? request.lanQuery
                                                                                    : request.query;
-    // Input still waiting belongs to an earlier exchange that gave up on it.
-    if (gInterfaceType == IF_SERIAL && Comm1().isOpen())
-        Comm1().clear(QSerialPort::Input);
-    if (gInterfaceType == IF_LAN) {
-        QTcpSocket &socket = Winsock1();
-        for (int pass = 0; pass < kStalePasses && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)); ++pass)
-            socket.readAll();
-    }
+    DiscardStaleInput();
     if (gInterfaceType == IF_GPIB)
         ibtmo(gGpibBoard, T3s);
     CopyCommand(query);
