@@ -1,14 +1,39 @@
 // Entry point of the station.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstring>
+
+#include "shell/Passwords.h"
 #include "shell/frmMain.h"
+
+namespace {
+
+void NameTheProgram()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // An administrator sets the calibration password from a console; no window is opened.
+    if (argc >= 2 && std::strcmp(argv[1], "--set-cal-password") == 0) {
+        if (argc > 2) {
+            std::fprintf(stderr, "--set-cal-password takes no further arguments.\n");
+            return 2;
+        }
+        QCoreApplication app(argc, argv);
+        NameTheProgram();
+        return RunSetPasswordCommand(kCalPassword);
+    }
+
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tarvo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
+    NameTheProgram();
     // The window closes through its own shut-down, which ends the program.
     app.setQuitOnLastWindowClosed(false);
 

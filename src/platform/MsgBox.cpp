@@ -97,18 +97,23 @@ int MsgBox(const QString &prompt, int style, const QString &title)
     return (style & 7) == vbOKOnly ? vbOK : ((style & 7) == vbYesNo ? vbNo : vbCancel);
 }
 
-QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                 InputEcho echo)
 {
     const QString caption = title.isEmpty() ? gProgramTitle : title;
+    const bool hidden = echo == InputEcho::Hidden;
     if (seam().active) {
-        seam().shown.append({prompt, caption, 0, true});
+        seam().shown.append({prompt, caption, 0, true, hidden});
         if (seam().inputAnswers.isEmpty())
             return defaultText;
         const QString a = seam().inputAnswers.dequeue();
         return a.isNull() ? QString() : a;
     }
+    QString lines = prompt;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, lines,
+                                               hidden ? QLineEdit::Password : QLineEdit::Normal,
+                                               defaultText, &ok);
     return ok ? text : QString();
 }

@@ -17,9 +17,13 @@ enum MsgBoxAnswer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore =
 // Shows prompt with the given style; the title defaults to gProgramTitle. Returns the answer.
 int MsgBox(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
 
-// Asks for a text; returns the text typed, or an empty text on Cancel.
+// How the input box shows what is typed: as it is, or hidden (a password).
+enum class InputEcho { Normal, Hidden };
+
+// Asks for a text; returns the text typed, or an empty text on Cancel. A CR alone in the prompt
+// starts a new line, as CR LF does.
 QString InputBox(const QString &prompt, const QString &title = QString(),
-                 const QString &defaultText = QString());
+                 const QString &defaultText = QString(), InputEcho echo = InputEcho::Normal);
 
 // Test seam. While active (always under CTest, where TARVO_TEST is set), boxes are recorded
 // instead of shown, and answers come from the queues; an empty queue answers with the box's
@@ -30,6 +34,7 @@ struct Shown {
     QString title;
     int style = 0;
     bool input = false;
+    bool hidden = false;   // an input box that hides the typed text (never recorded)
 };
 bool active();
 void setActive(bool on);

@@ -246,6 +246,11 @@ void frmMain::BuildMenus()
         return m;
     };
 
+    // An entry whose Click handler is a member of the main window.
+    auto entry = [this](QMenu *menu, const char *name, const QString &caption, void (frmMain::*click)()) {
+        connect(AddMenuEntry(menu, name, caption), &QAction::triggered, this, click);
+    };
+
     QMenu *file = submenu(nullptr, "mnuFile", QStringLiteral("&File"));
     AddMenuEntry(file, "mnuFNew", QStringLiteral("&New"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     AddMenuEntry(file, "mnuFOpen", QStringLiteral("&Open"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
@@ -258,73 +263,64 @@ void frmMain::BuildMenus()
             &QWidget::close);
 
     QMenu *source = submenu(nullptr, "mnuSource", QStringLiteral("&Source"));
-    AddMenuEntry(source, "mnuSTrans", QStringLiteral("&Transient List Editor..."));
-    AddMenuEntry(source, "mnuSListEdit", QStringLiteral("&Direct Transient Control..."));
-    AddMenuEntry(source, "mnuSSequencer", QStringLiteral("&Output Sequencer..."));
-    AddMenuEntry(source, "frmSModulation", QStringLiteral("Mod&ulation..."));
-    AddMenuEntry(source, "mnuSInit", QStringLiteral("&Power-on Settings..."));
-    connect(AddMenuEntry(source, "mnuSModel", QStringLiteral("&Model...")), &QAction::triggered, this,
-            &frmMain::mnuSModel_Click);
-    AddMenuEntry(source, "mnuSConf", QStringLiteral("&Configuration..."));
-    connect(AddMenuEntry(source, "mnuSInter", QStringLiteral("&Interface...")), &QAction::triggered, this,
-            &frmMain::mnuSInter_Click);
+    entry(source, "mnuSTrans", QStringLiteral("&Transient List Editor..."), &frmMain::mnuSTrans_Click);
+    entry(source, "mnuSListEdit", QStringLiteral("&Direct Transient Control..."), &frmMain::mnuSListEdit_Click);
+    entry(source, "mnuSSequencer", QStringLiteral("&Output Sequencer..."), &frmMain::mnuSSequencer_Click);
+    entry(source, "frmSModulation", QStringLiteral("Mod&ulation..."), &frmMain::frmSModulation_Click);
+    entry(source, "mnuSInit", QStringLiteral("&Power-on Settings..."), &frmMain::mnuSInit_Click);
+    entry(source, "mnuSModel", QStringLiteral("&Model..."), &frmMain::mnuSModel_Click);
+    entry(source, "mnuSConf", QStringLiteral("&Configuration..."), &frmMain::mnuSConf_Click);
+    entry(source, "mnuSInter", QStringLiteral("&Interface..."), &frmMain::mnuSInter_Click);
     QMenu *cal = submenu(source, "mnuSCalibration", QStringLiteral("C&alibration"));
-    AddMenuEntry(cal, "mnuSCalOutput", QStringLiteral("&Output..."));
-    AddMenuEntry(cal, "mnuSCalMeas", QStringLiteral("&Measurements..."));
-    AddMenuEntry(cal, "mnuSCalRep", QStringLiteral("&Report..."));
-    AddMenuEntry(cal, "mnuSCalCheck", QStringLiteral("&Check output..."));
-    AddMenuEntry(source, "mnuSSelftest", QStringLiteral("Selftest..."));
-    AddMenuEntry(source, "mnuSDisplay", QStringLiteral("Display..."));
+    entry(cal, "mnuSCalOutput", QStringLiteral("&Output..."), &frmMain::mnuSCalOutput_Click);
+    entry(cal, "mnuSCalMeas", QStringLiteral("&Measurements..."), &frmMain::mnuSCalMeas_Click);
+    entry(cal, "mnuSCalRep", QStringLiteral("&Report..."), &frmMain::mnuSCalRep_Click);
+    entry(cal, "mnuSCalCheck", QStringLiteral("&Check output..."), &frmMain::mnuSCalCheck_Click);
+    entry(source, "mnuSSelftest", QStringLiteral("Selftest..."), &frmMain::mnuSSelftest_Click);
+    entry(source, "mnuSDisplay", QStringLiteral("Display..."), &frmMain::mnuSDisplay_Click);
 
     QMenu *wave = submenu(nullptr, "mnuWave", QStringLiteral("&Waveforms"));
-    AddMenuEntry(wave, "mnuWHarm", QStringLiteral("&Harmonics..."));
-    AddMenuEntry(wave, "mnuWArb", QStringLiteral("&Arbitrary..."));
-    AddMenuEntry(wave, "mnuWLibrary", QStringLiteral("&Disk Library..."));
+    entry(wave, "mnuWHarm", QStringLiteral("&Harmonics..."), &frmMain::mnuWHarm_Click);
+    entry(wave, "mnuWArb", QStringLiteral("&Arbitrary..."), &frmMain::mnuWArb_Click);
+    entry(wave, "mnuWLibrary", QStringLiteral("&Disk Library..."), &frmMain::mnuWLibrary_Click);
 
     QMenu *meas = submenu(nullptr, "mnuMeasurements", QStringLiteral("&Measurements"));
-    AddMenuEntry(meas, "mnuMStand", QStringLiteral("&Standard..."));
-    AddMenuEntry(meas, "mnuMAnal", QStringLiteral("&Analysis..."));
-    AddMenuEntry(meas, "mnuMWave", QStringLiteral("&Waveform..."));
-    AddMenuEntry(meas, "mnuMData", QStringLiteral("Data &Log Files..."));
+    entry(meas, "mnuMStand", QStringLiteral("&Standard..."), &frmMain::mnuMStand_Click);
+    entry(meas, "mnuMAnal", QStringLiteral("&Analysis..."), &frmMain::mnuMAnal_Click);
+    entry(meas, "mnuMWave", QStringLiteral("&Waveform..."), &frmMain::mnuMWave_Click);
+    entry(meas, "mnuMData", QStringLiteral("Data &Log Files..."), &frmMain::mnuMData_Click);
 
     QMenu *options = submenu(nullptr, "mnuOptions", QStringLiteral("&Options"));
-    connect(AddMenuEntry(options, "mnuOViewer", QStringLiteral("&Bus Monitor")), &QAction::triggered,
-            this, [] { ShowViewerForm(); });
-    AddMenuEntry(options, "mnuOMacros", QStringLiteral("Command &Macros"));
-    AddMenuEntry(options, "mnuOReports", QStringLiteral("Test Report Setup..."));
-    AddMenuEntry(options, "mnuOGUISettings", QStringLiteral("GUI Settings..."));
-    AddMenuEntry(options, "mnuOScope", QStringLiteral("S&cope Setup..."));
+    entry(options, "mnuOViewer", QStringLiteral("&Bus Monitor"), &frmMain::mnuOViewer_Click);
+    entry(options, "mnuOMacros", QStringLiteral("Command &Macros"), &frmMain::mnuOMacros_Click);
+    entry(options, "mnuOReports", QStringLiteral("Test Report Setup..."), &frmMain::mnuOReports_Click);
+    entry(options, "mnuOGUISettings", QStringLiteral("GUI Settings..."), &frmMain::mnuOGUISettings_Click);
+    entry(options, "mnuOScope", QStringLiteral("S&cope Setup..."), &frmMain::mnuOScope_Click);
     QAction *dmm = AddMenuEntry(options, "mnuODmm", QStringLiteral("&DMM Setup..."));
     dmm->setVisible(false);
     dmm->setEnabled(false);
 
     QMenu *apps = submenu(nullptr, "mnuApplications", QStringLiteral("&Applications"));
     QMenu *mil = submenu(apps, "mnuAMil", QStringLiteral("&MIL-STD-704"));
-    AddMenuEntry(mil, "mnuAMilAdvanced", QStringLiteral("Revisions &A-F"));
-    AddMenuEntry(mil, "mnuAMilLegacy", QStringLiteral("Revisions &D-F"));
+    entry(mil, "mnuAMilAdvanced", QStringLiteral("Revisions &A-F"), &frmMain::mnuAMilAdvanced_Click);
+    entry(mil, "mnuAMilLegacy", QStringLiteral("Revisions &D-F"), &frmMain::mnuAMilLegacy_Click);
     QMenu *rtca = submenu(apps, "mnuARTCA", QStringLiteral("&RTCA/DO-160"));
-    AddMenuEntry(rtca, "mnuADO160Tables", QStringLiteral("Revision E, F,G(SW)"));
-    AddMenuEntry(rtca, "mnuADO160FW", QStringLiteral("Revision D (FW)"));
+    entry(rtca, "mnuADO160Tables", QStringLiteral("Revision E, F,G(SW)"), &frmMain::mnuADO160Tables_Click);
+    entry(rtca, "mnuADO160FW", QStringLiteral("Revision D (FW)"), &frmMain::mnuADO160FW_Click);
     QMenu *airbus = submenu(apps, "mnuAABD", QStringLiteral("&Airbus"));
-    AddMenuEntry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 Tables A-E"));
-    AddMenuEntry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A350"));
-    AddMenuEntry(airbus, "mnuAABDTransients", QStringLiteral("ABD Switching Transients"));
+    entry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 Tables A-E"), &frmMain::mnuAABDTables_Click);
+    entry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A350"), &frmMain::mnuAABDA350Tables_Click);
+    entry(airbus, "mnuAABDTransients", QStringLiteral("ABD Switching Transients"), &frmMain::mnuAABDTransients_Click);
     airbus->addSeparator()->setObjectName(QStringLiteral("mnuAABDBar1"));
-    AddMenuEntry(airbus, "mnuAAirbusAMDTables", QStringLiteral("AMD24 Rev C"));
+    entry(airbus, "mnuAAirbusAMDTables", QStringLiteral("AMD24 Rev C"), &frmMain::mnuAAirbusAMDTables_Click);
     QMenu *boeing = submenu(apps, "mnuABoeing", QStringLiteral("&Boeing"));
-    AddMenuEntry(boeing, "mnuAB787Tables", QStringLiteral("B787-0147 Rev A-C (SW)"));
-    AddMenuEntry(apps, "mnuAIEC411", QStringLiteral("EN/IE&C 61000-4-11"));
+    entry(boeing, "mnuAB787Tables", QStringLiteral("B787-0147 Rev A-C (SW)"), &frmMain::mnuAB787Tables_Click);
+    entry(apps, "mnuAIEC411", QStringLiteral("EN/IE&C 61000-4-11"), &frmMain::mnuAIEC411_Click);
 
     QMenu *help = submenu(nullptr, "mnuHelp", QStringLiteral("&Help"));
-    connect(AddMenuEntry(help, "mnuHContents", QStringLiteral("&Contents...")), &QAction::triggered,
-            this, [] { ShowHelpTopic(0); });
-    AddMenuEntry(help, "mnuHAbout", QStringLiteral("&About..."));
+    entry(help, "mnuHContents", QStringLiteral("&Contents..."), &frmMain::mnuHContents_Click);
+    entry(help, "mnuHAbout", QStringLiteral("&About..."), &frmMain::mnuHAbout_Click);
 
-    // Entries whose windows are built elsewhere open their stand-in windows until then.
-    for (const QString &name : PlaceholderMenuEntries()) {
-        if (QAction *a = mMenuEntries.value(name))
-            connect(a, &QAction::triggered, this, [this, name] { OpenMenuWindow(name); });
-    }
 }
 
 QAction *frmMain::MenuEntry(const QString &name) const
@@ -340,11 +336,6 @@ bool frmMain::RunMenuEntry(const QString &name)
     // A Click handler runs whether or not its entry is visible at the moment.
     Q_EMIT a->triggered(a->isChecked());
     return true;
-}
-
-void frmMain::OpenMenuWindow(const QString &entry)
-{
-    ShowPlaceholderForMenuEntry(entry, this);
 }
 
 // ---------------------------------------------------------------------------------------------

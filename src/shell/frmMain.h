@@ -252,7 +252,7 @@ public:
     // ---------------------------------------------------------------------------------------
 
     // ---------------------------------------------------------------------------------------
-    // Interface and model menus
+    // Window menus
     // ---------------------------------------------------------------------------------------
 
     // Source > Model...: the model dialog; in simulation, after OK, the model defaults and the
@@ -262,8 +262,70 @@ public:
     // a connected source and the panel; after Cancel the link kind and model it had before.
     void mnuSInter_Click();
 
+    // The other entries, each showing its window (see MenuWindows.h) with the steps around it.
+    void mnuSTrans_Click();
+    void mnuSListEdit_Click();
+    void mnuSSequencer_Click();
+    void frmSModulation_Click();
+    void mnuSInit_Click();
+    // With a link the limits are read first; OK rebuilds the panel.
+    void mnuSConf_Click();
+    // Calibration: the password, the regulation state kept around the modal window and
+    // restored after it, then the source read back.
+    void mnuSCalOutput_Click();
+    void mnuSCalMeas_Click();
+    void mnuSCalRep_Click();
+    // The source is read back at once, while the check window is open.
+    void mnuSCalCheck_Click();
+    void mnuSSelftest_Click();
+    void mnuSDisplay_Click();
+    // The waveform windows; afterwards the waveform lists are refilled (quietly after
+    // Harmonics, live after Arbitrary).
+    void mnuWHarm_Click();
+    void mnuWArb_Click();
+    void mnuWLibrary_Click();
+    void mnuMStand_Click();
+    void mnuMAnal_Click();
+    void mnuMWave_Click();
+    void mnuMData_Click();
+    void mnuOViewer_Click();
+    void mnuOMacros_Click();
+    void mnuOReports_Click();
+    void mnuOGUISettings_Click();
+    void mnuOScope_Click();
+    // The firmware test windows: the range question (MIL-STD-704 only) and the nominal-supply
+    // test first, the toolbar and the Applications menu disabled while the window is open, the
+    // source read back after it.
+    void mnuAMilAdvanced_Click();
+    void mnuAMilLegacy_Click();
+    void mnuADO160FW_Click();
+    // The test-table windows; each sets its open flag in gTestFormState once shown.
+    void mnuADO160Tables_Click();
+    void mnuAABDTables_Click();
+    void mnuAABDA350Tables_Click();
+    void mnuAABDTransients_Click();
+    void mnuAAirbusAMDTables_Click();
+    void mnuAB787Tables_Click();
+    void mnuAIEC411_Click();
+    void mnuHContents_Click();
+    void mnuHAbout_Click();
+
+    // Refills the three waveform lists from gWaveformNames (entries 0 to gWaveformCount) and
+    // selects each phase's Waveform, when the waveform frame is shown. live false: quiet, with
+    // mPanelReady cleared and an index past the list cut to its last item; live true: each
+    // list's Click handler runs as for a user's choice and may send the phase's waveform.
+    void RefillMainWaveLists(bool live);
+
+private:
+    void ReReadSource();
+    void RunCalibrationWindow(const char *form);
+    void RunFirmwareTestWindow(const char *form, bool milStd, const QString &refusal);
+    void ShowTestTableWindow(const char *form, int openFlag);
+    void EnableTestWindowGate(bool enabled);
+
+public:
     // ---------------------------------------------------------------------------------------
-    // End of interface and model menus
+    // End of window menus
     // ---------------------------------------------------------------------------------------
 
     // ---------------------------------------------------------------------------------------
@@ -355,7 +417,6 @@ private:
     void BuildMenus();
     void BuildToolbar2();
     QAction *AddMenuEntry(QMenu *menu, const char *name, const QString &caption);
-    void OpenMenuWindow(const QString &entry);
     QIcon ToolbarPicture(const QString &key) const;
     void UpdateClock();
 

@@ -1,23 +1,34 @@
-// The main window's Source > Interface... and Source > Model... entries: they show the
-// interface and model dialogs and bring the program's picture of the source up to date after
-// them (model defaults, limits and steady state from a connected source, the panel).
+// The Click handlers of the main window's menu entries that open windows: each shows its window
+// through the one show step (real window or stand-in) and does what the entry needs around it:
+// the calibration password and regulation state, the gates of the firmware test windows, the
+// open flags of the test-table windows, the waveform lists and the read-backs of the source.
 #include "shell/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QToolBar>
 #include <QWidget>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Helpers.h"
 #include "link/MainWindowHooks.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
 #include "link/frmInter.h"
 #include "link/frmModels.h"
+#include "link/frmViewer.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
 #include "shell/Globals.h"
-#include "shell/Placeholders.h"
+#include "shell/MenuWindows.h"
+#include "shell/Passwords.h"
 
 namespace {
+
+using WS = WindowShow;
 
 void HideWindow(const QString &name)
 {
@@ -35,7 +46,323 @@ constexpr TestWindow kTestWindows[] = {
     {TF_AMD24, "frmAMD24_Tables"}, {TF_B787, "frmB787_Tables"},
 };
 
+// The refusal of a firmware test window when the steady state is not a nominal supply for it.
+enum class NominalTest { MilStdAtoF, MilStdDtoF, Do160 };
+
+QString NominalRefusal(NominalTest test)
+{
+    const QString phaseLine = IsFirstFamily(gModelIndex)
+        ? QStringLiteral("In 3 phase mode, Phs 1=0\u00B0, Phs 2=240\u00B0, Phs 3=120\u00B0.")
+        : QStringLiteral("In 3 phase mode, Phs A=0\u00B0, Phs B=240\u00B0, Phs C=120\u00B0.");
+    const QString head = QStringLiteral("Steady state settings are incorrect for this test\r\n");
+    const QString finally = QStringLiteral("Finally, selected waveform must be SINUSOID to run\r\n");
+    const QString milStd = head
+        + QStringLiteral("AC mode settings must be between 114 to 116 V or 225 to 235 V and\r\n"
+                         "360 to 800Hz (or 60Hz for rev F, single phase EUT's only)\r\n")
+        + phaseLine;
+    switch (test) {
+    case NominalTest::MilStdAtoF:
+        return milStd + QStringLiteral("\r\n") + finally + QStringLiteral("the Mil-Std 704 Option.");
+    case NominalTest::MilStdDtoF:
+        return milStd;
+    case NominalTest::Do160:
+        break;
+    }
+    return head
+        + QStringLiteral("AC mode settings must be between 114 and 116 V\r\n"
+                         "or 228 and 232 V, frequency from 360 to 800 Hz.\r\n")
+        + phaseLine + QStringLiteral("\r\n") + finally + QStringLiteral("the RTCA/DO160 Option.");
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared steps
+// ---------------------------------------------------------------------------------------------
+
+// After a window that may have changed the source: read its state back (with a link) and
+// rebuild the panel from it.
+void frmMain::ReReadSource()
+{
+    if (gInterfaceType != IF_SIMULATION)
+        QuerySteadyState(gModelIndex);
+    RebuildPanel();
+}
+
+// Only the toolbar and the Applications menu: the firmware test windows drive the source, and
+// the other test windows must not be started beside them.
+void frmMain::EnableTestWindowGate(bool enabled)
+{
+    if (Toolbar1)
+        Toolbar1->setEnabled(enabled);
+    if (auto *apps = findChild<QMenu *>(QStringLiteral("mnuApplications")))
+        apps->menuAction()->setEnabled(enabled);
+}
+
+void frmMain::RunCalibrationWindow(const char *form)
+{
+    if (!VerifyCalPassword()) {
+        MsgBox(QStringLiteral("Access Denied\r\nInvalid Calibration Password."), vbCritical);
+        return;
+    }
+    // The calibration windows change the regulation freely; the engineer gets his back.
+    const QString regulation = gInterfaceType != IF_SIMULATION
+        ? QuerySource(0, QStringLiteral("volt:alc?"), 2).trimmed()
+        : QString::number(gSteadyState.AlcMode);
+    ShowMenuWindow({form, WS::Modal, false, false}, this);
+    if (!regulation.isEmpty()) {
+        SendCommand(0, QStringLiteral("volt:alc ") + regulation);
+    } else {
+        // An empty restore command would only put an error in the source's queue; the
+        // engineer must know that the regulation may no longer be what it was.
+        MsgBox(QStringLiteral("The regulation (ALC) state could not be read before calibration,\r\n"
+                              "so it was not restored. Check the regulation setting."),
+               vbExclamation);
+    }
+    ReReadSource();
+}
+
+void frmMain::RunFirmwareTestWindow(const char *form, bool milStd, const QString &refusal)
+{
+    if (milStd && gSourceLimits.LowRangeVolts < 200 && gSteadyState.VoltageRange == 0) {
+        const QString question =
+            QStringLiteral("Warning: The currently selected voltage range is limited to \r\n")
+            + FormatLocaleNumber(gSourceLimits.LowRangeVolts, QStringLiteral("##0.0"))
+            + QStringLiteral(" Vrms. Some Mil-Std 704 tests require higher test\r\n"
+                             "voltages. Using the low voltage range will result in some\r\n"
+                             "tests being skipped. Do you wish to continue anyway?");
+        if (MsgBox(question, vbYesNo + vbQuestion) == vbNo)
+            return;
+    }
+    // The steady state as the panel holds it now; it is not read again first.
+    if (!(milStd ? IsNominal704Supply() : IsNominalDO160Supply())) {
+        MsgBox(refusal, vbInformation);
+        return;
+    }
+    EnableTestWindowGate(false);
+    ShowMenuWindow({form, WS::Modal, false, false}, this);
+    ReReadSource();
+    EnableTestWindowGate(true);
+}
+
+void frmMain::ShowTestTableWindow(const char *form, int openFlag)
+{
+    if (ShowMenuWindow({form, WS::Modeless, false, false}, this))
+        gTestFormState[openFlag].Open = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Source menu
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::mnuSTrans_Click()
+{
+    ShowMenuWindow({"frmTrans", WS::Modeless, false, true}, this);
+}
+
+void frmMain::mnuSListEdit_Click()
+{
+    ShowMenuWindow({"frmTrnstList", WS::Modeless, false, false}, this);
+}
+
+void frmMain::mnuSSequencer_Click()
+{
+    ShowMenuWindow({"frmSequencer", WS::Modeless, false, true}, this);
+}
+
+void frmMain::frmSModulation_Click()
+{
+    ShowMenuWindow({"frmModulation", WS::Modeless, false, false}, this);
+}
+
+void frmMain::mnuSInit_Click()
+{
+    ShowMenuWindow({"frmInit", WS::Modal, false, false}, this);
+}
+
+void frmMain::mnuSConf_Click()
+{
+    if (gInterfaceType != IF_SIMULATION)
+        QueryLimits(gModelIndex);
+    // Only an OK given by this dialog may rebuild the panel.
+    gDialogResult = 0;
+    ShowMenuWindow({"frmConfig", WS::Modal, false, false}, this);
+    if (gDialogResult == 1)
+        RebuildPanel();
+}
+
+void frmMain::mnuSCalOutput_Click()
+{
+    RunCalibrationWindow("frmOczqs");
+}
+
+void frmMain::mnuSCalMeas_Click()
+{
+    RunCalibrationWindow("frmMcZqs");
+}
+
+void frmMain::mnuSCalRep_Click()
+{
+    ShowMenuWindow({"frmRZqs", WS::Modal, false, false}, this);
+}
+
+void frmMain::mnuSCalCheck_Click()
+{
+    ShowMenuWindow({"frmCalCheck", WS::Modeless, false, false}, this);
+    ReReadSource();
+}
+
+void frmMain::mnuSSelftest_Click()
+{
+    ShowMenuWindow({"frmSelfTest", WS::Modal, true, false}, this);
+}
+
+void frmMain::mnuSDisplay_Click()
+{
+    ShowMenuWindow({"frmDisplayLCD", WS::Modeless, true, false}, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waveforms and Measurements menus
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::mnuWHarm_Click()
+{
+    ShowMenuWindow({"frmHarmgen", WS::Modeless, false, true}, this);
+    RefillMainWaveLists(false);
+}
+
+void frmMain::mnuWArb_Click()
+{
+    ShowMenuWindow({"frmArb", WS::Modeless, false, true}, this);
+    RefillMainWaveLists(true);
+}
+
+void frmMain::mnuWLibrary_Click()
+{
+    ShowMenuWindow({"frmWaveLibrary", WS::Modeless, false, true}, this);
+}
+
+void frmMain::mnuMStand_Click()
+{
+    ShowMenuWindow({"frmMeas", WS::Modeless, false, false}, this);
+}
+
+void frmMain::mnuMAnal_Click()
+{
+    ShowMenuWindow({"frmHMeas", WS::Modeless, false, true}, this);
+}
+
+void frmMain::mnuMWave_Click()
+{
+    ShowMenuWindow({"frmTMeas", WS::Modeless, false, true}, this);
+}
+
+void frmMain::mnuMData_Click()
+{
+    ShowMenuWindow({"frmLogger", WS::Modal, false, false}, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options menu
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::mnuOViewer_Click()
+{
+    ShowViewerForm();
+}
+
+void frmMain::mnuOMacros_Click()
+{
+    ShowMenuWindow({"frmMacro", WS::Modeless, false, false}, this);
+}
+
+void frmMain::mnuOReports_Click()
+{
+    ShowMenuWindow({"frmIEC_Report_setup", WS::Modal, false, false}, this);
+}
+
+void frmMain::mnuOGUISettings_Click()
+{
+    ShowMenuWindow({"frmGuiSettings", WS::Modeless, true, false}, this);
+}
+
+void frmMain::mnuOScope_Click()
+{
+    ShowMenuWindow({"frmDSOmdl", WS::Modal, false, false}, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Applications menu
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::mnuAMilAdvanced_Click()
+{
+    RunFirmwareTestWindow("frmMS704", true, NominalRefusal(NominalTest::MilStdAtoF));
+}
+
+void frmMain::mnuAMilLegacy_Click()
+{
+    RunFirmwareTestWindow("frmMil704", true, NominalRefusal(NominalTest::MilStdDtoF));
+}
+
+void frmMain::mnuADO160FW_Click()
+{
+    RunFirmwareTestWindow("frmRTCA", false, NominalRefusal(NominalTest::Do160));
+}
+
+void frmMain::mnuADO160Tables_Click()
+{
+    ShowTestTableWindow("frmDO160Tables", TF_DO160);
+}
+
+void frmMain::mnuAABDTables_Click()
+{
+    ShowTestTableWindow("frmABD010018Tables", TF_ABD);
+}
+
+void frmMain::mnuAABDA350Tables_Click()
+{
+    ShowTestTableWindow("frmABD_A350Tables", TF_A350);
+}
+
+void frmMain::mnuAABDTransients_Click()
+{
+    ShowMenuWindow({"frmABD0100Dips", WS::Modeless, false, false}, this);
+}
+
+void frmMain::mnuAAirbusAMDTables_Click()
+{
+    ShowTestTableWindow("frmAMD24_Tables", TF_AMD24);
+}
+
+void frmMain::mnuAB787Tables_Click()
+{
+    ShowTestTableWindow("frmB787_Tables", TF_B787);
+}
+
+void frmMain::mnuAIEC411_Click()
+{
+    ShowMenuWindow({"frmIEC411Test", WS::Modal, true, false}, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help menu
+// ---------------------------------------------------------------------------------------------
+
+void frmMain::mnuHContents_Click()
+{
+    ShowHelpTopic(0);
+}
+
+void frmMain::mnuHAbout_Click()
+{
+    ShowMenuWindow({"frmAbout", WS::Modal, false, false}, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model and Interface
+// ---------------------------------------------------------------------------------------------
 
 void frmMain::mnuSModel_Click()
 {

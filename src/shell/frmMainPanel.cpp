@@ -319,14 +319,21 @@ void frmMain::FillClipLevels()
         FillList(cmbClip[i], levels, gSteadyState.Phase[i].ClipLevel);
 }
 
+// The waveform lists' items: the non-empty names of entries 0 to gWaveformCount.
+static QStringList WaveformListItems()
+{
+    QStringList names;
+    const int last = std::min(gWaveformCount, WAVEFORM_NAME_SLOTS - 1);
+    for (int k = 0; k <= last; ++k)
+        if (!gWaveformNames[k].isEmpty())
+            names << gWaveformNames[k];
+    return names;
+}
+
 void frmMain::FillWaveformLists()
 {
     try {
-        QStringList names;
-        const int last = std::min(gWaveformCount, WAVEFORM_NAME_SLOTS - 1);
-        for (int k = 0; k <= last; ++k)
-            if (!gWaveformNames[k].isEmpty())
-                names << gWaveformNames[k];
+        const QStringList names = WaveformListItems();
         bool anyClipped = false;
         for (int i = 0; i < 3; ++i) {
             PhaseSettingsRec &phase = gSteadyState.Phase[i];
@@ -343,6 +350,23 @@ void frmMain::FillWaveformLists()
     } catch (const std::exception &e) {
         MsgBox(QString::fromLocal8Bit(e.what()), vbCritical);
     }
+}
+
+void frmMain::RefillMainWaveLists(bool live)
+{
+    if (!fraWave || fraWave->isHidden())
+        return;
+    const QStringList names = WaveformListItems();
+    // Quiet: the lists' handlers do their local work only. Live: each runs as for a user's
+    // choice, so the source gets each phase's waveform again.
+    mPanelReady = live;
+    for (int i = 0; i < 3; ++i) {
+        int &waveform = gSteadyState.Phase[i].Waveform;
+        if (!live && !names.isEmpty() && waveform > names.size() - 1)
+            waveform = names.size() - 1;
+        FillList(cmbWave[i], names, waveform);
+    }
+    mPanelReady = true;
 }
 
 void frmMain::ShowPhaseMode()

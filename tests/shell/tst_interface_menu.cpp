@@ -3,11 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,36 +23,9 @@
 #include "shell/Settings.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
+#include "support/WhenModal.h"
 
 namespace {
-
-// Runs action on the modal dialog named form as soon as it is up; a dialog that does not show
-// within 5 s, or that the action leaves open, fails the test instead of holding it.
-void WhenModal(const QString &form, std::function<void(QDialog *)> action)
-{
-    auto *poll = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
-    QObject::connect(poll, &QTimer::timeout, [poll, form, action, deadline] {
-        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dlg && dlg->objectName() == form) {
-            poll->stop();
-            poll->deleteLater();
-            action(dlg);
-            // A dialog the action did not close would hold the test for ever.
-            if (dlg->isVisible()) {
-                dlg->reject();
-                QFAIL("the dialog was still open after the test's clicks");
-            }
-        } else if (deadline->hasExpired()) {
-            poll->stop();
-            poll->deleteLater();
-            if (dlg)
-                dlg->reject();
-            QFAIL("modal dialog did not show");
-        }
-    });
-    poll->start(10);
-}
 
 void Click(QWidget *w, const QString &name)
 {
@@ -74,7 +45,7 @@ class TestInterfaceMenu : public QObject {
     void ChooseEmulatorOverLan()
     {
         const QString port = QString::number(emu->tcpPort());
-        WhenModal(QStringLiteral("frmInter"), [port](QDialog *dlg) {
+        WhenModal(QStringLiteral("frmInter"), [port](QWidget *dlg) {
             Click(dlg, QStringLiteral("optType_3"));
             dlg->findChild<QLineEdit *>(QStringLiteral("txtIPaddress"))
                 ->setText(QStringLiteral("127.0.0.1"));
@@ -134,7 +105,7 @@ private slots:
         QWidget *phaseB = form->findChild<QWidget *>(QStringLiteral("chkPh_1"));
         QVERIFY(phaseB);
         QVERIFY(!phaseB->isHidden());
-        WhenModal(QStringLiteral("frmModels"), [](QDialog *dlg) {
+        WhenModal(QStringLiteral("frmModels"), [](QWidget *dlg) {
             Click(dlg, QStringLiteral("optModel_9"));
             Click(dlg, QStringLiteral("optController_0"));
             Click(dlg, QStringLiteral("cmdOK"));
@@ -159,7 +130,7 @@ private slots:
         gModelIndex = 2;
         gSourceLimits.PhaseCAngle = 120;
         gModelName = QStringLiteral("before");
-        WhenModal(QStringLiteral("frmModels"), [](QDialog *dlg) {
+        WhenModal(QStringLiteral("frmModels"), [](QWidget *dlg) {
             Click(dlg, QStringLiteral("optModel_9"));
             Click(dlg, QStringLiteral("cmdCancel"));
         });
@@ -174,7 +145,7 @@ private slots:
         gModelIndex = 15;
         gModelName.clear();
         int busyDuringDialog = -1;
-        WhenModal(QStringLiteral("frmInter"), [&](QDialog *dlg) {
+        WhenModal(QStringLiteral("frmInter"), [&](QWidget *dlg) {
             busyDuringDialog = gLimitsQueryBusy;
             Click(dlg, QStringLiteral("cmdOk"));
         });
@@ -191,7 +162,7 @@ private slots:
     {
         gModelIndex = 4;
         gWaitTimeScale = 0.01;   // the LAN connect loop of the terminal
-        WhenModal(QStringLiteral("frmInter"), [](QDialog *dlg) {
+        WhenModal(QStringLiteral("frmInter"), [](QWidget *dlg) {
             Click(dlg, QStringLiteral("optType_3"));
             // Nothing listens on port 1: the terminal's Send makes LAN the kind at once,
             // finds no connection and says so.
@@ -220,7 +191,7 @@ private slots:
         gModelIndex = 3;
         gSourceLimits.PhaseCAngle = 120;
         gModelName = QStringLiteral("before");
-        WhenModal(QStringLiteral("frmModels"), [](QDialog *dlg) {
+        WhenModal(QStringLiteral("frmModels"), [](QWidget *dlg) {
             Click(dlg, QStringLiteral("optModel_9"));
             Click(dlg, QStringLiteral("optController_0"));
             Click(dlg, QStringLiteral("cmdOK"));

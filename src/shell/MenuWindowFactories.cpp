@@ -1,0 +1,39 @@
+// The real windows that the main window's menus, toolbar and "/O" words open, by form name.
+// A form listed here is shown by ShowMenuWindow in place of its stand-in. To bring in a window:
+// include its header, add its row below, and remove its row from kMenuWindows (Placeholders.cpp).
+#include "shell/MenuWindows.h"
+
+#include <QWidget>
+#include <vector>
+
+namespace {
+
+// Creates a window of class W owned by owner; W takes its owner as its only argument.
+template <class W>
+QWidget *Create(QWidget *owner)
+{
+    return new W(owner);
+}
+
+struct RealWindowRow {
+    const char *form;
+    MenuWindowFactory create;
+};
+
+// One row a built window, e.g. {"frmTrans", &Create<frmTrans>}.
+const std::vector<RealWindowRow> &RealWindows()
+{
+    static const std::vector<RealWindowRow> rows = {
+    };
+    return rows;
+}
+
+} // namespace
+
+MenuWindowFactory RealMenuWindowFactory(const QString &form)
+{
+    for (const RealWindowRow &row : RealWindows())
+        if (form == QLatin1String(row.form))
+            return row.create;
+    return nullptr;
+}
