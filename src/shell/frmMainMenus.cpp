@@ -367,7 +367,7 @@ void frmMain::mnuHAbout_Click()
 void frmMain::mnuSModel_Click()
 {
     {
-        frmModels dlg(this);
+        frmModels dlg;
         dlg.exec();
     }
     if (gInterfaceType != IF_SIMULATION || gDialogResult != 1)
@@ -388,7 +388,7 @@ void frmMain::mnuSInter_Click()
     gLimitsQueryBusy = 1;
 
     {
-        frmInter dlg(this);
+        frmInter dlg;
         dlg.exec();
     }
 

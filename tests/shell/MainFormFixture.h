@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
@@ -180,3 +181,23 @@ public:
         return emu->ask(QStringLiteral("source"), query);
     }
 };
+
+// Opens the menu that holds the entry of that control name and clicks the entry, as the engineer
+// does. A modal window it opens must be answered first (WhenModal).
+inline void ClickMenuEntry(frmMain *form, const QString &name)
+{
+    QAction *entry = form->MenuEntry(name);
+    QVERIFY2(entry, qPrintable(name));
+    QMenu *menu = nullptr;
+    for (QObject *o : entry->associatedObjects())
+        if ((menu = qobject_cast<QMenu *>(o)))
+            break;
+    QVERIFY2(menu, qPrintable(name));
+    QVERIFY2(entry->isVisible() && entry->isEnabled(), qPrintable(name + QStringLiteral(" cannot be clicked")));
+    menu->popup(form->mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QPoint at = menu->actionGeometry(entry).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QVERIFY(!menu->isVisible());
+}

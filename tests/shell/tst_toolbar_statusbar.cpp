@@ -13,8 +13,10 @@
 
 #include "link/Globals.h"
 #include "link/StatusPanel.h"
-#include "shell/Placeholders.h"
+#include "platform/MsgBox.h"
+#include "shell/MenuWindows.h"
 #include "shell/frmMain.h"
+#include "support/WhenModal.h"
 
 class TestToolbarStatusbar : public QObject {
     Q_OBJECT
@@ -22,6 +24,7 @@ private slots:
     void init()
     {
         ResetLinkGlobals();
+        MsgBoxSeam::reset();
         form = new frmMain;
         form->BuildToolbar();
         form->BuildStatusBar();
@@ -67,22 +70,60 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("form");
-        QTest::newRow("trace") << "tb-trace" << "frmTMeas";
-        QTest::newRow("arbitrary") << "tb-arbwave" << "frmArb";
-        QTest::newRow("harmonics window") << "tb-harmonics" << "frmHMeas";
-        QTest::newRow("ABD tables") << "tb-Abd010018" << "frmABD010018Tables";
-        QTest::newRow("bus monitor") << "tb-busmonitor" << "frmViewer";
+        QTest::addColumn<bool>("modal");
+        // Every button that opens a window, with the window its menu entry opens.
+        QTest::newRow("transients") << "tb-transients" << "frmTrans" << false;
+        QTest::newRow("sequencer") << "tb-sequencer" << "frmSequencer" << false;
+        QTest::newRow("power on") << "tb-power_on" << "frmInit" << true;
+        QTest::newRow("configuration") << "tb-configuration" << "frmConfig" << true;
+        QTest::newRow("interface") << "tb-interface" << "frmInter" << true;
+        QTest::newRow("bus monitor") << "tb-busmonitor" << "frmViewer" << false;
+        QTest::newRow("harmonic waveforms") << "tb-harmwave" << "frmHarmgen" << false;
+        QTest::newRow("arbitrary") << "tb-arbwave" << "frmArb" << false;
+        QTest::newRow("meter") << "tb-measurements" << "frmMeas" << false;
+        QTest::newRow("harmonics window") << "tb-harmonics" << "frmHMeas" << false;
+        QTest::newRow("trace") << "tb-trace" << "frmTMeas" << false;
+        QTest::newRow("DO-160 tables") << "tb-do160" << "frmDO160Tables" << false;
+        QTest::newRow("MIL-STD-704 A-F") << "tb-ms704" << "frmMS704" << true;
+        QTest::newRow("MIL-STD-704 D-F") << "tb-mil704" << "frmMil704" << true;
+        QTest::newRow("ABD tables") << "tb-Abd010018" << "frmABD010018Tables" << false;
+        QTest::newRow("A350 tables") << "tb-A350" << "frmABD_A350Tables" << false;
+        QTest::newRow("AMD24 tables") << "tb-AMD24" << "frmAMD24_Tables" << false;
+        QTest::newRow("B787 tables") << "tb-b787" << "frmB787_Tables" << false;
+        QTest::newRow("voltage dips") << "tb-iec411" << "frmIEC411Test" << true;
     }
     void toolbarButtonOpensItsWindow()
     {
         QFETCH(QString, key);
         QFETCH(QString, form);
+        QFETCH(bool, modal);
+        // A nominal supply in the high range: the firmware test windows open without a question.
+        gSteadyState.Frequency = 400;
+        gSteadyState.VoltageRange = 1;
+        gSteadyState.ThreePhase = 1;
+        const float angles[3] = {0, 240, 120};
+        for (int i = 0; i < 3; ++i) {
+            gSteadyState.Phase[i].Voltage = 115;
+            gSteadyState.Phase[i].PhaseAngle = angles[i];
+        }
         QCOMPARE(FindOpenWindow(form), nullptr);
+        bool shownModal = false;
+        if (modal) {
+            WhenModal(form, [&shownModal](QWidget *w) {
+                shownModal = w->isModal();
+                w->close();
+            });
+        }
         this->form->Toolbar1->findChild<QAction *>(key)->trigger();
-        QWidget *w = FindOpenWindow(form);
-        QVERIFY(w);
-        QVERIFY(w->isVisible());
-        QVERIFY(!w->isModal());
+        if (modal) {
+            QVERIFY(shownModal);
+        } else {
+            QWidget *w = FindOpenWindow(form);
+            QVERIFY(w);
+            QVERIFY(w->isVisible());
+            QVERIFY(!w->isModal());
+        }
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
         // An unknown key, or one that differs in letter case, does nothing.
         this->form->Toolbar1_ButtonClick(key.toUpper());
         this->form->Toolbar1_ButtonClick(QStringLiteral("tb-poweron"));
