@@ -31,9 +31,9 @@ private:
     QEventLoop *mLoop;
 };
 
-QWidget *CreateWindow(const MenuWindowSpec &spec, QWidget *owner)
+QWidget *CreateWindow(const WindowShowing &how, QWidget *owner)
 {
-    const QString form = QString::fromLatin1(spec.form);
+    const QString form = QString::fromLatin1(how.form);
     QWidget *w = nullptr;
     if (MenuWindowFactory create = RealMenuWindowFactory(form))
         w = create(owner);
@@ -73,15 +73,15 @@ QWidget *FindOpenWindow(const QString &form)
     return nullptr;
 }
 
-QWidget *ShowMenuWindow(const MenuWindowSpec &spec, QWidget *mainWindow)
+QWidget *ShowMenuWindow(const WindowShowing &how, QWidget *mainWindow)
 {
-    QWidget *owner = spec.ownerMain ? mainWindow : nullptr;
-    if (spec.hourglass)
+    QWidget *owner = how.ownerMain ? mainWindow : nullptr;
+    if (how.hourglass)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    if (spec.show == WindowShow::Modal) {
-        QPointer<QWidget> w = CreateWindow(spec, owner);
-        if (spec.hourglass)
+    if (how.show == WindowShow::Modal) {
+        QPointer<QWidget> w = CreateWindow(how, owner);
+        if (how.hourglass)
             QApplication::restoreOverrideCursor();
         if (!w)
             return nullptr;
@@ -90,15 +90,15 @@ QWidget *ShowMenuWindow(const MenuWindowSpec &spec, QWidget *mainWindow)
         return nullptr;
     }
 
-    QWidget *w = FindOpenWindow(QString::fromLatin1(spec.form));
+    QWidget *w = FindOpenWindow(QString::fromLatin1(how.form));
     if (!w)
-        w = CreateWindow(spec, owner);
+        w = CreateWindow(how, owner);
     if (w) {
         w->show();
         w->raise();
         w->activateWindow();
     }
-    if (spec.hourglass)
+    if (how.hourglass)
         QApplication::restoreOverrideCursor();
     return w;
 }
