@@ -26,10 +26,7 @@
 #include "link/Globals.h"
 #include "link/MainWindowHooks.h"
 #include "link/StatusPanel.h"
-#include "link/frmViewer.h"
-#include "platform/Help.h"
 #include "platform/frmProgress.h"
-#include "shell/Placeholders.h"
 
 frmMain *gMainForm = nullptr;
 

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGroupBox>
 #include <QMenu>
 #include <QToolBar>
 #include <QWidget>
@@ -105,7 +104,7 @@ void frmMain::RunCalibrationWindow(const char *form)
         MsgBox(QStringLiteral("Access Denied\r\nInvalid Calibration Password."), vbCritical);
         return;
     }
-    // The calibration windows change the regulation freely; the engineer gets his back.
+    // The calibration windows change the regulation freely; it is put back as it was.
     const QString regulation = gInterfaceType != IF_SIMULATION
         ? QuerySource(0, QStringLiteral("volt:alc?"), 2).trimmed()
         : QString::number(gSteadyState.AlcMode);

@@ -312,6 +312,24 @@ private slots:
         QVERIFY(!QString::fromUtf8(file.readAll()).contains(kTestPassword, Qt::CaseInsensitive));
     }
 
+    void calibrationWithoutRegulationReply()
+    {
+        StartOnLan();
+        QVERIFY(StorePassword(kCalPassword, kTestPassword));
+        MsgBoxSeam::inputAnswers().enqueue(kTestPassword);
+        // The source does not answer the regulation query.
+        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("drop")));
+        WhenModal(QStringLiteral("frmOczqs"), [](QWidget *w) { w->close(); });
+        f.form->RunMenuEntry(QStringLiteral("mnuSCalOutput"));
+        // No empty restore command, and the engineer is told that nothing was restored.
+        const QStringList traffic = f.Traffic();
+        QCOMPARE(traffic.value(0), QStringLiteral("volt:alc?"));
+        QCOMPARE(IndexOf(traffic, QStringLiteral("volt:alc "), 1), qsizetype(-1));
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QVERIFY(MsgBoxSeam::shown()[1].prompt.contains(QStringLiteral("not restored")));
+        QCOMPARE(f.Ask(QStringLiteral("syst:err?")), QStringLiteral("0,\"No error\""));
+    }
+
     void calibrationCheckReadsBackWhileOpen()
     {
         StartOnLan();
