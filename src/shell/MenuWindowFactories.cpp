@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "measure/frmDSOmdl.h"
+
 namespace {
 
 // Creates a window of class W owned by owner; W takes its owner as its only argument.
@@ -24,6 +26,7 @@ struct RealWindowRow {
 const std::vector<RealWindowRow> &RealWindows()
 {
     static const std::vector<RealWindowRow> rows = {
+        {"frmDSOmdl", &Create<frmDSOmdl>},
     };
     return rows;
 }

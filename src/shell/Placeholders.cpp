@@ -48,7 +48,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmMacro", "Command Macros"},
     {"frmIEC_Report_setup", "Test Report Setup"},
     {"frmGuiSettings", "GUI Program Settings"},
-    {"frmDSOmdl", "Scope Setup"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},
     {"frmDO160Tables", "RTCA/DO-160 Tables", OnClose::ClearOpenFlag, TF_DO160},

@@ -15,6 +15,7 @@
 #include "platform/AppSettings.h"
 #include "shell/MenuWindows.h"
 #include "shell/Passwords.h"
+#include "support/DialogTest.h"
 #include "support/WhenModal.h"
 
 namespace {
@@ -205,6 +206,28 @@ private slots:
         // In simulation nothing asks a question on the way, and no hourglass is left behind.
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Options > "S&cope Setup..." shows the oscilloscope dialog itself, and its Close stores.
+    void scopeSetupOpensTheOscilloscopeDialog()
+    {
+        StartWithEveryEntry();
+        if (QTest::currentTestFailed())
+            return;
+        gScopeAddress = 5;
+        gScopeModel = 4;
+        bool shown = false;
+        WhenModal(QStringLiteral("frmDSOmdl"), [&shown](QWidget *w) {
+            shown = true;
+            QCOMPARE(w->windowTitle(), QStringLiteral("Select DSO Model"));
+            QTest::mouseClick(Child<QAbstractButton>(w, QStringLiteral("optDSO_1")), Qt::LeftButton);
+            TypeText(Child<QLineEdit>(w, QStringLiteral("txtDSOAdr")), QStringLiteral("12"));
+            QTest::mouseClick(Child<QAbstractButton>(w, QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        ClickMenuEntry(f.form, QStringLiteral("mnuOScope"));
+        QVERIFY(shown);
+        QCOMPARE(gScopeAddress, 12);
+        QCOMPARE(gScopeModel, 1);
     }
 
     void dmmSetupNeverShows()
