@@ -104,6 +104,8 @@ void GpibBus::onConnection()
         client->socket = socket;
         client->timer = new QTimer(socket);
         client->timer->setSingleShot(true);
+        // A coarse timer may end a read up to 5 % early: the driver's time-out is exact.
+        client->timer->setTimerType(Qt::PreciseTimer);
         m_clients.append(client);
         QObject::connect(client->timer, &QTimer::timeout, this, [this, client] {
             // Time-out: what came so far, with TIMO.
