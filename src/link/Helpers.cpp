@@ -245,6 +245,17 @@ double ParseDouble(const QString &text)
     return v;
 }
 
+QString ShortestSingleText(float value)
+{
+    if (!std::isfinite(value))
+        value = 0; // no record holds one; a file must stay readable
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return QString::number(static_cast<double>(value), 'g', 9);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Text and platform facts
 // ---------------------------------------------------------------------------------------------

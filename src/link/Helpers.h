@@ -40,6 +40,10 @@ QString FormatLocaleNumber(T value, const QString &mask)
     return FormatLocaleNumber(static_cast<double>(value), mask);
 }
 
+// The shortest fixed-point text that reads back to the same single-precision value, with a
+// point and no exponent ("0.1", "-2.5", "400", "0.00001"); what the station's files hold.
+QString ShortestSingleText(float value);
+
 // Lenient conversions of what the user typed: blanks around the number are allowed, the user's
 // decimal character is accepted and so is a point. Group separators are refused (in a comma
 // locale "1.5" is one and a half, never fifteen). Empty text, no number, a value outside the

@@ -17,9 +17,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#include <charconv>
-
 #include "link/Globals.h"
+#include "link/Helpers.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 
@@ -41,14 +40,6 @@ void AtNextZone(QString &line, const QString &item)
 {
     line += QString(kPrintZone - line.size() % kPrintZone, QLatin1Char(' '));
     line += item;
-}
-
-// The firmware revision in its shortest decimal form (1.7, not 1.70000005).
-QString ShortestDecimal(float value)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return QString::fromLatin1(buf, int(r.ptr - buf));
 }
 
 QString TraceModeText(int mode)
@@ -248,7 +239,7 @@ bool frmViewer::WriteTraceFile(const QString &name, int mode)
 
     QStringList lines{first,
                       QLatin1String("Model = ") + gModelName + QLatin1String(", S/N = ") + gSerialNumber,
-                      QLatin1String("FW rev = ") + ShortestDecimal(gFirmwareRevision)
+                      QLatin1String("FW rev = ") + ShortestSingleText(gFirmwareRevision)
                           + QLatin1String(", FW p/n = ") + gFirmwarePartNumber,
                       when};
     for (int i = 0; i < lstCommands->count(); ++i) {

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "link/Globals.h"
+#include "link/Helpers.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -18,19 +19,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------------------------
-
-// The shortest fixed-point text that reads back to the same single-precision value, with a
-// point and no exponent ("0.1", "-2.5", "400", "0.00001").
-QString SingleText(float value)
-{
-    if (!std::isfinite(value))
-        value = 0; // the record never holds one; a file must stay readable
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return QString::number(static_cast<double>(value), 'g', 9);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-}
 
 QString IntText(int value)
 {
@@ -166,14 +154,14 @@ QString SetupFileText(int modelIndex, const SteadyStateRec &s)
     const QString crlf = QStringLiteral("\r\n");
     QString text = IntText(modelIndex) + crlf;
     const QStringList line2 = {
-        SingleText(s.Frequency), IntText(s.VoltageRange), IntText(s.DcMode), IntText(s.ThreePhase),
-        IntText(s.CurrentProtection), IntText(s.OutputOn), SingleText(s.ClDelay),
+        ShortestSingleText(s.Frequency), IntText(s.VoltageRange), IntText(s.DcMode), IntText(s.ThreePhase),
+        IntText(s.CurrentProtection), IntText(s.OutputOn), ShortestSingleText(s.ClDelay),
         IntText(s.ExternalSense), IntText(s.SenseCouplingDc), IntText(s.AlcMode),
         IntText(s.IvraEngaged), IntText(s.RiMode), IntText(s.RiLevelHigh)};
     text += line2.join(QLatin1Char(',')) + crlf;
     for (const PhaseSettingsRec &p : s.Phase) {
-        const QStringList line = {SingleText(p.Voltage), SingleText(p.CurrentLimit),
-                                  SingleText(p.PhaseAngle), IntText(p.Waveform), IntText(p.ClipLevel)};
+        const QStringList line = {ShortestSingleText(p.Voltage), ShortestSingleText(p.CurrentLimit),
+                                  ShortestSingleText(p.PhaseAngle), IntText(p.Waveform), IntText(p.ClipLevel)};
         text += line.join(QLatin1Char(',')) + crlf;
     }
     return text;

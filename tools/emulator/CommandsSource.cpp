@@ -24,19 +24,10 @@ namespace {
 // Profile values
 // ---------------------------------------------------------------------------------------------
 
-// The firmware revision as a number: the first number in the profile's firmware text
-// ("REV1.70", "V0.98", "A.1.702").
-double Firmware(const Profile &p)
-{
-    static const QRegularExpression number(QStringLiteral("(\\d+(\\.\\d+)?)"));
-    const QRegularExpressionMatch m = number.match(p.text(QStringLiteral("firmware")));
-    return m.hasMatch() ? m.captured(1).toDouble() : 0;
-}
-
 // Queues "Undefined header" when the firmware is older than the feature.
 bool HasFirmware(Call &c, double revision)
 {
-    if (Firmware(c.profile) + 1e-9 >= revision)
+    if (c.profile.firmwareRevision() + 1e-9 >= revision)
         return true;
     c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
     return false;

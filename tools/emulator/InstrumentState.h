@@ -52,6 +52,16 @@ struct ResetSettings {
     double samplePeriodUs = 10.4;  // digitiser sample period (CommandsArrays.cpp)
 };
 
+// The MS704 test option's set-up (CommandsMs704.cpp); kept through *RST.
+struct Ms704Setup {
+    QString revision = QStringLiteral("F");     // "ms704:rev" A..F
+    QString group = QStringLiteral("TAC");      // "ms704:gro" TAC, TVF, SAC, SVF, SXF
+    int frequency = 400;         // "ms704:freq" 800, 600, 400, 360, 60
+    bool singleStep = false;     // "ms704:step single" rather than "cont"
+    QString condition = QStringLiteral("A");    // "ms704:test:cond" A..Z, AA..RR
+    int dwellSeconds = 1;        // "ms704:sst:dwel" 1..30, the delay between power interrupts
+};
+
 struct InstrumentState {
     int kind = KIND_SOURCE;
     QStringList errorQueue;      // oldest first, each "code,\"text\""
@@ -67,4 +77,5 @@ struct InstrumentState {
     bool arrayAscii = false;     // sample arrays as hexadecimal text ("meas:array:mode asc")
     QMap<int, ResetSettings> setupRegisters;   // "*sav n", kept through *RST (CommandsSwitches.cpp)
     QDeadlineTimer phaseSwitchDone;            // a phase-mode switch ends (profile phase.switch.ms)
+    Ms704Setup ms704;
 };

@@ -2,6 +2,7 @@
 #include "Profile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 Profile::Profile()
@@ -89,4 +90,11 @@ QStringList Profile::optionWords() const
         if (!w.trimmed().isEmpty())
             words << w.trimmed();
     return words;
+}
+
+double Profile::firmwareRevision() const
+{
+    static const QRegularExpression number(QStringLiteral("(\\d+(\\.\\d+)?)"));
+    const QRegularExpressionMatch m = number.match(text(QStringLiteral("firmware")));
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }

@@ -25,6 +25,9 @@ public:
     QString identity() const;
     // The words of "*opt?", from the comma list of the key "options".
     QStringList optionWords() const;
+    // The firmware revision as a number: the first number in the firmware text ("REV1.70",
+    // "V0.98", "A.1.702"); 0 when it holds none.
+    double firmwareRevision() const;
 
     const QMap<QString, QString> &values() const { return m_values; }
 

@@ -1,0 +1,69 @@
+// What the test files of the firmware test windows (".160", ".704" of either MIL-STD-704 window)
+// have in common: a test box's state as stored text, the [UserData] section of the report
+// header, the [Nominal Settings] written for information, and stored numbers that pick an option.
+// Every value goes through the INI module, so keys a window does not write survive a save.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+
+// A test box's state as the files store it: "0" cleared, "1" ticked, "2" greyed.
+enum TestBoxState { BoxCleared = 0, BoxTicked = 1, BoxGreyed = 2 };
+
+// The state a stored text gives a box: the position of its first "1", 0 when it holds none.
+// "1" and "10" tick, "0", "2" and "" clear, "01" greys; a first "1" in third place or later is
+// no state at all (nullopt), and the reader must refuse the file.
+std::optional<TestBoxState> BoxStateFromText(const QString &text);
+
+// The box's state, and setting it; a greyed box shows partially checked (Qt then makes it a
+// tri-state box).
+TestBoxState BoxState(const QCheckBox *box);
+void SetBoxState(QCheckBox *box, TestBoxState state);
+
+// Writes each box's state ("0", "1", "2") under its caption, in order. False at the first
+// write that failed, with the message text in error; the keys written before stay.
+bool WriteBoxStates(const QString &path, const QString &section, const QList<QCheckBox *> &boxes,
+                    QString &error);
+
+// Sets each box, in order, from the text stored under its caption (default "0"); a caption
+// the file does not hold clears the box. False at the first text that holds no state, with the
+// message text in error; the boxes set before keep their new state.
+bool ReadBoxStates(const QString &path, const QString &section, const QList<QCheckBox *> &boxes,
+                   QString &error);
+
+// The user-data boxes of a test window's report header.
+struct UserDataBoxes {
+    QLineEdit *site = nullptr;
+    QLineEdit *testedBy = nullptr;
+    QLineEdit *eut = nullptr;
+    QLineEdit *comment = nullptr;
+};
+
+// [UserData] "Test Site", "TestedBy", "EUT", "Comment", in this order. False at the first
+// failed write, with the message text in error.
+bool WriteUserData(const QString &path, const UserDataBoxes &boxes, QString &error);
+
+// Reads the four [UserData] keys; a stored text that is not empty replaces the box's text, an
+// empty or missing one leaves the box as it is.
+void ReadUserData(const QString &path, const UserDataBoxes &boxes);
+
+// [Nominal Settings] "AC_Voltage", "DC_Voltage", "Frequency": phase A's programmed AC and DC
+// voltage and the programmed frequency of the steady state, shortest text with a point. The
+// files keep them for the reader's information; no window reads them back.
+bool WriteNominalSettings(const QString &path, QString &error);
+
+// The option index a stored number picks: the leading number of text (0 when it has none),
+// rounded to a whole number with halves to even. False when that is outside 0 .. count - 1.
+bool IndexFromText(const QString &text, int count, int &index);
+
+// Message texts of the readers and writers.
+QString InvalidValueText(const QString &section, const QString &key, const QString &value);
+QString FileWriteErrorText(const QString &path);
+
+// Section and key names shared by every test file.
+inline const QString kUserDataSection = QStringLiteral("UserData");
+inline const QString kNominalSection = QStringLiteral("Nominal Settings");
