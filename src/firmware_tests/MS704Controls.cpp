@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -370,7 +371,11 @@ bool MS704Controls::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            ApplyInterruptDelay(*this);
+            // Leaving the box, not the window: another window or a pop-up taking the focus for a
+            // while gives it back to the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                ApplyInterruptDelay(*this);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -188,6 +188,15 @@ private slots:
 
         TypeDelay(c, QStringLiteral("30.9"), false);
         QVERIFY(emu.traffic("tcp").isEmpty());
+        // Another window taking the focus for a while is not leaving the box.
+        QDialog other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        h.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&h.window));
+        QCOMPARE(QApplication::focusWidget(), c.txt201Delay);
         okButton->setFocus();
         QTRY_COMPARE(emu.traffic("tcp"), QStringList{"ms704:sst:dwel 30"});
         QCOMPARE(c.LastInterruptDelay, short(30));
