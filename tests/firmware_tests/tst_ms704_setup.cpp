@@ -14,6 +14,7 @@
 #include "link/CommandLayer.h"
 #include "link/SourceTestLink.h"
 #include "shell/Settings.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ const QStringList kSinglePhase = {"--options", "MS704"};
 QString Ask(Emulator &emu, const QString &query)
 {
     return emu.ask(QStringLiteral("source"), query);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Types text into the delay box as the user does, after selecting what it held.
@@ -179,7 +174,7 @@ private slots:
 
         // Nothing refused reaches the source: the last exact comparison holds only what follows.
         emu.clearTraffic();
-        for (const QString &refused : {"0", "31", "-3", "0.9", "abc", ""}) {
+        for (const QString refused : {"0", "31", "-3", "0.9", "abc", ""}) {
             TypeDelay(c, refused, true);
             QVERIFY2(emu.traffic("tcp").isEmpty(), qPrintable(refused));
             QCOMPARE(c.txt201Delay->text(), QStringLiteral("12"));
@@ -299,7 +294,7 @@ private slots:
 
         QCOMPARE(emu.traffic("tcp"), queries);
         QCOMPARE((QStringList{c.txtVOut[0]->text(), c.txtVOut[1]->text(), c.txtVOut[2]->text(), c.txtFOut->text()}), boxes);
-        const QByteArray text = ReadFile(path);
+        const QByteArray text = FileBytes(path);
         QVERIFY(text.endsWith("\r\n"));
         QCOMPARE(text.count('\n'), 1);
         const QStringList line = QString::fromLatin1(text.chopped(2)).split(QLatin1Char('\t'));
@@ -341,7 +336,7 @@ private slots:
         LogMonitorLine(c, log);
         LogMonitorLine(c, log);
         log.Close();
-        QCOMPARE(ReadFile(path).count('\n'), 2);
+        QCOMPARE(FileBytes(path).count('\n'), 2);
         QCOMPARE(MsgBoxSeam::shown().size(), 2);
 
         QCOMPARE(MS704MonitorLog::DefaultPath(), ProgramFolder() + QStringLiteral("/Reports/MS704_Meas_Log.txt"));

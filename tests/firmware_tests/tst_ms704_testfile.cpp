@@ -11,32 +11,15 @@
 #include "link/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
+#include "support/FileBytes.h"
 
 namespace {
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-template <std::size_t N> QString Ticks(const std::array<QCheckBox *, N> &boxes)
-{
-    return Ticked(boxes);
-}
-
 // Every box of every group, as one text per group.
-QStringList AllTicks(const MS704Controls &c)
+QStringList AllTicked(const MS704Controls &c)
 {
-    return {Ticks(c.chkNormal), Ticks(c.chkTransients), Ticks(c.chkTransfer), Ticks(c.chkAbnormal),
-            Ticks(c.chkEmergency), Ticks(c.chkPowerFail)};
+    return {Ticked(c.chkNormal), Ticked(c.chkTransients), Ticked(c.chkTransfer), Ticked(c.chkAbnormal),
+            Ticked(c.chkEmergency), Ticked(c.chkPowerFail)};
 }
 
 } // namespace
@@ -78,7 +61,7 @@ private slots:
         gSteadyState.Phase[0].Voltage = 115.2f;
         gSteadyState.Phase[0].DcVoltage = 28;
         QVERIFY(SaveTestFile(c, path));
-        QCOMPARE(ReadFile(path),
+        QCOMPARE(FileBytes(path),
                  QByteArray("[General Settings]\r\nTest_Standard=5\r\n"
                             "[Normal State test]\r\n"
                             "Steady State Limits, Nominal Voltage (Method 102)=1\r\n"
@@ -135,7 +118,7 @@ private slots:
         c.chkPowerFail[0]->setChecked(true);
         c.txtTestedBy->setText(QStringLiteral("kept when stored"));
         QVERIFY(LoadTestFile(c, path));
-        QCOMPARE(AllTicks(c), (QStringList{"11111111", "0010000", "1", "111111111", "1111", "1000"}));
+        QCOMPARE(AllTicked(c), (QStringList{"11111111", "0010000", "1", "111111111", "1111", "1000"}));
         QCOMPARE(Checked(c.optStandard), QStringLiteral("010000"));
         QCOMPARE(c.txtComment->text(), QStringLiteral("= not a key ="));
         QCOMPARE(c.txtTestedBy->text(), QStringLiteral("Test department"));
@@ -155,7 +138,7 @@ private slots:
         QFETCH(int, before);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("f.704"));
-        WriteFile(path, "[General Settings]\r\nTest_Standard=5\r\n");
+        QVERIFY(WriteFileBytes(path, "[General Settings]\r\nTest_Standard=5\r\n"));
         MS704Harness h;
         MS704Controls &c = *h.c;
         c.optStandard[before]->setChecked(true);
@@ -178,7 +161,7 @@ private slots:
         c.txtSite->setText(QStringLiteral("Site"));
         QVERIFY(LoadTestFile(c, dir.filePath(QStringLiteral("none.704"))));
         QCOMPARE(Checked(c.optStandard), QStringLiteral("100000"));
-        QCOMPARE(AllTicks(c), (QStringList{"00000000", "1111111", "0", "000000000", "0000", "0000"}));
+        QCOMPARE(AllTicked(c), (QStringList{"00000000", "1111111", "0", "000000000", "0000", "0000"}));
         QCOMPARE(c.txtSite->text(), QStringLiteral("Site"));
     }
 
@@ -196,7 +179,7 @@ private slots:
         QFETCH(QByteArray, value);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.704"));
-        WriteFile(path, "[General Settings]\r\nTest_Standard=" + value + "\r\n[UserData]\r\nEUT=New\r\n");
+        QVERIFY(WriteFileBytes(path, "[General Settings]\r\nTest_Standard=" + value + "\r\n[UserData]\r\nEUT=New\r\n"));
         MS704Harness h;
         MS704Controls &c = *h.c;
         c.chkNormal[2]->setChecked(true);
@@ -207,7 +190,7 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().first().style & vbCritical, int(vbCritical));
         QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("Test_Standard")));
         QCOMPARE(Checked(c.optStandard), QStringLiteral("001000"));
-        QCOMPARE(Ticks(c.chkNormal), QStringLiteral("00100000"));
+        QCOMPARE(Ticked(c.chkNormal), QStringLiteral("00100000"));
         QCOMPARE(c.txtEUT->text(), QString());
         QCOMPARE(h.estimates, estimates);
     }
@@ -217,11 +200,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("box.704"));
-        WriteFile(path, "[General Settings]\r\nTest_Standard=4\r\n"
+        QVERIFY(WriteFileBytes(path, "[General Settings]\r\nTest_Standard=4\r\n"
                         "[Normal State test]\r\nSteady State Limits, Nominal Voltage (Method 102)=01\r\n"
                         "[Transient State test]\r\nPower Interrupt (Method 201)=001\r\n"
                         "[Emergency State test]\r\nVoltage and Frequency, Nominal (Method 401)=1\r\n"
-                        "[UserData]\r\nEUT=New\r\n");
+                        "[UserData]\r\nEUT=New\r\n"));
         MS704Harness h;
         MS704Controls &c = *h.c;
         QVERIFY(!LoadTestFile(c, path));
@@ -237,19 +220,19 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.704"));
-        WriteFile(path, "[Site Notes]\r\nBench=7\r\n[General Settings]\r\nTest_Standard=1\r\nOperator=Kim\r\n"
-                        "[Normal State test]\r\nRenamed Box (Method 999)=1\r\n");
+        QVERIFY(WriteFileBytes(path, "[Site Notes]\r\nBench=7\r\n[General Settings]\r\nTest_Standard=1\r\nOperator=Kim\r\n"
+                        "[Normal State test]\r\nRenamed Box (Method 999)=1\r\n"));
         MS704Harness h;
         QVERIFY(SaveTestFile(*h.c, path));
         QCOMPARE(ReadIniString(path, QStringLiteral("Site Notes"), QStringLiteral("Bench"), QString()), QStringLiteral("7"));
         QCOMPARE(ReadIniString(path, QStringLiteral("General Settings"), QStringLiteral("Operator"), QString()), QStringLiteral("Kim"));
         QCOMPARE(ReadIniString(path, QStringLiteral("General Settings"), QStringLiteral("Test_Standard"), QString()), QStringLiteral("5"));
-        QVERIFY(ReadFile(path).startsWith("[Site Notes]\r\nBench=7\r\n[General Settings]\r\nTest_Standard=5\r\nOperator=Kim\r\n"));
+        QVERIFY(FileBytes(path).startsWith("[Site Notes]\r\nBench=7\r\n[General Settings]\r\nTest_Standard=5\r\nOperator=Kim\r\n"));
 
         // The box of another build's caption is not found: cleared on load.
         h.c->chkNormal[0]->setChecked(true);
         QVERIFY(LoadTestFile(*h.c, path));
-        QCOMPARE(Ticks(h.c->chkNormal), QStringLiteral("00000000"));
+        QCOMPARE(Ticked(h.c->chkNormal), QStringLiteral("00000000"));
     }
 
     void unwritableFileIsReported()

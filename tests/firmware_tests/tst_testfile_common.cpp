@@ -9,23 +9,7 @@
 #include "firmware_tests/TestFileCommon.h"
 #include "link/Globals.h"
 #include "platform/IniFile.h"
-
-namespace {
-
-void WriteFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+#include "support/FileBytes.h"
 
 class TestTestFileCommon : public QObject {
     Q_OBJECT
@@ -74,7 +58,7 @@ private slots:
         QString error;
         QVERIFY(WriteBoxStates(path, QStringLiteral("Normal State test"), {&ticked, &cleared, &greyed}, error));
         // The key's "ø" is one byte of the station's 8-bit files.
-        QCOMPARE(ReadFile(path), QByteArray("[Normal State test]\r\nVoltage Unbalance (3 \xf8) (16.5.3.1)=1\r\n"
+        QCOMPARE(FileBytes(path), QByteArray("[Normal State test]\r\nVoltage Unbalance (3 \xf8) (16.5.3.1)=1\r\n"
                                             "Second=0\r\nThird=2\r\n"));
 
         // Read back: "2" clears; a key the file does not hold clears too.
@@ -85,7 +69,7 @@ private slots:
         QCOMPARE(BoxState(&greyed), BoxCleared);
         QCOMPARE(BoxState(&unknown), BoxCleared);
 
-        WriteFile(path, "[G]\r\nFirst=01\r\nSecond=001\r\nThird=1\r\n");
+        QVERIFY(WriteFileBytes(path, "[G]\r\nFirst=01\r\nSecond=001\r\nThird=1\r\n"));
         QCheckBox first(QStringLiteral("First"), &owner);
         QCheckBox second(QStringLiteral("Second"), &owner);
         QCheckBox third(QStringLiteral("Third"), &owner);
@@ -111,10 +95,10 @@ private slots:
         const UserDataBoxes boxes{&site, &testedBy, &eut, &comment};
         QString error;
         QVERIFY(WriteUserData(path, boxes, error));
-        QCOMPARE(ReadFile(path), QByteArray("[UserData]\r\nTest Site=Lab 2\r\nTestedBy=Test department\r\n"
+        QCOMPARE(FileBytes(path), QByteArray("[UserData]\r\nTest Site=Lab 2\r\nTestedBy=Test department\r\n"
                                             "EUT=PSU-7\r\nComment=\r\n"));
 
-        WriteFile(path, "[UserData]\r\nTest Site=\r\nTestedBy=  Night shift  \r\nComment=" + QByteArray(300, 'c') + "\r\n");
+        QVERIFY(WriteFileBytes(path, "[UserData]\r\nTest Site=\r\nTestedBy=  Night shift  \r\nComment=" + QByteArray(300, 'c') + "\r\n"));
         eut.setText(QStringLiteral("kept"));
         comment.setText(QStringLiteral("old"));
         ReadUserData(path, boxes);
@@ -138,7 +122,7 @@ private slots:
         gSteadyState.Frequency = 400;
         QString error;
         QVERIFY(WriteNominalSettings(path, error));
-        QCOMPARE(ReadFile(path), QByteArray("[Nominal Settings]\r\nAC_Voltage=115.5\r\nDC_Voltage=0\r\nFrequency=400\r\n"));
+        QCOMPARE(FileBytes(path), QByteArray("[Nominal Settings]\r\nAC_Voltage=115.5\r\nDC_Voltage=0\r\nFrequency=400\r\n"));
     }
 
     void indexFromText_data()
