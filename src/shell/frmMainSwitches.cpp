@@ -72,6 +72,17 @@ QString WaveformWord(int index, const QString &itemText)
     }
 }
 
+// The phases the source has in its present phase mode: A alone in single-phase mode, A and C
+// on a split-phase unit, all three otherwise.
+bool PhaseInPresentMode(int phase)
+{
+    if (phase == 0)
+        return true;
+    if (gSteadyState.ThreePhase == 0)
+        return false;
+    return !(phase == 1 && IsSplitPhase(gModelIndex));
+}
+
 float RangeMaxVolts()
 {
     return gSteadyState.VoltageRange != 0 ? gSourceLimits.HighRangeVolts : gSourceLimits.LowRangeVolts;
@@ -529,7 +540,10 @@ void frmMain::cmbWave_Click(int index)
                 MsgBox(errors, vbOKOnly);
         }
     }
-    QueryMaxVoltage(index);
+    // Only a phase the source has in its present mode is asked for: the source refuses any
+    // other, and its refusal would wait in the error queue to be blamed on the next action.
+    if (cmbWave[index]->isEnabled() && PhaseInPresentMode(index))
+        QueryMaxVoltage(index);
 }
 
 void frmMain::cmbClip_Click(int index)

@@ -116,13 +116,15 @@ private slots:
             "sens:coup?", "outp:ri:mode?", "outp:ri:lev?", "volt:alc?", "outp?", "curr:prot:del?",
             "syst:conf:nout?", "trac:cat?", "inst:nsel 1;:func:csin? thd", "inst:nsel 1", "volt?", "func?",
             "func:csin? thd", "curr?", "phas?", "syst:conf:nout?", "volt? max",
-            // Panel rebuild: the range, the waveform of each phase and the phase mode read their
-            // maximum voltage back; no setting is sent.
+            // Panel rebuild: the range, phase A's waveform list and the phase mode read their
+            // maximum voltage back (the single-phase source has no phase B or C to ask for);
+            // no setting is sent.
             "syst:conf:nout?", "volt? max", "inst:coup none;:inst:nsel 1;:volt? max",
-            "inst:coup none;:inst:nsel 2;:volt? max", "inst:coup none;:inst:nsel 3;:volt? max",
             "inst:coup none;:inst:nsel 1;:volt? max"};
         QCOMPARE(emu.traffic(QStringLiteral("tcp")), expected);
         QCOMPARE(emu.trafficAll().size(), expected.size());
+        // Nothing the start-up asked was refused: no error waits for the engineer's next action.
+        QCOMPARE(emu.ask(QStringLiteral("source"), QStringLiteral("syst:err?")), QStringLiteral("0,\"No error\""));
         QCOMPARE(gInterfaceType, int(IF_LAN));
         QCOMPARE(gModelName.left(6), QStringLiteral("4500Zq"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tarvo - 4500Zq S/N: 1234 [FW = 1.7]"));

@@ -245,9 +245,11 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
              c.state.phaseSwitchDone.setRemainingTime(c.profile.integer(QStringLiteral("phase.switch.ms"), 0));
          c.state.settings.phaseMode = mode;
      }},
+    // In single-phase output only phase 1 exists; a unit with one phase never has more.
     {"INSTrument:NSELect", 1, 1, [](Call &c) {
          int n = 0;
-         if (c.integer(0, n, 1, PhaseCount(c.profile)))
+         const int phases = c.state.settings.phaseMode == 1 ? 1 : PhaseCount(c.profile);
+         if (c.integer(0, n, 1, phases))
              c.state.settings.selectedPhase = n;
      }},
     {"INSTrument:NSELect?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.selectedPhase)); }},
