@@ -66,15 +66,35 @@ QString DefaultInstanceLockPath()
 // Command line, version, second copy
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Where "/O" stands as a word of its own: at the start or after a blank, and followed by a
+// blank or the end. Anywhere else it is part of a path ("/opt/...", ".../old/..."). -1 without.
+int WindowOptionAt(const QString &commandLine)
+{
+    const QLatin1String option("/O");
+    const QChar blank = QLatin1Char(' ');
+    for (int at = commandLine.indexOf(option, 0, Qt::CaseInsensitive); at >= 0;
+         at = commandLine.indexOf(option, at + 1, Qt::CaseInsensitive)) {
+        const bool wordStart = at == 0 || commandLine.at(at - 1) == blank;
+        const bool wordEnd = at + 2 == commandLine.size() || commandLine.at(at + 2) == blank;
+        if (wordStart && wordEnd)
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
 CommandLineRec ParseCommandLine(const QString &commandLine)
 {
     CommandLineRec rec;
-    const int at = commandLine.toUpper().indexOf(QLatin1String("/O"));
+    const int at = WindowOptionAt(commandLine);
     if (at < 0) {
         rec.SetupFile = commandLine;
         return rec;
     }
-    rec.SetupFile = commandLine.left(at);
+    rec.SetupFile = commandLine.left(at).trimmed();
     rec.HasWindowOption = true;
     QString word = commandLine.mid(at + 2).toUpper();
     int first = 0;

@@ -6,13 +6,14 @@
 
 // The command line split into the setup file and the "/O" window word.
 struct CommandLineRec {
-    QString SetupFile;        // text in front of "/O" unchanged, or the whole text
+    QString SetupFile;        // text in front of "/O" without its blanks, or the whole text
     bool HasWindowOption = false;
     QString WindowWord;       // after "/O", upper-cased, leading blanks removed
 };
 
 // Splits the program's arguments (one text) as start-up reads them: "/O" in either letter
-// case separates the setup file name from the window word.
+// case, standing as a word of its own, separates the setup file name from the window word;
+// inside a path ("/opt/...", ".../old/...") it is part of the name.
 CommandLineRec ParseCommandLine(const QString &commandLine);
 
 // The setup file a command-line name stands for, or an empty text when it names no existing

@@ -2,6 +2,7 @@
 // start in simulation, the window named by "/O", and what shut-down stores and sends.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
@@ -15,6 +16,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/Placeholders.h"
+#include "shell/SetupFile.h"
 #include "shell/StartUp.h"
 #include "shell/frmMain.h"
 
@@ -51,13 +53,19 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::newRow("empty") << "" << "" << false << "";
         QTest::newRow("setup file only") << "bench.stp" << "bench.stp" << false << "";
-        QTest::newRow("file and window") << "bench.stp /O meas_wave" << "bench.stp " << true << "MEAS_WAVE";
-        QTest::newRow("lower-case option") << "C:\\Setups\\bench.stp /o MEAS_HARM" << "C:\\Setups\\bench.stp " << true << "MEAS_HARM";
+        QTest::newRow("file and window") << "bench.stp /O meas_wave" << "bench.stp" << true << "MEAS_WAVE";
+        QTest::newRow("lower-case option") << "C:\\Setups\\bench.stp /o MEAS_HARM" << "C:\\Setups\\bench.stp" << true << "MEAS_HARM";
         QTest::newRow("window only") << "/O DEFN_ARB" << "" << true << "DEFN_ARB";
         QTest::newRow("unknown word") << "/O FOO" << "" << true << "FOO";
         QTest::newRow("no word") << "/O" << "" << true << "";
-        QTest::newRow("trailing blanks stay") << "x.stp /O   defn_harm  " << "x.stp " << true << "DEFN_HARM  ";
-        QTest::newRow("no blank before word") << "a.stp/Omeas_standard" << "a.stp" << true << "MEAS_STANDARD";
+        QTest::newRow("trailing blanks stay") << "x.stp /O   defn_harm  " << "x.stp" << true << "DEFN_HARM  ";
+        // "/O" is an option only as a word of its own; inside a Linux path it is the path's.
+        QTest::newRow("path from /opt") << "/opt/setups/bench.stp" << "/opt/setups/bench.stp" << false << "";
+        QTest::newRow("folders starting with o") << "/home/olga/old/bench.stp" << "/home/olga/old/bench.stp" << false << "";
+        QTest::newRow("path and window") << "/data/old/bench.stp /O MEAS_WAVE" << "/data/old/bench.stp" << true << "MEAS_WAVE";
+        QTest::newRow("path and lower-case option") << "/Old/o.stp  /o defn_arb" << "/Old/o.stp" << true << "DEFN_ARB";
+        QTest::newRow("no blank before /O") << "a.stp/O meas_wave" << "a.stp/O meas_wave" << false << "";
+        QTest::newRow("word glued to /O") << "/Omeas_standard" << "/Omeas_standard" << false << "";
     }
     void commandLine()
     {
@@ -109,6 +117,41 @@ private slots:
         // A setup file that does not exist is passed over without a message.
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QVERIFY(this->form->mSetupFileName.isEmpty());
+    }
+
+    // Setup files in folders whose names begin with "o" are loaded; "/O" after them still opens
+    // its window.
+    void linuxPathsOnTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("/opt/setups") << "opt/setups" << "" << "";
+        QTest::newRow("/home/olga/old") << "home/olga/old" << "" << "";
+        QTest::newRow("/data/old with a window") << "data/old" << " /O MEAS_WAVE" << "frmTMeas";
+    }
+    void linuxPathsOnTheCommandLine()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, option);
+        QFETCH(QString, window);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(folder));
+        const QString path = dir.filePath(folder + QStringLiteral("/bench.stp"));
+        SteadyStateRec state;
+        state.Frequency = 400;
+        QString error;
+        QVERIFY2(WriteSetupFile(path, 1, state, error), qPrintable(error));
+        SaveSetting(QStringLiteral("PowerSource"), QStringLiteral("Model_number"), QStringLiteral("1"));
+
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(path + option));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QCOMPARE(form->mSetupFileName, path);
+        QCOMPARE(gSteadyState.Frequency, 400.0f);
+        if (!window.isEmpty())
+            QVERIFY(FindOpenWindow(window));
     }
 
     void unknownWindowWord_data()
