@@ -365,8 +365,9 @@ public:
     void ApplySteadyState();
 
     // The Activate refresh: re-reads limits and steady state from a connected source while no
-    // meter cycle runs, then shows the steady state, phase mode and waveform lists.
-    void Form_Activate();
+    // meter cycle runs, then shows the steady state, phase mode and waveform lists. displayOnly:
+    // the source is not read (the window came back during a read of limits or catalogue).
+    void Form_Activate(bool displayOnly = false);
 
     // Reads the setup file at path; a file for this model is taken whole, sent to the source and
     // shown. A file for another model, or one that cannot be read completely, is refused with a
@@ -396,12 +397,16 @@ private:
     void PlaceCurrentPosition(int position);
     bool IsLiveCurrentPhase(int phase) const;
     void InstallActivateRefresh();
+    void RunRequestedActivate();
     void EnableMenusForRefresh(bool enabled);
 
     bool mSwitchHandlersConnected = false;
     bool mSenseBusy = false;        // optSense's handler is running
     bool mActivateBusy = false;     // the Activate refresh is running
     bool mActivatedOnce = false;    // the window has been activated since it was shown
+    bool mFormActiveSinceActivate = false;  // another form had the focus since then
+    bool mActivateDisplayOnly = false;      // the requested refresh reads nothing from the source
+    QTimer *mActivateTimer = nullptr;       // runs a requested refresh from the event loop
 
 public:
     // ---------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
+#include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 
@@ -43,7 +44,18 @@ bool IsTransientBox(const QWidget *w)
 {
     return qobject_cast<const QMessageBox *>(w) || qobject_cast<const QFileDialog *>(w)
         || qobject_cast<const QPrintDialog *>(w) || qobject_cast<const QInputDialog *>(w)
-        || qobject_cast<const QColorDialog *>(w) || qobject_cast<const QProgressDialog *>(w);
+        || qobject_cast<const QColorDialog *>(w) || qobject_cast<const QProgressDialog *>(w)
+        || IsCommonDialog(w);
+}
+
+// One of the program's forms: a top-level window or dialog. Menus, combo-box lists, tool tips
+// and other pop-ups are not, nor are message boxes and common dialogs.
+bool IsForm(const QWidget *w)
+{
+    if (!w)
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !IsTransientBox(w);
 }
 
 QWidget *WidgetOfWindow(QWindow *window)
@@ -55,6 +67,17 @@ QWidget *WidgetOfWindow(QWindow *window)
             return w;
     return nullptr;
 }
+
+// A read of the source is under way: its waits process events, and a refresh run inside it
+// would get empty answers from the command layer and break the running read's flags.
+bool SourceQueryUnderWay()
+{
+    return gQueryInProgress != 0 || gSteadyStateQueryBusy != 0 || gLimitsQueryBusy != 0
+        || gCatalogQueryBusy != 0;
+}
+
+// How soon a refresh that had to wait for a running query looks again, ms.
+constexpr int kActivateRetryMs = 50;
 
 } // namespace
 
@@ -194,26 +217,46 @@ void frmMain::ApplySteadyState()
 // Activate refresh
 // ---------------------------------------------------------------------------------------------
 
-// The window counts as activated when it is first shown and whenever it takes the focus back
-// from another window of the program; coming back from a message box, a common dialog or
-// another application is no activation.
+// The window counts as activated when it is first shown, and when it takes the focus back after
+// another form of the program had it. Menus, combo-box lists and other pop-ups, message boxes,
+// common dialogs and other applications are no activation. The refresh runs from the event
+// loop, never inside a query that is under way: it waits for the query to end.
 void frmMain::InstallActivateRefresh()
 {
-    auto previous = std::make_shared<QPointer<QWindow>>();
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, previous](QWindow *now) {
-        QWindow *before = *previous;
-        *previous = now;
-        if (!now || now != windowHandle())
+    mActivateTimer = new QTimer(this);
+    mActivateTimer->setSingleShot(true);
+    connect(mActivateTimer, &QTimer::timeout, this, &frmMain::RunRequestedActivate);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        if (!now)
             return;
-        const bool first = !mActivatedOnce;
-        mActivatedOnce = true;
-        if (!first) {
-            const QWidget *from = WidgetOfWindow(before);
-            if (!from || IsTransientBox(from))
-                return;
+        if (now != windowHandle()) {
+            if (IsForm(WidgetOfWindow(now)))
+                mFormActiveSinceActivate = true;
+            return;
         }
-        QTimer::singleShot(0, this, &frmMain::Form_Activate);
+        const bool activated = !mActivatedOnce || mFormActiveSinceActivate;
+        mActivatedOnce = true;
+        mFormActiveSinceActivate = false;
+        if (!activated)
+            return;
+        // Returning while the limits or catalogue are being read (the interface step holds that
+        // flag around its dialog) refreshes the display only, once the read has ended.
+        mActivateDisplayOnly = gLimitsQueryBusy != 0 || gCatalogQueryBusy != 0;
+        mActivateTimer->start(0);
     });
+}
+
+void frmMain::RunRequestedActivate()
+{
+    if (mUnloaded)
+        return;
+    if (SourceQueryUnderWay() || mActivateBusy) {
+        mActivateTimer->start(kActivateRetryMs);
+        return;
+    }
+    const bool displayOnly = mActivateDisplayOnly;
+    mActivateDisplayOnly = false;
+    Form_Activate(displayOnly);
 }
 
 void frmMain::EnableMenusForRefresh(bool enabled)
@@ -225,13 +268,13 @@ void frmMain::EnableMenusForRefresh(bool enabled)
             menu->menuAction()->setEnabled(enabled);
 }
 
-void frmMain::Form_Activate()
+void frmMain::Form_Activate(bool displayOnly)
 {
     if (mActivateBusy)
         return;
     mActivateBusy = true;
     if (gMeasStop) {
-        if (gInterfaceType != IF_SIMULATION && !gLimitsQueryBusy && !gCatalogQueryBusy) {
+        if (!displayOnly && gInterfaceType != IF_SIMULATION && !gLimitsQueryBusy && !gCatalogQueryBusy) {
             EnableMenusForRefresh(false);
             QueryLimits(gModelIndex);
             QuerySteadyState(gModelIndex);

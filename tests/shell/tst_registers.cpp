@@ -1,8 +1,13 @@
 // Setup registers, sending a whole steady state, and the Activate refresh, against the
 // emulated source.
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "MainFormFixture.h"
+#include "link/CommandLayer.h"
 
 namespace {
 
@@ -50,8 +55,13 @@ private slots:
     void activateRefreshesFromSource();
     void activateSkippedWhileLimitsQueryRuns();
     void activationFromProgramWindowsOnly();
+    void menusAndListsSendNothing();
+    void exitFromMenuLeavesPanelAlone();
+    void refreshWaitsForRunningQuery();
 
 private:
+    void ShowAndSettle();
+    int Refreshes(const QStringList &traffic) const { return int(traffic.count(QStringLiteral("*opt?"))); }
     MainFormFixture f;
 };
 
@@ -302,6 +312,137 @@ void TestRegisters::activationFromProgramWindowsOnly()
     QVERIFY(QTest::qWaitForWindowActive(f.form));
     QTest::qWait(50);
     QVERIFY(shows(222));
+}
+
+// Shows the window and lets its first refresh end.
+void TestRegisters::ShowAndSettle()
+{
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form));
+    QTRY_COMPARE(Refreshes(f.Traffic()), 1);
+    QTRY_VERIFY(f.form->Toolbar1->isEnabled());
+    f.emu->clearTraffic();
+}
+
+namespace {
+
+// The window system hands the focus back to the main window once a pop-up has closed (the
+// offscreen platform does not always: the main window is activated as a click on it would).
+void FocusBack(QWidget *main)
+{
+    if (QGuiApplication::focusWindow() != main->windowHandle())
+        main->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), main->windowHandle());
+}
+
+// Opens a menu of the menu bar with the mouse and closes it with Escape, as a user looking
+// through the menus does.
+void OpenAndCloseMenu(QMenuBar *bar, QMenu *menu)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_COMPARE(QGuiApplication::focusWindow(), menu->windowHandle());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    FocusBack(bar->window());
+}
+
+void OpenAndCloseList(QComboBox *list)
+{
+    list->showPopup();
+    QWidget *popup = list->view()->window();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), popup->windowHandle());
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    FocusBack(list->window());
+}
+
+} // namespace
+
+// Menus and drop-down lists hand the focus back when they close; that is no return from another
+// window, so nothing goes to the source. A real second window is, and the source is read once.
+void TestRegisters::menusAndListsSendNothing()
+{
+    QVERIFY(f.ConnectLan());
+    ShowAndSettle();
+    QMenuBar *bar = f.form->menuBar();
+    int opened = 0;
+    for (QAction *entry : bar->actions()) {
+        // A menu whose entries are all hidden for this source does not open.
+        const QList<QAction *> inside = entry->menu() ? entry->menu()->actions() : QList<QAction *>();
+        if (!entry->isVisible() || std::none_of(inside.begin(), inside.end(), [](QAction *a) {
+                return a->isVisible() && !a->isSeparator();
+            }))
+            continue;
+        OpenAndCloseMenu(bar, entry->menu());
+        ++opened;
+    }
+    QVERIFY(opened >= 6);
+    OpenAndCloseList(f.form->cmbNvm);
+    OpenAndCloseList(f.form->cmbWave[0]);
+    QTest::qWait(100);
+    QCOMPARE(f.Traffic(), QStringList());
+    QVERIFY(f.form->Toolbar1->isEnabled());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    f.Ask(QStringLiteral("freq 400"));
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form));
+    QTRY_COMPARE(gSteadyState.Frequency, 400.0f);
+    QTRY_VERIFY(f.form->Toolbar1->isEnabled());
+    QCOMPARE(Refreshes(f.Traffic()), 1);
+}
+
+// File > Exit chosen from the menu: the relay question comes with the panel as it was; no
+// refresh runs inside the shut-down's relay query.
+void TestRegisters::exitFromMenuLeavesPanelAlone()
+{
+    QVERIFY(f.ConnectLan());
+    f.Ask(QStringLiteral("outp 1;:freq 400"));
+    ShowAndSettle();
+    QVERIFY(f.form->optRelay[1]->isChecked());
+    const QString frequencyShown = f.form->txtFreq->text();
+
+    MsgBoxSeam::answers() << vbNo;
+    QMenuBar *bar = f.form->menuBar();
+    auto *file = f.form->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    QTRY_COMPARE(QGuiApplication::focusWindow(), file->windowHandle());
+    // As the menu closes, the window system hands the focus back to the main window; that
+    // arrives while the shut-down's relay query waits.
+    connect(file, &QMenu::aboutToHide, f.form, [this] { f.form->activateWindow(); });
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(f.form->MenuEntry(QStringLiteral("mnuFExit"))).center());
+    QTRY_COMPARE(MsgBoxSeam::shown().size(), 1);
+    QVERIFY(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("WARNING : Output relay")));
+    QVERIFY(f.form->optRelay[1]->isChecked());
+    QCOMPARE(f.form->txtFreq->text(), frequencyShown);
+    QCOMPARE(f.Traffic(), QStringList({"OUTP?", "*cls"}));
+}
+
+// The main window comes back while a query waits for its reply: the refresh waits for the query
+// to end, then reads the source with real answers.
+void TestRegisters::refreshWaitsForRunningQuery()
+{
+    QVERIFY(f.ConnectLan());
+    ShowAndSettle();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    f.Ask(QStringLiteral("freq 400"));
+    gSteadyState.Frequency = 111;
+
+    QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 300));
+    QTimer::singleShot(20, f.form, [this] { f.form->activateWindow(); });
+    QCOMPARE(QuerySource(0, QStringLiteral("freq?"), 2).toDouble(), 400.0);
+
+    QTRY_COMPARE(f.form->txtFreq->text(), FormatLocaleNumber(400.0f, QStringLiteral("###0.0")));
+    QTRY_VERIFY(f.form->Toolbar1->isEnabled());
+    const QStringList traffic = f.Traffic();
+    QCOMPARE(traffic.value(0), QStringLiteral("freq?"));
+    QCOMPARE(Refreshes(traffic), 1);
 }
 
 QTEST_MAIN(TestRegisters)
