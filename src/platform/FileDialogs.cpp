@@ -2,12 +2,22 @@
 #include "platform/FileDialogs.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -25,10 +35,126 @@ SeamState &seam()
     return s;
 }
 
+void Record(FileDialogSeam::Kind kind, const CommonDialog &d, const QString &title)
+{
+    seam().shown.append({kind, title, d.Filter, d.FilterIndex, d.FileName, d.InitDir});
+}
+
 void Record(FileDialogSeam::Kind kind, const CommonDialog &d)
 {
-    seam().shown.append({kind, d.DialogTitle, d.Filter, d.FilterIndex, d.FileName, d.InitDir});
+    Record(kind, d, d.DialogTitle);
 }
+
+// Marks the dialogs this module shows, so that a window coming back from one can tell.
+const char *const kCommonDialogProperty = "tarvoCommonDialog";
+
+void MarkCommonDialog(QWidget *w)
+{
+    w->setProperty(kCommonDialogProperty, true);
+}
+
+const QString kPrinterSetupTitle = QStringLiteral("Printer Setup");
+
+// Paper sizes offered when the printer names none of its own (or no printer is installed).
+const QPageSize::PageSizeId kStandardPaper[] = {QPageSize::A4,     QPageSize::Letter, QPageSize::Legal,
+                                                QPageSize::A3,     QPageSize::A5,     QPageSize::B5,
+                                                QPageSize::Executive};
+
+// The printer set-up form: the printer, its paper size and the orientation. It has no Print
+// button and no output file: it only sets up the printer that later printing uses.
+class PrinterSetupForm : public QDialog {
+public:
+    PrinterSetupForm(QPrinter &printer, QWidget *parent) : QDialog(parent), m_printer(printer)
+    {
+        setObjectName(QStringLiteral("PrinterSetup"));
+        setWindowTitle(kPrinterSetupTitle);
+        MarkCommonDialog(this);
+
+        m_printers = new QComboBox(this);
+        m_printers->setObjectName(QStringLiteral("cmbPrinter"));
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        if (names.isEmpty()) {
+            m_printers->addItem(QStringLiteral("(no printer installed)"));
+            m_printers->setEnabled(false);
+        } else {
+            m_printers->addItems(names);
+            const QString current = names.contains(printer.printerName()) ? printer.printerName()
+                                                                          : QPrinterInfo::defaultPrinterName();
+            m_printers->setCurrentIndex(std::max(0, int(names.indexOf(current))));
+        }
+        m_paper = new QComboBox(this);
+        m_paper->setObjectName(QStringLiteral("cmbPaper"));
+
+        auto *orientation = new QGroupBox(QStringLiteral("Orientation"), this);
+        m_portrait = new QRadioButton(QStringLiteral("P&ortrait"), orientation);
+        m_portrait->setObjectName(QStringLiteral("optPortrait"));
+        m_landscape = new QRadioButton(QStringLiteral("&Landscape"), orientation);
+        m_landscape->setObjectName(QStringLiteral("optLandscape"));
+        auto *row = new QHBoxLayout(orientation);
+        row->addWidget(m_portrait);
+        row->addWidget(m_landscape);
+        (printer.pageLayout().orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
+
+        auto *form = new QFormLayout;
+        form->addRow(QStringLiteral("&Printer:"), m_printers);
+        form->addRow(QStringLiteral("Paper &size:"), m_paper);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->setObjectName(QStringLiteral("buttons"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto *layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(orientation);
+        layout->addWidget(buttons);
+
+        FillPaper(printer.pageLayout().pageSize());
+        connect(m_printers, &QComboBox::currentIndexChanged, this, [this] { FillPaper(SelectedPaper()); });
+    }
+
+    // The choices go into the printer; the copies it makes are collated.
+    void Apply()
+    {
+        if (m_printers->isEnabled())
+            m_printer.setPrinterName(m_printers->currentText());
+        m_printer.setPageSize(SelectedPaper());
+        m_printer.setPageOrientation(m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        m_printer.setCollateCopies(true);
+    }
+
+private:
+    // The sizes the chosen printer offers, keeping the present choice where it offers it.
+    void FillPaper(const QPageSize &keep)
+    {
+        QList<QPageSize> sizes;
+        if (m_printers->isEnabled())
+            sizes = QPrinterInfo::printerInfo(m_printers->currentText()).supportedPageSizes();
+        if (sizes.isEmpty())
+            for (QPageSize::PageSizeId id : kStandardPaper)
+                sizes.append(QPageSize(id));
+        m_sizes = sizes;
+        m_paper->clear();
+        int selected = 0;
+        for (int i = 0; i < sizes.size(); ++i) {
+            m_paper->addItem(sizes[i].name());
+            if (sizes[i].isEquivalentTo(keep))
+                selected = i;
+        }
+        m_paper->setCurrentIndex(selected);
+    }
+
+    QPageSize SelectedPaper() const
+    {
+        const int i = m_paper->currentIndex();
+        return i >= 0 && i < m_sizes.size() ? m_sizes[i] : QPageSize(QPageSize::A4);
+    }
+
+    QPrinter &m_printer;
+    QComboBox *m_printers = nullptr;
+    QComboBox *m_paper = nullptr;
+    QRadioButton *m_portrait = nullptr;
+    QRadioButton *m_landscape = nullptr;
+    QList<QPageSize> m_sizes;
+};
 
 bool HasWildcard(const QString &name)
 {
@@ -62,6 +188,7 @@ bool ShowFileDialog(CommonDialog &d, QWidget *parent, bool save)
                               ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                               : d.DialogTitle;
     QFileDialog dlg(parent ? parent : QApplication::activeWindow(), title, folder);
+    MarkCommonDialog(&dlg);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Names typed without an extension are completed by the caller, and the caller asks before
     // replacing a file, so the dialog takes any name and asks nothing.
@@ -84,6 +211,25 @@ bool ShowFileDialog(CommonDialog &d, QWidget *parent, bool save)
 }
 
 } // namespace
+
+QPrinter &ProgramPrinter()
+{
+    // Made on first use, once the application runs; it lives as long as the program.
+    static QPrinter *printer = new QPrinter;
+    return *printer;
+}
+
+QString WithDefaultExtension(const QString &path, const QString &extension)
+{
+    if (QFileInfo(path).fileName().contains(u'.'))
+        return path;
+    return path + extension;
+}
+
+bool IsCommonDialog(const QWidget *w)
+{
+    return w && w->property(kCommonDialogProperty).toBool();
+}
 
 QStringList NameFiltersFromFilter(const QString &filter)
 {
@@ -123,15 +269,14 @@ bool CommonDialog::ShowSave(QWidget *parent)
 bool CommonDialog::ShowPrinter(QPrinter &printer, QWidget *parent)
 {
     if (seam().active) {
-        Record(FileDialogSeam::Printer, *this);
+        Record(FileDialogSeam::Printer, *this, kPrinterSetupTitle);
         return !seam().printerAnswers.isEmpty() && seam().printerAnswers.dequeue();
     }
-    printer.setCollateCopies(true);
-    QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
-    if (!DialogTitle.isEmpty())
-        dlg.setWindowTitle(DialogTitle);
-    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
-    return dlg.exec() == QDialog::Accepted;
+    PrinterSetupForm form(printer, parent ? parent : QApplication::activeWindow());
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    form.Apply();
+    return true;
 }
 
 bool CommonDialog::ShowColor(QWidget *parent)

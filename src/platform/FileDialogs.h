@@ -31,11 +31,23 @@ public:
     // Each returns true when the user chose, false on Cancel.
     bool ShowOpen(QWidget *parent = nullptr);
     bool ShowSave(QWidget *parent = nullptr);
-    // The printer set-up form: choice of printer and page, collated copies preset, no choice of
-    // a selection. The choices go into printer.
+    // The printer set-up form, titled "Printer Setup" whatever DialogTitle holds: choice of
+    // printer, paper size and orientation, collated copies preset; it prints nothing. OK puts
+    // the choices into printer.
     bool ShowPrinter(QPrinter &printer, QWidget *parent = nullptr);
     bool ShowColor(QWidget *parent = nullptr);
 };
+
+// The program's printer: what the printer set-up form last chose there; printing uses it.
+QPrinter &ProgramPrinter();
+
+// path with extension appended (".stp", with its point) when the file's own name holds no
+// point; a point in a folder's name ("~/.local/...", "my.setups/...") does not count.
+QString WithDefaultExtension(const QString &path, const QString &extension);
+
+// A dialog shown by CommonDialog (file, printer set-up or colour): handing the focus back from
+// one is no return from another window of the program.
+bool IsCommonDialog(const QWidget *w);
 
 // The name filters of QFileDialog for a filter text of the form above; patterns match in
 // either letter case, "*.*" matches every file.

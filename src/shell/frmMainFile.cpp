@@ -4,7 +4,6 @@
 #include "shell/frmMain.h"
 
 #include <QFile>
-#include <QPrinter>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -29,9 +28,7 @@ bool ChooseSetupFile(CommonDialog &dialog, bool save, const QString &title, QWid
     dialog.DialogTitle = title;
     if (!(save ? dialog.ShowSave(parent) : dialog.ShowOpen(parent)))
         return false;
-    path = dialog.FileName;
-    if (!path.contains(QLatin1Char('.')))
-        path += QStringLiteral(".stp");
+    path = WithDefaultExtension(dialog.FileName, QStringLiteral(".stp"));
     return true;
 }
 
@@ -147,6 +144,5 @@ void frmMain::mnuFAs_Click()
 
 void frmMain::mnuFPrintSet_Click()
 {
-    QPrinter printer;
-    dlgmain.ShowPrinter(printer, this);
+    dlgmain.ShowPrinter(ProgramPrinter(), this);
 }

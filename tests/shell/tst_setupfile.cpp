@@ -1,6 +1,10 @@
 // Setup files: the written text, the round trip field for field, and files that are refused
 // (damaged, truncated) leaving the record as it was.
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPrinter>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "MainFormFixture.h"
@@ -121,6 +125,8 @@ private slots:
     void typedNameGetsExtension();
     void overwriteQuestion();
     void cancelledDialogsDoNothing();
+    void printerSetupForm_data();
+    void printerSetupForm();
     void newInSimulationResets();
 
 private:
@@ -426,7 +432,10 @@ void TestSetupFile::typedNameGetsExtension_data()
     QTest::addColumn<QString>("written");
     QTest::newRow("bare name") << "bench" << "bench.stp";
     QTest::newRow("own extension") << "bench.cfg" << "bench.cfg";
-    QTest::newRow("point in folder") << "my.setups/bench" << "my.setups/bench";
+    // Only the file's own name counts: points in folder names are the folders'.
+    QTest::newRow("point in folder") << "my.setups/bench" << "my.setups/bench.stp";
+    QTest::newRow("hidden folder") << ".local/bench" << ".local/bench.stp";
+    QTest::newRow("own extension in such a folder") << "my.setups/bench.cfg" << "my.setups/bench.cfg";
 }
 
 void TestSetupFile::typedNameGetsExtension()
@@ -436,6 +445,7 @@ void TestSetupFile::typedNameGetsExtension()
     for (PhaseSettingsRec &p : gSteadyState.Phase)
         p.CurrentLimit = 5;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("my.setups")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".local")));
     RunFileEntry("mnuFAs", dir.filePath(typed));
     QVERIFY(QFile::exists(dir.filePath(written)));
     QCOMPARE(f.form->mSetupFileName, dir.filePath(written));
@@ -477,6 +487,59 @@ void TestSetupFile::cancelledDialogsDoNothing()
     QCOMPARE(FileDialogSeam::shown().last().kind, FileDialogSeam::Printer);
     QVERIFY(MsgBoxSeam::shown().isEmpty());
     QVERIFY(f.form->mSetupFileName.isEmpty());
+}
+
+void TestSetupFile::printerSetupForm_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK keeps the choice") << true;
+    QTest::newRow("Cancel changes nothing") << false;
+}
+
+// File > Printer Setup... opens the printer set-up form, not the print dialog: the printer and
+// its page, no Print button and no output file, titled as a printer set-up whatever the file
+// dialogs last used. OK makes the choice the program's printer.
+void TestSetupFile::printerSetupForm()
+{
+    QFETCH(bool, ok);
+    ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+    ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+    f.form->dlgmain.DialogTitle = QStringLiteral("Save Steady State As ...");
+    FileDialogSeam::setActive(false);
+
+    QString title;
+    QStringList buttons;
+    bool hasFileChoice = true;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *form = QApplication::activeModalWidget();
+        if (!form || answered)
+            return;
+        answered = true;
+        title = form->windowTitle();
+        for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+            buttons << b->text().remove(QLatin1Char('&'));
+        hasFileChoice = !form->findChildren<QLineEdit *>().isEmpty();
+        auto *paper = form->findChild<QComboBox *>(QStringLiteral("cmbPaper"));
+        paper->setCurrentIndex(paper->findText(QPageSize(QPageSize::Letter).name()));
+        QTest::mouseClick(form->findChild<QRadioButton *>(QStringLiteral("optLandscape")), Qt::LeftButton);
+        auto *box = form->findChild<QDialogButtonBox *>();
+        box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    poll.start();
+    f.form->MenuEntry(QStringLiteral("mnuFPrintSet"))->trigger();
+    poll.stop();
+    FileDialogSeam::setActive(true);
+
+    QVERIFY(answered);
+    QCOMPARE(title, QStringLiteral("Printer Setup"));
+    QVERIFY2(!buttons.join(QLatin1Char('|')).contains(QLatin1String("Print")), qPrintable(buttons.join(QLatin1Char('|'))));
+    QVERIFY(!hasFileChoice);
+    QCOMPARE(ProgramPrinter().pageLayout().orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QCOMPARE(ProgramPrinter().pageLayout().pageSize().id(), ok ? QPageSize::Letter : QPageSize::A4);
+    QVERIFY(MsgBoxSeam::shown().isEmpty());
 }
 
 void TestSetupFile::newInSimulationResets()
