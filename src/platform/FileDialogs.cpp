@@ -296,6 +296,25 @@ bool CommonDialog::ShowColor(QWidget *parent)
     return true;
 }
 
+bool CommonDialog::ShowFolder(QWidget *parent)
+{
+    if (seam().active) {
+        Record(FileDialogSeam::Folder, *this);
+        const QString answer = seam().answers.isEmpty() ? QString() : seam().answers.dequeue();
+        if (answer.isNull())
+            return false;
+        FileName = answer;
+        return true;
+    }
+    const QString start = QString(FileName.isEmpty() ? InitDir : FileName).replace(u'\\', u'/');
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent ? parent : QApplication::activeWindow(), DialogTitle, start);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
+}
+
 namespace FileDialogSeam {
 bool active() { return seam().active; }
 void setActive(bool on) { seam().active = on; }

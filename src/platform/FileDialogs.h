@@ -36,6 +36,9 @@ public:
     // the choices into printer.
     bool ShowPrinter(QPrinter &printer, QWidget *parent = nullptr);
     bool ShowColor(QWidget *parent = nullptr);
+    // A folder chooser opened on FileName (else InitDir); out: FileName is the folder chosen,
+    // its full path.
+    bool ShowFolder(QWidget *parent = nullptr);
 };
 
 // The program's printer: what the printer set-up form last chose there; printing uses it.
@@ -57,7 +60,7 @@ QStringList NameFiltersFromFilter(const QString &filter);
 // each call is recorded with the dialog's settings and answered from the queues. An empty
 // queue answers Cancel.
 namespace FileDialogSeam {
-enum Kind { Open, Save, Printer, Color };
+enum Kind { Open, Save, Printer, Color, Folder };
 struct Shown {
     Kind kind = Open;
     QString title;
@@ -68,7 +71,7 @@ struct Shown {
 };
 bool active();
 void setActive(bool on);
-QQueue<QString> &answers();         // chosen paths of Open and Save; a null QString is Cancel
+QQueue<QString> &answers();         // chosen paths of Open, Save and Folder; a null QString is Cancel
 QQueue<bool> &printerAnswers();     // true OK, false Cancel
 QQueue<QColor> &colorAnswers();     // an invalid colour is Cancel
 QList<Shown> &shown();
