@@ -1,0 +1,204 @@
+// Report Setup dialog: what it shows for the stored settings, what Close stores, what Cancel
+// and Escape leave, the folder chooser, and the two load failures.
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "platform/FileDialogs.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+#include "report/frmIEC_Report_setup.h"
+#include "shell/Globals.h"
+#include "shell/Settings.h"
+
+class TestFrmIecReportSetup : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+
+    template <typename T>
+    static T *child(QWidget *w, const QString &name)
+    {
+        T *c = w->findChild<T *>(name);
+        if (!c)
+            qFatal("control %s missing", qPrintable(name));
+        return c;
+    }
+
+    static QString DefaultFolder() { return ProgramFolder() + "/Reports"; }
+
+private slots:
+    void initTestCase() { QDir().mkpath(DefaultFolder()); }
+
+    void init()
+    {
+        ResetShellGlobals();
+        MsgBoxSeam::reset();
+        FileDialogSeam::reset();
+    }
+
+    void loadWithNothingStored()
+    {
+        frmIEC_Report_setup dlg;
+        QCOMPARE(dlg.windowTitle(), QString("Report Setup"));
+        QVERIFY(dlg.isModal());
+        QCOMPARE(child<QLineEdit>(&dlg, "txtHeader_0")->text(), QString("Orrelin"));
+        QCOMPARE(child<QLineEdit>(&dlg, "txtHeader_1")->text(),
+                 QString("Zq/Zr Series AC Power Source Test System"));
+        QVERIFY(child<QRadioButton>(&dlg, "optReportFormat_0")->isChecked());
+        QCOMPARE(child<QRadioButton>(&dlg, "optReportFormat_2")->text(), QString("Generate MS Word Document:"));
+        QVERIFY(child<QRadioButton>(&dlg, "optUserPrompt_1")->isChecked());
+        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());
+        QCOMPARE(child<QPushButton>(&dlg, "cmdOK")->text(), QString("Cl&ose"));
+        QCOMPARE(child<QPushButton>(&dlg, "cmdCancel")->text(), QString("&Cancel"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
+    void closeStoresTheFourSettings()
+    {
+        const QString chosen = mDir.path() + "/Chosen.folder";
+        QDir().mkpath(chosen);
+        frmIEC_Report_setup dlg;
+        dlg.show();
+        auto *h0 = child<QLineEdit>(&dlg, "txtHeader_0");
+        h0->selectAll();
+        QTest::keyClicks(h0, "Bench 4");
+        QTest::mouseClick(child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
+        QTest::mouseClick(child<QRadioButton>(&dlg, "optUserPrompt_0"), Qt::LeftButton);
+        // The naming choice is a group of its own: choosing a name kind keeps the format.
+        QVERIFY(child<QRadioButton>(&dlg, "optReportFormat_2")->isChecked());
+        FileDialogSeam::answers().enqueue(chosen + "/");
+        QTest::mouseClick(child<QPushButton>(&dlg, "drvDirectory"), Qt::LeftButton);
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QCOMPARE(FileDialogSeam::shown().first().kind, FileDialogSeam::Folder);
+        QCOMPARE(FileDialogSeam::shown().first().fileName, DefaultFolder());
+        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), chosen);
+
+        QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(gReportHeaders[0], QString("Bench 4"));
+        QCOMPARE(gReportHeaders[1], QString("Zq/Zr Series AC Power Source Test System"));
+        QCOMPARE(gReportFormat, 2);
+        QCOMPARE(gReportAutoName, 0);
+        QCOMPARE(gReportFolder, chosen);
+    }
+
+    void closeWithNothingChangedNamesTheDefaultFolder()
+    {
+        frmIEC_Report_setup dlg;
+        dlg.show();
+        // A cancelled chooser changes nothing.
+        QTest::mouseClick(child<QPushButton>(&dlg, "drvDirectory"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+        QCOMPARE(gReportFolder, DefaultFolder());
+        QCOMPARE(gReportFormat, 0);
+        QCOMPARE(gReportAutoName, 1);
+    }
+
+    void typedFolderIsStoredUnchecked()
+    {
+        frmIEC_Report_setup dlg;
+        dlg.show();
+        auto *folder = child<QLineEdit>(&dlg, "txtFolder");
+        folder->selectAll();
+        QTest::keyClicks(folder, "/not/there/yet");
+        QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+        QCOMPARE(gReportFolder, QString("/not/there/yet"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
+    void leavingWithoutClose_data()
+    {
+        QTest::addColumn<int>("how");   // 0 Cancel clicked, 1 Escape, 2 window closed
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void leavingWithoutClose()
+    {
+        QFETCH(int, how);
+        gReportFormat = 1;
+        gReportAutoName = 0;
+        gReportFolder = mDir.path();
+        frmIEC_Report_setup dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
+        QTest::mouseClick(child<QRadioButton>(&dlg, "optUserPrompt_1"), Qt::LeftButton);
+        child<QLineEdit>(&dlg, "txtHeader_1")->setText("changed");
+        child<QLineEdit>(&dlg, "txtFolder")->setText("/elsewhere");
+        if (how == 0)
+            QTest::mouseClick(child<QPushButton>(&dlg, "cmdCancel"), Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(child<QLineEdit>(&dlg, "txtHeader_1"), Qt::Key_Escape);
+        else
+            dlg.close();
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(gReportFormat, 1);
+        QCOMPARE(gReportAutoName, 0);
+        QCOMPARE(gReportFolder, mDir.path());
+        QCOMPARE(gReportHeaders[1], QString("Zq/Zr Series AC Power Source Test System"));
+    }
+
+    void storedFolderGone()
+    {
+        gReportFolder = mDir.path() + "/deleted";
+        frmIEC_Report_setup dlg;
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown().first().style, int(vbInformation));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QString("Invalid directory selected. Destination directory\r\n"
+                                                   "will be set to default reports directory."));
+        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());
+        QCOMPARE(gReportFolder, mDir.path() + "/deleted");
+    }
+
+    void storedValueWithoutOption_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("autoName");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("formatShown");
+        QTest::newRow("format 5") << 5 << 1 << "Control array element '5' doesn't exist" << false;
+        QTest::newRow("naming 3") << 2 << 3 << "Control array element '3' doesn't exist" << true;
+    }
+    void storedValueWithoutOption()
+    {
+        QFETCH(int, format);
+        QFETCH(int, autoName);
+        QFETCH(QString, message);
+        QFETCH(bool, formatShown);
+        gReportFormat = format;
+        gReportAutoName = autoName;
+        gReportHeaders[0] = "Stored header";
+        frmIEC_Report_setup dlg;
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown().first().style, int(vbCritical));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), message + "\r\nin Report Setup screen.");
+        // The load stops there: what came before it is shown, the folder is not.
+        QCOMPARE(child<QLineEdit>(&dlg, "txtHeader_0")->text(), QString("Stored header"));
+        QCOMPARE(child<QRadioButton>(&dlg, "optReportFormat_2")->isChecked(), formatShown);
+        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), QString());
+    }
+
+    void helpShowsItsTopic()
+    {
+        HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+        frmIEC_Report_setup dlg;
+        dlg.show();
+        QTest::mouseClick(child<QPushButton>(&dlg, "cmdHelp"), Qt::LeftButton);
+        QWidget *help = HelpSeam::helpWindow();
+        QVERIFY(help);
+        auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("txtHelp"));
+        QVERIFY(browser);
+        QVERIFY(browser->source().toLocalFile().endsWith("/frmIEC_Report_setup.html"));
+        OpenHtmlHelp(HH_CLOSE_ALL, 0);
+    }
+};
+
+QTEST_MAIN(TestFrmIecReportSetup)
+#include "tst_frmiec_report_setup.moc"
