@@ -46,7 +46,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmTMeas", "Waveform Display"},
     {"frmLogger", "Data Log Files"},
     {"frmMacro", "Command Macros"},
-    {"frmIEC_Report_setup", "Test Report Setup"},
     {"frmGuiSettings", "GUI Program Settings"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},

@@ -13,7 +13,11 @@
 #include "platform/MsgBox.h"
 #include "report/frmIEC_Report_setup.h"
 #include "shell/Globals.h"
+#include "shell/MainFormFixture.h"
+#include "shell/MenuWindows.h"
 #include "shell/Settings.h"
+#include "support/DialogTest.h"
+#include "support/WhenModal.h"
 
 class TestFrmIecReportSetup : public QObject {
     Q_OBJECT
@@ -111,16 +115,10 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
-    void leavingWithoutClose_data()
-    {
-        QTest::addColumn<int>("how");   // 0 Cancel clicked, 1 Escape, 2 window closed
-        QTest::newRow("Cancel") << 0;
-        QTest::newRow("Escape") << 1;
-        QTest::newRow("close box") << 2;
-    }
+    void leavingWithoutClose_data() { AddCancelRows(); }
     void leavingWithoutClose()
     {
-        QFETCH(int, how);
+        QFETCH(QString, how);
         gReportFormat = 1;
         gReportAutoName = 0;
         gReportFolder = mDir.path();
@@ -129,20 +127,52 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
         QTest::mouseClick(child<QRadioButton>(&dlg, "optUserPrompt_1"), Qt::LeftButton);
-        child<QLineEdit>(&dlg, "txtHeader_1")->setText("changed");
-        child<QLineEdit>(&dlg, "txtFolder")->setText("/elsewhere");
-        if (how == 0)
-            QTest::mouseClick(child<QPushButton>(&dlg, "cmdCancel"), Qt::LeftButton);
-        else if (how == 1)
-            QTest::keyClick(child<QLineEdit>(&dlg, "txtHeader_1"), Qt::Key_Escape);
-        else
-            dlg.close();
+        TypeText(child<QLineEdit>(&dlg, "txtHeader_1"), "changed");
+        TypeText(child<QLineEdit>(&dlg, "txtFolder"), "/elsewhere");
+        LeaveDialog(dlg, how);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(gReportFormat, 1);
         QCOMPARE(gReportAutoName, 0);
         QCOMPARE(gReportFolder, mDir.path());
         QCOMPARE(gReportHeaders[1], QString("Zq/Zr Series AC Power Source Test System"));
+    }
+
+    // Options > "Test Report Setup..." shows the dialog modally; what it stores is used at once.
+    void openedFromOptionsMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << "Close";
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("Escape") << "Escape";
+    }
+    void openedFromOptionsMenu()
+    {
+        QFETCH(QString, how);
+        MainFormFixture f;
+        f.Start();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        bool shown = false;
+        WhenModal("frmIEC_Report_setup", [&](QWidget *w) {
+            shown = true;
+            auto *dlg = qobject_cast<QDialog *>(w);
+            QVERIFY(dlg && dlg->isModal());
+            QCOMPARE(child<QLineEdit>(dlg, "txtFolder")->text(), DefaultFolder());
+            QVERIFY(child<QRadioButton>(dlg, "optReportFormat_0")->isChecked());
+            QTest::mouseClick(child<QRadioButton>(dlg, "optReportFormat_2"), Qt::LeftButton);
+            if (how == "Close")
+                QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+            else
+                LeaveDialog(*dlg, how);
+        });
+        ClickMenuEntry(f.form, "mnuOReports");
+        QVERIFY(shown);
+        QCOMPARE(gReportFormat, how == "Close" ? 2 : 0);
+        QCOMPARE(gReportFolder, how == "Close" ? DefaultFolder() : QString());
+        QVERIFY(!FindOpenWindow("frmIEC_Report_setup"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        f.Stop();
     }
 
     void storedFolderGone()
