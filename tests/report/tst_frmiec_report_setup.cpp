@@ -24,15 +24,6 @@ class TestFrmIecReportSetup : public QObject {
 
     QTemporaryDir mDir;
 
-    template <typename T>
-    static T *child(QWidget *w, const QString &name)
-    {
-        T *c = w->findChild<T *>(name);
-        if (!c)
-            qFatal("control %s missing", qPrintable(name));
-        return c;
-    }
-
     static QString DefaultFolder() { return ProgramFolder() + "/Reports"; }
 
 private slots:
@@ -50,15 +41,15 @@ private slots:
         frmIEC_Report_setup dlg;
         QCOMPARE(dlg.windowTitle(), QString("Report Setup"));
         QVERIFY(dlg.isModal());
-        QCOMPARE(child<QLineEdit>(&dlg, "txtHeader_0")->text(), QString("Orrelin"));
-        QCOMPARE(child<QLineEdit>(&dlg, "txtHeader_1")->text(),
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtHeader_0")->text(), QString("Orrelin"));
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtHeader_1")->text(),
                  QString("Zq/Zr Series AC Power Source Test System"));
-        QVERIFY(child<QRadioButton>(&dlg, "optReportFormat_0")->isChecked());
-        QCOMPARE(child<QRadioButton>(&dlg, "optReportFormat_2")->text(), QString("Generate MS Word Document:"));
-        QVERIFY(child<QRadioButton>(&dlg, "optUserPrompt_1")->isChecked());
-        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());
-        QCOMPARE(child<QPushButton>(&dlg, "cmdOK")->text(), QString("Cl&ose"));
-        QCOMPARE(child<QPushButton>(&dlg, "cmdCancel")->text(), QString("&Cancel"));
+        QVERIFY(Child<QRadioButton>(&dlg, "optReportFormat_0")->isChecked());
+        QCOMPARE(Child<QRadioButton>(&dlg, "optReportFormat_2")->text(), QString("Generate MS Word Document:"));
+        QVERIFY(Child<QRadioButton>(&dlg, "optUserPrompt_1")->isChecked());
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());
+        QCOMPARE(Child<QPushButton>(&dlg, "cmdOK")->text(), QString("Cl&ose"));
+        QCOMPARE(Child<QPushButton>(&dlg, "cmdCancel")->text(), QString("&Cancel"));
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
@@ -68,21 +59,19 @@ private slots:
         QDir().mkpath(chosen);
         frmIEC_Report_setup dlg;
         dlg.show();
-        auto *h0 = child<QLineEdit>(&dlg, "txtHeader_0");
-        h0->selectAll();
-        QTest::keyClicks(h0, "Bench 4");
-        QTest::mouseClick(child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
-        QTest::mouseClick(child<QRadioButton>(&dlg, "optUserPrompt_0"), Qt::LeftButton);
+        TypeText(Child<QLineEdit>(&dlg, "txtHeader_0"), "Bench 4");
+        QTest::mouseClick(Child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
+        QTest::mouseClick(Child<QRadioButton>(&dlg, "optUserPrompt_0"), Qt::LeftButton);
         // The naming choice is a group of its own: choosing a name kind keeps the format.
-        QVERIFY(child<QRadioButton>(&dlg, "optReportFormat_2")->isChecked());
+        QVERIFY(Child<QRadioButton>(&dlg, "optReportFormat_2")->isChecked());
         FileDialogSeam::answers().enqueue(chosen + "/");
-        QTest::mouseClick(child<QPushButton>(&dlg, "drvDirectory"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&dlg, "drvDirectory"), Qt::LeftButton);
         QCOMPARE(FileDialogSeam::shown().size(), 1);
         QCOMPARE(FileDialogSeam::shown().first().kind, FileDialogSeam::Folder);
         QCOMPARE(FileDialogSeam::shown().first().fileName, DefaultFolder());
-        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), chosen);
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtFolder")->text(), chosen);
 
-        QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(gReportHeaders[0], QString("Bench 4"));
         QCOMPARE(gReportHeaders[1], QString("Zq/Zr Series AC Power Source Test System"));
@@ -96,8 +85,8 @@ private slots:
         frmIEC_Report_setup dlg;
         dlg.show();
         // A cancelled chooser changes nothing.
-        QTest::mouseClick(child<QPushButton>(&dlg, "drvDirectory"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&dlg, "drvDirectory"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
         QCOMPARE(gReportFolder, DefaultFolder());
         QCOMPARE(gReportFormat, 0);
         QCOMPARE(gReportAutoName, 1);
@@ -107,10 +96,8 @@ private slots:
     {
         frmIEC_Report_setup dlg;
         dlg.show();
-        auto *folder = child<QLineEdit>(&dlg, "txtFolder");
-        folder->selectAll();
-        QTest::keyClicks(folder, "/not/there/yet");
-        QTest::mouseClick(child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
+        TypeText(Child<QLineEdit>(&dlg, "txtFolder"), "/not/there/yet");
+        QTest::mouseClick(Child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
         QCOMPARE(gReportFolder, QString("/not/there/yet"));
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
@@ -125,10 +112,10 @@ private slots:
         frmIEC_Report_setup dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QTest::mouseClick(child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
-        QTest::mouseClick(child<QRadioButton>(&dlg, "optUserPrompt_1"), Qt::LeftButton);
-        TypeText(child<QLineEdit>(&dlg, "txtHeader_1"), "changed");
-        TypeText(child<QLineEdit>(&dlg, "txtFolder"), "/elsewhere");
+        QTest::mouseClick(Child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
+        QTest::mouseClick(Child<QRadioButton>(&dlg, "optUserPrompt_1"), Qt::LeftButton);
+        TypeText(Child<QLineEdit>(&dlg, "txtHeader_1"), "changed");
+        TypeText(Child<QLineEdit>(&dlg, "txtFolder"), "/elsewhere");
         LeaveDialog(dlg, how);
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -158,11 +145,11 @@ private slots:
             shown = true;
             auto *dlg = qobject_cast<QDialog *>(w);
             QVERIFY(dlg && dlg->isModal());
-            QCOMPARE(child<QLineEdit>(dlg, "txtFolder")->text(), DefaultFolder());
-            QVERIFY(child<QRadioButton>(dlg, "optReportFormat_0")->isChecked());
-            QTest::mouseClick(child<QRadioButton>(dlg, "optReportFormat_2"), Qt::LeftButton);
+            QCOMPARE(Child<QLineEdit>(dlg, "txtFolder")->text(), DefaultFolder());
+            QVERIFY(Child<QRadioButton>(dlg, "optReportFormat_0")->isChecked());
+            QTest::mouseClick(Child<QRadioButton>(dlg, "optReportFormat_2"), Qt::LeftButton);
             if (how == "Close")
-                QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
             else
                 LeaveDialog(*dlg, how);
         });
@@ -183,7 +170,7 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().first().style, int(vbInformation));
         QCOMPARE(MsgBoxSeam::lastPrompt(), QString("Invalid directory selected. Destination directory\r\n"
                                                    "will be set to default reports directory."));
-        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());
         QCOMPARE(gReportFolder, mDir.path() + "/deleted");
     }
 
@@ -210,9 +197,9 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().first().style, int(vbCritical));
         QCOMPARE(MsgBoxSeam::lastPrompt(), message + "\r\nin Report Setup screen.");
         // The load stops there: what came before it is shown, the folder is not.
-        QCOMPARE(child<QLineEdit>(&dlg, "txtHeader_0")->text(), QString("Stored header"));
-        QCOMPARE(child<QRadioButton>(&dlg, "optReportFormat_2")->isChecked(), formatShown);
-        QCOMPARE(child<QLineEdit>(&dlg, "txtFolder")->text(), QString());
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtHeader_0")->text(), QString("Stored header"));
+        QCOMPARE(Child<QRadioButton>(&dlg, "optReportFormat_2")->isChecked(), formatShown);
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtFolder")->text(), QString());
     }
 
     void helpShowsItsTopic()
@@ -220,7 +207,7 @@ private slots:
         HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
         frmIEC_Report_setup dlg;
         dlg.show();
-        QTest::mouseClick(child<QPushButton>(&dlg, "cmdHelp"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&dlg, "cmdHelp"), Qt::LeftButton);
         QWidget *help = HelpSeam::helpWindow();
         QVERIFY(help);
         auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("txtHelp"));

@@ -11,6 +11,7 @@
 #include "report/rptTestReport.h"
 #include "shell/Globals.h"
 #include "support/DocxReader.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -192,11 +193,8 @@ private slots:
         QFETCH(QString, saveFolder);
         QFETCH(QString, description);
         QVERIFY(WriteTestTemplate(Path("iec.docx"), IecBody({})));
-        if (!content.isEmpty()) {
-            QFile f(Path(templateFile));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
+        if (!content.isEmpty())
+            QVERIFY(WriteFileBytes(Path(templateFile), content));
         const QStringList before = QDir(mDir.path()).entryList(QDir::Files);
         const QString dest = saveFolder.isEmpty() ? mDir.path() : Path(saveFolder);
 

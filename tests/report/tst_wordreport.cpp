@@ -9,6 +9,7 @@
 #include <qcustomplot.h>
 
 #include "support/DocxReader.h"
+#include "support/FileBytes.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "report/Globals.h"
@@ -25,9 +26,7 @@ QString Fixture(const QString &name)
 
 QByteArray Sha(const QString &path)
 {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(FileBytes(path), QCryptographicHash::Sha256);
 }
 
 // A plot in screen colours: dark background, yellow text, grey grid, a red trace.
@@ -352,10 +351,7 @@ private slots:
 
     void saveReplacesAnEarlierReportWhole()
     {
-        QFile old(Out("replace.docx"));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(100000, 'x'));
-        old.close();
+        QVERIFY(WriteFileBytes(Out("replace.docx"), QByteArray(100000, 'x')));
         OpenTemplate(Fixture("Fill"));
         FillBookmark("Point", "second report");
         SaveReport(Out("replace.docx"));
@@ -378,11 +374,8 @@ private slots:
         QFETCH(int, error);
         const QString path = Out("broken.docx");
         QFile::remove(path);
-        if (!content.isEmpty()) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
+        if (!content.isEmpty())
+            QVERIFY(WriteFileBytes(path, content));
         int raised = 0;
         try {
             OpenTemplate(path);
@@ -396,13 +389,8 @@ private slots:
     void damagedPackage()
     {
         // A real package cut short: the zip directory is gone.
-        QFile f(Fixture("Fill"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray whole = f.readAll();
-        QFile cut(Out("cut.docx"));
-        QVERIFY(cut.open(QIODevice::WriteOnly));
-        cut.write(whole.left(whole.size() / 2));
-        cut.close();
+        const QByteArray whole = FileBytes(Fixture("Fill"));
+        QVERIFY(WriteFileBytes(Out("cut.docx"), whole.left(whole.size() / 2)));
         QVERIFY_THROWS_EXCEPTION(ReportError, OpenTemplate(Out("cut.docx")));
     }
 
@@ -421,9 +409,7 @@ private slots:
         QCOMPARE(ReportFileName("DO160-"), taken);
 
         // An earlier report of that name is never replaced: draw again.
-        QFile f(taken);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        QVERIFY(WriteFileBytes(taken, {}));
         RandomSeam::script({57, 57, 912345});
         QCOMPARE(ReportFileName("DO160-"), reports + "/DO160-912345.docx");
         QFile::remove(taken);
@@ -434,9 +420,7 @@ private slots:
     {
         gReportFolder = mDir.path() + "/";
         gReportAutoName = 1;
-        QFile f(Out("IEC411-000007.docx"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        QVERIFY(WriteFileBytes(Out("IEC411-000007.docx"), {}));
         RandomSeam::script(QList<int>(5000, 7));
         QCOMPARE(ReportFileName("IEC411-"), QString());
         QCOMPARE(MsgBoxSeam::shown().size(), 1);

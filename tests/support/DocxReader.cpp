@@ -1,5 +1,6 @@
 // Reading reports back for tests, making small templates, and PDF text through LibreOffice.
 #include "DocxReader.h"
+#include "FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,14 +291,11 @@ bool WriteTestTemplate(const QString &path, const QString &bodyXml)
         + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" "
           "w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" "
           "w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray zip = WriteZipPackage({{QStringLiteral("[Content_Types].xml"), types},
                                             {QStringLiteral("_rels/.rels"), rels},
                                             {QStringLiteral("word/document.xml"), document}},
                                            QDateTime::currentDateTime());
-    return f.write(zip) == zip.size() && f.flush();
+    return WriteFileBytes(path, zip);
 }
 
 QString PdfTextOf(const QString &path, QString *error, int timeoutMs)
