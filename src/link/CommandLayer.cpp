@@ -4,12 +4,14 @@
 #include "link/CommandLayer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "link/Gpib.h"
 #include "link/Globals.h"
@@ -45,6 +47,9 @@ constexpr int kSerialPollMs = 2;
 constexpr int kGpibReplyBuffer = 2048;
 constexpr int kLanArrayWaitMs = 500;         // array replies take longer to start
 constexpr int kStalePasses = 16;             // bound on discarding input of a chattering peer
+constexpr int kMaxTimeoutSeconds = 32;       // the longest time-out a serial or LAN query takes
+constexpr int kDefaultLanTimeoutMs = 10000;  // the LAN readers' wait when none is set
+constexpr int kStepPollMs = 10;              // input wait of one pass while getting back in step
 
 // ---------------------------------------------------------------------------------------------
 // Bus monitor copies
@@ -144,6 +149,115 @@ void DiscardStaleInput()
     }
 }
 
+// How long a serial query waits for its reply: a reply timer of 0 would never run out, and the
+// poll callers expect an answer within 2 s.
+int SerialReplyWaitMs(int timeoutSeconds)
+{
+    return timeoutSeconds > 0 ? std::min(timeoutSeconds, kMaxTimeoutSeconds) * 1000 : kSerialZeroTimeoutMs;
+}
+
+// How long a LAN query waits for its reply: its own time-out above 1 s, else the standing one.
+int LanReplyWaitMs(int timeoutSeconds)
+{
+    if (timeoutSeconds > 1)
+        return std::min(timeoutSeconds, kMaxTimeoutSeconds) * 1000;
+    return gLanTimeout > 0 ? gLanTimeout : kDefaultLanTimeoutMs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keeping replies in step with their queries
+// ---------------------------------------------------------------------------------------------
+
+// A query that gave up on its reply leaves that reply on its way. Read after the next query's
+// write, it would be taken for that query's answer, and every reply after it would shift by
+// one. So before the next query the link is brought back in step: "*opc?" is asked two to four
+// times in one message, a different number of times on each attempt, so that neither a late
+// "1" nor the answer to an earlier attempt can pass for this one; every line before this
+// answer is discarded. Only then is the query written.
+
+int s_stepMarkerRepeats = 4;
+
+QString StepMarker(int repeats)
+{
+    QStringList questions;
+    for (int i = 0; i < repeats; ++i)
+        questions << QStringLiteral("*opc?");
+    return questions.join(QLatin1Char(';'));
+}
+
+// The answer to StepMarker(repeats): one field a question, each of them 1.
+bool IsStepMarkerAnswer(const QString &line, int repeats)
+{
+    const QStringList fields = line.split(QLatin1Char(';'));
+    return fields.size() == repeats
+           && std::all_of(fields.begin(), fields.end(), [](const QString &f) { return LeadingNumber(f) == 1; });
+}
+
+// Reads the lines arriving on device until the answer to StepMarker(repeats) comes, within
+// waitMs and while the link is up, and discards every other line. False when it did not come.
+bool AwaitStepMarker(QIODevice &device, int repeats, int waitMs, const std::function<bool()> &linkUp,
+                     QString &answer)
+{
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        while (device.canReadLine()) {
+            const QString line = QString::fromLatin1(device.readLine()).trimmed();
+            if (IsStepMarkerAnswer(line, repeats)) {
+                answer = line;
+                return true;
+            }
+        }
+        if (deadline.hasExpired() || !linkUp())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!device.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), kStepPollMs))))
+            QThread::msleep(1);   // a device that fails at once must not make this loop spin
+    }
+}
+
+// Brings an out-of-step serial or LAN link back in step (see above), showing the exchange in
+// the bus monitor. False when the source did not answer within waitMs: the link stays out of
+// step and the query must not be written, or it would take the late answers for its own.
+bool BringLinkInStep(int link, int waitMs)
+{
+    s_stepMarkerRepeats = s_stepMarkerRepeats >= 4 ? 2 : s_stepMarkerRepeats + 1;
+    const int repeats = s_stepMarkerRepeats;
+    const QString marker = StepMarker(repeats);
+    CopyCommand(marker);
+    DiscardStaleInput();
+    QString answer;
+    bool inStep = false;
+    if (link == IF_SERIAL) {
+        QSerialPort &port = Comm1();
+        inStep = WriteSerial(marker) == 0
+                 && AwaitStepMarker(port, repeats, waitMs, [&port] { return port.isOpen(); }, answer);
+        gSerialOutOfStep = !inStep;
+    } else {
+        QTcpSocket &socket = Winsock1();
+        inStep = LanWrite(socket, marker)
+                 && AwaitStepMarker(socket, repeats, waitMs,
+                                    [&socket] { return socket.state() == QAbstractSocket::ConnectedState; },
+                                    answer);
+        gLanOutOfStep = !inStep;
+    }
+    CopyReply(answer);
+    return inStep;
+}
+
+// True when the query may be written: the link is in step, or has just been brought back.
+bool LinkReadyForQuery(int unit, int timeoutSeconds)
+{
+    if (gInterfaceType == IF_SERIAL && unit == 0 && gSerialOutOfStep)
+        return BringLinkInStep(IF_SERIAL, SerialReplyWaitMs(timeoutSeconds));
+    if (gInterfaceType == IF_LAN && gLanOutOfStep)
+        return BringLinkInStep(IF_LAN, LanReplyWaitMs(timeoutSeconds));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries on each link
+// ---------------------------------------------------------------------------------------------
+
 QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &error)
 {
     QSerialPort &port = Comm1();
@@ -154,15 +268,17 @@ QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &erro
         error = {kSerialDeviceUnavailable, port.errorString()};
         return QString();
     }
-    if (TimeoutOverflows(timeoutSeconds, error))
+    if (TimeoutOverflows(timeoutSeconds, error)) {
+        gSerialOutOfStep = true;   // the query went out; its reply is not read
         return QString();
-    // A reply timer of 0 would never run out; the poll callers expect an answer within 2 s.
-    const int intervalMs = timeoutSeconds > 0 ? timeoutSeconds * 1000 : kSerialZeroTimeoutMs;
+    }
+    const int intervalMs = SerialReplyWaitMs(timeoutSeconds);
     StartOneShot(Timer1(), intervalMs);
     while (port.bytesAvailable() == 0 && TimerEnabled(Timer1()))
         PumpSerial();
     if (port.bytesAvailable() == 0) {
         Timer1().stop();
+        gSerialOutOfStep = true;
         return QString();
     }
     // The reply gets a full time-out from its first character; a port that never stops
@@ -179,6 +295,10 @@ QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &erro
         PumpSerial();
     }
     Timer1().stop();
+    // A reply the timer cut before its line feed is taken as it stands, but the rest of it may
+    // still be on its way.
+    if (!reply.contains(QLatin1Char('\n')))
+        gSerialOutOfStep = true;
     reply = reply.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\r'), 0, 0);
     if (reply.startsWith(QChar(0)))
         reply.remove(0, 1);
@@ -213,18 +333,24 @@ QString LanQuery(const QString &query, int timeoutSeconds, TrappedError &error)
 {
     QTcpSocket &socket = Winsock1();
     DiscardStaleInput();
-    LanWrite(socket, query);
+    const bool sent = LanWrite(socket, query);
     if (query.contains(QLatin1String(":ARR")) || query.contains(QLatin1String(":arr")))
         DelayMs(kLanArrayWaitMs);
     gQueryInProgress = -1;
     if (gCmdDelay > 0)
         DelayMs(gCmdDelay);
     if (timeoutSeconds > 1) {
-        if (TimeoutOverflows(timeoutSeconds, error))
+        if (TimeoutOverflows(timeoutSeconds, error)) {
+            gLanOutOfStep = gLanOutOfStep || sent;   // as in SerialQuery
             return QString();
+        }
         SetLanTimeout(timeoutSeconds * 1000);
     }
-    return LanReadReply(socket);
+    bool complete = false;
+    const QString reply = LanReadReply(socket, &complete);
+    if (sent && !complete)
+        gLanOutOfStep = true;
+    return reply;
 }
 
 // Sends the query and reads its reply on the configured link; sets gQueryInProgress once the
@@ -457,6 +583,12 @@ QString QuerySource(int unit, const QString &query, int timeoutSeconds)
     if (TransportBusyFlags.Query)
         return QString();
     TransportBusyFlags.Query = -1;
+    if (!LinkReadyForQuery(unit, timeoutSeconds)) {
+        // Not written: its reply could not be told from the late ones still coming.
+        TransportBusyFlags.Query = 0;
+        SendHeldCommands();
+        return QString();
+    }
     CopyCommand(query);
 
     TrappedError error;
@@ -488,6 +620,14 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
     }
     SendHeldCommands();   // commands held earlier go out first, as they were asked for first
     TransportBusyFlags.Query = -1;
+    if (!LinkReadyForQuery(0, kArrayReadTimeoutMs / 1000)) {
+        // Late replies may still come: read after the fetch, they would be taken for its data.
+        reply.status = ArrayReplyStatus::SendFailed;
+        reply.errorText = QStringLiteral("ERROR: The source is not answering; the query was not sent.");
+        TransportBusyFlags.Query = 0;
+        SendHeldCommands();
+        return reply;
+    }
 
     const QString query = gInterfaceType == IF_LAN && !request.lanQuery.isEmpty() ? request.lanQuery
                                                                                    : request.query;
@@ -528,6 +668,14 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
         }
         }
         EchoArrayReply(reply.data);
+        // A block that did not come whole may still be arriving, and a reply that was no block
+        // may have been a late one, with the block behind it.
+        if (!reply.complete()) {
+            if (gInterfaceType == IF_SERIAL)
+                gSerialOutOfStep = true;
+            else if (gInterfaceType == IF_LAN)
+                gLanOutOfStep = true;
+        }
     }
     if (gInterfaceType == IF_GPIB)
         ibtmo(gGpibBoard, T1s);   // the standing time-out

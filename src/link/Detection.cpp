@@ -197,12 +197,14 @@ QString GpibIdentity(int address, int board)
     return reply;
 }
 
-// LAN: connect when the socket is closed, within 100 tries of 100 ms. Returns false with
-// message set when no connection was made.
+// LAN: connect when the socket is closed, within 100 tries of 100 ms. A connection that the
+// source closed (or that failed) is over: it is closed and made afresh at once, not waited on.
+// Returns false with message set when no connection was made.
 bool LanIdentity(int port, QString &reply, QString &message)
 {
     QTcpSocket &socket = Winsock1();
-    if (LanState(socket) == 0)
+    const int state = LanState(socket);
+    if (state == 0 || state == 8 || state == 9)
         LanConnect(socket, message.trimmed(), port);
     QCoreApplication::processEvents();
     bool connected = false;

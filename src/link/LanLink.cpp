@@ -9,6 +9,7 @@
 
 int gLanTimeout = 0;
 QString gLastLanCommand;
+bool gLanOutOfStep = false;
 
 namespace {
 
@@ -51,14 +52,6 @@ void pollForData(QTcpSocket &socket, int timeoutMs)
     }
 }
 
-bool isMeasurementCommand(const QString &command)
-{
-    for (const char *word : {"FETC:", "fetc:", "MEAS:", "meas:"})
-        if (command.contains(QLatin1String(word)))
-            return true;
-    return false;
-}
-
 } // namespace
 
 QTcpSocket &Winsock1()
@@ -86,8 +79,10 @@ bool LanWrite(QTcpSocket &socket, const QString &command)
     return true;
 }
 
-QString LanReadReply(QTcpSocket &socket)
+QString LanReadReply(QTcpSocket &socket, bool *complete)
 {
+    if (complete)
+        *complete = false;
     const int timeoutMs = effectiveTimeout();
     if (LanState(socket) != kLanConnected)
         return QString();
@@ -97,29 +92,27 @@ QString LanReadReply(QTcpSocket &socket)
     if (socket.bytesAvailable() <= 0)
         return QString();
 
-    if (isMeasurementCommand(gLastLanCommand)) {
-        // Measurement and array replies may come in pieces: wait for the line feed, but no
-        // longer than the read time-out.
-        QElapsedTimer t;
-        t.start();
-        bool complete = false;
-        do {
-            processEventsOnce();
-            socket.waitForReadyRead(kPiecePauseMs);
-            complete = socket.peek(socket.bytesAvailable()).contains('\n');
-        } while (!complete && t.elapsed() < timeoutMs
-                 && (socket.state() == QAbstractSocket::ConnectedState));
-        if (!complete) {
-            socket.readAll();   // the fragment of a reply that never ended is no reply
-            return QString();
-        }
+    // Any reply may come in pieces: it is whole only with its line feed, which gets the read
+    // time-out from the first piece. Taken without it, a reply would end where the network
+    // happened to cut it.
+    QElapsedTimer t;
+    t.start();
+    while (!socket.canReadLine() && t.elapsed() < timeoutMs
+           && socket.state() == QAbstractSocket::ConnectedState) {
+        processEventsOnce();
+        socket.waitForReadyRead(kPiecePauseMs);
     }
-    QByteArray data = socket.readAll();
-    const int lf = data.indexOf('\n');
-    if (lf >= 0)
-        data.truncate(lf);
-    if (data.endsWith('\0') || data.endsWith('\n'))
+    if (!socket.canReadLine()) {
+        socket.readAll();   // the fragment of a reply that never ended is no reply
+        return QString();
+    }
+    QByteArray data = socket.readLine();
+    socket.readAll();       // nothing was asked for after this reply
+    data.chop(1);           // the line feed
+    if (data.endsWith('\0'))
         data.chop(1);
+    if (complete)
+        *complete = true;
     return QString::fromLatin1(data);
 }
 
@@ -218,6 +211,7 @@ void LanConnect(QTcpSocket &socket, const QString &host, int port)
     socket.abort();
     socket.setProperty(kErrorCleared, true);
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    gLanOutOfStep = false;
     socket.connectToHost(host, quint16(port));
 }
 
@@ -233,4 +227,5 @@ void ResetLanLink()
         LanClose(*s_socket);
     gLanTimeout = 0;
     gLastLanCommand.clear();
+    gLanOutOfStep = false;
 }

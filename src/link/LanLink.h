@@ -16,16 +16,19 @@ QTcpSocket &Winsock1();
 extern int gLanTimeout;
 // The last command written by LanWrite, without its line feed.
 extern QString gLastLanCommand;
+// A query on this connection ended without its reply, which may still come: the command layer
+// brings the link back in step before its next query. A new connection starts in step.
+extern bool gLanOutOfStep;
 
 // Sends command and a line feed, remembers it, and lets window events run once. The bytes are
 // handed to the system before it returns, so a busy wait after it does not hold them back.
 // False when the socket is not connected (nothing was sent).
 bool LanWrite(QTcpSocket &socket, const QString &command);
-// Waits gLanRecDelay, then up to gLanTimeout for data; returns the text before the first line
-// feed (a trailing NUL dropped), or an empty text when nothing came or the socket is not
-// connected (at once). Replies to "fetc:"/"meas:" commands, which may come in pieces, are
-// waited for until their line feed, within gLanTimeout; a reply still without it is empty.
-QString LanReadReply(QTcpSocket &socket);
+// Waits gLanRecDelay, then up to gLanTimeout for data, then up to gLanTimeout more for the line
+// feed of a reply that comes in pieces; returns the text before the line feed (a trailing NUL
+// dropped). Empty when nothing came, when the line feed did not come, or when the socket is
+// not connected (at once); *complete tells a whole reply from those.
+QString LanReadReply(QTcpSocket &socket, bool *complete = nullptr);
 // Raw array data: whatever has arrived after up to gLanTimeout. Empty when the socket is not
 // connected. On a time-out the result is empty and *errorNumber is 999 with *errorText
 // "Timeout occured. Timeout = <ms> msec".
@@ -50,7 +53,8 @@ void LanConnect(QTcpSocket &socket, const QString &host, int port);
 // Closes the connection at once.
 void LanClose(QTcpSocket &socket);
 
-// Closes Winsock1 and puts gLanTimeout and gLastLanCommand back to their start values (tests).
+// Closes Winsock1 and puts gLanTimeout, gLastLanCommand and gLanOutOfStep back to their start
+// values (tests).
 void ResetLanLink();
 
 // Error number LanRead reports on a time-out.

@@ -12,6 +12,8 @@
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 
+bool gSerialOutOfStep = false;
+
 namespace {
 
 constexpr int kShortCommand = 100;     // characters paced by gCmdDelay
@@ -103,7 +105,6 @@ int writePort(const QByteArray &bytes, int length, int &busy, RunTimeError &erro
     };
 
     busy = -1;
-    StartOneShot(tmrRSSend(), length > kShortCommand ? kLongSendTimeoutMs : kShortSendTimeoutMs);
     if (!Comm1().isOpen()) {
         if (OpenSerialPort(&error.text) != 0) {
             error.raised = true;
@@ -112,6 +113,9 @@ int writePort(const QByteArray &bytes, int length, int &busy, RunTimeError &erro
         if (gLanMode)
             DelayMs(gLanDelay);
     }
+    // The send time-out starts once the port is ready: the redirector's opening wait is not
+    // time the line took to carry the data.
+    StartOneShot(tmrRSSend(), length > kShortCommand ? kLongSendTimeoutMs : kShortSendTimeoutMs);
     if (!drainTransmit())
         return finish(-1);
     Comm1().clearError();
@@ -334,4 +338,5 @@ void ResetSerialLink()
     Timer1().setInterval(3000);
     s_pathOverride.clear();
     s_configured = false;
+    gSerialOutOfStep = false;
 }

@@ -48,6 +48,10 @@ int OpenSerialPort(QString *errorText = nullptr);
 void CloseSerialPort();
 bool SerialPortOpen();
 
+// A query ended without its reply, which may still come down the line: the command layer
+// brings the link back in step before its next query.
+extern bool gSerialOutOfStep;
+
 // Error number of a device that cannot be opened (in use, or missing).
 constexpr int kSerialDeviceUnavailable = 68;
 
@@ -57,5 +61,5 @@ QString SerialEventText(int eventCode, int transmitCount);
 // The port's event handler: shows the event's text in status panel 1, if it has one.
 void Comm1_OnComm(int eventCode);
 
-// Closes the port, stops both timers and drops the overrides (tests).
+// Closes the port, stops both timers, drops the overrides and clears gSerialOutOfStep (tests).
 void ResetSerialLink();

@@ -262,24 +262,78 @@ private slots:
         QCOMPARE(m_emu->traffic(QStringLiteral("pty")), QStringList{});
     }
 
-    // A reply that came after its query gave up is not taken for the next query's reply.
+    // A reply inside the 2 s time-out is waited for. One after it is never taken for the next
+    // query's reply, even when it arrives after that query was written: the link is brought
+    // back in step first, and the exchange shows in the bus monitor.
     void lateReplyIsNotTakenForTheNext_data()
     {
         AddLinkColumn();
         QTest::addColumn<int>("lateMs");
-        QTest::newRow("serial, 1 s reply timer") << int(IF_SERIAL) << 1400;
-        QTest::newRow("lan, 0.3 s read time-out") << int(IF_LAN) << 800;
+        QTest::addColumn<bool>("inTime");
+        QTest::newRow("serial, 1.5 s late") << int(IF_SERIAL) << 1500 << true;
+        QTest::newRow("serial, 2.5 s late") << int(IF_SERIAL) << 2500 << false;
+        QTest::newRow("lan, 1.5 s late") << int(IF_LAN) << 1500 << true;
+        QTest::newRow("lan, 2.5 s late") << int(IF_LAN) << 2500 << false;
     }
     void lateReplyIsNotTakenForTheNext()
     {
         QFETCH(int, link);
         QFETCH(int, lateMs);
+        QFETCH(bool, inTime);
         QVERIFY(StartAndConnect(link));
-        SetLanTimeout(300);
+        const QString frequency = m_emu->ask(QStringLiteral("source"), QStringLiteral("freq?"));
         QVERIFY(m_emu->setFault(Endpoint(link), QStringLiteral("delay"), lateMs));
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), inTime ? kIdentity : QString());
+        QCOMPARE(QuerySource(0, QStringLiteral("freq?"), 2), frequency);
+        const QStringList traffic = m_emu->traffic(Endpoint(link));
+        const QStringList monitor = MonitorLines();
+        if (inTime) {
+            QCOMPARE(traffic, (QStringList{"*idn?", "freq?"}));
+            QCOMPARE(monitor, (QStringList{"*idn?", "<-- " + kIdentity, "freq?", "<-- " + frequency}));
+        } else {
+            QCOMPARE(traffic.size(), 3);
+            QVERIFY(traffic[1].startsWith(QLatin1String("*opc?;*opc?")));
+            QCOMPARE(traffic[2], QStringLiteral("freq?"));
+            QCOMPARE(monitor.size(), 6);
+            QCOMPARE(monitor.mid(0, 3), (QStringList{"*idn?", "<-- ", traffic[1]}));
+            QCOMPARE(monitor[3].count(QLatin1Char(';')), traffic[1].count(QLatin1Char(';')));
+            QCOMPARE(monitor.mid(4), (QStringList{"freq?", "<-- " + frequency}));
+        }
+        // In step again: the next query goes straight out.
+        m_emu->clearTraffic();
+        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 2), QStringLiteral("+1"));
+        QCOMPARE(m_emu->traffic(Endpoint(link)), QStringList{"*opc?"});
+    }
+
+    // A source that stays silent past the next query's time-out too is not asked that query:
+    // its answer could not be told from the late ones. Once the late answers are in, the next
+    // query is answered rightly, though an earlier attempt's answer comes first.
+    void silentSourceIsNotAskedUntilInStep_data()
+    {
+        AddLinkColumn();
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("lan") << int(IF_LAN);
+    }
+    void silentSourceIsNotAskedUntilInStep()
+    {
+        QFETCH(int, link);
+        QVERIFY(StartAndConnect(link));
+        SetLanTimeout(1000);
+        const QString frequency = m_emu->ask(QStringLiteral("source"), QStringLiteral("freq?"));
+        QVERIFY(m_emu->setFault(Endpoint(link), QStringLiteral("delay"), 3000));
         QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 1), QString());
-        QTest::qWait(800);   // the late reply is in
-        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 1), QStringLiteral("+1"));
+        QCOMPARE(QuerySource(0, QStringLiteral("freq?"), 1), QString());
+        QStringList traffic = m_emu->traffic(Endpoint(link));
+        QCOMPARE(traffic.size(), 2);
+        QVERIFY(traffic[1].startsWith(QLatin1String("*opc?")));
+        QCOMPARE(QuerySource(0, QStringLiteral("freq?"), 2), frequency);
+        traffic = m_emu->traffic(Endpoint(link));
+        QCOMPARE(traffic.size(), 4);
+        QVERIFY(traffic[2].startsWith(QLatin1String("*opc?")));
+        QVERIFY(traffic[2] != traffic[1]);
+        QCOMPARE(traffic[3], QStringLiteral("freq?"));
+        QCOMPARE(gQueryInProgress, 0);
+        QCOMPARE(TransportBusyFlags.Query, 0);
     }
 
     // A source that never answers 0 does not keep the error-queue read going for ever.

@@ -371,17 +371,34 @@ private slots:
 
     void verifyFindsTheSource_data()
     {
-        LinkKindRows();
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("peerClosed");
+        QTest::newRow("serial") << int(IF_SERIAL) << false;
+        QTest::newRow("GPIB") << int(IF_GPIB) << false;
+        QTest::newRow("LAN") << int(IF_LAN) << false;
+        // The source closed the last connection and listens again: connected afresh at once.
+        QTest::newRow("LAN after the source closed") << int(IF_LAN) << true;
     }
     void verifyFindsTheSource()
     {
         QFETCH(int, kind);
+        QFETCH(bool, peerClosed);
+        if (peerClosed) {
+            LanConnect(Winsock1(), gIpAddress, gSocketPort);
+            QTRY_COMPARE(LanState(Winsock1()), kLanConnected);
+            QVERIFY(emu->closeLink(QStringLiteral("tcp")));
+            QTRY_COMPARE(LanStateText(Winsock1()), QStringLiteral("Connection Status: Closing"));
+            emu->clearTraffic();
+        }
         gModelIndex = 2;
         frmInter dlg;
         dlg.show();
         click(&dlg, QStringLiteral("optType_%1").arg(kind));
         QVERIFY(!child<QPushButton>(&dlg, "cmdOk")->isEnabled());
+        QElapsedTimer verifying;
+        verifying.start();
         click(&dlg, "cmdVerify");
+        QVERIFY2(verifying.elapsed() < 3000, qPrintable(QString::number(verifying.elapsed())));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         const auto box = MsgBoxSeam::shown().first();
         QCOMPARE(box.prompt, QStringLiteral("Found : \r\n") + QLatin1String(kIdentity)

@@ -195,35 +195,35 @@ private slots:
         QCOMPARE(LanReadReply(Winsock1()), kIdentity);
     }
 
-    void splitMeasurementReplyIsReturnedWhole()
+    // Every reply, not only a measurement's, is read up to its line feed.
+    void splitReplyIsReturnedWhole_data()
     {
-        QVERIFY(m_emu->setFault("tcp", "split", 300));
-        LanWrite(Winsock1(), QStringLiteral("*idn?"));
-        gLastLanCommand = QStringLiteral("meas:volt:ac?");   // read as a measurement reply
-        QCOMPARE(LanReadReply(Winsock1()), kIdentity);
+        QTest::addColumn<QString>("query");
+        QTest::newRow("identity") << "*idn?";
+        QTest::newRow("measurement") << "meas:array:mode?";
+    }
+    void splitReplyIsReturnedWhole()
+    {
+        QFETCH(QString, query);
+        QVERIFY(m_emu->setFault("tcp", "split", 500));
+        LanWrite(Winsock1(), query);
+        bool complete = false;
+        const QString reply = LanReadReply(Winsock1(), &complete);
+        QVERIFY(complete);
+        QCOMPARE(reply, m_emu->ask("source", query));
     }
 
-    void splitOtherReplyYieldsTheFirstPiece()
-    {
-        QVERIFY(m_emu->setFault("tcp", "split", 300));
-        LanWrite(Winsock1(), QStringLiteral("*idn?"));
-        const QString first = LanReadReply(Winsock1());
-        QVERIFY(!first.isEmpty());
-        QVERIFY(first.size() < kIdentity.size());
-        QVERIFY(kIdentity.startsWith(first));
-        QCOMPARE(LanReadReply(Winsock1()), kIdentity.mid(first.size()));
-    }
-
-    void measurementReplyWithoutLineFeedIsBounded()
+    void replyWithoutLineFeedIsBounded()
     {
         // The second piece comes after the read time-out: the wait ends, the reply is empty.
         SetLanTimeout(400);
         QVERIFY(m_emu->setFault("tcp", "split", 1500));
         LanWrite(Winsock1(), QStringLiteral("*idn?"));
-        gLastLanCommand = QStringLiteral("FETC:VOLT?");
         QElapsedTimer t;
         t.start();
-        QCOMPARE(LanReadReply(Winsock1()), QString());
+        bool complete = true;
+        QCOMPARE(LanReadReply(Winsock1(), &complete), QString());
+        QVERIFY(!complete);
         QVERIFY2(t.elapsed() < 1400, qPrintable(QString::number(t.elapsed())));
     }
 

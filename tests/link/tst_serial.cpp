@@ -16,8 +16,9 @@ namespace {
 
 const QString kIdentity = QStringLiteral("Maker,6000Zr,4711,REV1.50");
 
-// Reads one reply the way the station's serial query does: wait under Timer1 for the first
-// character, then gather until the line feed or the time-out. Returns the text before the LF.
+// Reads the source's answer to a write under test, up to its line feed or the time-out. The
+// station's own reply reading, with late and split replies, is tested through QuerySource in
+// tst_commandlayer.
 QString readReply(int timeoutMs = 2000)
 {
     QSerialPort &port = Comm1();
@@ -104,22 +105,20 @@ private slots:
         QCOMPARE(TransportBusyFlags.Serial, 0);
     }
 
-    void sendTimeoutAndPacingFollowTheLength_data()
+    void pacingFollowsTheLength_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("cmdDelay");
-        QTest::addColumn<int>("sendTimeout");
         QTest::addColumn<double>("pauseMs");
-        QTest::newRow("100 characters") << 100 << 20 << 1000 << 20.0;
-        QTest::newRow("101 characters") << 101 << 20 << 2000 << 50.5;
-        QTest::newRow("400 characters") << 400 << 0 << 2000 << 200.0;
+        QTest::newRow("100 characters") << 100 << 20 << 20.0;
+        QTest::newRow("101 characters") << 101 << 20 << 50.5;
+        QTest::newRow("400 characters") << 400 << 0 << 200.0;
     }
 
-    void sendTimeoutAndPacingFollowTheLength()
+    void pacingFollowsTheLength()
     {
         QFETCH(int, length);
         QFETCH(int, cmdDelay);
-        QFETCH(int, sendTimeout);
         QFETCH(double, pauseMs);
         gCmdDelay = cmdDelay;
         QVERIFY(OpenSerialPort() == 0);
@@ -128,7 +127,6 @@ private slots:
         t.start();
         QCOMPARE(WriteSerial(command), 0);
         const qint64 elapsedNs = t.nsecsElapsed();
-        QCOMPARE(tmrRSSend().interval(), sendTimeout);
         QVERIFY(!TimerEnabled(tmrRSSend()));
         QVERIFY2(elapsedNs >= qint64(pauseMs * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
         QVERIFY2(elapsedNs < qint64((pauseMs + 500) * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
@@ -158,17 +156,43 @@ private slots:
         QVERIFY(m_emu->traffic("pty").isEmpty());
     }
 
+    // A long write has 2 s to leave: it outlasts a line stopped for 1.5 s, and fails when the
+    // line stays stopped past its time-out.
+    void longWriteHasTwoSecondsToLeave()
+    {
+        QVERIFY(OpenSerialPort() == 0);
+        const QString command = QStringLiteral("*cls;").repeated(30).chopped(1);   // 149 characters
+        QVERIFY(m_emu->stallSerial(true));
+        QTimer::singleShot(1500, [&] { m_emu->stallSerial(false); });
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(WriteSerial(command), 0);
+        QVERIFY2(t.elapsed() >= 1450, qPrintable(QString::number(t.elapsed())));
+        QTRY_COMPARE(m_emu->traffic("pty"), QStringList{command});
+
+        QVERIFY(m_emu->stallSerial(true));
+        t.restart();
+        QCOMPARE(WriteSerial(command), -1);
+        QVERIFY2(t.elapsed() >= 1950 && t.elapsed() < 2800, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        QVERIFY(m_emu->stallSerial(false));
+    }
+
+    // Through a redirector the first write opens the port, waits the default 1000 ms for the
+    // redirector, and still has its full send time-out afterwards.
     void redirectedPortWaitsAfterOpening()
     {
         gLanMode = 1;
-        gLanDelay = 300;
+        gLanDelay = 1000;
         QElapsedTimer t;
         t.start();
         QCOMPARE(WriteSerial(QStringLiteral("*cls")), 0);
-        QVERIFY(t.elapsed() >= 300);
+        QVERIFY(t.elapsed() >= 1000);
         t.restart();
-        QCOMPARE(WriteSerial(QStringLiteral("*cls")), 0);   // open already: no wait
-        QVERIFY(t.elapsed() < 300);
+        QCOMPARE(WriteSerial(QStringLiteral("outp 0")), 0);   // open already: no wait
+        QVERIFY(t.elapsed() < 1000);
+        QTRY_COMPARE(m_emu->traffic("pty"), (QStringList{"*cls", "outp 0"}));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
     void portThatCannotOpenFails()
@@ -231,25 +255,6 @@ private slots:
     // ---------------------------------------------------------------------------------------
     // Faults
     // ---------------------------------------------------------------------------------------
-
-    void lateReply()
-    {
-        QVERIFY(m_emu->setFault("pty", "delay", 600));
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(querySerial("*idn?", 2000), kIdentity);
-        QVERIFY(t.elapsed() >= 550);
-        // Later than the time-out: nothing, then the late reply comes in.
-        QVERIFY(m_emu->setFault("pty", "delay", 800));
-        QCOMPARE(querySerial("*idn?", 300), QString());
-        QCOMPARE(readReply(2000), kIdentity);
-    }
-
-    void splitReplyIsGatheredWhole()
-    {
-        QVERIFY(m_emu->setFault("pty", "split", 300));
-        QCOMPARE(querySerial("*idn?"), kIdentity);
-    }
 
     void droppedLinkFailsWithoutHanging()
     {

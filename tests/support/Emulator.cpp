@@ -161,10 +161,13 @@ void Emulator::clearTraffic()
     control("CLEAR");
 }
 
-bool Emulator::setFault(const QString &endpoint, const QString &kind, int value, int count)
+bool Emulator::setFault(const QString &endpoint, const QString &kind, int value, int count,
+                        const QString &match)
 {
-    return control(QStringLiteral("FAULT %1 %2 %3 %4").arg(endpoint, kind).arg(value).arg(count).toLatin1())
-           == "OK";
+    QString request = QStringLiteral("FAULT %1 %2 %3 %4").arg(endpoint, kind).arg(value).arg(count);
+    if (!match.isEmpty())
+        request += QLatin1Char(' ') + match;
+    return control(request.toLatin1()) == "OK";
 }
 
 bool Emulator::clearFaults()

@@ -37,8 +37,10 @@ public:
 
     // Fault on the next count messages of endpoint (tcp, pty, gpib, gpib:<n>, all): kind is
     // delay (value ms), split (value ms between the pieces), drop, garbage or close. count 0
-    // keeps it until clearFaults().
-    bool setFault(const QString &endpoint, const QString &kind, int value = 0, int count = 1);
+    // keeps it until clearFaults(). A match limits it to messages beginning with that text
+    // (case-insensitive), e.g. "curr:prot:del?".
+    bool setFault(const QString &endpoint, const QString &kind, int value = 0, int count = 1,
+                  const QString &match = QString());
     bool clearFaults();
     // Drops a link now (tcp, pty, gpib).
     bool closeLink(const QString &endpoint);

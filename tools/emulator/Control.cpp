@@ -68,8 +68,10 @@ QByteArray ControlChannel::run(const QByteArray &line)
         }
         QString error;
         const int count = args.size() > 3 ? args[3].toInt() : 1;
+        // Whatever follows the count is the beginning of the messages the fault acts on.
+        const QString match = QString::fromLatin1(args.mid(4).join(' '));
         if (!Faults::instance().add(QString::fromLatin1(args.value(0)), QString::fromLatin1(args.value(1)),
-                                    args.value(2).toInt(), count, &error))
+                                    args.value(2).toInt(), count, &error, match))
             return "ERR " + error.toLatin1() + '\n';
         return "OK\n";
     }

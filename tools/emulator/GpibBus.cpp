@@ -180,7 +180,7 @@ bool GpibBus::handleFrame(Client *client)
             }
             TrafficLog::instance().add(endpoint, message);
             const QByteArray reply = d->instrument->execute(message);
-            const FaultAction action = Faults::instance().take(endpoint, !reply.isEmpty());
+            const FaultAction action = Faults::instance().take(endpoint, message, !reply.isEmpty());
             if (action.close) {
                 client->socket->disconnectFromHost();
                 return false;

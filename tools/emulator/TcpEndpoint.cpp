@@ -16,7 +16,7 @@ bool RunStreamLines(QByteArray &buffer, const QString &endpoint, Instrument &ins
             message.chop(1);
         TrafficLog::instance().add(endpoint, message);
         const QByteArray reply = instrument.execute(message);
-        const FaultAction action = Faults::instance().take(endpoint, !reply.isEmpty());
+        const FaultAction action = Faults::instance().take(endpoint, message, !reply.isEmpty());
         if (action.close) {
             buffer.clear();
             return false;

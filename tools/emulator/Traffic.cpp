@@ -49,7 +49,8 @@ Faults &Faults::instance()
     return faults;
 }
 
-bool Faults::add(const QString &endpoint, const QString &kind, int value, int count, QString *error)
+bool Faults::add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
+                 const QString &match)
 {
     static const QStringList kinds = {"delay", "split", "drop", "garbage", "close"};
     const QString k = kind.toLower();
@@ -62,17 +63,19 @@ bool Faults::add(const QString &endpoint, const QString &kind, int value, int co
         *error = QStringLiteral("unknown endpoint ") + endpoint;
         return false;
     }
-    m_faults.append({e, k, value, count});
+    m_faults.append({e, k, value, count, match});
     return true;
 }
 
-FaultAction Faults::take(const QString &endpoint, bool hasReply)
+FaultAction Faults::take(const QString &endpoint, const QByteArray &message, bool hasReply)
 {
     FaultAction a;
     for (int i = 0; i < m_faults.size();) {
         Fault &f = m_faults[i];
-        const bool applies = f.endpoint == "all" || f.endpoint == endpoint
-                             || endpoint.startsWith(f.endpoint + ':');
+        const bool applies = (f.endpoint == "all" || f.endpoint == endpoint
+                              || endpoint.startsWith(f.endpoint + ':'))
+                             && (f.match.isEmpty()
+                                 || QString::fromLatin1(message).startsWith(f.match, Qt::CaseInsensitive));
         if (!applies || (!hasReply && f.kind != "close")) {
             ++i;
             continue;

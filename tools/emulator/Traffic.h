@@ -54,12 +54,14 @@ class Faults {
 public:
     static Faults &instance();
     // kind: delay <ms>, split <gap ms>, drop, garbage, close; count: how many messages it acts
-    // on (0: until cleared). endpoint: tcp, pty, gpib, gpib:<address> or all.
-    bool add(const QString &endpoint, const QString &kind, int value, int count, QString *error);
+    // on (0: until cleared). endpoint: tcp, pty, gpib, gpib:<address> or all. match, when not
+    // empty, limits the fault to messages that begin with it (case-insensitive).
+    bool add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
+             const QString &match = QString());
     void clear() { m_faults.clear(); }
-    // The faults for the next message of endpoint. Reply faults act only on a message that has
-    // a reply; close acts on any message.
-    FaultAction take(const QString &endpoint, bool hasReply);
+    // The faults for a message of endpoint. Reply faults act only on a message that has a
+    // reply; close acts on any message.
+    FaultAction take(const QString &endpoint, const QByteArray &message, bool hasReply);
 
 private:
     struct Fault {
@@ -67,6 +69,7 @@ private:
         QString kind;
         int value = 0;
         int remaining = 1;   // 0: stays
+        QString match;
     };
     QList<Fault> m_faults;
 };
