@@ -222,6 +222,33 @@ private slots:
         VerifyLinkInStep(link);
     }
 
+    // A query's reply that comes after it gave up is not read as the next fetch's block: the
+    // link is brought back in step before the fetch goes out.
+    void lateReplyIsNotTakenForTheBlock_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::newRow("LAN") << int(IF_LAN);
+        QTest::newRow("serial") << int(IF_SERIAL);
+    }
+    void lateReplyIsNotTakenForTheBlock()
+    {
+        QFETCH(int, link);
+        Connect(link, true);
+        const QByteArray clean = Fetch(QStringLiteral("fetc:arr:volt? 0,8")).data;
+        QVERIFY(clean.startsWith('#'));
+        m_emu->clearTraffic();
+        QVERIFY(m_emu->setFault(EmulatorEndpoint(link), "delay", 2500));
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), QString());
+        const ArrayReply reply = Fetch(QStringLiteral("fetc:arr:volt? 0,8"));
+        QCOMPARE(reply.status, ArrayReplyStatus::Complete);
+        QCOMPARE(reply.data, clean);
+        const QStringList traffic = m_emu->traffic(EmulatorEndpoint(link));
+        QCOMPARE(traffic.size(), 3);
+        QVERIFY(traffic[1].startsWith(QLatin1String("*opc?;*opc?")));
+        QCOMPARE(traffic[2], QStringLiteral("fetc:arr:volt? 0,8"));
+        VerifyLinkInStep(link);
+    }
+
     void refusedWithoutLinkOrWhileQueryWaits()
     {
         QCOMPARE(Fetch(QStringLiteral("fetc:arr:volt?")).status, ArrayReplyStatus::NoLink);
