@@ -5,16 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "link/Globals.h"
-#include "link/Gpib.h"
-#include "link/LanLink.h"
-#include "link/SerialLink.h"
-#include "link/StatusPanel.h"
-#include "link/Waits.h"
-#include "measure/Globals.h"
-#include "platform/AppSettings.h"
-#include "platform/MsgBox.h"
-#include "shell/Globals.h"
+#include "StartUpLinkFixture.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
 #include "support/StationLink.h"
@@ -35,16 +26,13 @@ std::unique_ptr<Emulator> StartThreePhaseSource()
     return emu;
 }
 
-// Stores the link the station starts on, with short pacing: the emulator answers at once.
+// Stores the emulator's LAN port or pseudo-terminal (as COM1) as the link to start on.
 void StoreLink(int kind, const Emulator &emu)
 {
-    SaveSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QString::number(kind));
-    SaveSetting(QStringLiteral("Interface"), QStringLiteral("CmdDelay"), QStringLiteral("1"));
-    SaveSetting(QStringLiteral("Interface"), QStringLiteral("LANrecDelay"), QStringLiteral("1"));
     if (kind == IF_LAN) {
-        SaveSetting(QStringLiteral("Interface"), QStringLiteral("IPAdress"), QStringLiteral("127.0.0.1"));
-        SaveSetting(QStringLiteral("Interface"), QStringLiteral("SocketPort"), QString::number(emu.tcpPort()));
+        StoreStartUpLink(kind, QStringLiteral("127.0.0.1"), emu.tcpPort());
     } else {
+        StoreStartUpLink(kind);
         SetSerialDevicePath(1, emu.ptyPath());
         SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
     }
@@ -121,15 +109,7 @@ private slots:
     }
     void init()
     {
-        ResetLinkGlobals();
-        ResetShellGlobals();
-        ResetMeasureGlobals();
-        ResetLanLink();
-        ResetSerialLink();
-        ResetGpib();
-        AppSettingsSeam::Clear();
-        MsgBoxSeam::reset();
-        gWaitTimeScale = 1;
+        ResetForStartUp();
     }
     void cleanup()
     {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "StartUpLinkFixture.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Gpib.h"
@@ -24,19 +25,6 @@
 #include "support/Emulator.h"
 
 namespace {
-
-// Stores the link the station starts on. The pacing delays are cut short: the emulator answers
-// at once, and the sequence, not its pace, is under test here.
-void StoreLink(int bus, const QString &ip = QString(), int port = 0)
-{
-    SaveSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QString::number(bus));
-    SaveSetting(QStringLiteral("Interface"), QStringLiteral("CmdDelay"), QStringLiteral("1"));
-    SaveSetting(QStringLiteral("Interface"), QStringLiteral("LANrecDelay"), QStringLiteral("1"));
-    if (!ip.isEmpty())
-        SaveSetting(QStringLiteral("Interface"), QStringLiteral("IPAdress"), ip);
-    if (port)
-        SaveSetting(QStringLiteral("Interface"), QStringLiteral("SocketPort"), QString::number(port));
-}
 
 // Watches the splash window: whether it was shown, and how many message boxes had been shown
 // when it closed.
@@ -67,15 +55,7 @@ private slots:
     }
     void init()
     {
-        ResetLinkGlobals();
-        ResetShellGlobals();
-        ResetMeasureGlobals();
-        ResetLanLink();
-        ResetSerialLink();
-        ResetGpib();
-        AppSettingsSeam::Clear();
-        MsgBoxSeam::reset();
-        gWaitTimeScale = 1;
+        ResetForStartUp();
         emu.clearFaults();
         emu.ask(QStringLiteral("source"), QStringLiteral("*rst"));
         emu.clearTraffic();
@@ -92,7 +72,7 @@ private slots:
 
     void startUpOnLan()
     {
-        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+        StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
         form = new frmMain;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
@@ -138,7 +118,7 @@ private slots:
     void startUpOnSerialTakesRemoteControl()
     {
         SetSerialDevicePath(1, emu.ptyPath());
-        StoreLink(IF_SERIAL);
+        StoreStartUpLink(IF_SERIAL);
         SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
         form = new frmMain;
         gMainForm = form;
@@ -152,7 +132,7 @@ private slots:
 
     void noLinkConfiguredSendsNothing()
     {
-        StoreLink(IF_SIMULATION);
+        StoreStartUpLink(IF_SIMULATION);
         SplashWatch splash;
         qApp->installEventFilter(&splash);
         form = new frmMain;
@@ -183,11 +163,11 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             const int port = probe.serverPort();
             probe.close();
-            StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), port);
+            StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), port);
             gWaitTimeScale = 0.02;
         } else {
             SetGpibBus(emu.gpibBus());
-            StoreLink(IF_GPIB);
+            StoreStartUpLink(IF_GPIB);
             SaveSetting(QStringLiteral("Interface"), QStringLiteral("ACSourceAddress"), QStringLiteral("9"));
         }
         SplashWatch splash;
@@ -231,7 +211,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, mode);
         emu.ask(QStringLiteral("source"), QStringLiteral("freq:mode sens"));
-        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+        StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
         MsgBoxSeam::answers().enqueue(answer);
         form = new frmMain;
         gMainForm = form;
@@ -271,7 +251,7 @@ private slots:
         QVERIFY2(WriteSetupFile(path, otherModel ? model + 1 : model, state, error), qPrintable(error));
         const QString before = emu.ask(QStringLiteral("source"), QStringLiteral("freq?"));
 
-        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+        StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
         form = new frmMain;
         gMainForm = form;
         QVERIFY(form->Load(path + QStringLiteral(" /O MEAS_WAVE")));
@@ -361,16 +341,16 @@ private:
     {
         switch (kind) {
         case IF_LAN:
-            StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
+            StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
             break;
         case IF_SERIAL:
             SetSerialDevicePath(1, emu.ptyPath());
-            StoreLink(IF_SERIAL);
+            StoreStartUpLink(IF_SERIAL);
             SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
             break;
         case IF_GPIB:
             SetGpibBus(emu.gpibBus());
-            StoreLink(IF_GPIB);
+            StoreStartUpLink(IF_GPIB);
             SaveSetting(QStringLiteral("Interface"), QStringLiteral("ACSourceAddress"), QStringLiteral("1"));
             break;
         }
