@@ -7,6 +7,7 @@ WaveGraphSettingsRec gWaveGraphSettings;
 WaveAcquisitionRec gWaveAcquisition;
 int gShowLineVoltage = 0;
 int gMeasStop = 0;
+bool gTransientArmed = false;
 
 void ResetMeasureGlobals()
 {
@@ -16,4 +17,5 @@ void ResetMeasureGlobals()
     gWaveAcquisition = {};
     gShowLineVoltage = 0;
     gMeasStop = 0;
+    gTransientArmed = false;
 }

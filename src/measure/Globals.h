@@ -1,4 +1,5 @@
-// Program-wide state of measurements and analysis: the settings of the two log files.
+// Program-wide state of measurements and analysis: the log, graph, trace and acquisition
+// settings, and the hand-off of an armed acquisition.
 // ResetMeasureGlobals() puts them back to their start values.
 #pragma once
 
@@ -56,5 +57,8 @@ extern WaveGraphSettingsRec gWaveGraphSettings;
 extern WaveAcquisitionRec gWaveAcquisition;
 extern int gShowLineVoltage;                // line-to-line voltages shown and logged
 extern int gMeasStop;                       // no meter cycle is to run
+// A list run started with the waveform acquisition armed: the waveform display fetches the
+// record the run took when it is next activated, and clears the flag.
+extern bool gTransientArmed;
 
 void ResetMeasureGlobals();

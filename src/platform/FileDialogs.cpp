@@ -26,6 +26,7 @@ struct SeamState {
     QQueue<QString> answers;
     QQueue<bool> printerAnswers;
     QQueue<QColor> colorAnswers;
+    QQueue<QString> printFiles;
     QList<FileDialogSeam::Shown> shown;
 };
 
@@ -156,6 +157,13 @@ private:
     QList<QPageSize> m_sizes;
 };
 
+// Under the seam a print goes to the next queued PDF file, or nowhere that can be opened.
+void PrintToSeamFile(QPrinter &printer)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(seam().printFiles.isEmpty() ? QString() : seam().printFiles.dequeue());
+}
+
 bool HasWildcard(const QString &name)
 {
     return name.contains(u'*') || name.contains(u'?');
@@ -270,12 +278,33 @@ bool CommonDialog::ShowPrinter(QPrinter &printer, QWidget *parent)
 {
     if (seam().active) {
         Record(FileDialogSeam::Printer, *this, kPrinterSetupTitle);
-        return !seam().printerAnswers.isEmpty() && seam().printerAnswers.dequeue();
+        const bool accepted = !seam().printerAnswers.isEmpty() && seam().printerAnswers.dequeue();
+        if (accepted)
+            PrintToSeamFile(printer);
+        return accepted;
     }
     PrinterSetupForm form(printer, parent ? parent : QApplication::activeWindow());
     if (form.exec() != QDialog::Accepted)
         return false;
     form.Apply();
+    return true;
+}
+
+bool UseDefaultPrinter(QPrinter &printer)
+{
+    if (seam().active) {
+        if (seam().printFiles.isEmpty())
+            return false;
+        PrintToSeamFile(printer);
+        return true;
+    }
+    QString name = ProgramPrinter().printerName();
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+        name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
     return true;
 }
 
@@ -321,12 +350,14 @@ void setActive(bool on) { seam().active = on; }
 QQueue<QString> &answers() { return seam().answers; }
 QQueue<bool> &printerAnswers() { return seam().printerAnswers; }
 QQueue<QColor> &colorAnswers() { return seam().colorAnswers; }
+QQueue<QString> &printFiles() { return seam().printFiles; }
 QList<Shown> &shown() { return seam().shown; }
 void reset()
 {
     seam().answers.clear();
     seam().printerAnswers.clear();
     seam().colorAnswers.clear();
+    seam().printFiles.clear();
     seam().shown.clear();
 }
 } // namespace FileDialogSeam

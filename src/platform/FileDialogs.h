@@ -44,6 +44,12 @@ public:
 // The program's printer: what the printer set-up form last chose there; printing uses it.
 QPrinter &ProgramPrinter();
 
+// Points printer at the printer the station prints to without asking (a grid's or a graph's own
+// printing): the program's printer when it names one that exists, else the system's default.
+// Under the seam: the next PDF file of FileDialogSeam::printFiles(). False, with printer left as
+// it was, when there is no printer.
+bool UseDefaultPrinter(QPrinter &printer);
+
 // path with extension appended (".stp", with its point) when the file's own name holds no
 // point; a point in a folder's name ("~/.local/...", "my.setups/...") does not count.
 QString WithDefaultExtension(const QString &path, const QString &extension);
@@ -74,6 +80,10 @@ void setActive(bool on);
 QQueue<QString> &answers();         // chosen paths of Open, Save and Folder; a null QString is Cancel
 QQueue<bool> &printerAnswers();     // true OK, false Cancel
 QQueue<QColor> &colorAnswers();     // an invalid colour is Cancel
+// PDF files that print jobs go to, one file a job: an accepted printer form and UseDefaultPrinter
+// each take the next. With none queued an accepted form gives a printer that cannot be opened
+// and UseDefaultPrinter fails, so a test never reaches a real printer.
+QQueue<QString> &printFiles();
 QList<Shown> &shown();
 void reset();                       // clears the queues and the record of shown dialogs
 }

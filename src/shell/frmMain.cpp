@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
@@ -26,6 +25,7 @@
 #include "link/Globals.h"
 #include "link/MainWindowHooks.h"
 #include "link/StatusPanel.h"
+#include "platform/TextPicture.h"
 #include "platform/frmProgress.h"
 
 frmMain *gMainForm = nullptr;
@@ -113,24 +113,6 @@ constexpr PictureRow kImageList1[] = {
     {"tb-b787", "B787"},       {"tb-iec411", "IEC"},       {"tb-help", "?"},
     {"lt", "lt"},
 };
-
-QPixmap TextPicture(const QString &text, const QColor &back, int width = 32, int height = 28)
-{
-    QPixmap pix(width, height);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(back);
-    p.setPen(back.darker(150));
-    p.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 4, 4);
-    QFont f = p.font();
-    f.setPixelSize(text.size() > 3 ? 9 : 11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(pix.rect(), Qt::AlignCenter, text);
-    return pix;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // real file dialog driven as a user would (type a name, press Enter or Escape).
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,6 +93,38 @@ private slots:
         QCOMPARE(FileDialogSeam::shown().size(), 4);
         QCOMPARE(FileDialogSeam::shown()[0].kind, FileDialogSeam::Printer);
         QCOMPARE(FileDialogSeam::shown()[3].kind, FileDialogSeam::Color);
+    }
+
+    // Under the seam an accepted print goes to the next queued PDF file, and never to a real
+    // printer when none is queued.
+    void seamPrintsToPdfFiles()
+    {
+        CommonDialog dlg;
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("1.pdf"));
+        FileDialogSeam::printFiles().enqueue(first);
+        FileDialogSeam::printerAnswers().enqueue(true);
+        QPrinter chosen;
+        QVERIFY(dlg.ShowPrinter(chosen));
+        QCOMPARE(chosen.outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(chosen.outputFileName(), first);
+
+        QPrinter plain;
+        QVERIFY(!UseDefaultPrinter(plain));                  // nothing queued: no printer
+        const QString second = dir.filePath(QStringLiteral("2.pdf"));
+        FileDialogSeam::printFiles().enqueue(second);
+        QVERIFY(UseDefaultPrinter(plain));
+        QCOMPARE(plain.outputFileName(), second);
+        QPainter painter;
+        QVERIFY(painter.begin(&plain));
+        painter.drawText(10, 10, QStringLiteral("x"));
+        painter.end();
+        QVERIFY(QFileInfo::exists(second));
+
+        FileDialogSeam::printerAnswers().enqueue(true);
+        QPrinter nowhere;
+        QVERIFY(dlg.ShowPrinter(nowhere));
+        QVERIFY(!QPainter().begin(&nowhere));                // accepted, but nothing to print on
     }
 
     void nameFilters_data()

@@ -1,0 +1,515 @@
+// The station's graph control over QCustomPlot: look, titles, axes, series, zoom, printing.
+#include "platform/GraphControl.h"
+
+#include <QMouseEvent>
+#include <QPrinter>
+#include <algorithm>
+
+#include "platform/ColorPalette.h"
+
+namespace {
+
+// Text sizes on screen, in points.
+constexpr double kTitlePoints = 10;
+constexpr double kSubTitlePoints = 9;
+constexpr double kLabelPoints = 9;
+constexpr double kTickPoints = 8;
+constexpr double kLegendPoints = 8;
+
+constexpr double kBarWidth = 0.6;   // of the distance between two points
+
+const char *const kHintZoom = "Drag a rectangle with the left button to zoom in";
+const char *const kHintUnzoom = "Click the right button, or double-click, to undo the zoom";
+
+// Fill patterns that tell bar series apart in black and white.
+constexpr Qt::BrushStyle kMonochromeBars[] = {Qt::SolidPattern, Qt::Dense5Pattern, Qt::BDiagPattern,
+                                              Qt::Dense3Pattern, Qt::CrossPattern};
+
+QFont Sized(QFont font, double points, bool bold = false)
+{
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and reset
+// ---------------------------------------------------------------------------------------------
+
+GraphControl::GraphControl(QWidget *parent) : QCustomPlot(parent)
+{
+    mFontFamily = font().family();
+    plotLayout()->insertRow(0);
+    plotLayout()->insertRow(0);
+    mTitle = new QCPTextElement(this, QString());
+    mSubTitle = new QCPTextElement(this, QString());
+    plotLayout()->addElement(0, 0, mTitle);
+    plotLayout()->addElement(1, 0, mSubTitle);
+    axisRect()->setRangeZoomAxes({xAxis}, {yAxis, yAxis2});
+    legend->setVisible(false);
+    ResetGraph();
+}
+
+void GraphControl::ResetGraph()
+{
+    clearPlottables();
+    clearItems();
+    mSeries.clear();
+    mTitle->setText(QString());
+    mSubTitle->setText(QString());
+    xAxis->setLabel(QString());
+    yAxis->setLabel(QString());
+    yAxis2->setLabel(QString());
+    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    mXTextLabels.clear();
+    mXFixed = QCPRange(0, 0);
+    mYFixed[0] = mYFixed[1] = false;
+    xAxis->setRange(0, 1);
+    yAxis->setRange(0, 1);
+    yAxis2->setRange(0, 1);
+    yAxis2->setVisible(false);
+    xAxis2->setVisible(false);
+    legend->setVisible(false);
+    mZoomed = false;
+    SetGrid(GridBoth);
+    ApplyLook({mBackground, mForeground, false, mFontFactor});
+    UpdateZoomHint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look
+// ---------------------------------------------------------------------------------------------
+
+void GraphControl::SetScreenColours(const QColor &background, const QColor &foreground)
+{
+    mBackground = background;
+    mForeground = foreground;
+    ApplyLook({mBackground, mForeground, false, mFontFactor});
+}
+
+void GraphControl::SetFontFamily(const QString &family)
+{
+    mFontFamily = family;
+    ApplyFonts(mFontFactor);
+}
+
+void GraphControl::ApplyLook(const Look &look)
+{
+    setBackground(QBrush(look.background));
+    axisRect()->setBackground(QBrush(look.background));
+    const QPen pen(look.foreground);
+    QPen gridPen(look.foreground, 0, Qt::DotLine);
+    for (QCPAxis *axis : {xAxis, yAxis, xAxis2, yAxis2}) {
+        axis->setBasePen(pen);
+        axis->setTickPen(pen);
+        axis->setSubTickPen(pen);
+        axis->setTickLabelColor(look.foreground);
+        axis->setLabelColor(look.foreground);
+        axis->grid()->setPen(gridPen);
+        axis->grid()->setZeroLinePen(gridPen);
+    }
+    mTitle->setTextColor(look.foreground);
+    mSubTitle->setTextColor(look.foreground);
+    legend->setBrush(QBrush(look.background));
+    legend->setTextColor(look.foreground);
+    legend->setBorderPen(pen);
+    for (int i = 0; i < mSeries.size(); ++i) {
+        const Series &s = mSeries[i];
+        const QColor colour = look.monochrome ? QColor(Qt::black) : PaletteColor(s.paletteColour);
+        if (s.kind == SeriesKind::Bars) {
+            const Qt::BrushStyle fill = look.monochrome ? kMonochromeBars[i % std::size(kMonochromeBars)]
+                                                        : Qt::SolidPattern;
+            s.plottable->setPen(QPen(colour));
+            s.plottable->setBrush(QBrush(colour, fill));
+        } else {
+            s.plottable->setPen(QPen(colour, 0, s.style));
+        }
+    }
+    ApplyFonts(look.fontFactor);
+}
+
+void GraphControl::ApplyFonts(double factor)
+{
+    mFontFactor = factor;
+    QFont base = font();
+    base.setFamily(mFontFamily);
+    mTitle->setFont(Sized(base, kTitlePoints * factor, true));
+    mSubTitle->setFont(Sized(base, kSubTitlePoints * factor));
+    for (QCPAxis *axis : {xAxis, yAxis, xAxis2, yAxis2}) {
+        axis->setLabelFont(Sized(base, kLabelPoints * factor));
+        axis->setTickLabelFont(Sized(base, kTickPoints * factor));
+    }
+    legend->setFont(Sized(base, kLegendPoints * factor));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Titles and axes
+// ---------------------------------------------------------------------------------------------
+
+void GraphControl::SetTitles(const QString &mainTitle, const QString &subTitle)
+{
+    mTitle->setText(mainTitle);
+    mSubTitle->setText(subTitle);
+}
+
+QString GraphControl::MainTitle() const
+{
+    return mTitle->text();
+}
+
+QString GraphControl::SubTitle() const
+{
+    return mSubTitle->text();
+}
+
+void GraphControl::SetXAxisLabel(const QString &label)
+{
+    xAxis->setLabel(label);
+}
+
+void GraphControl::SetYAxisLabel(Axis axis, const QString &label)
+{
+    ValueAxis(axis)->setLabel(label);
+}
+
+QString GraphControl::YAxisLabel(Axis axis) const
+{
+    return ValueAxis(axis)->label();
+}
+
+void GraphControl::ShowRightAxis(bool visible)
+{
+    yAxis2->setVisible(visible);
+}
+
+bool GraphControl::RightAxisShown() const
+{
+    return yAxis2->visible();
+}
+
+void GraphControl::SetGrid(int grid)
+{
+    mGrid = grid;
+    const bool horizontal = grid == GridBoth || grid == GridHorizontal;
+    const bool vertical = grid == GridBoth || grid == GridVertical;
+    yAxis->grid()->setVisible(horizontal);
+    xAxis->grid()->setVisible(vertical);
+    yAxis2->grid()->setVisible(false);
+}
+
+void GraphControl::SetXTextLabels(const QVector<double> &positions, const QStringList &labels)
+{
+    QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+    ticker->setSubTickCount(0);
+    mXTextLabels.clear();
+    for (int i = 0; i < positions.size() && i < labels.size(); ++i) {
+        ticker->addTick(positions[i], labels[i]);
+        mXTextLabels.append({positions[i], labels[i]});
+    }
+    std::sort(mXTextLabels.begin(), mXTextLabels.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    xAxis->setTicker(ticker);
+}
+
+QList<QPair<double, QString>> GraphControl::XTextLabels() const
+{
+    return mXTextLabels;
+}
+
+void GraphControl::SetXRange(double lower, double upper)
+{
+    mXFixed = QCPRange(lower, upper);
+}
+
+void GraphControl::SetYRange(Axis axis, bool fixed, double lower, double upper)
+{
+    mYFixed[axis] = fixed;
+    if (fixed)
+        ValueAxis(axis)->setRange(lower, upper);
+}
+
+bool GraphControl::YRangeFixed(Axis axis) const
+{
+    return mYFixed[axis];
+}
+
+QCPRange GraphControl::YRange(Axis axis) const
+{
+    return ValueAxis(axis)->range();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Series
+// ---------------------------------------------------------------------------------------------
+
+int GraphControl::AddSeries(const QString &name, int paletteColour, Qt::PenStyle style, Axis axis,
+                            SeriesKind kind)
+{
+    Series s;
+    s.paletteColour = ((paletteColour % kPaletteSize) + kPaletteSize) % kPaletteSize;
+    s.style = style;
+    s.kind = kind;
+    if (kind == SeriesKind::Bars) {
+        auto *bars = new QCPBars(xAxis, ValueAxis(axis));
+        bars->setWidth(kBarWidth);
+        s.plottable = bars;
+    } else {
+        s.plottable = addGraph(xAxis, ValueAxis(axis));
+    }
+    s.plottable->setName(name);
+    mSeries.append(s);
+    ApplyLook({mBackground, mForeground, false, mFontFactor});
+    return int(mSeries.size()) - 1;
+}
+
+void GraphControl::SetSeriesData(int series, std::span<const float> y)
+{
+    QVector<double> keys(qsizetype(y.size()));
+    QVector<double> values(qsizetype(y.size()));
+    for (size_t i = 0; i < y.size(); ++i) {
+        keys[qsizetype(i)] = double(i);
+        values[qsizetype(i)] = y[i];
+    }
+    SetSeriesData(series, keys, values);
+}
+
+void GraphControl::SetSeriesData(int series, const QVector<double> &x, const QVector<double> &y)
+{
+    if (series < 0 || series >= mSeries.size())
+        return;
+    QCPAbstractPlottable *p = mSeries[series].plottable;
+    if (auto *graph = qobject_cast<QCPGraph *>(p))
+        graph->setData(x, y);
+    else if (auto *bars = qobject_cast<QCPBars *>(p))
+        bars->setData(x, y);
+}
+
+QVector<double> GraphControl::SeriesValues(int series) const
+{
+    QVector<double> values;
+    if (series < 0 || series >= mSeries.size())
+        return values;
+    QCPAbstractPlottable *p = mSeries[series].plottable;
+    if (auto *graph = qobject_cast<QCPGraph *>(p)) {
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+            values.append(it->value);
+    } else if (auto *bars = qobject_cast<QCPBars *>(p)) {
+        for (auto it = bars->data()->constBegin(); it != bars->data()->constEnd(); ++it)
+            values.append(it->value);
+    }
+    return values;
+}
+
+QString GraphControl::SeriesName(int series) const
+{
+    return series >= 0 && series < mSeries.size() ? mSeries[series].plottable->name() : QString();
+}
+
+int GraphControl::SeriesPaletteColour(int series) const
+{
+    return series >= 0 && series < mSeries.size() ? mSeries[series].paletteColour : -1;
+}
+
+QColor GraphControl::SeriesColour(int series) const
+{
+    return series >= 0 && series < mSeries.size() ? mSeries[series].plottable->pen().color() : QColor();
+}
+
+Qt::PenStyle GraphControl::SeriesStyle(int series) const
+{
+    return series >= 0 && series < mSeries.size() ? mSeries[series].style : Qt::NoPen;
+}
+
+void GraphControl::ShowLegend(bool visible)
+{
+    legend->setVisible(visible);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ranges, zoom and redraw
+// ---------------------------------------------------------------------------------------------
+
+void GraphControl::ApplyRanges()
+{
+    bool found = false;
+    QCPRange keys;
+    for (const Series &s : mSeries) {
+        bool ok = false;
+        const QCPRange r = s.plottable->getKeyRange(ok);
+        if (!ok)
+            continue;
+        QCPRange widened = r;
+        if (s.kind == SeriesKind::Bars)
+            widened = QCPRange(r.lower - 0.5, r.upper + 0.5);
+        keys = found ? QCPRange(std::min(keys.lower, widened.lower), std::max(keys.upper, widened.upper))
+                     : widened;
+        found = true;
+    }
+    if (mXFixed.lower < mXFixed.upper)
+        xAxis->setRange(mXFixed);
+    else if (found)
+        xAxis->setRange(keys.lower < keys.upper ? keys : QCPRange(keys.lower - 0.5, keys.upper + 0.5));
+
+    for (Axis axis : {LeftAxis, RightAxis}) {
+        if (mYFixed[axis])
+            continue;
+        QCPAxis *valueAxis = ValueAxis(axis);
+        bool any = false;
+        QCPRange values;
+        for (const Series &s : mSeries) {
+            if (s.plottable->valueAxis() != valueAxis)
+                continue;
+            bool ok = false;
+            const QCPRange r = s.plottable->getValueRange(ok);
+            if (!ok)
+                continue;
+            values = any ? QCPRange(std::min(values.lower, r.lower), std::max(values.upper, r.upper)) : r;
+            any = true;
+        }
+        if (!any)
+            continue;
+        if (values.lower >= values.upper) {
+            // A flat trace still gets an axis around it.
+            const double half = values.lower == 0 ? 1 : std::abs(values.lower) * 0.1;
+            values = QCPRange(values.lower - half, values.upper + half);
+        }
+        valueAxis->setRange(values);
+    }
+    mHome[0] = xAxis->range();
+    mHome[1] = yAxis->range();
+    mHome[2] = yAxis2->range();
+}
+
+void GraphControl::Redraw()
+{
+    if (!mZoomed)
+        ApplyRanges();
+    replot();
+}
+
+void GraphControl::EnableZoom(bool on)
+{
+    mZoomEnabled = on;
+    setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
+    if (!on && mZoomed)
+        Unzoom();
+    UpdateZoomHint();
+}
+
+void GraphControl::Unzoom()
+{
+    if (!mZoomed)
+        return;
+    mZoomed = false;
+    xAxis->setRange(mHome[0]);
+    yAxis->setRange(mHome[1]);
+    yAxis2->setRange(mHome[2]);
+    UpdateZoomHint();
+    replot();
+}
+
+QString GraphControl::ZoomHint() const
+{
+    if (!mZoomEnabled)
+        return QString();
+    return QString::fromLatin1(mZoomed ? kHintUnzoom : kHintZoom);
+}
+
+void GraphControl::UpdateZoomHint()
+{
+    setToolTip(ZoomHint());
+}
+
+void GraphControl::processRectZoom(QRect rect, QMouseEvent *event)
+{
+    QCustomPlot::processRectZoom(rect, event);
+    mZoomed = true;
+    UpdateZoomHint();
+    Q_EMIT zoomed();
+}
+
+void GraphControl::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton && mZoomed) {
+        Unzoom();
+        Q_EMIT unzoomed();
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void GraphControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (mZoomed) {
+        Unzoom();
+        Q_EMIT unzoomed();
+    }
+    QCustomPlot::mouseDoubleClickEvent(event);
+}
+
+QPointF GraphControl::GraphPosition(const QPoint &pixel, Axis axis) const
+{
+    return {xAxis->pixelToCoord(pixel.x()), ValueAxis(axis)->pixelToCoord(pixel.y())};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing and pictures
+// ---------------------------------------------------------------------------------------------
+
+GraphControl::Look GraphControl::PrintLookOf(const PrintLook &look) const
+{
+    if (!look.colour)
+        return {Qt::white, Qt::black, true, look.fontFactor};
+    if (look.whiteBackground)
+        return {Qt::white, Qt::black, false, look.fontFactor};
+    return {mBackground, mForeground, false, look.fontFactor};
+}
+
+bool GraphControl::PrintGraph(QPrinter &printer, const PrintLook &look, QString *error)
+{
+    if (printer.paintingActive()) {
+        if (error)
+            *error = QStringLiteral("The printer is busy.");
+        return false;
+    }
+    // Laid out in screen pixels, so that text and lines keep their screen proportions; the
+    // printer gets its own resolution back for whatever prints next.
+    const int resolution = printer.resolution();
+    printer.setResolution(96);
+    QCPPainter painter;
+    if (!painter.begin(&printer)) {
+        printer.setResolution(resolution);
+        if (error)
+            *error = QStringLiteral("The printer could not be opened.");
+        return false;
+    }
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int width = page.width();
+    const int height = std::min(page.height(), width * 3 / 4);
+    const Look printing = PrintLookOf(look);
+    ApplyLook(printing);
+    painter.fillRect(QRect(0, 0, width, height), printing.background);
+    toPainter(&painter, width, height);
+    painter.end();
+    printer.setResolution(resolution);
+    ApplyLook({mBackground, mForeground, false, 1.0});
+    replot();
+    return true;
+}
+
+QImage GraphControl::RenderPicture(const QSize &size, const PrintLook &look)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    const Look printing = PrintLookOf(look);
+    picture.fill(printing.background);
+    ApplyLook(printing);
+    QCPPainter painter(&picture);
+    toPainter(&painter, size.width(), size.height());
+    painter.end();
+    ApplyLook({mBackground, mForeground, false, 1.0});
+    replot();
+    return picture;
+}
