@@ -298,13 +298,15 @@ bool UseDefaultPrinter(QPrinter &printer)
         PrintToSeamFile(printer);
         return true;
     }
-    QString name = ProgramPrinter().printerName();
+    const QPrinter &chosen = ProgramPrinter();
+    QString name = chosen.printerName();
     if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
         name = QPrinterInfo::defaultPrinterName();
     if (name.isEmpty())
         return false;
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(name);
+    printer.setPageSize(chosen.pageLayout().pageSize());
     return true;
 }
 

@@ -33,7 +33,7 @@ public:
     bool ShowSave(QWidget *parent = nullptr);
     // The printer set-up form, titled "Printer Setup" whatever DialogTitle holds: choice of
     // printer, paper size and orientation, collated copies preset; it prints nothing. OK puts
-    // the choices into printer.
+    // the choices into printer (under the seam: the next of FileDialogSeam::printFiles()).
     bool ShowPrinter(QPrinter &printer, QWidget *parent = nullptr);
     bool ShowColor(QWidget *parent = nullptr);
     // A folder chooser opened on FileName (else InitDir); out: FileName is the folder chosen,
@@ -57,6 +57,12 @@ QString WithDefaultExtension(const QString &path, const QString &extension);
 // A dialog shown by CommonDialog (file, printer set-up or colour): handing the focus back from
 // one is no return from another window of the program.
 bool IsCommonDialog(const QWidget *w);
+
+// Points printer at the printer the station prints to without asking (a grid's or a graph's own
+// printing): the printer ProgramPrinter names (with its paper size), else the system's default one.
+// Under the seam: the next PDF file of FileDialogSeam::printFiles(). False, with printer left as
+// it was, when there is no printer.
+bool UseDefaultPrinter(QPrinter &printer);
 
 // The name filters of QFileDialog for a filter text of the form above; patterns match in
 // either letter case, "*.*" matches every file.

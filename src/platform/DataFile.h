@@ -1,0 +1,49 @@
+// The station's comma-separated data files: records of fields, texts in double quotes, numbers
+// bare with a point, one record a line ended by CR LF, 8-bit Windows-1252 text. The reader takes
+// fields one after another whatever lines they sit on; the writer helpers build the fields, and
+// a file is replaced in one step so that a failed write never costs the old file.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reads the fields of a data file in order. A field ends at a comma or a line end (CR LF, or LF
+// alone); blanks around it are ignored, and empty lines between records are skipped. A field
+// that opens with a double quote runs to the next double quote and may hold commas and line
+// breaks; anything after the closing quote up to the next comma or line end is ignored.
+// Failures name the old runtime's errors: "Input past end of file", "Type mismatch", "Overflow".
+class FieldReader {
+public:
+    // text: the file's bytes in Windows-1252.
+    explicit FieldReader(QByteArray text);
+
+    // The next field as text (quotes removed). False, with the reason, at the end of the text.
+    bool NextText(QString &value, QString &error);
+    // The next field as a number with a point ("12.5", "-3", "1e-05", a leading "+"). False on
+    // an empty field, a field that is not wholly a number, or at the end of the text.
+    bool NextDouble(double &value, QString &error);
+    // As NextDouble, refused ("Overflow") beyond the single-precision range.
+    bool NextSingle(float &value, QString &error);
+    // A whole number; a fraction is rounded to the nearest, halves to even. Refused beyond int.
+    bool NextInt(int &value, QString &error);
+    // True when nothing but blanks and line ends is left.
+    bool AtEnd() const;
+
+private:
+    bool NextField(QByteArray &field, bool &quoted, QString &error);
+
+    QByteArray mText;
+    qsizetype mPos = 0;
+    bool mAtLineStart = true;
+};
+
+// A text as a quoted field. The format has no escape for a double quote: it is written as an
+// apostrophe, so the file still reads back field by field. Line breaks are kept.
+QString QuotedField(const QString &text);
+
+// The whole file at path as bytes. False, with the reason, when it is missing or unreadable.
+bool ReadDataFile(const QString &path, QByteArray &bytes, QString &error);
+
+// Writes text (Windows-1252) to path, replacing any file of that name. The bytes go to a
+// temporary file beside it that is renamed over the old one. False, with the reason, on failure.
+bool WriteDataFile(const QString &path, const QString &text, QString &error);
