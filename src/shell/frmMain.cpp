@@ -189,13 +189,17 @@ void frmMain::BuildToolbar2()
 
     chkFront = new QCheckBox(QStringLiteral("Front Panel Loc&k"), Toolbar2);
     chkFront->setObjectName(QStringLiteral("chkFront"));
+    chkFront->setToolTip(QStringLiteral("Lock or Unlock front panel controls"));
     chkFront->setChecked(true);
     cmdSave = new QPushButton(QStringLiteral("Save"), Toolbar2);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave->setToolTip(QStringLiteral("Save steady state settings to non volatile memory"));
     cmdRecall = new QPushButton(QStringLiteral("Reca&ll"), Toolbar2);
     cmdRecall->setObjectName(QStringLiteral("cmdRecall"));
+    cmdRecall->setToolTip(QStringLiteral("Recall steady state settings from non volatile memory"));
     cmbNvm = new QComboBox(Toolbar2);
     cmbNvm->setObjectName(QStringLiteral("cmbNvm"));
+    cmbNvm->setToolTip(QStringLiteral("Non volatile memory number"));
     row->addWidget(chkFront);
     row->addWidget(cmdSave);
     row->addWidget(cmdRecall);
@@ -294,6 +298,8 @@ void frmMain::BuildMenus()
     entry(airbus, "mnuAAirbusAMDTables", QStringLiteral("AMD24 Rev C"), &frmMain::mnuAAirbusAMDTables_Click);
     QMenu *boeing = submenu(apps, "mnuABoeing", QStringLiteral("&Boeing"));
     entry(boeing, "mnuAB787Tables", QStringLiteral("B787-0147 Rev A-C (SW)"), &frmMain::mnuAB787Tables_Click);
+    // The aircraft standards above, the mains standard below.
+    apps->addSeparator()->setObjectName(QStringLiteral("mnuABar1"));
     entry(apps, "mnuAIEC411", QStringLiteral("EN/IE&C 61000-4-11"), &frmMain::mnuAIEC411_Click);
 
     QMenu *help = submenu(nullptr, "mnuHelp", QStringLiteral("&Help"));
@@ -389,7 +395,6 @@ void frmMain::ShowManufacturerLogo()
     logo->setIconSize(QSize(64, 24));
     logo->setIcon(QIcon(partner ? TextPicture(QStringLiteral("BELLMOR"), QColor(20, 110, 60), 64, 24)
                                 : TextPicture(QStringLiteral("TARVO"), QColor(150, 30, 30), 64, 24)));
-    logo->setToolTip(key);
     Toolbar2->layout()->addWidget(logo);
     connect(logo, &QToolButton::clicked, this, &frmMain::Toolbar2_ButtonClick);
 }
@@ -406,18 +411,20 @@ void frmMain::BuildStatusBar()
     }
     struct PanelRow {
         int minWidth;
-        bool springs;
+        int stretch;
         Qt::Alignment align;
         const char *text;
         const char *toolTip;
     };
-    // Each date and time panel carries the tool tip that names what it shows.
+    // Each date and time panel carries the tool tip that names what it shows. The program
+    // status takes all the width the others leave, so its long texts are not cut; the other
+    // panels keep their minimum and grow to fit their own texts.
     const PanelRow rows[5] = {
-        {kPanelStatusMin, true, Qt::AlignLeft | Qt::AlignVCenter, "Ready...", "Program Status"},
-        {kPanelDateWidth, false, Qt::AlignCenter, "", "System Date"},
-        {kPanelTimeWidth, false, Qt::AlignCenter, "", "System Time"},
-        {kPanelRelayMin, true, Qt::AlignCenter, "", "Output relay status"},
-        {kPanelLinkMin, true, Qt::AlignCenter, "Simulation", "Interface Status"},
+        {kPanelStatusMin, 1, Qt::AlignLeft | Qt::AlignVCenter, "Ready...", "Program Status"},
+        {kPanelDateWidth, 0, Qt::AlignCenter, "", "System Date"},
+        {kPanelTimeWidth, 0, Qt::AlignCenter, "", "System Time"},
+        {kPanelRelayMin, 0, Qt::AlignCenter, "", "Output relay status"},
+        {kPanelLinkMin, 0, Qt::AlignCenter, "Simulation", "Interface Status"},
     };
     for (int i = 0; i < 5; ++i) {
         auto *panel = new QLabel(StatusBar1);
@@ -428,7 +435,7 @@ void frmMain::BuildStatusBar()
         // The date and time panels keep their width but grow when the locale's texts are
         // longer, so a date is never cut.
         panel->setMinimumWidth(rows[i].minWidth);
-        StatusBar1->addWidget(panel, rows[i].springs ? 1 : 0);
+        StatusBar1->addWidget(panel, rows[i].stretch);
         SetStatusPanel(i + 1, QString::fromLatin1(rows[i].text));
     }
     UpdateClock();

@@ -220,14 +220,14 @@ void tst_panel::optionMenus_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("hidden");
     QTest::newRow("ABD only") << QList<int>{10}
-        << QStringList{"mnuAABD", "mnuAABDTables", "mnuAABDTransients", "tb-Abd010018"}
+        << QStringList{"mnuABar1", "mnuAABD", "mnuAABDTables", "mnuAABDTransients", "tb-Abd010018"}
         << QStringList{"mnuAABDA350Tables", "mnuAAirbusAMDTables", "mnuAABDBar1", "tb-A350",
                        "tb-AMD24", "mnuAIEC411", "tb-iec411", "mnuARTCA", "tb-do160"};
     QTest::newRow("ABD and AMD24") << QList<int>{10, 12}
-        << QStringList{"mnuAABD", "mnuAABDBar1", "mnuAAirbusAMDTables", "tb-AMD24"}
+        << QStringList{"mnuABar1", "mnuAABD", "mnuAABDBar1", "mnuAAirbusAMDTables", "tb-AMD24"}
         << QStringList{"mnuAABDA350Tables", "tb-A350"};
     QTest::newRow("IEC, MIL704, Boeing") << QList<int>{5, 4, 11}
-        << QStringList{"mnuAIEC411", "tb-iec411", "mnuAMil", "mnuAMilLegacy", "tb-mil704",
+        << QStringList{"mnuABar1", "mnuAIEC411", "tb-iec411", "mnuAMil", "mnuAMilLegacy", "tb-mil704",
                        "mnuABoeing", "tb-b787"}
         << QStringList{"mnuAABD", "tb-Abd010018", "tb-A350", "tb-AMD24", "mnuAMilAdvanced",
                        "tb-ms704"};

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QComboBox>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -152,6 +154,38 @@ private slots:
         QCOMPARE(StatusPanelText(4), QStringLiteral("Output ON"));
         form->BuildStatusBar();
         QCOMPARE(form->StatusBar1->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size(), 5);
+    }
+
+    // The program status takes the spare width, so its longest texts show whole in the window
+    // as it opens; the relay and link panels still show theirs whole.
+    void statusPanelsShowTheirTextsWhole()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QStringList texts = {QStringLiteral("Obtaining AC source steady state settings..."),
+                                   QStringLiteral("Switching Phase Mode. Wait while AC source resets...")};
+        form->SetStatusPanel(4, QStringLiteral("Output OFF"));
+        form->SetStatusPanel(5, QStringLiteral("IP# 192.168.100.200"));
+        for (const QString &text : texts) {
+            form->SetStatusPanel(1, text);
+            QCoreApplication::processEvents();
+            for (int i : {1, 4, 5}) {
+                auto *panel = form->StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(i));
+                QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()),
+                         qPrintable(panel->text()));
+            }
+        }
+    }
+
+    void bottomBarToolTips()
+    {
+        QCOMPARE(form->chkFront->toolTip(), QStringLiteral("Lock or Unlock front panel controls"));
+        QCOMPARE(form->cmdSave->toolTip(), QStringLiteral("Save steady state settings to non volatile memory"));
+        QCOMPARE(form->cmdRecall->toolTip(), QStringLiteral("Recall steady state settings from non volatile memory"));
+        QCOMPARE(form->cmbNvm->toolTip(), QStringLiteral("Non volatile memory number"));
+        // The logo's key is no text for the engineer.
+        form->ShowManufacturerLogo();
+        QVERIFY(form->Toolbar2->findChild<QToolButton *>(QStringLiteral("Vqlogo"))->toolTip().isEmpty());
     }
 
     void interfaceStatus_data()
