@@ -505,6 +505,7 @@ void frmMain::ShowSteadyState()
     }
 
     SelectButton(optRelay, ss.OutputOn);
+    SelectButton(optProt, ss.CurrentProtection);
     const bool sense = !IsThirdFamily(gModelIndex);
     fraSense->setVisible(sense);
     fraSense->setEnabled(sense);
