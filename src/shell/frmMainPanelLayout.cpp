@@ -262,4 +262,7 @@ void frmMain::ConnectPanelHandlers()
     connect(phase, &PanelSlider::Scroll, this, &frmMain::hscPhase_Scroll);
     connect(freq, &PanelSlider::Scroll, this, &frmMain::hscFreq_Scroll);
     connect(freq, &PanelSlider::MouseUp, this, &frmMain::hscFreq_MouseUp);
+    // A key or wheel step of the frequency thumb ends its move as letting it go does: the
+    // frequency is sent and shown, as the other sliders send at each step.
+    connect(freq, &PanelSlider::StepEnd, this, &frmMain::hscFreq_MouseUp);
 }

@@ -344,13 +344,15 @@ void tst_panel::clippedSineFrame()
 
 void tst_panel::sliderEvents()
 {
-    // The three events the handlers are written for: Scroll for each dragged step and key step,
-    // Change once when the value has changed (also from code), MouseUp after a release.
+    // The events the handlers are written for: Scroll for each dragged step and key step,
+    // Change once when the value has changed (also from code), MouseUp after a release, StepEnd
+    // after a key step only.
     PanelSlider slider;
     slider.setRange(0, 100);
     QSignalSpy scroll(&slider, &PanelSlider::Scroll);
     QSignalSpy change(&slider, &QSlider::valueChanged);
     QSignalSpy up(&slider, &PanelSlider::MouseUp);
+    QSignalSpy stepEnd(&slider, &PanelSlider::StepEnd);
     slider.setSliderDown(true);
     slider.setSliderPosition(10);
     slider.setSliderPosition(20);
@@ -360,14 +362,17 @@ void tst_panel::sliderEvents()
     QCOMPARE(scroll.size(), 2);
     QCOMPARE(change.size(), 1);
     QCOMPARE(slider.value(), 20);
+    QCOMPARE(stepEnd.size(), 0);
     QTest::keyClick(&slider, Qt::Key_Right);
     QCOMPARE(scroll.size(), 3);
     QCOMPARE(change.size(), 2);
+    QCOMPARE(stepEnd.size(), 1);
     slider.setValue(50);
     QCOMPARE(scroll.size(), 3);
     QCOMPARE(change.size(), 3);
     QTest::mouseRelease(&slider, Qt::LeftButton);
     QCOMPARE(up.size(), 1);
+    QCOMPARE(stepEnd.size(), 1);
 }
 
 void tst_panel::amplitudeEntry_data()

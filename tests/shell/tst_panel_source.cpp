@@ -1,12 +1,14 @@
 // The main panel against the emulated source over LAN (and GPIB for the slider steps): the
 // exact commands each entry sends, the source's state after each entry, the source's refusals
 // and the quiet rebuild.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTcpSocket>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "link/Globals.h"
@@ -44,6 +46,8 @@ private slots:
     void sliderDragSendsOnceOnLan();
     void sliderDragSendsEachStepOnGpib();
     void frequencySliderSendsOnRelease();
+    void wheelOnlyWithFocus_data();
+    void wheelOnlyWithFocus();
     void rebuildSendsNothing();
 
 private:
@@ -437,6 +441,67 @@ void tst_panel_source::frequencySliderSendsOnRelease()
     QCOMPARE(Sent(), QStringList({"freq 1000.0"}));
     QCOMPARE(form->txtFreq->text(), QStringLiteral("1000.0"));
     QCOMPARE(Ask("freq?").toFloat(), 1000.f);
+}
+
+void tst_panel_source::wheelOnlyWithFocus_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("amplitude") << "hscAmp" << "txtAmpc" << 10.0;
+    QTest::newRow("current limit") << "hscCur" << "txtCurc" << 100.0;
+    QTest::newRow("phase angle") << "hscPhase" << "txtPhsc" << 10.0;
+    QTest::newRow("frequency") << "hscFreq" << "txtFreq" << 10.0;
+}
+
+// A wheel turned over a slider that does not have the keyboard focus moves and sends nothing;
+// with the focus a notch is one key step: the same move, the same commands, the box follows.
+void tst_panel_source::wheelOnlyWithFocus()
+{
+    QFETCH(QString, slider);
+    QFETCH(QString, box);
+    QFETCH(double, scale);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    // Let the window's first refresh from the source end.
+    for (qsizetype before = -1; before != emu->traffic(QStringLiteral("tcp")).size();) {
+        before = emu->traffic(QStringLiteral("tcp")).size();
+        QTest::qWait(100);
+    }
+    Sent();
+    auto *s = form->findChild<QSlider *>(slider);
+    auto *shown = form->findChild<QLineEdit *>(box);
+    auto wheel = [s](int angle) {
+        const QPointF at = QRectF(s->rect()).center();
+        QWheelEvent e(at, s->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s, &e);
+    };
+    const bool up = s->value() < s->maximum();
+    const int start = s->value();
+
+    form->txtFreq->setFocus();
+    QTRY_VERIFY(form->txtFreq->hasFocus());
+    wheel(up ? 120 : -120);
+    QCOMPARE(s->value(), start);
+    QCOMPARE(s->sliderPosition(), start);
+    QVERIFY(Sent().isEmpty());
+
+    s->setFocus();
+    QTRY_VERIFY(s->hasFocus());
+    QTest::keyClick(s, up ? Qt::Key_Right : Qt::Key_Left);
+    const QStringList keyStep = Sent();
+    const int stepped = s->value();
+    QCOMPARE(stepped, start + (up ? 1 : -1));
+    QVERIFY(!keyStep.isEmpty());
+    QTest::keyClick(s, up ? Qt::Key_Left : Qt::Key_Right);
+    Sent();
+    QCOMPARE(s->value(), start);
+
+    wheel(up ? 120 : -120);
+    QCOMPARE(s->value(), stepped);
+    QCOMPARE(Sent(), keyStep);
+    QCOMPARE(ParseDouble(shown->text()), stepped / scale);
 }
 
 void tst_panel_source::rebuildSendsNothing()
