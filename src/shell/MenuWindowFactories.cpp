@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "measure/frmDSOmdl.h"
+#include "measure/frmTMeas.h"
 #include "report/frmIEC_Report_setup.h"
 
 namespace {
@@ -28,6 +29,7 @@ const std::vector<RealWindowRow> &RealWindows()
 {
     static const std::vector<RealWindowRow> rows = {
         {"frmDSOmdl", &Create<frmDSOmdl>},
+        {"frmTMeas", &Create<frmTMeas>},
         {"frmIEC_Report_setup", &Create<frmIEC_Report_setup>},
     };
     return rows;

@@ -43,7 +43,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmWaveLibrary", "Disk Library"},
     {"frmMeas", "Measurements"},
     {"frmHMeas", "Harmonic Analysis"},
-    {"frmTMeas", "Waveform Display"},
     {"frmLogger", "Data Log Files"},
     {"frmMacro", "Command Macros"},
     {"frmGuiSettings", "GUI Program Settings"},

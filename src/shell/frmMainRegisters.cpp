@@ -4,18 +4,11 @@
 #include "shell/frmMain.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -29,7 +22,7 @@
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
-#include "platform/FileDialogs.h"
+#include "platform/FormActivation.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 
@@ -37,36 +30,6 @@ namespace {
 
 // Time the source needs to change its phase mode before it takes settings again, seconds.
 constexpr float kPhaseModeSwitchSeconds = 12.0f;
-
-// A window that ends by handing the focus back without being one of the program's forms: a
-// message box or a common dialog. Coming back from one is no activation of the main window.
-bool IsTransientBox(const QWidget *w)
-{
-    return qobject_cast<const QMessageBox *>(w) || qobject_cast<const QFileDialog *>(w)
-        || qobject_cast<const QPrintDialog *>(w) || qobject_cast<const QInputDialog *>(w)
-        || qobject_cast<const QColorDialog *>(w) || qobject_cast<const QProgressDialog *>(w)
-        || IsCommonDialog(w);
-}
-
-// One of the program's forms: a top-level window or dialog. Menus, combo-box lists, tool tips
-// and other pop-ups are not, nor are message boxes and common dialogs.
-bool IsForm(const QWidget *w)
-{
-    if (!w)
-        return false;
-    const Qt::WindowType type = w->windowType();
-    return (type == Qt::Window || type == Qt::Dialog) && !IsTransientBox(w);
-}
-
-QWidget *WidgetOfWindow(QWindow *window)
-{
-    if (!window)
-        return nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->windowHandle() == window)
-            return w;
-    return nullptr;
-}
 
 // A read of the source is under way: its waits process events, and a refresh run inside it
 // would get empty answers from the command layer and break the running read's flags.
@@ -230,7 +193,7 @@ void frmMain::InstallActivateRefresh()
         if (!now)
             return;
         if (now != windowHandle()) {
-            if (IsForm(WidgetOfWindow(now)))
+            if (IsProgramForm(WidgetOfWindow(now)))
                 mFormActiveSinceActivate = true;
             return;
         }

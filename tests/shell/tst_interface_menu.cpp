@@ -23,6 +23,7 @@
 #include "shell/Settings.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
+#include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
 
 namespace {
@@ -90,9 +91,7 @@ private slots:
         ResetLanLink();
         ResetSerialLink();
         ResetGpib();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("frm")))
-                delete w;
+        DeleteProgramWindows();
     }
 
     void modelChosenInSimulation()

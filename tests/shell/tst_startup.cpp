@@ -19,6 +19,7 @@
 #include "shell/SetupFile.h"
 #include "shell/StartUp.h"
 #include "shell/frmMain.h"
+#include "support/ProgramWindows.h"
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -40,9 +41,7 @@ private slots:
     {
         delete form;
         form = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("frm")))
-                delete w;
+        DeleteProgramWindows();
     }
 
     void commandLine_data()

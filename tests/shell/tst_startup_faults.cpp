@@ -8,6 +8,7 @@
 #include "StartUpLinkFixture.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
+#include "support/ProgramWindows.h"
 #include "support/StationLink.h"
 
 namespace {
@@ -116,9 +117,7 @@ private slots:
         gMainForm = nullptr;
         delete form;
         form = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("frm")))
-                delete w;
+        DeleteProgramWindows();
         ResetLanLink();
         ResetSerialLink();
         emu.reset();

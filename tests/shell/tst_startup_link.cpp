@@ -23,6 +23,7 @@
 #include "shell/SetupFile.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
+#include "support/ProgramWindows.h"
 
 namespace {
 
@@ -65,9 +66,7 @@ private slots:
         delete form;
         form = nullptr;
         gWaitTimeScale = 1;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("frm")))
-                delete w;
+        DeleteProgramWindows();
     }
 
     void startUpOnLan()

@@ -18,6 +18,7 @@
 #include "platform/MsgBox.h"
 #include "shell/MenuWindows.h"
 #include "shell/frmMain.h"
+#include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
 
 class TestToolbarStatusbar : public QObject {
@@ -35,9 +36,7 @@ private slots:
     {
         delete form;
         form = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("frm")))
-                delete w;
+        DeleteProgramWindows();
     }
 
     void toolbarButtonsInTheirPositions()

@@ -16,6 +16,7 @@
 #include "shell/MenuWindows.h"
 #include "shell/Passwords.h"
 #include "support/DialogTest.h"
+#include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
 
 namespace {
@@ -104,13 +105,7 @@ private slots:
     void cleanup()
     {
         f.Stop();
-        // Deleting one window may delete others it owns.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("frm")))
-                windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
+        DeleteProgramWindows();
         AppSettingsSeam::Clear();
     }
 

@@ -1,11 +1,14 @@
-// Sample arrays: the source's digitiser record of the selected phase, fetched as a
+// Sample arrays: the source's digitiser and its record of every phase, fetched as a
 // definite-length block ("fetc:arr:volt?", "fetc:arr:curr?", optionally "first,count" in
 // 256-sample blocks), binary or hexadecimal as "meas:array:mode" says; and the oscilloscope's
 // waveform ("wave:data?"): a 10-character header and 2000 level bytes.
 //
-// The record holds 4096 samples taken every samplePeriodUs from the programmed output: the
-// voltage's sine, and the current a resistive load draws from it (profile key load.ohms; none
-// when it is 0, the default). An open output relay gives zeros.
+// The digitiser takes 4096 samples a phase, every "sens:swe:tint" seconds, starting
+// "sens:swe:offs" from the trigger (milliseconds below firmware 0.85, seconds from 0.85), which
+// falls when phase A passes "trig:sync:phas" degrees. "init:seq3" takes the record of voltage
+// and current of every phase from the programmed output and the current a resistive load
+// draws (profile key load.ohms; none when it is 0, the default); an open output relay gives
+// zeros. Until a record has been taken, a fetch reads the output as it is now.
 // Profile key of the oscilloscope: scope.levels, a comma list of levels 0..255 repeated over
 // the 2000 points (default 128, the middle of the screen).
 #include <QtMath>
@@ -19,26 +22,42 @@ namespace {
 
 constexpr int kRecordBlocks = 16;
 constexpr int kBlockSamples = 256;
+constexpr int kRecordSamples = kRecordBlocks * kBlockSamples;
 constexpr int kScopePoints = 2000;
+constexpr double kOffsetInSecondsFrom = 0.85;   // firmware revision
 
 enum Quantity { VOLTAGE, CURRENT };
 
-QList<double> Record(const InstrumentState &state, const Profile &profile, Quantity quantity, int first,
-                     int count)
+// ---------------------------------------------------------------------------------------------
+// The digitiser
+// ---------------------------------------------------------------------------------------------
+
+// The record of the output as it is now.
+DigitiserRecord TakeRecord(const InstrumentState &state, const Profile &profile)
 {
     const ResetSettings &s = state.settings;
-    const PhaseOutput &phase = s.phases[qBound(1, s.selectedPhase, 3) - 1];
     const double ohms = profile.number(QStringLiteral("load.ohms"), 0);
-    double amplitude = s.outputOn ? phase.voltage * M_SQRT2 : 0;
-    if (quantity == CURRENT)
-        amplitude = ohms > 0 ? amplitude / ohms : 0;
-    QList<double> samples;
-    samples.reserve(count * kBlockSamples);
-    for (int i = first * kBlockSamples; i < (first + count) * kBlockSamples; ++i) {
-        const double t = i * s.samplePeriodUs * 1e-6;
-        samples << amplitude * qSin(2 * M_PI * s.frequency * t + qDegreesToRadians(phase.phase));
+    DigitiserRecord record;
+    record.taken = true;
+    for (int p = 0; p < 3; ++p) {
+        const PhaseOutput &phase = s.phases[p];
+        const double amplitude = s.outputOn ? phase.voltage * M_SQRT2 : 0;
+        const double angle = qDegreesToRadians(s.triggerPhase + phase.phase);
+        record.voltage[p].reserve(kRecordSamples);
+        record.current[p].reserve(kRecordSamples);
+        for (int i = 0; i < kRecordSamples; ++i) {
+            const double t = s.sweepOffsetS + i * s.samplePeriodUs * 1e-6;
+            const double volts = amplitude * qSin(2 * M_PI * s.frequency * t + angle);
+            record.voltage[p] << volts;
+            record.current[p] << (ohms > 0 ? volts / ohms : 0);
+        }
     }
-    return samples;
+    return record;
+}
+
+bool OffsetInSeconds(const Profile &profile)
+{
+    return profile.firmwareRevision() + 1e-9 >= kOffsetInSecondsFrom;
 }
 
 void FetchArray(Call &c, Quantity quantity)
@@ -53,13 +72,64 @@ void FetchArray(Call &c, Quantity quantity)
             return;
         }
     }
-    c.reply(SampleBlock(Record(c.state, c.profile, quantity, first, count), c.state.arrayAscii));
+    const DigitiserRecord record = c.state.record.taken ? c.state.record : TakeRecord(c.state, c.profile);
+    const int phase = qBound(1, c.state.settings.selectedPhase, 3) - 1;
+    const QList<double> &samples = quantity == VOLTAGE ? record.voltage[phase] : record.current[phase];
+    c.reply(SampleBlock(samples.mid(first * kBlockSamples, count * kBlockSamples), c.state.arrayAscii));
 }
 
 const CommandArea sourceArrays(KIND_SOURCE, {
     {"FETCh:ARRay:VOLTage?", 0, 2, [](Call &c) { FetchArray(c, VOLTAGE); }},
     {"FETCh:ARRay:CURRent?", 0, 2, [](Call &c) { FetchArray(c, CURRENT); }},
+    // Sample period in seconds.
+    {"SENSe:SWEep:TINTerval", 1, 1, [](Call &c) {
+         double seconds = 0;
+         if (c.number(0, seconds, 1e-6, 1e-3, 10.4e-6))
+             c.state.settings.samplePeriodUs = seconds * 1e6;
+     }},
+    {"SENSe:SWEep:TINTerval?", 0, 0, [](Call &c) {
+         c.reply(QString::number(c.state.settings.samplePeriodUs * 1e-6, 'E', 5));
+     }},
+    // Record start against the trigger: -312 ms to 1 s.
+    {"SENSe:SWEep:OFFSet", 1, 1, [](Call &c) {
+         const double unit = OffsetInSeconds(c.profile) ? 1 : 1000;
+         double offset = 0;
+         if (c.number(0, offset, -0.312 * unit, 1.0 * unit, 0))
+             c.state.settings.sweepOffsetS = offset / unit;
+     }},
+    {"SENSe:SWEep:OFFSet?", 0, 0, [](Call &c) {
+         const double unit = OffsetInSeconds(c.profile) ? 1 : 1000;
+         c.reply(QString::number(c.state.settings.sweepOffsetS * unit, 'f', unit == 1 ? 3 : 0));
+     }},
+    {"TRIGger:SYNChronize:PHASe", 1, 1, [](Call &c) {
+         double degrees = 0;
+         if (c.number(0, degrees, 0, 360, 0))
+             c.state.settings.triggerPhase = degrees;
+     }},
+    {"TRIGger:SYNChronize:PHASe?", 0, 0, [](Call &c) {
+         c.reply(QString::number(c.state.settings.triggerPhase, 'f', 1));
+     }},
+    {"TRIGger:ACQuire:SOURce", 1, 1, [](Call &c) {
+         int i = 0;
+         if (c.keyword(0, {QStringLiteral("IMMediate"), QStringLiteral("SYNChronize")}, i))
+             c.state.settings.acquireOnSync = i == 1;
+     }},
+    {"TRIGger:ACQuire:SOURce?", 0, 0, [](Call &c) {
+         c.reply(c.state.settings.acquireOnSync ? QStringLiteral("SYNC") : QStringLiteral("IMM"));
+     }},
+    // Sequence 3 is the digitiser's: the record is taken at once.
+    {"INITiate[:IMMediate]:SEQuence#", 0, 0, [](Call &c) {
+         if (c.suffixes.value(0) != 3) {
+             c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
+             return;
+         }
+         c.state.record = TakeRecord(c.state, c.profile);
+     }},
 });
+
+// ---------------------------------------------------------------------------------------------
+// The oscilloscope
+// ---------------------------------------------------------------------------------------------
 
 void ScopeWaveform(Call &c)
 {

@@ -49,7 +49,18 @@ struct ResetSettings {
     bool coupled = true;         // "inst:coup all": settings go to every phase
     int triggerSyncImmediate = 0;  // 1 a new frequency takes effect at once (CommandsPanel.cpp)
     bool ivraEngaged = false;    // impedance network in the output (CommandsSwitches.cpp)
-    double samplePeriodUs = 10.4;  // digitiser sample period (CommandsArrays.cpp)
+    // Digitiser (CommandsArrays.cpp)
+    double samplePeriodUs = 10.4;  // sample period
+    double sweepOffsetS = 0;       // record start against the trigger; negative: before it
+    double triggerPhase = 0;       // degrees of phase A at which the trigger falls
+    bool acquireOnSync = false;    // "trig:acq:sour sync": the record waits for that phase
+};
+
+// One record of the digitiser: voltage and current of each phase, taken by "init:seq3".
+struct DigitiserRecord {
+    bool taken = false;
+    QList<double> voltage[3];
+    QList<double> current[3];
 };
 
 // The MS704 test option's set-up (CommandsMs704.cpp); kept through *RST.
@@ -78,4 +89,5 @@ struct InstrumentState {
     QMap<int, ResetSettings> setupRegisters;   // "*sav n", kept through *RST (CommandsSwitches.cpp)
     QDeadlineTimer phaseSwitchDone;            // a phase-mode switch ends (profile phase.switch.ms)
     Ms704Setup ms704;
+    DigitiserRecord record;                    // the last record taken (CommandsArrays.cpp)
 };

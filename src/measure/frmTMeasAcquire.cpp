@@ -1,0 +1,348 @@
+// "Waveform Display": acquiring traces from the source's digitiser (or making them up without a
+// link) and reading the readouts beside the graph.
+#include "measure/frmTMeas.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/SampleArrays.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "measure/TraceGraph.h"
+#include "measure/TraceRules.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+const QString kReady = QStringLiteral("Ready...");
+const QString kTransferFailed = QStringLiteral("Error transfering waveform data!");
+constexpr int kPassPauseMs = 20;        // window events between two continuous acquisitions
+constexpr float kPowerMinStart = 50000;
+
+// Lets window events run for ms without holding a core.
+void PauseForEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct ReadoutQuery {
+    const char *query;      // nullptr: no query, always 0
+    const char *mask;
+    const char *suffix;
+};
+
+constexpr ReadoutQuery kReadoutQueries[kReadoutCount] = {
+    {"FETC:VOLT:AC?", "##0.00", ""},        {nullptr, "##0.00", ""},
+    {"FETC:VOLT:HARM:THD?", "##0.00", " %"}, {"FETC:CURR:AC?", "##0.000", ""},
+    {"FETC:CURR:CRES?", "##0.000", ""},      {"FETC:CURR:HARM:THD?", "##0.00", " %"},
+    {"FETC:POW:AC?", "##0.00", ""},          {"FETC:POW:AC:PFAC?", "0.000", ""},
+};
+
+QString Readout(int i, double value)
+{
+    const ReadoutQuery &r = kReadoutQueries[i];
+    return FormatLocaleNumber(value, QString::fromLatin1(r.mask)) + QString::fromLatin1(r.suffix);
+}
+
+// The error-queue text without the line break before its first error.
+QString QueueText(const QString &errors)
+{
+    QString t = errors;
+    while (t.startsWith(QLatin1Char('\r')) || t.startsWith(QLatin1Char('\n')))
+        t.remove(0, 1);
+    return t;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The acquisition driver
+// ---------------------------------------------------------------------------------------------
+
+void frmTMeas::RetrieveTraceData()
+{
+    // A second acquisition would run inside the first one's waits, on the same trace store.
+    if (mAcquiring)
+        return;
+    mAcquiring = true;
+    QPointer<frmTMeas> alive(this);
+    QAction *acquire = Toolbar1->findChild<QAction *>(QStringLiteral("tb-wavemeas"));
+    acquire->setEnabled(false);
+    const int parameter = SelectedParameter();
+
+    WaitSeconds(0.1f);
+    const QString pending = ReadErrorQueue();
+    if (!pending.isEmpty())
+        MsgBox(QueueText(pending), vbInformation);
+
+    int phase = 0;
+    for (int i = 0; i < 3; ++i)
+        if (optPhs[i]->isChecked())
+            phase = i;
+    ApplyOffset();
+    mStore.TracePeriod = gWaveAcquisition.Period;
+    if (SetupPending && (!chkSync->isChecked() || gTransientArmed) && parameter >= 0
+        && parameter < TRACE_PARAMETERS)
+        PlotTrace(mStore.Trace(parameter), mStore.TraceLength, parameter);
+
+    for (;;) {
+        if (!ArmedAcquisitionStep(parameter, phase))
+            break;
+        ReadWaveformReadouts(phase);
+        PauseForEvents(kPassPauseMs);
+        if (!chkContinuous->isChecked() || mCloseRequested)
+            break;
+    }
+
+    acquire->setEnabled(true);
+    ReplotEnabled = true;
+    mAcquiring = false;
+    if (mCloseRequested)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+// One pass: the traces the parameter needs, all from one record, shown on the graph. False when
+// a trace could not be fetched; the pass then ends there.
+bool frmTMeas::ArmedAcquisitionStep(int parameter, int phase)
+{
+    TraceStore &s = mStore;
+    const int n = s.TraceLength;
+    bool ok = true;
+    switch (parameter) {
+    case TP_VOLTAGE:
+        ok = AcquireWaveform(s.VoltTrace, true, TQ_VOLTAGE, phase);
+        break;
+    case TP_CURRENT:
+        ok = AcquireWaveform(s.CurrTrace, true, TQ_CURRENT, phase);
+        break;
+    case TP_POWER:
+        ok = AcquireWaveform(s.CurrTrace, true, TQ_CURRENT, phase)
+             && AcquireWaveform(s.VoltTrace, false, TQ_VOLTAGE, phase);
+        if (ok) {
+            // The largest product counts from 0 and the smallest from 50000, as they always have.
+            s.WattsMax = 0;
+            s.WattsMin = kPowerMinStart;
+            for (int i = 0; i < n; ++i) {
+                s.PowerTrace[size_t(i)] = s.CurrTrace[size_t(i)] * s.VoltTrace[size_t(i)];
+                s.WattsMax = std::max(s.WattsMax, s.PowerTrace[size_t(i)]);
+                s.WattsMin = std::min(s.WattsMin, s.PowerTrace[size_t(i)]);
+            }
+        }
+        break;
+    case TP_BOTH:
+        ok = AcquireWaveform(s.VoltTrace, true, TQ_VOLTAGE, phase)
+             && AcquireWaveform(s.CurrTrace, false, TQ_CURRENT, phase);
+        if (ok) {
+            std::copy_n(s.VoltTrace.begin(), n, s.BothTrace.begin());
+            std::copy_n(s.CurrTrace.begin(), n, s.BothTrace.begin() + n);
+        }
+        break;
+    case TP_VOLT3:
+    case TP_CURR3: {
+        const int quantity = parameter == TP_VOLT3 ? TQ_VOLTAGE : TQ_CURRENT;
+        std::vector<float> &single = quantity == TQ_VOLTAGE ? s.VoltTrace : s.CurrTrace;
+        std::vector<float> &all = quantity == TQ_VOLTAGE ? s.Volt3Trace : s.Curr3Trace;
+        // A split-phase unit has no phase B: its third keeps what it held.
+        for (int p = 0; p < 3 && ok; ++p) {
+            if (p == 1 && IsSplitPhase(gModelIndex))
+                continue;
+            ok = AcquireWaveform(single, p == 0, quantity, p);
+            if (ok)
+                std::copy_n(single.begin(), n, all.begin() + p * n);
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!ok)
+        return false;
+    ShowTraceSamples(*Pego1, s, s.Trace(parameter), n, parameter);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One trace
+// ---------------------------------------------------------------------------------------------
+
+bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity, int phase)
+{
+    TraceStore &s = mStore;
+    const QString letter = PhaseLetter(phase);
+    const QDateTime now = QDateTime::currentDateTime();
+    s.TraceTime = now.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" , ") + now.toString(QStringLiteral("HH:mm:ss"));
+    s.TraceTitle = TraceTitleFor(SelectedParameter(), phase, s.TraceTitle);
+    s.TraceFrequency = gSteadyState.Frequency;
+    const int count = std::min(gWaveGraphSettings.BufferSize * kSamplesPerBlock, int(samples.size()));
+    std::span<float> trace = samples.first(size_t(std::max(count, 0)));
+    float &largest = quantity == TQ_VOLTAGE ? s.VoltsMax : s.AmpsMax;
+    float &smallest = quantity == TQ_VOLTAGE ? s.VoltsMin : s.AmpsMin;
+
+    const QString retrieving = QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Timing Data...");
+    if (gInterfaceType == IF_SIMULATION) {
+        SetStatus(retrieving);
+        SimulatedTrace how;
+        how.quantity = quantity;
+        how.outputOn = gSteadyState.OutputOn;
+        how.dcMode = gSteadyState.DcMode;
+        how.frequency = gSteadyState.Frequency;
+        how.periodUs = gWaveAcquisition.Period;
+        how.tracePeriodUs = s.TracePeriod;
+        how.bufferSize = gWaveGraphSettings.BufferSize;
+        how.offsetMs = gWaveAcquisition.Offset;
+        how.triggerPhase = ParseSingle(txtTrigPhase->text());
+        SimulateTrace(trace, how, gSteadyState.Phase[size_t(std::clamp(phase, 0, 2))]);
+        std::tie(largest, smallest) = TraceExtremes(trace);
+        SetStatus(kReady);
+        return true;
+    }
+
+    // Set-up of the digitiser.
+    WaitSeconds(0.1f);
+    const QString queued = ReadErrorQueue();
+    if (!queued.isEmpty())
+        SetStatus(QueueText(queued));
+    SendCommand(0, SamplePeriodCommand(gWaveAcquisition.Period));
+    WaitSeconds(0.05f);
+    const QString period = QuerySource(0, QStringLiteral("sens:swe:tint?"), 2);
+    if (!period.isEmpty())
+        gWaveAcquisition.Period = ParseSingle(period) * 1000000.0f;
+
+    const bool programs = gWaveAcquisition.Mode == 0 && arm;
+    QStringList setup;
+    if (programs) {
+        setup << SweepOffsetCommand(gWaveAcquisition.Offset, gFirmwareRevision);
+        if (gSteadyState.DcMode != 1)
+            setup << QStringLiteral("trig:sync:sour phase") << TriggerPhaseCommand(txtTrigPhase->text());
+        setup << QStringLiteral("trig:acq:sour sync");
+    }
+    setup << PhaseSelectCommand(phase);
+    for (const QString &command : setup) {
+        const QString refused = SendCommandChecked(0, command);
+        if (!refused.isEmpty()) {
+            const QString text = QueueText(refused);
+            MsgBox(command + QStringLiteral("\r\n") + text, vbOKOnly);
+            SetStatus(text);
+            return false;
+        }
+    }
+    if (programs) {
+        SendCommand(0, QStringLiteral("init:seq3"));
+        DelayMs(float(CaptureWaitMs(s.TracePeriod, gSourceLimits.MinFrequency)));
+    }
+
+    // The transfer.
+    SetStatus(retrieving);
+    setCursor(Qt::WaitCursor);
+    ArrayQuery request;
+    request.query = ArrayFetchQuery(quantity, gWaveGraphSettings.BufferSize, gWaveGraphSettings.BufferOffset);
+    request.settleSeconds = 0.5f;
+    request.abortRequested = [this] { return AbortRequested; };
+    const bool serial = gInterfaceType == IF_SERIAL;
+    if (serial) {
+        AbortRequested = false;
+        cmdAbort->move((cmdAbort->parentWidget()->width() - cmdAbort->width()) / 2,
+                       (cmdAbort->parentWidget()->height() - cmdAbort->height()) / 2);
+        cmdAbort->show();
+        cmdAbort->raise();
+        cmdAbort->repaint();
+    }
+    const ArrayReply reply = QueryArrayReply(request);
+    if (serial)
+        cmdAbort->hide();
+    else if (!reply.data.isEmpty())
+        SetStatus(QStringLiteral("Processing phase ") + letter + QStringLiteral(" Datapoints..."));
+
+    // A reply that cannot be read whole from the LAN or the bus: the trace stays as it was.
+    const bool lost = reply.status == ArrayReplyStatus::Busy
+                      || (reply.status == ArrayReplyStatus::SendFailed && gInterfaceType != IF_GPIB)
+                      || (reply.status == ArrayReplyStatus::Short && !serial);
+    if (lost) {
+        unsetCursor();
+        if (reply.status != ArrayReplyStatus::Busy)
+            MsgBox(reply.errorText, vbInformation);
+        SetStatus(kTransferFailed);
+        return false;
+    }
+    // A serial transfer ended by Abort or by a silent link is decoded as far as it came.
+    const bool decoded = DecodeArrayReply(reply.data, gArrayAscii != 0, trace) >= 0;
+
+    unsetCursor();
+    WaitSeconds(0.1f);
+    SendCommand(0, QStringLiteral("*cls"));
+    SendCommand(0, QStringLiteral("*cls"));
+    const QString after = ReadErrorQueue();
+    if (!after.isEmpty())
+        MsgBox(QueueText(after), vbOKOnly);
+
+    if (decoded)
+        std::tie(largest, smallest) = TraceExtremes(trace);
+    else
+        largest = smallest = 0;
+    switch (reply.status) {
+    case ArrayReplyStatus::Complete:
+    case ArrayReplyStatus::Aborted:
+        SetStatus(kReady);
+        return true;
+    case ArrayReplyStatus::SendFailed:
+        SetStatus(reply.errorText);
+        return false;
+    default:
+        SetStatus(kTransferFailed);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readouts
+// ---------------------------------------------------------------------------------------------
+
+void frmTMeas::ReadWaveformReadouts(int phase)
+{
+    if (gInterfaceType == IF_SIMULATION) {
+        const PhaseSettingsRec &p = gSteadyState.Phase[size_t(std::clamp(phase, 0, 2))];
+        const bool on = gSteadyState.OutputOn != 0;
+        const double values[kReadoutCount] = {
+            on ? p.Voltage : 0.05, on ? p.DcVoltage : 0.0, on ? 2.3 : 0.0, on ? p.CurrentLimit : 0.15,
+            on ? 2.2 : 1.0,        on ? 2.3 : 0.0,         on ? p.Voltage * p.CurrentLimit * 0.7 : 0.0,
+            on ? 0.7 : 1.0};
+        for (int i = 0; i < kReadoutCount; ++i)
+            lblMeas[i]->setText(Readout(i, values[i]));
+        return;
+    }
+    int unit = 0;
+    QString select = PhaseSelectCommand(phase).toUpper();
+    if (IsMultiUnit(gModelIndex)) {
+        unit = phase;
+        select = PhaseSelectCommand(0).toUpper();
+    }
+    if (!SendCommandChecked(unit, select).isEmpty())
+        return;
+    for (int i = 0; i < kReadoutCount; ++i) {
+        const ReadoutQuery &r = kReadoutQueries[i];
+        if (!r.query) {
+            lblMeas[i]->setText(Readout(i, 0));
+            continue;
+        }
+        const QString reply = QuerySource(unit, QString::fromLatin1(r.query), 2);
+        if (!reply.isEmpty())
+            lblMeas[i]->setText(Readout(i, LeadingNumber(reply)));
+    }
+}
