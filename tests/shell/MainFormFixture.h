@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "support/Emulator.h"
+#include "support/MenuClick.h"
 #include "support/StationLink.h"
 #include "link/Globals.h"
 #include "link/Gpib.h"
@@ -186,18 +187,5 @@ public:
 // does. A modal window it opens must be answered first (WhenModal).
 inline void ClickMenuEntry(frmMain *form, const QString &name)
 {
-    QAction *entry = form->MenuEntry(name);
-    QVERIFY2(entry, qPrintable(name));
-    QMenu *menu = nullptr;
-    for (QObject *o : entry->associatedObjects())
-        if ((menu = qobject_cast<QMenu *>(o)))
-            break;
-    QVERIFY2(menu, qPrintable(name));
-    QVERIFY2(entry->isVisible() && entry->isEnabled(), qPrintable(name + QStringLiteral(" cannot be clicked")));
-    menu->popup(form->mapToGlobal(QPoint(20, 20)));
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    const QPoint at = menu->actionGeometry(entry).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-    QVERIFY(!menu->isVisible());
+    ClickMenuAction(form, form->MenuEntry(name), name);
 }

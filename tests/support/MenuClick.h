@@ -1,0 +1,27 @@
+// Clicking a menu entry as the engineer does: the menu that holds it pops up, the pointer moves
+// onto the entry and clicks it, and the menu closes.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+#include <QtTest>
+
+// Opens the menu holding entry over window and clicks the entry. A modal window it opens must be
+// answered first (WhenModal).
+inline void ClickMenuAction(QWidget *window, QAction *entry, const QString &name)
+{
+    QVERIFY2(entry, qPrintable(name));
+    QMenu *menu = nullptr;
+    for (QObject *o : entry->associatedObjects())
+        if ((menu = qobject_cast<QMenu *>(o)))
+            break;
+    QVERIFY2(menu, qPrintable(name));
+    QVERIFY2(entry->isVisible() && entry->isEnabled(), qPrintable(name + QStringLiteral(" cannot be clicked")));
+    menu->popup(window->mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QPoint at = menu->actionGeometry(entry).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    QVERIFY(!menu->isVisible());
+}
