@@ -25,6 +25,7 @@
 #include "platform/Globals.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
+#include "TraceWindowTest.h"
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/MenuClick.h"
@@ -33,16 +34,6 @@
 #include "support/WhenModal.h"
 
 namespace {
-
-void ClickToolButton(frmTMeas *w, const char *key)
-{
-    auto *bar = Child<QToolBar>(w, "Toolbar1");
-    QAction *a = w->findChild<QAction *>(QString::fromLatin1(key));
-    QVERIFY2(a, key);
-    QWidget *button = bar->widgetForAction(a);
-    QVERIFY2(button, key);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 void ClickEntry(frmTMeas *w, const char *name)
 {
@@ -64,11 +55,7 @@ class TestFrmTMeas : public QObject {
     // Opens the window as the menu does and waits for its first activation.
     void Open()
     {
-        w = new frmTMeas;
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QTRY_VERIFY(Child<QComboBox>(w, "cmbParam")->count() >= 4);
+        OpenTraceWindow(w);
     }
 
     void SelectParameter(int position)

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "TraceWindowTest.h"
 #include "link/CommandLayer.h"
 #include "measure/Globals.h"
 #include "measure/frmTMeas.h"
@@ -58,19 +59,14 @@ class TestFrmTMeasLink : public QObject {
 
     void Open()
     {
-        w = new frmTMeas;
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QTRY_VERIFY(Child<QComboBox>(w, "cmbParam")->count() >= 4);
+        OpenTraceWindow(w);
         m_emu->clearTraffic();
     }
 
     void Acquire(int parameter = 0)
     {
         Child<QComboBox>(w, "cmbParam")->setCurrentIndex(parameter);
-        QToolBar *bar = Child<QToolBar>(w, "Toolbar1");
-        QTest::mouseClick(bar->widgetForAction(w->findChild<QAction *>("tb-wavemeas")), Qt::LeftButton);
+        ClickToolButton(w, "tb-wavemeas");
         QTRY_VERIFY_WITH_TIMEOUT(!w->AcquisitionRunning(), 15000);
     }
 
