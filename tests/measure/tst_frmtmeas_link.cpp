@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QtMath>
 #include <QtTest>
@@ -254,23 +256,58 @@ private slots:
         QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
     }
 
-    void droppedReplyLeavesTheFailure_data()
+    void failedFetchLeavesTheFailure_data()
     {
         QTest::addColumn<int>("link");
-        AddLinkRows("dropped", [](const QString &name, int link) { QTest::newRow(qPrintable(name)) << link; });
+        QTest::addColumn<QString>("fault");
+        AddLinkRows("dropped", [](const QString &name, int link) { QTest::newRow(qPrintable(name)) << link << "drop"; });
+        AddLinkRows("garbage", [](const QString &name, int link) { QTest::newRow(qPrintable(name)) << link << "garbage"; });
     }
-    void droppedReplyLeavesTheFailure()
+    void failedFetchLeavesTheFailure()
     {
         QFETCH(int, link);
+        QFETCH(QString, fault);
         Connect(link, false);
         Open();
-        m_emu->setFault(link == IF_LAN ? "tcp" : link == IF_SERIAL ? "pty" : "gpib", "drop", 0, 1, "FETCH:ARR");
+        m_emu->setFault(link == IF_LAN ? "tcp" : link == IF_SERIAL ? "pty" : "gpib", fault, 0, 1, "FETCH:ARR");
         Acquire();
         QCOMPARE(w->StatusText(), QStringLiteral("Error transfering waveform data!"));
         QCOMPARE(w->Store().VoltTrace[100], 0.0f);   // nothing half-read was taken
+        QCOMPARE(w->Store().VoltsMax, 0.0f);
         QVERIFY(w->findChild<QAction *>("tb-wavemeas")->isEnabled());
         // The link is in step again for the next acquisition.
         MsgBoxSeam::reset();
+        Acquire();
+        QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
+        VerifyTrace(w->Store().VoltTrace, 4096, -0.020);
+    }
+
+    void abortEndsASerialTransfer()
+    {
+        Connect(IF_SERIAL, false);
+        Open();
+        auto *abort = Child<QPushButton>(w, "cmdAbort");
+        QVERIFY(!abort->isVisible());
+        // The block comes 1.5 s late: only Abort can end the transfer sooner.
+        m_emu->setFault("pty", "delay", 1500, 1, "FETCH:ARR");
+        bool clicked = false;
+        auto *watch = new QTimer(w);
+        connect(watch, &QTimer::timeout, w, [&] {
+            if (abort->isVisible() && !clicked) {
+                clicked = true;
+                QTest::mouseClick(abort, Qt::LeftButton);
+            }
+        });
+        watch->start(20);
+        Acquire();
+        watch->stop();
+        QVERIFY(clicked);
+        QVERIFY(!abort->isVisible());
+        // Ended before the block came: nothing was decoded.
+        QCOMPARE(w->Store().VoltsMax, 0.0f);
+        QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
+        // The late block is not taken for the next acquisition's reply.
+        QTest::qWait(1600);
         Acquire();
         QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
         VerifyTrace(w->Store().VoltTrace, 4096, -0.020);
