@@ -461,6 +461,19 @@ private slots:
         QVERIFY(w->ReplotEnabled);
     }
 
+    void pointInAFolderNameStillGetsTheEnding()
+    {
+        Open();
+        Acquire();
+        QVERIFY(QDir(dir.path()).mkpath("my.traces"));
+        FileDialogSeam::answers().enqueue(dir.filePath("my.traces/run1"));
+        ClickEntry(w, "mnuFSaveAs");
+        QVERIFY(QFile::exists(dir.filePath("my.traces/run1.wfd")));
+        FileDialogSeam::answers().enqueue(dir.filePath("my.traces/run1"));
+        ClickEntry(w, "mnuFOpen");
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
     void brokenFileChangesNothing_data()
     {
         QTest::addColumn<int>("keepLines");
@@ -552,14 +565,25 @@ private slots:
         QCOMPARE(w->Pego1->FontFactor(), 1.0);
     }
 
-    void cancelledPrinterDialog()
+    void failedPrint_data()
     {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("printer dialog cancelled: no box") << false << 0;
+        QTest::newRow("printer cannot be opened: a box") << true << 1;
+    }
+    void failedPrint()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(int, boxes);
         Open();
         Acquire();
-        FileDialogSeam::printerAnswers().enqueue(false);
+        Child<QComboBox>(w, "cmbPrint")->setCurrentIndex(1);
+        // Accepted with no PDF file queued, the printer cannot be opened.
+        FileDialogSeam::printerAnswers().enqueue(accepted);
         ClickToolButton(w, "tb-print");
         QCOMPARE(Status(w), QStringLiteral("Print request failed...Ready..."));
-        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        QCOMPARE(MsgBoxSeam::shown().size(), boxes);
         QVERIFY(w->findChild<QAction *>("tb-wavesetup")->isEnabled());
     }
 
