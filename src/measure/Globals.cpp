@@ -8,6 +8,8 @@ WaveAcquisitionRec gWaveAcquisition;
 int gShowLineVoltage = 0;
 int gMeasStop = 0;
 bool gTransientArmed = false;
+std::array<float, 3> PeakCurrentHold{};
+int gMeasPhaseModeSeen = 0;
 
 void ResetMeasureGlobals()
 {
@@ -18,4 +20,6 @@ void ResetMeasureGlobals()
     gShowLineVoltage = 0;
     gMeasStop = 0;
     gTransientArmed = false;
+    PeakCurrentHold = {};
+    gMeasPhaseModeSeen = 0;
 }

@@ -61,4 +61,10 @@ extern int gMeasStop;                       // no meter cycle is to run
 // record the run took when it is next activated, and clears the flag.
 extern bool gTransientArmed;
 
+// What the meter keeps from pass to pass for the whole run, also while its window is closed:
+// the peak current shown per phase (A) and the phase mode (gSteadyState.ThreePhase) that the
+// last pass saw.
+extern std::array<float, 3> PeakCurrentHold;
+extern int gMeasPhaseModeSeen;
+
 void ResetMeasureGlobals();

@@ -9,6 +9,8 @@
 #include "measure/frmDSOmdl.h"
 #include "measure/frmTMeas.h"
 #include "report/frmIEC_Report_setup.h"
+#include "measure/frmLogger.h"
+#include "measure/frmMeas.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmDSOmdl", &Create<frmDSOmdl>},
         {"frmTMeas", &Create<frmTMeas>},
         {"frmIEC_Report_setup", &Create<frmIEC_Report_setup>},
+        {"frmLogger", &Create<frmLogger>},
+        {"frmMeas", &Create<frmMeas>},
     };
     return rows;
 }

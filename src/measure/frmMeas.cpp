@@ -1,0 +1,836 @@
+// "AC Source Measurements": construction and load, the selection handlers, the measuring pass,
+// the cycle with its log, and unloading without pulling the window from under a running loop.
+#include "measure/frmMeas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <optional>
+#include <vector>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/Waits.h"
+#include "link/frmViewer.h"
+#include "measure/Globals.h"
+#include "measure/MeasLog.h"
+#include "measure/MeterReadouts.h"
+#include "measure/frmLogger.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+#include "shell/frmMain.h"
+
+frmMeas *gMeasForm = nullptr;
+
+namespace {
+
+constexpr int kHelpTopic = 260;
+constexpr float kEchoPauseMs = 50;
+constexpr int kQueryTimeout = 2;
+const char *const kPassError = "Error in measurement. Meaurement is aborting";
+const QString kLogTag = QStringLiteral("[Phs");
+
+// Colours of the phase columns and of the line-to-line values.
+const QColor kPhaseColour[3] = {Qt::black, Qt::blue, Qt::red};
+const QColor kLineColour(128, 0, 128);
+
+// Ends a pass through its error path.
+struct PassError {};
+
+QFont ValueFont(double points)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+QFrame *MakeLed(QWidget *parent, const QString &name, const QColor &colour)
+{
+    auto *led = new QFrame(parent);
+    led->setObjectName(name);
+    led->setFixedSize(8, 8);
+    led->setAutoFillBackground(true);
+    QPalette pal = led->palette();
+    pal.setColor(QPalette::Window, colour);
+    led->setPalette(pal);
+    led->hide();
+    return led;
+}
+
+QLabel *MakeValue(QWidget *parent, const QString &name, const QString &text, const QColor &colour, double points)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(ValueFont(points));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+bool Ticked(const QCheckBox *box)
+{
+    return box->isChecked();
+}
+
+bool TickedAndEnabled(const QCheckBox *box)
+{
+    return box->isChecked() && box->isEnabled();
+}
+
+int TickValue(const QCheckBox *box)
+{
+    return box->isChecked() ? -1 : 0;
+}
+
+// The main window's output frames, greyed while a pass talks to the source and put back as they
+// were (a frame the main window had greyed for its own reasons stays greyed).
+class MainFramesGreyed {
+public:
+    explicit MainFramesGreyed(bool link)
+    {
+        if (!link || !gMainForm)
+            return;
+        for (QGroupBox *frame : {gMainForm->fraOutput, gMainForm->fraFreq, gMainForm->fraWave,
+                                 gMainForm->fraRelay, gMainForm->fraRange, gMainForm->fraPhase}) {
+            if (!frame)
+                continue;
+            mFrames.push_back({frame, !frame->testAttribute(Qt::WA_ForceDisabled)});
+            frame->setEnabled(false);
+        }
+    }
+    ~MainFramesGreyed()
+    {
+        for (const auto &[frame, enabled] : mFrames)
+            if (frame)
+                frame->setEnabled(enabled);
+    }
+    MainFramesGreyed(const MainFramesGreyed &) = delete;
+    MainFramesGreyed &operator=(const MainFramesGreyed &) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QGroupBox>, bool>> mFrames;
+};
+
+} // namespace
+
+// Counts what runs on the window; the last one to end deletes a window that was closed meanwhile.
+class frmMeas::Busy {
+public:
+    explicit Busy(frmMeas *w) : mWindow(w) { ++w->mBusy; }
+    ~Busy() { mWindow->EndBusy(); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+
+private:
+    frmMeas *mWindow;
+};
+
+// What a pass knows of one phase so far: values read for their readout or asked for quietly.
+struct frmMeas::PhasePass {
+    std::optional<float> volts;
+    std::optional<float> amps;
+    std::optional<float> watts;
+    std::optional<float> apparent;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Loading and the program-wide window
+// ---------------------------------------------------------------------------------------------
+
+frmMeas *MeterForm()
+{
+    if (!gMeasForm)
+        new frmMeas(nullptr);
+    return gMeasForm;
+}
+
+void EchoDemoExchange(const QString &command, const QString &reply, float pauseMs)
+{
+    if (gMonitorCommands)
+        AddMonitorLine(command);
+    DelayMs(pauseMs);
+    if (gMonitorResponses) {
+        AddMonitorLine(QStringLiteral("<-- ") + reply);
+        QCoreApplication::processEvents();
+    }
+}
+
+frmMeas::frmMeas(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmMeas"));
+    setWindowTitle(QStringLiteral("AC Source Measurements"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    setFont(font);
+    gMeasForm = this;
+    BuildControls();
+    Load();
+}
+
+frmMeas::~frmMeas()
+{
+    if (gMeasForm == this)
+        gMeasForm = nullptr;
+}
+
+void frmMeas::BuildControls()
+{
+    auto *top = new QGridLayout(this);
+    top->addWidget(BuildReadoutGrid(), 0, 0, 3, 1);
+
+    cmdOK = new QPushButton(QStringLiteral("Cl&ose"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {cmdOK, cmdCancel, cmdHelp})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    top->addLayout(buttons, 0, 1);
+    top->addWidget(BuildModeFrame(), 1, 1);
+    chkLLMeas = new QCheckBox(QStringLiteral("V (L-L)"), this);
+    chkLLMeas->setObjectName(QStringLiteral("chkLLMeas"));
+    top->addWidget(chkLLMeas, 2, 1, Qt::AlignTop);
+
+    fraLLMeas = new QGroupBox(QStringLiteral("Line to Line Voltages:"), this);
+    fraLLMeas->setObjectName(QStringLiteral("fraLLMeas"));
+    auto *lines = new QHBoxLayout(fraLLMeas);
+    for (int k = 0; k < 3; ++k) {
+        QCheckBox *box = new QCheckBox(QString::fromLatin1(kLineCaptions[k]), fraLLMeas);
+        box->setObjectName(QStringLiteral("chkReadout_%1").arg(RD_VAC + k));
+        chkReadout[RD_VAC + k] = box;
+        mLineValue[k] = MakeValue(fraLLMeas, QString::fromLatin1(kLineLabels[k]), QStringLiteral("0.0"), kLineColour, 12);
+        mLineValue[k]->setEnabled(false);
+        lines->addWidget(box);
+        lines->addWidget(mLineValue[k]);
+    }
+    top->addWidget(fraLLMeas, 3, 0, 1, 2);
+    top->addWidget(BuildLogFrame(), 4, 0, 1, 2);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmMeas::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+    connect(chkLLMeas, &QCheckBox::toggled, this, &frmMeas::chkLLMeas_Click);
+    for (int j = 0; j < kReadoutBoxes; ++j)
+        connect(chkReadout[j], &QCheckBox::toggled, this, [this, j] { chkReadout_Click(j); });
+    for (int p = 0; p < 3; ++p)
+        connect(chkPhase[p], &QCheckBox::toggled, this, [this, p] { chkPhase_Click(p); });
+}
+
+QWidget *frmMeas::BuildReadoutGrid()
+{
+    fraMeas = new QGroupBox(QStringLiteral("Measurements:"), this);
+    fraMeas->setObjectName(QStringLiteral("fraMeas"));
+    auto *grid = new QGridLayout(fraMeas);
+    grid->setHorizontalSpacing(4);
+
+    lblFreq = new QLabel(QStringLiteral("Freq (Hz):"), fraMeas);
+    lblFreq->setObjectName(QStringLiteral("lblFreq"));
+    Freq = MakeValue(fraMeas, QStringLiteral("Freq"), QStringLiteral("50.0"), Qt::black, 11.25);
+    shpFLed = MakeLed(fraMeas, QStringLiteral("shpFLed"), Qt::red);
+    grid->addWidget(lblFreq, 0, 0);
+    grid->addWidget(shpFLed, 0, 1);
+    grid->addWidget(Freq, 0, 2);
+
+    // Columns: 0 row heads, then per phase a marker and a value, then the reset button.
+    for (int p = 0; p < 3; ++p) {
+        chkPhase[p] = new QCheckBox(QStringLiteral("Phase %1").arg(QChar(u'A' + p)), fraMeas);
+        chkPhase[p]->setObjectName(QStringLiteral("chkPhase_%1").arg(p));
+        QPalette pal = chkPhase[p]->palette();
+        pal.setColor(QPalette::WindowText, kPhaseColour[p]);
+        chkPhase[p]->setPalette(pal);
+        grid->addWidget(chkPhase[p], 1, 1 + 2 * p, 1, 2, Qt::AlignRight);
+    }
+    for (int j = 0; j <= RD_DCOFFSET; ++j) {
+        const MeterReadout &r = kMeterReadouts[j];
+        chkReadout[j] = new QCheckBox(QString::fromUtf8(r.caption), fraMeas);
+        chkReadout[j]->setObjectName(QStringLiteral("chkReadout_%1").arg(j));
+        grid->addWidget(chkReadout[j], 2 + j, 0);
+        for (int p = 0; p < 3; ++p) {
+            shpLed[9 * p + j] = MakeLed(fraMeas, QStringLiteral("shpLed_%1").arg(9 * p + j), Qt::yellow);
+            const QString initial = j == RD_PHASE ? QStringLiteral("0.0") : QStringLiteral("0.00");
+            mValue[j][p] = MakeValue(fraMeas, QStringLiteral("%1_%2").arg(QLatin1String(r.label)).arg(p), initial,
+                                     kPhaseColour[p], 11.25);
+            mValue[j][p]->setEnabled(p == 0);
+            grid->addWidget(shpLed[9 * p + j], 2 + j, 1 + 2 * p);
+            grid->addWidget(mValue[j][p], 2 + j, 2 + 2 * p);
+        }
+    }
+    cmdPeakzero = new QPushButton(QStringLiteral("clr"), fraMeas);
+    cmdPeakzero->setObjectName(QStringLiteral("cmdPeakzero"));
+    cmdPeakzero->setAutoDefault(false);
+    cmdPeakzero->setMaximumWidth(cmdPeakzero->fontMetrics().horizontalAdvance(QStringLiteral("clr")) + 16);
+    grid->addWidget(cmdPeakzero, 2 + RD_PEAK, 7);
+    connect(cmdPeakzero, &QPushButton::clicked, this, &frmMeas::cmdPeakzero_Click);
+
+    // The DC offset row is never measured; only its selection is kept.
+    chkReadout[RD_DCOFFSET]->hide();
+    for (int p = 0; p < 3; ++p) {
+        mValue[RD_DCOFFSET][p]->hide();
+        mValue[RD_DCOFFSET][p]->setObjectName(QStringLiteral("dcoff_%1").arg(p));
+    }
+    return fraMeas;
+}
+
+QWidget *frmMeas::BuildLogFrame()
+{
+    fraLog = new QGroupBox(this);
+    fraLog->setObjectName(QStringLiteral("fraLog"));
+    chkLog = new QCheckBox(QStringLiteral("&Log Data every"), fraLog);
+    chkLog->setObjectName(QStringLiteral("chkLog"));
+    txtLog = new QLineEdit(QStringLiteral("5"), fraLog);
+    txtLog->setObjectName(QStringLiteral("txtLog"));
+    txtLog->setAlignment(Qt::AlignCenter);
+    txtLog->setMaximumWidth(txtLog->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+    lblLogtime = new QLabel(QStringLiteral("secs to:"), fraLog);
+    lblLogtime->setObjectName(QStringLiteral("lblLogtime"));
+    lblLog = new QLabel(QStringLiteral("Logfile"), fraLog);
+    lblLog->setObjectName(QStringLiteral("lblLog"));
+    cmdLogFileSelect = new QPushButton(QStringLiteral("File..."), fraLog);
+    cmdLogFileSelect->setObjectName(QStringLiteral("cmdLogFileSelect"));
+    cmdLogFileSelect->setAutoDefault(false);
+    chkOnTop = new QCheckBox(QStringLiteral("&Stay on Top"), fraLog);
+    chkOnTop->setObjectName(QStringLiteral("chkOnTop"));
+    auto *row = new QHBoxLayout(fraLog);
+    row->addWidget(chkLog);
+    row->addWidget(txtLog);
+    row->addWidget(lblLogtime);
+    row->addWidget(lblLog, 1);
+    row->addWidget(cmdLogFileSelect);
+    row->addWidget(chkOnTop);
+
+    connect(chkLog, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            optMode[1]->setChecked(true);
+    });
+    connect(txtLog, &QLineEdit::textChanged, this, &frmMeas::txtLog_Change);
+    connect(cmdLogFileSelect, &QPushButton::clicked, this, &frmMeas::cmdLogFileSelect_Click);
+    connect(chkOnTop, &QCheckBox::toggled, this, &frmMeas::chkOnTop_Click);
+    return fraLog;
+}
+
+QWidget *frmMeas::BuildModeFrame()
+{
+    fraMode = new QGroupBox(QStringLiteral("Mo&de:"), this);
+    fraMode->setObjectName(QStringLiteral("fraMode"));
+    optMode[0] = new QRadioButton(QStringLiteral("Once"), fraMode);
+    optMode[1] = new QRadioButton(QStringLiteral("Cycle"), fraMode);
+    cmdMeas = new QPushButton(QStringLiteral("&Meas."), fraMode);
+    cmdStop = new QPushButton(QStringLiteral("S&top"), fraMode);
+    auto *column = new QVBoxLayout(fraMode);
+    for (int i = 0; i < 2; ++i) {
+        optMode[i]->setObjectName(QStringLiteral("optMode_%1").arg(i));
+        column->addWidget(optMode[i]);
+    }
+    optMode[0]->setChecked(true);
+    cmdMeas->setObjectName(QStringLiteral("cmdMeas"));
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    for (QPushButton *b : {cmdMeas, cmdStop}) {
+        b->setAutoDefault(false);
+        column->addWidget(b);
+    }
+    cmdStop->setEnabled(false);
+
+    // Choosing Once ends logging: only a cycle logs.
+    connect(optMode[0], &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            chkLog->setChecked(false);
+    });
+    connect(cmdMeas, &QPushButton::clicked, this, &frmMeas::cmdMeas_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmMeas::cmdStop_Click);
+    return fraMode;
+}
+
+// Setting a box here runs its handler, as the engineer's click would.
+void frmMeas::Load()
+{
+    const LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+    const bool firstFamily = IsFirstFamily(gModelIndex);
+    for (int p = 0; p < 3; ++p)
+        chkPhase[p]->setText(firstFamily ? QStringLiteral("Phase %1").arg(p + 1)
+                                         : QStringLiteral("Phase %1").arg(QChar(u'A' + p)));
+    EnablePhaseBoxes(true);
+    chkReadout[RD_DCOFFSET]->setEnabled(false);
+    for (int j = 0; j <= RD_DCOFFSET; ++j)
+        chkReadout[j]->setChecked(chkReadout[j]->isEnabled() && r.Readout[j] != 0);
+    Freq->setText(FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("###0.0")));
+    for (int p = 0; p < 3; ++p)
+        chkPhase[p]->setChecked(chkPhase[p]->isEnabled() && r.Phase[p] != 0);
+    for (int p = 1; p < 3; ++p)
+        EnablePhaseColumn(p, TickedAndEnabled(chkPhase[p]));
+    chkLog->setChecked(r.Enabled != 0);
+    txtLog->setText(QString::number(r.Interval));
+    ShowLogFileName();
+    chkLLMeas->setChecked(gShowLineVoltage != 0);
+    LayoutLineToLine();
+}
+
+// Phase boxes by phase mode: A always, B and C in multi-phase mode, B not on a split-phase unit
+// when splitPhaseTest is set.
+void frmMeas::EnablePhaseBoxes(bool splitPhaseTest)
+{
+    const bool multi = gSteadyState.ThreePhase != 0;
+    chkPhase[0]->setEnabled(true);
+    chkPhase[1]->setEnabled(multi && !(splitPhaseTest && IsSplitPhase(gModelIndex)));
+    chkPhase[2]->setEnabled(multi);
+}
+
+void frmMeas::ShowLogFileName()
+{
+    const QString &name = gLogSettings[LOG_MEASUREMENT].FileName;
+    lblLog->setText(name.size() <= 20 ? name : QStringLiteral("...") + name.right(14));
+}
+
+void frmMeas::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mUnloading) {
+        EnablePhaseBoxes(true);
+        ShowLogFileName();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selections and layout
+// ---------------------------------------------------------------------------------------------
+
+void frmMeas::EnablePhaseColumn(int phase, bool on)
+{
+    // Switching a column on leaves the labels of cleared readouts as they are.
+    for (int j = 0; j <= RD_DCOFFSET; ++j)
+        if (!on || Ticked(chkReadout[j]))
+            mValue[j][phase]->setEnabled(on);
+}
+
+void frmMeas::UpdateLineToLineEnables()
+{
+    const bool volts = Ticked(chkReadout[RD_VOLTAGE]);
+    auto on = [this](int p) { return TickedAndEnabled(chkPhase[p]); };
+    const bool enable[3] = {on(0) && on(2) && volts, on(0) && on(1) && volts, on(1) && on(2) && volts};
+    for (int k = 0; k < 3; ++k) {
+        chkReadout[RD_VAC + k]->setEnabled(enable[k]);
+        mLineValue[k]->setEnabled(enable[k]);
+    }
+}
+
+void frmMeas::LayoutLineToLine()
+{
+    fraLLMeas->setVisible(gShowLineVoltage != 0);
+    FitHeight();
+    CentreForm(this);
+    UpdateLineToLineEnables();
+}
+
+// The window takes the height its frames need and cannot grow beyond it.
+void frmMeas::FitHeight()
+{
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->activate();
+    const QSize fit = sizeHint();
+    resize(fit);
+    setMaximumSize(fit.width(), fit.height());
+}
+
+void frmMeas::chkPhase_Click(int phase)
+{
+    EnablePhaseColumn(phase, Ticked(chkPhase[phase]));
+    UpdateLineToLineEnables();
+}
+
+void frmMeas::chkReadout_Click(int index)
+{
+    if (index >= RD_VAC)
+        return;
+    for (int p = 0; p < 3; ++p)
+        if (Ticked(chkPhase[p]))
+            mValue[index][p]->setEnabled(Ticked(chkReadout[index]));
+    if (index == RD_VOLTAGE)
+        UpdateLineToLineEnables();
+    if (index == RD_PEAK)
+        cmdPeakzero->setEnabled(Ticked(chkReadout[index]));
+}
+
+// The interval stays a whole number of seconds from 1 to 3600; an empty box reads as 1.
+void frmMeas::txtLog_Change()
+{
+    const float seconds = ParseSingle(txtLog->text());
+    const QString held = seconds < 1      ? QStringLiteral("1")
+                         : seconds > 3600 ? QStringLiteral("3600")
+                                          : FormatNumber(seconds, QStringLiteral("####"));
+    if (held != txtLog->text())
+        txtLog->setText(held);
+}
+
+void frmMeas::cmdLogFileSelect_Click()
+{
+    {
+        frmLogger dialog(this);
+        dialog.exec();
+    }
+    ShowLogFileName();
+}
+
+void frmMeas::chkOnTop_Click()
+{
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, chkOnTop->isChecked());
+    if (shown) {
+        show();
+        setGeometry(place);
+    }
+}
+
+void frmMeas::chkLLMeas_Click()
+{
+    gShowLineVoltage = chkLLMeas->isChecked() ? 1 : 0;
+    LayoutLineToLine();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Peak current reset
+// ---------------------------------------------------------------------------------------------
+
+void frmMeas::cmdPeakzero_Click()
+{
+    if (!Ticked(chkReadout[RD_PEAK]))
+        return;
+    const bool link = gInterfaceType != IF_SIMULATION;
+    if (!link)
+        PeakCurrentHold = {};
+    for (int p = 0; p < 3; ++p) {
+        if (!Ticked(chkPhase[p]))
+            continue;
+        mValue[RD_PEAK][p]->setText(QStringLiteral("0.0"));
+        const QString command = QStringLiteral("INST:COUP NONE;:INST:NSEL %1;:MEAS:CURR:AMPL:RESET").arg(p + 1);
+        if (link)
+            SendCommand(0, command);
+        else if (gMonitorCommands)
+            AddMonitorLine(command);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The measuring pass
+// ---------------------------------------------------------------------------------------------
+
+void frmMeas::MeasData(int f)
+{
+    // A pass started from events processed inside a pass would read into the same labels and
+    // log line; it is left out.
+    if (mPassRunning)
+        return;
+    mPassRunning = true;
+    Busy busy(this);
+
+    if (gSteadyState.ThreePhase != gMeasPhaseModeSeen) {
+        const bool multi = gSteadyState.ThreePhase != 0;
+        chkPhase[0]->setEnabled(true);
+        chkPhase[1]->setEnabled(multi);
+        chkPhase[2]->setEnabled(multi);
+        for (int p = 1; p < 3; ++p)
+            EnablePhaseColumn(p, TickedAndEnabled(chkPhase[p]));
+        UpdateLineToLineEnables();
+        gMeasPhaseModeSeen = gSteadyState.ThreePhase;
+    }
+
+    const bool link = gInterfaceType != IF_SIMULATION;
+    const int multiUnit = IsMultiUnit(gModelIndex);
+    QStringList fields;
+    QStringList *log = f != 0 ? &fields : nullptr;
+    try {
+        {
+            MainFramesGreyed greyed(link);
+            if (gSteadyState.DcMode != 0) {
+                Freq->setText(QStringLiteral("DC"));
+            } else {
+                shpFLed->show();
+                shpFLed->repaint();
+                if (link) {
+                    const float hz = float(LeadingNumber(QuerySource(0, QStringLiteral("meas:freq?"), kQueryTimeout)));
+                    Freq->setText(FormatLocaleNumber(hz, QStringLiteral("###0.00")));
+                } else {
+                    const QString text = FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("###0.00"));
+                    EchoDemoExchange(QStringLiteral("meas:freq?"), text, kEchoPauseMs);
+                    Freq->setText(text);
+                }
+            }
+            if (log)
+                *log << MeasLogStampFields(QDateTime::currentDateTime(), gLogSettings[LOG_MEASUREMENT].Stamp)
+                     << Freq->text();
+            shpFLed->hide();
+            for (int p = 0; p < 3; ++p)
+                if (TickedAndEnabled(chkPhase[p]))
+                    MeasurePhase(p, link, multiUnit ? p : 0, log);
+        }
+        ShowLineVoltages(log);
+        QString error;
+        if (log && !WriteMeasLogLine(f, fields.join(QChar(gFieldSeparator)), error))
+            throw PassError();
+    } catch (const PassError &) {
+        MsgBox(QString::fromLatin1(kPassError), vbInformation);
+    }
+    mPassRunning = false;
+}
+
+void frmMeas::MeasurePhase(int p, bool link, int unit, QStringList *log)
+{
+    SimulatedPhase sim;
+    if (!link) {
+        QRandomGenerator *rng = QRandomGenerator::global();
+        const double r1 = rng->generateDouble();
+        const double r2 = rng->generateDouble();
+        const double r3 = rng->generateDouble();
+        sim = SimulatePhase(gSteadyState.Phase[p], r1, r2, r3);
+    }
+    if (gSteadyState.ThreePhase == 1 && !IsMultiUnit(gModelIndex))
+        SendCommand(0, QStringLiteral("inst:nsel %1").arg(p + 1));
+
+    const bool kilowatts = ReportsKilowatts(gModelName);
+    const float simulated[kMeasuredReadouts] = {sim.volts, sim.amps, sim.phase, sim.watts,
+                                                0, sim.powerFactor, sim.peakAmps, sim.crest};
+    // A readout's value: the source's reply, or the made-up value echoed in the bus monitor.
+    auto take = [&](int j) {
+        const MeterReadout &r = kMeterReadouts[j];
+        if (link) {
+            const float value = float(LeadingNumber(QuerySource(unit, QString::fromLatin1(r.query), kQueryTimeout)));
+            return j == RD_POWER && kilowatts ? value * 1000 : value;
+        }
+        const float value = simulated[j];
+        const float echoed = j == RD_POWER ? value / 1000 : value;
+        EchoDemoExchange(QString::fromLatin1(r.query), FormatLocaleNumber(echoed, QString::fromLatin1(r.echoMask)),
+                         kEchoPauseMs);
+        return value;
+    };
+    // Values another readout needs: taken quietly for this phase when their own readout is not
+    // ticked, never left over from another phase.
+    PhasePass known;
+    auto volts = [&] { return known.volts ? *known.volts : *(known.volts = take(RD_VOLTAGE)); };
+    auto amps = [&] { return known.amps ? *known.amps : *(known.amps = take(RD_CURRENT)); };
+    auto watts = [&] {
+        if (!known.watts)
+            known.watts = link ? take(RD_POWER) : sim.watts;
+        return *known.watts;
+    };
+    auto apparent = [&] {
+        if (!known.apparent) {
+            const float va = volts() * amps();
+            const float w = watts();
+            known.apparent = va < w ? w : va;
+        }
+        return *known.apparent;
+    };
+
+    for (int j = 0; j < kMeasuredReadouts; ++j) {
+        if (!TickedAndEnabled(chkReadout[j]))
+            continue;
+        QFrame *led = shpLed[9 * p + j];
+        led->show();
+        led->repaint();
+        float value = 0;
+        switch (j) {
+        case RD_VOLTAGE:
+            value = volts();
+            break;
+        case RD_CURRENT:
+            value = amps();
+            break;
+        case RD_POWER:
+            value = take(RD_POWER);
+            known.watts = value;
+            break;
+        case RD_APPARENT:
+            value = apparent();
+            break;
+        case RD_PF:
+            if (link && kilowatts) {
+                const float va = apparent();
+                value = va != 0 ? watts() / va : 0;
+            } else {
+                value = take(RD_PF);
+            }
+            break;
+        case RD_PEAK:
+            if (link) {
+                PeakCurrentHold[p] = take(RD_PEAK);
+            } else {
+                PeakCurrentHold[p] = std::max(PeakCurrentHold[p], sim.peakAmps);
+                EchoDemoExchange(QString::fromLatin1(kMeterReadouts[j].query),
+                                 FormatLocaleNumber(PeakCurrentHold[p], QStringLiteral("##0.000")), kEchoPauseMs);
+            }
+            value = PeakCurrentHold[p];
+            break;
+        default:
+            value = take(j);
+            break;
+        }
+        mValue[j][p]->setText(FormatLocaleNumber(value, QString::fromLatin1(kMeterReadouts[j].mask)));
+        if (log)
+            *log << mValue[j][p]->text();
+        led->hide();
+    }
+}
+
+// Line-to-line voltages from the shown phase voltages and the programmed angles (A at 0
+// degrees). A readout that is not computed keeps its text, which is logged all the same.
+void frmMeas::ShowLineVoltages(QStringList *log)
+{
+    if (!gShowLineVoltage)
+        return;
+    float v[3];
+    for (int p = 0; p < 3; ++p)
+        v[p] = ParseSingle(mValue[RD_VOLTAGE][p]->text());
+    const float angleB = gSteadyState.Phase[1].PhaseAngle;
+    const float angleC = gSteadyState.Phase[2].PhaseAngle;
+    const float computed[3] = {LineToLineVoltage(v[0], v[2], angleC), LineToLineVoltage(v[0], v[1], angleB),
+                               LineToLineVoltage(v[1], v[2], angleC - angleB)};
+    for (int k = 0; k < 3; ++k) {
+        if (TickedAndEnabled(chkReadout[RD_VAC + k])) {
+            mLineValue[k]->setText(FormatLocaleNumber(computed[k], QStringLiteral("##0.00")));
+            mLineValue[k]->repaint();
+        }
+        if (log)
+            *log << mLineValue[k]->text();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The measuring cycle and its log
+// ---------------------------------------------------------------------------------------------
+
+QString frmMeas::LogTitleLine(const QString &tag) const
+{
+    MeasLogColumns columns;
+    for (int p = 0; p < 3; ++p)
+        columns.phases[p] = TickedAndEnabled(chkPhase[p]);
+    for (int j = 0; j < kMeasuredReadouts; ++j)
+        columns.readouts[j] = Ticked(chkReadout[j]);
+    columns.stamp = gLogSettings[LOG_MEASUREMENT].Stamp;
+    columns.lineVoltages = gShowLineVoltage != 0;
+    return MeasLogTitleLine(columns, tag);
+}
+
+int frmMeas::OpenLogFile(const QString &tag)
+{
+    const LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+    QStringList head;
+    if (r.Mode == 0)
+        head << MeasLogFirstLine(QDateTime::currentDateTime(), r.Comment) << LogTitleLine(tag);
+    QString error;
+    const int f = OpenMeasLogFile(r.FileName, r.Mode != 0, head, error);
+    if (f == 0)
+        MsgBox(MeasLogOpenFailureText(error, r.FileName), vbCritical);
+    return f;
+}
+
+void frmMeas::cmdMeas_Click()
+{
+    Busy busy(this);
+    cmdMeas->setEnabled(false);
+    optMode[0]->setEnabled(false);
+    optMode[1]->setEnabled(false);
+    cmdStop->setEnabled(true);
+    if (optMode[0]->isChecked()) {
+        MeasData(0);
+        cmdStop->setEnabled(false);
+        optMode[0]->setEnabled(true);
+        optMode[1]->setEnabled(true);
+        gMeasStop = 1;
+    } else {
+        gMeasStop = 0;
+        int file = 0;
+        if (Ticked(chkLog)) {
+            chkLog->setEnabled(false);
+            txtLog->setEnabled(false);
+            file = OpenLogFile(kLogTag);
+        }
+        // A closed window ends its own cycle even when a new window has started another.
+        while (!gMeasStop && !mUnloading) {
+            MeasData(file);
+            QCoreApplication::processEvents();
+            WaitSeconds(ParseSingle(txtLog->text()));
+        }
+        CloseMeasLogFile(file);
+        chkLog->setEnabled(true);
+        txtLog->setEnabled(true);
+    }
+    cmdMeas->setEnabled(true);
+}
+
+void frmMeas::cmdStop_Click()
+{
+    cmdStop->setEnabled(false);
+    optMode[0]->setEnabled(true);
+    optMode[1]->setEnabled(true);
+    gMeasStop = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Close, Cancel and unloading
+// ---------------------------------------------------------------------------------------------
+
+void frmMeas::cmdOK_Click()
+{
+    LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+    r.Enabled = TickValue(chkLog);
+    r.Interval = int(ParseSingle(txtLog->text()));
+    for (int p = 0; p < 3; ++p)
+        r.Phase[p] = TickValue(chkPhase[p]);
+    for (int j = 0; j <= RD_DCOFFSET; ++j)
+        r.Readout[j] = TickValue(chkReadout[j]);
+    close();
+}
+
+void frmMeas::closeEvent(QCloseEvent *event)
+{
+    gMeasStop = 1;
+    event->accept();
+    Unload();
+}
+
+// The window leaves at once for everyone (the next caller loads a fresh one); it is deleted
+// when no pass or cycle runs on it any more.
+void frmMeas::Unload()
+{
+    if (mUnloading)
+        return;
+    mUnloading = true;
+    if (gMeasForm == this)
+        gMeasForm = nullptr;
+    setObjectName(QString());
+    hide();
+    if (mBusy == 0)
+        deleteLater();
+}
+
+void frmMeas::EndBusy()
+{
+    if (--mBusy == 0 && mUnloading)
+        deleteLater();
+}
