@@ -222,6 +222,8 @@ void frmMeas::BuildControls()
     for (int k = 0; k < 3; ++k) {
         QCheckBox *box = new QCheckBox(QString::fromLatin1(kLineCaptions[k]), fraLLMeas);
         box->setObjectName(QStringLiteral("chkReadout_%1").arg(RD_VAC + k));
+        // Ticked from the start: their selection is not kept in the log settings.
+        box->setChecked(true);
         chkReadout[RD_VAC + k] = box;
         mLineValue[k] = MakeValue(fraLLMeas, QString::fromLatin1(kLineLabels[k]), QStringLiteral("0.0"), kLineColour, 12);
         mLineValue[k]->setEnabled(false);

@@ -17,6 +17,14 @@ T *Child(QWidget *window, const QString &name)
     return control;
 }
 
+// Clicks the button or box of that name near its left end, where a check box or option button
+// has its mark (a box stretched by its layout takes no click beyond its caption).
+inline void ClickControl(QWidget *window, const QString &name)
+{
+    QAbstractButton *button = Child<QAbstractButton>(window, name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
 // Replaces the box's text as the user does: select all, delete, type.
 inline void TypeText(QLineEdit *box, const QString &text)
 {

@@ -1,0 +1,627 @@
+// The meter window in simulation, driven as the engineer drives it: simulated passes and their
+// bus-monitor echoes, the peak-current hold and its reset, the selections and what greys with
+// them, the interval box, Close and Cancel, logged cycles and their files, Stop and closing
+// during a cycle, a log that cannot be opened or written, and the window reached unseen.
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/Waits.h"
+#include "link/frmViewer.h"
+#include "measure/Globals.h"
+#include "measure/MeasLog.h"
+#include "measure/MeterReadouts.h"
+#include "measure/frmMeas.h"
+#include "platform/FileDialogs.h"
+#include "platform/MsgBox.h"
+#include "shell/MenuWindows.h"
+#include "support/DialogTest.h"
+#include "support/WhenModal.h"
+
+namespace {
+
+const QString kPassError = QStringLiteral("Error in measurement. Meaurement is aborting");
+
+QStringList MonitorLines()
+{
+    QStringList lines;
+    if (gViewerForm)
+        for (int i = 0; i < gViewerForm->lstCommands->count(); ++i)
+            lines << gViewerForm->lstCommands->item(i)->text();
+    return lines;
+}
+
+QString Text(QWidget *w, const QString &label)
+{
+    return Child<QLabel>(w, label)->text();
+}
+
+float Value(QWidget *w, const QString &label)
+{
+    return ParseSingle(Text(w, label));
+}
+
+// The lines of a log file, which must all end in CR LF.
+QStringList LogLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<missing>")};
+    const QByteArray raw = f.readAll();
+    if (!raw.endsWith("\r\n") || raw.count('\n') != raw.count("\r\n"))
+        return {QStringLiteral("<not CR LF>")};
+    QStringList lines = QString::fromLatin1(raw).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+// Deletes every window the test left, and what was deleted later.
+void DeleteWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestFrmMeas : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    // A three-phase unit of the second family at 120 V, 10 A, 400 Hz, every phase and readout
+    // chosen, logging to run.txt every second.
+    void SetUpSource()
+    {
+        gModelIndex = 8;
+        SetModelDefaults(8);
+        gSteadyState.Frequency = 400;
+        gSteadyState.ThreePhase = 1;
+        const float angles[3] = {0, 240, 120};
+        for (int p = 0; p < 3; ++p) {
+            gSteadyState.Phase[p].Voltage = 120;
+            gSteadyState.Phase[p].CurrentLimit = 10;
+            gSteadyState.Phase[p].PhaseAngle = angles[p];
+        }
+        LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+        r.Phase = {1, 1, 1};
+        r.Interval = 1;
+        r.FileName = dir.filePath(QStringLiteral("run.txt"));
+        r.Comment = QStringLiteral("Bench 3");
+        gLogSettings[LOG_HARMONIC].FileName = dir.filePath(QStringLiteral("harm.txt"));
+    }
+
+    frmMeas *OpenMeter()
+    {
+        frmMeas *w = MeterForm();
+        w->show();
+        w->activateWindow();
+        QTest::qWaitForWindowActive(w);
+        return w;
+    }
+
+    // Runs a cycle from the Meas. button and presses Stop after stopMs.
+    void RunCycle(frmMeas *w, int stopMs)
+    {
+        if (!Child<QRadioButton>(w, "optMode_1")->isChecked())
+            ClickControl(w, "optMode_1");
+        QTimer::singleShot(stopMs, w, [w] { ClickControl(w, "cmdStop"); });
+        ClickControl(w, "cmdMeas");
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void init()
+    {
+        ResetLinkGlobals();
+        ResetMeasureGlobals();
+        MsgBoxSeam::reset();
+        FileDialogSeam::reset();
+        gWaitTimeScale = 0.01;
+        gMeasStop = 1;
+        SetUpSource();
+        LoadViewerForm();
+        QFile::remove(gLogSettings[LOG_MEASUREMENT].FileName);
+    }
+
+    void cleanup()
+    {
+        DeleteWindows();
+        QCOMPARE(gMeasForm, nullptr);
+        gWaitTimeScale = 1.0;
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Simulated passes
+    // -----------------------------------------------------------------------------------------
+
+    void simulatedPasses()
+    {
+        frmMeas *w = OpenMeter();
+        std::array<float, 3> peak{};
+        for (int pass = 0; pass < 4; ++pass) {
+            gViewerForm->lstCommands->clear();
+            ClickControl(w, "cmdMeas");
+            QCOMPARE(Text(w, "Freq"), QStringLiteral("400.00"));
+            for (int p = 0; p < 3; ++p) {
+                const QString n = QString::number(p);
+                const float v = Value(w, "amp_" + n);
+                const float i = Value(w, "cur_" + n);
+                QVERIFY2(v >= 119.4f && v <= 120.6f, qPrintable(Text(w, "amp_" + n)));
+                QVERIFY2(i >= 8.95f && i <= 9.05f, qPrintable(Text(w, "cur_" + n)));
+                QCOMPARE(Text(w, "pwf_" + n), QStringLiteral("0.85"));
+                QCOMPARE(Text(w, "phs_" + n), QString::number(gSteadyState.Phase[p].PhaseAngle, 'f', 1));
+                QVERIFY(qAbs(Value(w, "app_" + n) - v * i) < 0.2f);
+                QVERIFY(qAbs(Value(w, "pwr_" + n) - 0.85f * v * i) < 0.2f);
+                // The simulated peak is held: it never falls from one pass to the next.
+                const float held = Value(w, "pkc_" + n);
+                QVERIFY2(held >= peak[p] && held >= 2.7f * i - 0.01f, qPrintable(Text(w, "pkc_" + n)));
+                peak[p] = held;
+            }
+            // Every exchange is echoed; the apparent power asks nothing when V and I are read.
+            const QStringList lines = MonitorLines();
+            QCOMPARE(lines.size(), 2 + 3 * 15);
+            QCOMPARE(lines.mid(0, 4), (QStringList{"meas:freq?", "<-- 400.00", "inst:nsel 1", "fetc:volt:ac?"}));
+            QCOMPARE(lines.at(17), QStringLiteral("inst:nsel 2"));
+            QCOMPARE(lines.at(9), QStringLiteral("fetc:pow:ac?"));
+            QVERIFY(qAbs(ParseSingle(lines.at(10).mid(4)) * 1000 - Value(w, "pwr_0")) < 1);
+            QVERIFY(lines.at(10).contains(QRegularExpression(QStringLiteral("^<-- \\d\\.\\d{3}$"))));
+        }
+        QCOMPARE(Child<QPushButton>(w, "cmdMeas")->isEnabled(), true);
+        QCOMPARE(gMeasStop, 1);
+
+        // "clr" empties the holds and the next pass shows a new simulated peak.
+        gViewerForm->lstCommands->clear();
+        ClickControl(w, "cmdPeakzero");
+        QCOMPARE(MonitorLines(), (QStringList{"INST:COUP NONE;:INST:NSEL 1;:MEAS:CURR:AMPL:RESET",
+                                              "INST:COUP NONE;:INST:NSEL 2;:MEAS:CURR:AMPL:RESET",
+                                              "INST:COUP NONE;:INST:NSEL 3;:MEAS:CURR:AMPL:RESET"}));
+        QCOMPARE(PeakCurrentHold, (std::array<float, 3>{}));
+        for (int p = 0; p < 3; ++p)
+            QCOMPARE(Text(w, "pkc_" + QString::number(p)), QStringLiteral("0.0"));
+        ClickControl(w, "cmdMeas");
+        for (int p = 0; p < 3; ++p) {
+            const float i = Value(w, "cur_" + QString::number(p));
+            const float held = Value(w, "pkc_" + QString::number(p));
+            QVERIFY(held >= 2.7f * i - 0.01f && held <= 3.7f * i + 0.01f);
+        }
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    void simulatedPassWithoutReplyEcho()
+    {
+        gMonitorResponses = 0;
+        frmMeas *w = OpenMeter();
+        gViewerForm->lstCommands->clear();
+        gLogSettings[LOG_MEASUREMENT].Readout = {};
+        gLogSettings[LOG_MEASUREMENT].Readout[RD_APPARENT] = -1;
+        gSteadyState.ThreePhase = 0;
+        delete w;
+        w = OpenMeter();
+        ClickControl(w, "cmdMeas");
+        // Only the apparent power is shown; voltage and current are asked for it, unseen.
+        QCOMPARE(MonitorLines(), (QStringList{"meas:freq?", "fetc:volt:ac?", "fetc:curr:ac?"}));
+        QVERIFY(Value(w, "app_0") > 1000);
+        QCOMPARE(Text(w, "amp_0"), QStringLiteral("0.00"));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Selections
+    // -----------------------------------------------------------------------------------------
+
+    void phaseBoxesFollowTheSource_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("threePhase");
+        QTest::addColumn<int>("phaseCAngle");
+        QTest::addColumn<QList<bool>>("enabled");
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::addColumn<QString>("captionA");
+        QTest::newRow("three-phase") << 8 << 1 << 120 << QList<bool>{true, true, true} << QList<bool>{true, true, true} << "Phase A";
+        QTest::newRow("single-phase mode") << 8 << 0 << 120 << QList<bool>{true, false, false} << QList<bool>{true, false, false} << "Phase A";
+        QTest::newRow("split-phase unit") << 8 << 1 << 180 << QList<bool>{true, false, true} << QList<bool>{true, false, true} << "Phase A";
+        QTest::newRow("first family") << 1 << 1 << 120 << QList<bool>{true, true, true} << QList<bool>{true, true, true} << "Phase 1";
+    }
+    void phaseBoxesFollowTheSource()
+    {
+        QFETCH(int, model);
+        QFETCH(int, threePhase);
+        QFETCH(int, phaseCAngle);
+        QFETCH(QList<bool>, enabled);
+        QFETCH(QList<bool>, ticked);
+        QFETCH(QString, captionA);
+        gModelIndex = model;
+        gSteadyState.ThreePhase = threePhase;
+        gSourceLimits.PhaseCAngle = phaseCAngle;
+        frmMeas *w = OpenMeter();
+        for (int p = 0; p < 3; ++p) {
+            auto *box = Child<QCheckBox>(w, "chkPhase_" + QString::number(p));
+            QCOMPARE(box->isEnabled(), enabled[p]);
+            QCOMPARE(box->isChecked(), ticked[p]);
+            // A column is greyed exactly when its phase is not measured.
+            QCOMPARE(Child<QLabel>(w, "amp_" + QString::number(p))->isEnabled(), ticked[p]);
+        }
+        QCOMPARE(Child<QCheckBox>(w, "chkPhase_0")->text(), captionA);
+    }
+
+    // A change of phase mode between passes is taken up by the next pass.
+    void passFollowsPhaseModeChange()
+    {
+        gSteadyState.ThreePhase = 0;
+        frmMeas *w = OpenMeter();
+        QVERIFY(!Child<QCheckBox>(w, "chkPhase_2")->isEnabled());
+        gSteadyState.ThreePhase = 1;
+        w->MeasData(0);
+        QVERIFY(Child<QCheckBox>(w, "chkPhase_1")->isEnabled());
+        QVERIFY(Child<QCheckBox>(w, "chkPhase_2")->isEnabled());
+        ClickControl(w, "chkPhase_2");
+        gSteadyState.ThreePhase = 0;
+        gViewerForm->lstCommands->clear();
+        w->MeasData(0);
+        // A ticked phase that is greyed is skipped, and no phase is selected in single-phase mode.
+        QVERIFY(Child<QCheckBox>(w, "chkPhase_2")->isChecked());
+        QVERIFY(!Child<QCheckBox>(w, "chkPhase_2")->isEnabled());
+        QVERIFY(!Child<QLabel>(w, "amp_2")->isEnabled());
+        QVERIFY(!MonitorLines().join(' ').contains(QStringLiteral("inst:nsel")));
+        QCOMPARE(MonitorLines().count(QStringLiteral("fetc:volt:ac?")), 1);
+    }
+
+    void clearingSelectionsGreys()
+    {
+        gShowLineVoltage = 1;
+        frmMeas *w = OpenMeter();
+        const QStringList rows = {"amp", "cur", "phs", "pwr", "app", "pwf", "pkc", "crf"};
+        ClickControl(w, "chkPhase_1");
+        for (const QString &row : rows)
+            QVERIFY2(!Child<QLabel>(w, row + "_1")->isEnabled(), qPrintable(row));
+        QVERIFY(Child<QCheckBox>(w, "chkReadout_9")->isEnabled());
+        QVERIFY(Child<QLabel>(w, "lblVAC")->isEnabled());
+        for (const char *name : {"chkReadout_10", "chkReadout_11", "lblVAB", "lblVBC"})
+            QVERIFY2(!Child<QWidget>(w, name)->isEnabled(), name);
+
+        // Ticking the phase again brings back only the labels of ticked readouts.
+        ClickControl(w, "chkReadout_1");
+        ClickControl(w, "chkPhase_1");
+        for (const QString &row : rows)
+            QCOMPARE(Child<QLabel>(w, row + "_1")->isEnabled(), row != QLatin1String("cur"));
+        QVERIFY(Child<QLabel>(w, "lblVAB")->isEnabled());
+
+        // Without the voltage readout there is no line-to-line voltage; the peak reset follows
+        // its readout.
+        ClickControl(w, "chkReadout_0");
+        for (const char *name : {"chkReadout_9", "chkReadout_10", "chkReadout_11", "lblVAC", "lblVAB", "lblVBC"})
+            QVERIFY2(!Child<QWidget>(w, name)->isEnabled(), name);
+        QVERIFY(!Child<QLabel>(w, "amp_0")->isEnabled());
+        ClickControl(w, "chkReadout_6");
+        QVERIFY(!Child<QPushButton>(w, "cmdPeakzero")->isEnabled());
+    }
+
+    void intervalBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0") << "0" << false << "1";
+        QTest::newRow("deleted") << "" << false << "1";
+        QTest::newRow("5000") << "5000" << false << "3600";
+        QTest::newRow("3600 stays") << "3600" << false << "3600";
+        QTest::newRow("letters") << "x" << false << "1";
+        QTest::newRow("pasted 2.6") << "2.6" << true << "3";
+        QTest::newRow("pasted -7") << "-7" << true << "1";
+    }
+    void intervalBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, shown);
+        frmMeas *w = OpenMeter();
+        auto *box = Child<QLineEdit>(w, "txtLog");
+        if (paste) {
+            box->selectAll();
+            box->insert(typed);
+        } else {
+            // Select all, then type over the selection.
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            if (typed.isEmpty())
+                QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, typed);
+        }
+        QCOMPARE(box->text(), shown);
+    }
+
+    void closeStoresAndCancelDoesNot()
+    {
+        frmMeas *w = OpenMeter();
+        ClickControl(w, "chkPhase_2");
+        ClickControl(w, "chkReadout_7");
+        ClickControl(w, "cmdCancel");
+        QCOMPARE(gMeasStop, 1);
+        QCOMPARE(gLogSettings[LOG_MEASUREMENT].Phase, (std::array<int, 3>{1, 1, 1}));
+        QCOMPARE(gLogSettings[LOG_MEASUREMENT].Readout[7], -1);
+
+        // The next opening shows what the record holds, not the cancelled ticks.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = OpenMeter();
+        QVERIFY(Child<QCheckBox>(w, "chkPhase_2")->isChecked());
+        QVERIFY(Child<QCheckBox>(w, "chkReadout_7")->isChecked());
+        ClickControl(w, "chkPhase_2");
+        ClickControl(w, "chkLog");
+        QVERIFY(Child<QRadioButton>(w, "optMode_1")->isChecked());
+        Child<QLineEdit>(w, "txtLog")->selectAll();
+        Child<QLineEdit>(w, "txtLog")->insert(QStringLiteral("45"));
+        ClickControl(w, "cmdOK");
+        const LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+        QCOMPARE(r.Phase, (std::array<int, 3>{-1, -1, 0}));
+        QCOMPARE(r.Readout, (std::array<int, 9>{-1, -1, -1, -1, -1, -1, -1, -1, 0}));
+        QCOMPARE(r.Enabled, -1);
+        QCOMPARE(r.Interval, 45);
+
+        // Opening with logging on selects Cycle; choosing Once ends logging.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = OpenMeter();
+        QVERIFY(Child<QCheckBox>(w, "chkLog")->isChecked());
+        QVERIFY(Child<QRadioButton>(w, "optMode_1")->isChecked());
+        QCOMPARE(Child<QLineEdit>(w, "txtLog")->text(), QStringLiteral("45"));
+        ClickControl(w, "optMode_0");
+        QVERIFY(!Child<QCheckBox>(w, "chkLog")->isChecked());
+        // Escape is Cancel.
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(gLogSettings[LOG_MEASUREMENT].Enabled, -1);
+    }
+
+    void lineToLineFrameGrowsTheWindow()
+    {
+        frmMeas *w = OpenMeter();
+        QVERIFY(!Child<QGroupBox>(w, "fraLLMeas")->isVisible());
+        const int shortHeight = w->height();
+        ClickControl(w, "chkLLMeas");
+        QCOMPARE(gShowLineVoltage, 1);
+        QVERIFY(Child<QGroupBox>(w, "fraLLMeas")->isVisible());
+        QVERIFY(w->height() > shortHeight);
+        QVERIFY(w->maximumHeight() == w->height());
+        ClickControl(w, "chkLLMeas");
+        QCOMPARE(gShowLineVoltage, 0);
+        QCOMPARE(w->height(), shortHeight);
+    }
+
+    void logFileButtonShowsTheNewName()
+    {
+        frmMeas *w = OpenMeter();
+        const QString longName = dir.filePath(QStringLiteral("a_long_log_file_name.txt"));
+        WhenModal(QStringLiteral("frmLogger"), [&](QWidget *dlg) {
+            TypeText(Child<QLineEdit>(dlg, "txtLog_0"), longName);
+            ClickControl(dlg, "cmdOK");
+        });
+        ClickControl(w, "cmdLogFileSelect");
+        QCOMPARE(gLogSettings[LOG_MEASUREMENT].FileName, longName);
+        QCOMPARE(Text(w, "lblLog"), QStringLiteral("...") + longName.right(14));
+        gLogSettings[LOG_MEASUREMENT].FileName = QStringLiteral("short.txt");
+        WhenModal(QStringLiteral("frmLogger"), [&](QWidget *dlg) { ClickControl(dlg, "cmdCancel"); });
+        ClickControl(w, "cmdLogFileSelect");
+        QCOMPARE(Text(w, "lblLog"), QStringLiteral("short.txt"));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Logged cycles
+    // -----------------------------------------------------------------------------------------
+
+    void loggedCycle_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("stamp");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("lineVoltages");
+        QTest::newRow("overwrite, date and time") << 0 << 1 << "run.txt" << false;
+        QTest::newRow("overwrite, day number, line to line") << 0 << 0 << "run.txt" << true;
+        QTest::newRow("csv name still gets tabs") << 0 << 1 << "run.csv" << false;
+        QTest::newRow("append") << 1 << 1 << "run.txt" << false;
+    }
+    void loggedCycle()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, stamp);
+        QFETCH(QString, name);
+        QFETCH(bool, lineVoltages);
+        LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+        r.FileName = dir.filePath(name);
+        r.Mode = mode;
+        r.Stamp = stamp;
+        gShowLineVoltage = lineVoltages;
+        {
+            QFile old(r.FileName);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("earlier line\r\n");
+        }
+        frmMeas *w = OpenMeter();
+        ClickControl(w, "chkLog");
+        RunCycle(w, 200);
+        QVERIFY(Child<QCheckBox>(w, "chkLog")->isEnabled());
+        QVERIFY(Child<QLineEdit>(w, "txtLog")->isEnabled());
+
+        QStringList lines = LogLines(r.FileName);
+        int titles = 0;
+        if (mode == 0) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^#\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?#,\"Bench 3\"$"))
+                         .match(lines.value(0)).hasMatch(),
+                     qPrintable(lines.value(0)));
+            const QStringList head = lines.value(1).split('\t');
+            const QStringList expected = stamp ? QStringList{"\"Date\"", "\"Time\"", "\"F (Hz)\""}
+                                               : QStringList{"\"Time_serial\"", "\"F (Hz)\"", "\"Vrms (V) [PhsA]\""};
+            QCOMPARE(head.mid(0, 3), expected);
+            QVERIFY(head.contains(QStringLiteral("\"CF [PhsC]\"")));
+            QCOMPARE(head.last(), lineVoltages ? QStringLiteral("\"Vbc (V)\"") : QStringLiteral("\"CF [PhsC]\""));
+            titles = head.size();
+            lines = lines.mid(2);
+        } else {
+            // Appending adds data lines after what was there, with no head.
+            QCOMPARE(lines.value(0), QStringLiteral("earlier line"));
+            lines = lines.mid(1);
+            titles = 2 + 1 + 3 * 8;
+        }
+        QVERIFY2(lines.size() >= 2, qPrintable(QString::number(lines.size())));
+        for (const QString &line : lines) {
+            const QStringList fields = line.split('\t');
+            QCOMPARE(fields.size(), titles);
+            if (stamp) {
+                QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}$")).match(fields[0]).hasMatch());
+                QCOMPARE(fields[2], QStringLiteral("400.00"));
+            } else {
+                QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d{5}$")).match(fields[0]).hasMatch());
+                QCOMPARE(fields[1], QStringLiteral("400.00"));
+            }
+        }
+        // The last line holds what the window shows.
+        const QStringList last = lines.last().split('\t');
+        QCOMPARE(last[stamp ? 3 : 2], Text(w, "amp_0"));
+        if (lineVoltages)
+            QCOMPARE(last.last(), Text(w, "lblVBC"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    // A log begun for the transient window: its own tag, and a greyed line-to-line readout keeps
+    // its text, which is logged all the same.
+    void logLineKeepsGreyedLineToLineText()
+    {
+        gShowLineVoltage = 1;
+        frmMeas *w = OpenMeter();
+        w->MeasData(0);
+        const QString vab = Text(w, "lblVAB");
+        QVERIFY(Value(w, "lblVAB") > 205);
+        ClickControl(w, "chkPhase_1");
+        gSteadyState.Phase[0].Voltage = 100;
+        const int f = w->OpenLogFile(QStringLiteral("[Ph"));
+        QVERIFY(f > 0);
+        w->MeasData(f);
+        CloseMeasLogFile(f);
+        const QStringList lines = LogLines(gLogSettings[LOG_MEASUREMENT].FileName);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].contains(QStringLiteral("\"Vrms (V) [PhA]\"\t")));
+        QVERIFY(!lines[1].contains(QStringLiteral("[PhB]")));
+        const QStringList fields = lines[2].split('\t');
+        QCOMPARE(fields.size(), lines[1].split('\t').size());
+        QCOMPARE(Text(w, "lblVAB"), vab);
+        QCOMPARE(fields.mid(fields.size() - 3), (QStringList{Text(w, "lblVAC"), vab, Text(w, "lblVBC")}));
+        QVERIFY(Value(w, "lblVAC") < 205);
+    }
+
+    void stopWaitsForThePause()
+    {
+        frmMeas *w = OpenMeter();
+        auto *meas = Child<QPushButton>(w, "cmdMeas");
+        Child<QLineEdit>(w, "txtLog")->selectAll();
+        Child<QLineEdit>(w, "txtLog")->insert(QStringLiteral("60"));   // 0.6 s here
+        bool greyedAfterStop = false;
+        QTimer::singleShot(100, w, [&] {
+            ClickControl(w, "cmdStop");
+            greyedAfterStop = !meas->isEnabled() && !Child<QPushButton>(w, "cmdStop")->isEnabled()
+                && Child<QRadioButton>(w, "optMode_0")->isEnabled();
+        });
+        QElapsedTimer t;
+        t.start();
+        ClickControl(w, "optMode_1");
+        ClickControl(w, "cmdMeas");
+        QVERIFY(greyedAfterStop);
+        QVERIFY2(t.elapsed() >= 550, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(meas->isEnabled());
+        QCOMPARE(gMeasStop, 1);
+    }
+
+    // Closing the window during a cycle ends the cycle after its pause; the window goes away
+    // only then, and the next caller gets a fresh one.
+    void closingDuringACycle()
+    {
+        QPointer<frmMeas> w = OpenMeter();
+        ClickControl(w, "chkLog");
+        bool goneAtOnce = false;
+        QTimer::singleShot(100, w, [&] {
+            w->close();
+            goneAtOnce = FindOpenWindow(QStringLiteral("frmMeas")) == nullptr && gMeasForm == nullptr;
+        });
+        RunCycle(w, 5000);
+        QVERIFY(goneAtOnce);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        const QStringList lines = LogLines(gLogSettings[LOG_MEASUREMENT].FileName);
+        QVERIFY(lines.size() >= 3);
+        QCOMPARE(lines.last().split('\t').size(), lines[1].split('\t').size());
+        frmMeas *fresh = MeterForm();
+        QVERIFY(!fresh->isVisible());
+        QVERIFY(!Child<QCheckBox>(fresh, "chkLog")->isChecked());
+    }
+
+    void logThatCannotBeOpened()
+    {
+        gLogSettings[LOG_MEASUREMENT].FileName = dir.filePath(QStringLiteral("missing/run.txt"));
+        frmMeas *w = OpenMeter();
+        ClickControl(w, "chkLog");
+        Child<QLabel>(w, "Freq")->setText(QString());
+        RunCycle(w, 100);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbCritical));
+        const QStringList prompt = MsgBoxSeam::shown()[0].prompt.split(QStringLiteral("\r\n"));
+        QCOMPARE(prompt.mid(1), (QStringList{"Trying to open or create measurement data log file",
+                                             gLogSettings[LOG_MEASUREMENT].FileName,
+                                             "Logging will be suspended till file is released",
+                                             "or different path/file is selected."}));
+        // The cycle ran without a log.
+        QCOMPARE(Text(w, "Freq"), QStringLiteral("400.00"));
+        QVERIFY(!QFile::exists(gLogSettings[LOG_MEASUREMENT].FileName));
+    }
+
+    // A line that cannot be written ends its pass with the meter's message; the values stay.
+    void lineThatCannotBeWritten()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        gLogSettings[LOG_MEASUREMENT].FileName = QStringLiteral("/dev/full");
+        gLogSettings[LOG_MEASUREMENT].Mode = 1;
+        frmMeas *w = MeterForm();
+        const int f = w->OpenLogFile(QStringLiteral("[Phs"));
+        QVERIFY(f > 0);
+        w->MeasData(f);
+        w->MeasData(f);
+        CloseMeasLogFile(f);
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt, kPassError);
+        QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbInformation));
+        QVERIFY(Value(w, "amp_2") > 119);
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Reached unseen
+    // -----------------------------------------------------------------------------------------
+
+    void reachedUnseenThenShownByItsMenuEntry()
+    {
+        frmMeas *w = MeterForm();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(MeterForm(), w);
+        w->MeasData(0);
+        QCOMPARE(Text(w, "Freq"), QStringLiteral("400.00"));
+        QCOMPARE(ShowMenuWindow({"frmMeas", WindowShow::Modeless, false, false}, nullptr), w);
+        QVERIFY(w->isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmMeas)
+#include "tst_frmmeas.moc"

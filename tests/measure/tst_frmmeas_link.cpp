@@ -1,0 +1,277 @@
+// The meter window against the emulated source: the exact queries of a pass by phase mode,
+// readouts and model family on every link, the values it shows for a load set per test, the
+// line-to-line voltages, the peak-current hold and its reset, the main window's frames during a
+// pass, and replies that are garbage or never come.
+#include <QTimer>
+
+#include "shell/MainFormFixture.h"
+#include "measure/MeterReadouts.h"
+#include "measure/frmMeas.h"
+#include "support/DialogTest.h"
+
+namespace {
+
+const QStringList kQueries = {"fetc:volt:ac?", "fetc:curr:ac?", "fetc:phas?", "fetc:pow:ac?",
+                              "fetc:pow:ac:pfac?", "fetc:curr:ampl:max?", "fetc:curr:cres?"};
+
+QString Text(QWidget *w, const QString &label)
+{
+    return Child<QLabel>(w, label)->text();
+}
+
+} // namespace
+
+class TestFrmMeasLink : public QObject {
+    Q_OBJECT
+    MainFormFixture f;
+
+    // The station on a link to a three-phase emulated source whose output is on at volts into
+    // the load of the profile; the meter's selections come from record 0.
+    void Start(int model, int kind, const QStringList &profile, float volts, QList<int> phases, QList<int> readouts)
+    {
+        f.Start(model);
+        switch (kind) {
+        case IF_SERIAL:
+            QVERIFY(f.ConnectSerial());
+            break;
+        case IF_GPIB:
+            QVERIFY(f.ConnectGpib());
+            break;
+        default:
+            QVERIFY(f.ConnectLan(profile));
+        }
+        for (const QString &kv : profile)
+            QVERIFY(f.emu->setProfile(kv.section('=', 0, 0), kv.section('=', 1)));
+        f.Ask(QStringLiteral("inst:coup all;:volt %1;:outp 1").arg(volts));
+        const float angles[3] = {0, 240, 120};
+        for (int p = 0; p < 3; ++p) {
+            gSteadyState.Phase[p].Voltage = volts;
+            gSteadyState.Phase[p].PhaseAngle = angles[p];
+        }
+        LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+        r.Phase = {};
+        for (int p : phases)
+            r.Phase[p] = 1;
+        r.Readout = {};
+        for (int j : readouts)
+            r.Readout[j] = -1;
+        f.Traffic();
+        f.emu->clearTraffic();
+    }
+
+    frmMeas *Meter()
+    {
+        frmMeas *w = MeterForm();
+        w->show();
+        return w;
+    }
+
+    void ErrorQueueEmpty()
+    {
+        QCOMPARE(f.Ask(QStringLiteral("syst:err?")), QStringLiteral("0,\"No error\""));
+    }
+
+private slots:
+    void init() { gWaitTimeScale = 0.01; }
+
+    void cleanup()
+    {
+        f.Stop();
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gShowLineVoltage = 0;
+    }
+
+    void passQueries_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("threePhase");
+        QTest::addColumn<int>("dcMode");
+        QTest::addColumn<QList<int>>("phases");
+        QTest::addColumn<QList<int>>("readouts");
+        QTest::addColumn<QStringList>("traffic");
+        const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("multi-phase, A and C")
+            << 8 << int(IF_LAN) << 1 << 0 << QList<int>{0, 2} << all
+            << QStringList{"meas:freq?", "inst:nsel 1"} + kQueries + QStringList{"inst:nsel 3"} + kQueries;
+        QTest::newRow("serial: multi-phase, A and C")
+            << 8 << int(IF_SERIAL) << 1 << 0 << QList<int>{0, 2} << QList<int>{0, 1}
+            << QStringList{"meas:freq?", "inst:nsel 1", "fetc:volt:ac?", "fetc:curr:ac?", "inst:nsel 3", "fetc:volt:ac?", "fetc:curr:ac?"};
+        QTest::newRow("GPIB: multi-phase, A and C")
+            << 8 << int(IF_GPIB) << 1 << 0 << QList<int>{0, 2} << QList<int>{0, 1}
+            << QStringList{"meas:freq?", "inst:nsel 1", "fetc:volt:ac?", "fetc:curr:ac?", "inst:nsel 3", "fetc:volt:ac?", "fetc:curr:ac?"};
+        QTest::newRow("single-phase mode") << 8 << int(IF_LAN) << 0 << 0 << QList<int>{0, 1, 2} << all
+                                           << QStringList{"meas:freq?"} + kQueries;
+        QTest::newRow("DC mode") << 8 << int(IF_LAN) << 0 << 1 << QList<int>{0} << all << kQueries;
+        QTest::newRow("no phase") << 8 << int(IF_LAN) << 1 << 0 << QList<int>{} << all << QStringList{"meas:freq?"};
+        QTest::newRow("apparent power alone asks what it needs")
+            << 8 << int(IF_LAN) << 0 << 0 << QList<int>{0} << QList<int>{4}
+            << QStringList{"meas:freq?", "fetc:volt:ac?", "fetc:curr:ac?", "fetc:pow:ac?"};
+        QTest::newRow("JRT: power factor from power and apparent power")
+            << 14 << int(IF_LAN) << 0 << 0 << QList<int>{0} << QList<int>{3, 4, 5}
+            << QStringList{"meas:freq?", "fetc:pow:ac?", "fetc:volt:ac?", "fetc:curr:ac?"};
+        QTest::newRow("JRT: power factor alone") << 14 << int(IF_LAN) << 0 << 0 << QList<int>{0} << QList<int>{5}
+                                                 << QStringList{"meas:freq?", "fetc:volt:ac?", "fetc:curr:ac?", "fetc:pow:ac?"};
+        QTest::newRow("JRT: every readout")
+            << 14 << int(IF_LAN) << 1 << 0 << QList<int>{0} << all
+            << QStringList{"meas:freq?", "inst:nsel 1", "fetc:volt:ac?", "fetc:curr:ac?", "fetc:phas?", "fetc:pow:ac?",
+                           "fetc:curr:ampl:max?", "fetc:curr:cres?"};
+    }
+    void passQueries()
+    {
+        QFETCH(int, model);
+        QFETCH(int, kind);
+        QFETCH(int, threePhase);
+        QFETCH(int, dcMode);
+        QFETCH(QList<int>, phases);
+        QFETCH(QList<int>, readouts);
+        QFETCH(QStringList, traffic);
+        Start(model, kind, {}, 100, phases, readouts);
+        if (QTest::currentTestFailed())
+            return;
+        gSteadyState.ThreePhase = threePhase;
+        gSteadyState.DcMode = dcMode;
+        frmMeas *w = Meter();
+        w->MeasData(0);
+        QStringList sent = f.Traffic();
+        for (QString &m : sent)
+            m = m.trimmed();   // GPIB sends a blank after each message
+        QCOMPARE(sent, traffic);
+        QCOMPARE(Text(w, "Freq"), dcMode ? QStringLiteral("DC") : QStringLiteral("60.00"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        ErrorQueueEmpty();
+    }
+
+    // The shown values follow the source's output into the test's load; the third family's
+    // power comes in kW and its power factor is worked out from power and apparent power.
+    void valuesFollowTheLoad_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("emulatedModel");
+        QTest::addColumn<QString>("sourcePower");
+        QTest::newRow("second family") << 8 << "6000Zr" << "800";
+        QTest::newRow("third family") << 14 << "JRT18" << "0.8";
+    }
+    void valuesFollowTheLoad()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, emulatedModel);
+        QFETCH(QString, sourcePower);
+        Start(model, IF_LAN, {"model=" + emulatedModel, "load.ohms=10", "load.pf=0.8", "load.crest=1.5"}, 100, {0},
+              {0, 1, 2, 3, 4, 5, 6, 7});
+        if (QTest::currentTestFailed())
+            return;
+        gSteadyState.ThreePhase = 0;
+        QCOMPARE(f.Ask(QStringLiteral("fetc:pow:ac?")), sourcePower);
+        frmMeas *w = Meter();
+        w->MeasData(0);
+        const QStringList shown = {Text(w, "amp_0"), Text(w, "cur_0"), Text(w, "phs_0"), Text(w, "pwr_0"),
+                                   Text(w, "app_0"), Text(w, "pwf_0"), Text(w, "pkc_0"), Text(w, "crf_0")};
+        QCOMPARE(shown, (QStringList{"100.00", "10.000", "0.0", "800.00", "1000.00", "0.80", "15.000", "1.50"}));
+        ErrorQueueEmpty();
+    }
+
+    // During a pass the main window's output frames are greyed; afterwards each is as it was.
+    void mainFramesGreyedDuringAPass()
+    {
+        Start(8, IF_LAN, {}, 100, {0}, {0});
+        if (QTest::currentTestFailed())
+            return;
+        f.form->fraFreq->setEnabled(false);   // as the main window leaves it under external sync
+        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 300));
+        bool greyed = false;
+        QTimer::singleShot(100, [&] {
+            greyed = true;
+            for (QGroupBox *frame : {f.form->fraOutput, f.form->fraFreq, f.form->fraWave, f.form->fraRelay,
+                                     f.form->fraRange, f.form->fraPhase})
+                greyed = greyed && !frame->isEnabled();
+        });
+        Meter()->MeasData(0);
+        QVERIFY(greyed);
+        QVERIFY(f.form->fraOutput->isEnabled());
+        QVERIFY(f.form->fraRelay->isEnabled());
+        QVERIFY(!f.form->fraFreq->isEnabled());
+    }
+
+    void lineToLineVoltages()
+    {
+        Start(8, IF_LAN, {}, 120, {0, 1, 2}, {0});
+        if (QTest::currentTestFailed())
+            return;
+        gSteadyState.ThreePhase = 1;
+        gShowLineVoltage = 1;
+        frmMeas *w = Meter();
+        w->MeasData(0);
+        for (const char *label : {"lblVAC", "lblVAB", "lblVBC"})
+            QCOMPARE(Text(w, label), QStringLiteral("207.85"));
+        // Without phase B only Vac is worked out; the others keep their text.
+        ClickControl(w, "chkPhase_1");
+        f.Traffic();
+        f.emu->clearTraffic();
+        f.Ask(QStringLiteral("inst:coup all;:volt 130"));
+        w->MeasData(0);
+        QCOMPARE(Text(w, "lblVAC"), QStringLiteral("225.17"));
+        QCOMPARE(Text(w, "lblVAB"), QStringLiteral("207.85"));
+        QCOMPARE(Text(w, "lblVBC"), QStringLiteral("207.85"));
+        QVERIFY(!Child<QLabel>(w, "lblVAB")->isEnabled());
+        QVERIFY(!f.Traffic().contains(QStringLiteral("inst:nsel 2")));
+    }
+
+    // The peak shown is the source's hold, which falls only when "clr" resets it.
+    void peakHoldAndReset()
+    {
+        Start(8, IF_LAN, {"load.ohms=10"}, 100, {0, 2}, {6});
+        if (QTest::currentTestFailed())
+            return;
+        gSteadyState.ThreePhase = 1;
+        frmMeas *w = Meter();
+        w->MeasData(0);
+        QCOMPARE(Text(w, "pkc_0"), QStringLiteral("14.142"));
+        QVERIFY(f.emu->setProfile(QStringLiteral("load.ohms"), QStringLiteral("20")));
+        w->MeasData(0);
+        QCOMPARE(Text(w, "pkc_0"), QStringLiteral("14.142"));
+        f.Traffic();
+        f.emu->clearTraffic();
+        ClickControl(w, "cmdPeakzero");
+        QCOMPARE(f.Traffic(), (QStringList{"INST:COUP NONE;:INST:NSEL 1;:MEAS:CURR:AMPL:RESET",
+                                           "INST:COUP NONE;:INST:NSEL 3;:MEAS:CURR:AMPL:RESET"}));
+        QCOMPARE(Text(w, "pkc_0"), QStringLiteral("0.0"));
+        QCOMPARE(Text(w, "pkc_2"), QStringLiteral("0.0"));
+        w->MeasData(0);
+        QCOMPARE(Text(w, "pkc_0"), QStringLiteral("7.071"));
+        QCOMPARE(Text(w, "pkc_2"), QStringLiteral("7.071"));
+        ErrorQueueEmpty();
+    }
+
+    // A reply that is not a number, or none within the time-out, shows 0; the pass goes on.
+    void badRepliesReadAsZero_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("no reply") << "drop";
+    }
+    void badRepliesReadAsZero()
+    {
+        QFETCH(QString, fault);
+        Start(8, IF_LAN, {"load.ohms=10"}, 100, {0}, {0, 1});
+        if (QTest::currentTestFailed())
+            return;
+        gSteadyState.ThreePhase = 0;
+        frmMeas *w = Meter();
+        w->MeasData(0);
+        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), fault));
+        w->MeasData(0);
+        QCOMPARE(Text(w, "Freq"), QStringLiteral("0.00"));
+        QCOMPARE(Text(w, "amp_0"), QStringLiteral("100.00"));
+        QCOMPARE(Text(w, "cur_0"), QStringLiteral("10.000"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestFrmMeasLink)
+#include "tst_frmmeas_link.moc"
