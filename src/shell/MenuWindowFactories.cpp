@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "measure/frmDSOmdl.h"
-#include "measure/frmTMeas.h"
-#include "report/frmIEC_Report_setup.h"
 #include "measure/frmLogger.h"
 #include "measure/frmMeas.h"
+#include "measure/frmTMeas.h"
+#include "report/frmIEC_Report_setup.h"
 
 namespace {
 
