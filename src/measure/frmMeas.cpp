@@ -378,10 +378,11 @@ void frmMeas::Load()
         chkPhase[p]->setText(firstFamily ? QStringLiteral("Phase %1").arg(p + 1)
                                          : QStringLiteral("Phase %1").arg(QChar(u'A' + p)));
     EnablePhaseBoxes(true);
-    chkReadout[RD_DCOFFSET]->setEnabled(false);
     for (int j = 0; j <= RD_DCOFFSET; ++j)
         chkReadout[j]->setChecked(chkReadout[j]->isEnabled() && r.Readout[j] != 0);
     Freq->setText(FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("###0.0")));
+    // Greyed only now, so that Close hands the stored DC-offset selection back unchanged.
+    chkReadout[RD_DCOFFSET]->setEnabled(false);
     for (int p = 0; p < 3; ++p)
         chkPhase[p]->setChecked(chkPhase[p]->isEnabled() && r.Phase[p] != 0);
     for (int p = 1; p < 3; ++p)

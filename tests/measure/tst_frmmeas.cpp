@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -27,6 +28,7 @@
 #include "measure/MeterReadouts.h"
 #include "measure/frmMeas.h"
 #include "platform/FileDialogs.h"
+#include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "shell/MenuWindows.h"
 #include "support/DialogTest.h"
@@ -113,7 +115,8 @@ class TestFrmMeas : public QObject {
         frmMeas *w = MeterForm();
         w->show();
         w->activateWindow();
-        QTest::qWaitForWindowActive(w);
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the meter window did not become active");
         return w;
     }
 
@@ -350,6 +353,7 @@ private slots:
 
     void closeStoresAndCancelDoesNot()
     {
+        gLogSettings[LOG_MEASUREMENT].Readout[RD_DCOFFSET] = -1;
         frmMeas *w = OpenMeter();
         ClickControl(w, "chkPhase_2");
         ClickControl(w, "chkReadout_7");
@@ -371,7 +375,8 @@ private slots:
         ClickControl(w, "cmdOK");
         const LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
         QCOMPARE(r.Phase, (std::array<int, 3>{-1, -1, 0}));
-        QCOMPARE(r.Readout, (std::array<int, 9>{-1, -1, -1, -1, -1, -1, -1, -1, 0}));
+        // The hidden DC-offset selection goes back as it was stored.
+        QCOMPARE(r.Readout, (std::array<int, 9>{-1, -1, -1, -1, -1, -1, -1, -1, -1}));
         QCOMPARE(r.Enabled, -1);
         QCOMPARE(r.Interval, 45);
 
@@ -421,6 +426,30 @@ private slots:
         QCOMPARE(Text(w, "lblLog"), QStringLiteral("short.txt"));
     }
 
+    // Each window's Help button shows its own page.
+    void helpPages()
+    {
+        HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+        auto shownPage = [] {
+            QWidget *help = HelpSeam::helpWindow();
+            auto *browser = help ? help->findChild<QTextBrowser *>(QStringLiteral("txtHelp")) : nullptr;
+            return browser ? browser->source().fileName() : QString();
+        };
+        frmMeas *w = OpenMeter();
+        ClickControl(w, "cmdHelp");
+        QCOMPARE(shownPage(), QStringLiteral("frmMeas.html"));
+        QString loggerPage;
+        WhenModal(QStringLiteral("frmLogger"), [&](QWidget *dlg) {
+            ClickControl(dlg, "cmdHelp");
+            loggerPage = shownPage();
+            ClickControl(dlg, "cmdCancel");
+        });
+        ClickControl(w, "cmdLogFileSelect");
+        QCOMPARE(loggerPage, QStringLiteral("frmLogger.html"));
+        OpenHtmlHelp(HH_CLOSE_ALL, 0);
+        HelpSeam::setHelpFolder(QString());
+    }
+
     // -----------------------------------------------------------------------------------------
     // Logged cycles
     // -----------------------------------------------------------------------------------------
@@ -431,10 +460,12 @@ private slots:
         QTest::addColumn<int>("stamp");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("lineVoltages");
-        QTest::newRow("overwrite, date and time") << 0 << 1 << "run.txt" << false;
-        QTest::newRow("overwrite, day number, line to line") << 0 << 0 << "run.txt" << true;
-        QTest::newRow("csv name still gets tabs") << 0 << 1 << "run.csv" << false;
-        QTest::newRow("append") << 1 << 1 << "run.txt" << false;
+        QTest::addColumn<int>("dcMode");
+        QTest::newRow("overwrite, date and time") << 0 << 1 << "run.txt" << false << 0;
+        QTest::newRow("overwrite, day number, line to line") << 0 << 0 << "run.txt" << true << 0;
+        QTest::newRow("csv name still gets tabs") << 0 << 1 << "run.csv" << false << 0;
+        QTest::newRow("append") << 1 << 1 << "run.txt" << false << 0;
+        QTest::newRow("DC mode logs DC") << 0 << 1 << "run.txt" << false << 1;
     }
     void loggedCycle()
     {
@@ -442,6 +473,9 @@ private slots:
         QFETCH(int, stamp);
         QFETCH(QString, name);
         QFETCH(bool, lineVoltages);
+        QFETCH(int, dcMode);
+        gSteadyState.DcMode = dcMode;
+        const QString freq = dcMode ? QStringLiteral("DC") : QStringLiteral("400.00");
         LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
         r.FileName = dir.filePath(name);
         r.Mode = mode;
@@ -484,15 +518,16 @@ private slots:
             QCOMPARE(fields.size(), titles);
             if (stamp) {
                 QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}$")).match(fields[0]).hasMatch());
-                QCOMPARE(fields[2], QStringLiteral("400.00"));
+                QCOMPARE(fields[2], freq);
             } else {
                 QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d{5}$")).match(fields[0]).hasMatch());
-                QCOMPARE(fields[1], QStringLiteral("400.00"));
+                QCOMPARE(fields[1], freq);
             }
         }
         // The last line holds what the window shows.
         const QStringList last = lines.last().split('\t');
         QCOMPARE(last[stamp ? 3 : 2], Text(w, "amp_0"));
+        QCOMPARE(Text(w, "Freq"), freq);
         if (lineVoltages)
             QCOMPARE(last.last(), Text(w, "lblVBC"));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);

@@ -2,6 +2,7 @@
 // readouts and model family on every link, the values it shows for a load set per test, the
 // line-to-line voltages, the peak-current hold and its reset, the main window's frames during a
 // pass, and replies that are garbage or never come.
+#include <QLocale>
 #include <QTimer>
 
 #include "shell/MainFormFixture.h"
@@ -84,6 +85,7 @@ private slots:
             delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gShowLineVoltage = 0;
+        QLocale::setDefault(QLocale::c());
     }
 
     void passQueries_data()
@@ -198,26 +200,43 @@ private slots:
         QVERIFY(!f.form->fraFreq->isEnabled());
     }
 
+    // The shown texts carry the locale's decimal character and are read back in it; the wire
+    // keeps its point.
+    void lineToLineVoltages_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("phaseText");
+        QTest::addColumn<QString>("lineText");
+        QTest::addColumn<QString>("lineText130");
+        QTest::newRow("point") << "C" << "120.00" << "207.85" << "225.17";
+        QTest::newRow("comma") << "de_DE" << "120,00" << "207,85" << "225,17";
+    }
     void lineToLineVoltages()
     {
+        QFETCH(QString, locale);
+        QFETCH(QString, phaseText);
+        QFETCH(QString, lineText);
+        QFETCH(QString, lineText130);
         Start(8, IF_LAN, {}, 120, {0, 1, 2}, {0});
         if (QTest::currentTestFailed())
             return;
+        QLocale::setDefault(QLocale(locale));
         gSteadyState.ThreePhase = 1;
         gShowLineVoltage = 1;
         frmMeas *w = Meter();
         w->MeasData(0);
+        QCOMPARE(Text(w, "amp_1"), phaseText);
         for (const char *label : {"lblVAC", "lblVAB", "lblVBC"})
-            QCOMPARE(Text(w, label), QStringLiteral("207.85"));
+            QCOMPARE(Text(w, label), lineText);
         // Without phase B only Vac is worked out; the others keep their text.
         ClickControl(w, "chkPhase_1");
         f.Traffic();
         f.emu->clearTraffic();
         f.Ask(QStringLiteral("inst:coup all;:volt 130"));
         w->MeasData(0);
-        QCOMPARE(Text(w, "lblVAC"), QStringLiteral("225.17"));
-        QCOMPARE(Text(w, "lblVAB"), QStringLiteral("207.85"));
-        QCOMPARE(Text(w, "lblVBC"), QStringLiteral("207.85"));
+        QCOMPARE(Text(w, "lblVAC"), lineText130);
+        QCOMPARE(Text(w, "lblVAB"), lineText);
+        QCOMPARE(Text(w, "lblVBC"), lineText);
         QVERIFY(!Child<QLabel>(w, "lblVAB")->isEnabled());
         QVERIFY(!f.Traffic().contains(QStringLiteral("inst:nsel 2")));
     }

@@ -1,33 +1,33 @@
-// The source's meter: voltage, current, power and distortion of the phase chosen by "inst:nsel",
-// and the output frequency. Readings follow the programmed output: the programmed voltage while
-// the output relay is closed, 0 V while it is open; the current is what a resistive load of
-// load.ohms draws (none while that key is 0, the default); the frequency is the programmed one.
-// The distortion is the clipped sine's (0 for the other shapes).
+// The source's meter: the output frequency, and for the phase chosen by "inst:nsel" the voltage,
+// current, phase angle, power, power factor, held peak current, crest factor and distortion
+// (SourceMeter.h says what they read from the programmed output and the test's load). Each
+// phase holds its highest peak current until "meas:curr:ampl:reset" clears it for the chosen
+// phase. The distortion is the clipped sine's (0 for the other shapes).
 //
 // Profile key: meas.volt.blank (a phase number) makes that phase's voltage readings answer an
 // empty line, as a source that has no reading ready.
-#include <QtMath>
-
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
+#include "SourceMeter.h"
 
 namespace {
 
+constexpr double kSineCrest = 1.41421356;
+
+int SelectedIndex(const Call &c)
+{
+    return qBound(1, c.state.settings.selectedPhase, 3) - 1;
+}
+
 const PhaseOutput &Phase(const Call &c)
 {
-    return c.state.settings.phases[qBound(1, c.state.settings.selectedPhase, 3) - 1];
+    return c.state.settings.phases[SelectedIndex(c)];
 }
 
-double Volts(const Call &c)
+MeterReading Reading(const Call &c)
 {
-    return c.state.settings.outputOn ? Phase(c).voltage : 0.0;
-}
-
-double Amps(const Call &c)
-{
-    const double ohms = c.profile.number(QStringLiteral("load.ohms"), 0);
-    return ohms > 0 ? Volts(c) / ohms : 0.0;
+    return ReadMeter(c.state, c.profile, SelectedIndex(c));
 }
 
 double Distortion(const Call &c)
@@ -35,31 +35,76 @@ double Distortion(const Call &c)
     return c.state.settings.outputOn && Phase(c).function == QLatin1String("CSINUSOID") ? Phase(c).clipThd : 0.0;
 }
 
-void ReplyVoltage(Call &c)
-{
-    const int phase = qBound(1, c.state.settings.selectedPhase, 3);
-    if (c.profile.integer(QStringLiteral("meas.volt.blank"), 0) == phase) {
-        c.reply(QString());
-        return;
-    }
-    c.reply(QString::number(Volts(c), 'f', 2));
-}
-
 QString Fixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
 }
 
+QString Num(double v)
+{
+    return QString::number(v, 'g', 7);
+}
+
+void ReplyVoltage(Call &c)
+{
+    if (c.profile.integer(QStringLiteral("meas.volt.blank"), 0) == SelectedIndex(c) + 1) {
+        c.reply(QString());
+        return;
+    }
+    c.reply(Fixed(Reading(c).volts, 2));
+}
+
+void ReplyFrequency(Call &c)
+{
+    c.reply(Fixed(c.state.settings.frequency, 2));
+}
+
 const CommandArea measureCommands(KIND_SOURCE, {
     {"MEASure:VOLTage[:AC]?", 0, 0, ReplyVoltage},
     {"FETCh:VOLTage[:AC]?", 0, 0, ReplyVoltage},
-    {"FETCh:FREQuency?", 0, 0, [](Call &c) { c.reply(QString::number(c.state.settings.frequency, 'f', 2)); }},
-    {"FETCh:CURRent[:AC]?", 0, 0, [](Call &c) { c.reply(Fixed(Amps(c), 3)); }},
-    {"FETCh:CURRent:CREStfactor?", 0, 0, [](Call &c) { c.reply(Fixed(Amps(c) > 0 ? M_SQRT2 : 0.0, 3)); }},
-    {"FETCh:POWer[:AC]?", 0, 0, [](Call &c) { c.reply(Fixed(Volts(c) * Amps(c), 2)); }},
-    {"FETCh:POWer[:AC]:PFACtor?", 0, 0, [](Call &c) { c.reply(Fixed(Amps(c) > 0 ? 1.0 : 0.0, 3)); }},
+    {"MEASure:FREQuency?", 0, 0, ReplyFrequency},
+    {"FETCh:FREQuency?", 0, 0, ReplyFrequency},
+    {"FETCh:CURRent[:AC]?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).amps)); }},
+    {"FETCh:PHASe?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).phase)); }},
+    {"FETCh:POWer[:AC]?", 0, 0, [](Call &c) {
+         const double watts = Reading(c).watts;
+         c.reply(Num(PowerInKilowatts(c.profile) ? watts / 1000 : watts));
+     }},
+    {"FETCh:POWer[:AC]:PFACtor?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).powerFactor)); }},
+    {"FETCh:CURRent:AMPLitude:MAXimum?", 0, 0, [](Call &c) {
+         double &hold = c.state.peakHold[SelectedIndex(c)];
+         hold = qMax(hold, Reading(c).peakAmps);
+         c.reply(Num(hold));
+     }},
+    {"FETCh:CURRent:CREStfactor?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).crest)); }},
+    {"MEASure:CURRent:AMPLitude:RESet", 0, 0, [](Call &c) { c.state.peakHold[SelectedIndex(c)] = 0; }},
     {"FETCh:VOLTage:HARMonic:THD?", 0, 0, [](Call &c) { c.reply(Fixed(Distortion(c), 2)); }},
-    {"FETCh:CURRent:HARMonic:THD?", 0, 0, [](Call &c) { c.reply(Fixed(Amps(c) > 0 ? Distortion(c) : 0.0, 2)); }},
+    {"FETCh:CURRent:HARMonic:THD?", 0, 0, [](Call &c) { c.reply(Fixed(Reading(c).amps > 0 ? Distortion(c) : 0.0, 2)); }},
 });
 
 } // namespace
+
+MeterReading ReadMeter(const InstrumentState &state, const Profile &profile, int phase)
+{
+    const ResetSettings &s = state.settings;
+    const PhaseOutput &out = s.phases[qBound(0, phase, 2)];
+    MeterReading r;
+    r.phase = out.phase;
+    if (!s.outputOn)
+        return r;
+    r.volts = out.voltage;
+    const double ohms = profile.number(QStringLiteral("load.ohms"), 0);
+    const double pf = qBound(0.0, profile.number(QStringLiteral("load.pf"), 1), 1.0);
+    const double crest = profile.number(QStringLiteral("load.crest"), kSineCrest);
+    r.amps = ohms > 0 ? qMin(out.voltage / ohms, out.current) : 0;
+    r.powerFactor = r.amps > 0 ? pf : 0;
+    r.watts = r.volts * r.amps * pf;
+    r.crest = r.amps > 0 ? crest : 0;
+    r.peakAmps = r.amps * crest;
+    return r;
+}
+
+bool PowerInKilowatts(const Profile &profile)
+{
+    return profile.text(QStringLiteral("model")).startsWith(QLatin1Char('J'), Qt::CaseInsensitive);
+}

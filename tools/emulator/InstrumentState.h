@@ -90,5 +90,5 @@ struct InstrumentState {
     QDeadlineTimer phaseSwitchDone;            // a phase-mode switch ends (profile phase.switch.ms)
     Ms704Setup ms704;
     DigitiserRecord record;                    // the last record taken (CommandsArrays.cpp)
-    double peakHold[3] = {0, 0, 0};            // meter's held peak current per phase, A (CommandsMeter.cpp)
+    double peakHold[3] = {0, 0, 0};            // meter's held peak current per phase, A (CommandsMeasure.cpp)
 };
