@@ -31,21 +31,13 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "shell/MenuWindows.h"
+#include "support/BusMonitorLines.h"
 #include "support/DialogTest.h"
 #include "support/WhenModal.h"
 
 namespace {
 
 const QString kPassError = QStringLiteral("Error in measurement. Meaurement is aborting");
-
-QStringList MonitorLines()
-{
-    QStringList lines;
-    if (gViewerForm)
-        for (int i = 0; i < gViewerForm->lstCommands->count(); ++i)
-            lines << gViewerForm->lstCommands->item(i)->text();
-    return lines;
-}
 
 QString Text(QWidget *w, const QString &label)
 {
@@ -69,17 +61,6 @@ QStringList LogLines(const QString &path)
     QStringList lines = QString::fromLatin1(raw).split(QStringLiteral("\r\n"));
     lines.removeLast();
     return lines;
-}
-
-// Deletes every window the test left, and what was deleted later.
-void DeleteWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        windows << w;
-    for (const QPointer<QWidget> &w : windows)
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -147,7 +128,7 @@ private slots:
 
     void cleanup()
     {
-        DeleteWindows();
+        DeleteTopLevelWindows();
         QCOMPARE(gMeasForm, nullptr);
         gWaitTimeScale = 1.0;
     }

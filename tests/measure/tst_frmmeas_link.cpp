@@ -78,12 +78,7 @@ private slots:
     void cleanup()
     {
         f.Stop();
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const QPointer<QWidget> &w : windows)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteTopLevelWindows();
         gShowLineVoltage = 0;
         QLocale::setDefault(QLocale::c());
     }

@@ -15,6 +15,7 @@
 #include "platform/AppSettings.h"
 #include "shell/MenuWindows.h"
 #include "shell/Passwords.h"
+#include "support/BusMonitorLines.h"
 #include "support/DialogTest.h"
 #include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
@@ -53,15 +54,6 @@ qsizetype IndexOf(const QStringList &traffic, const QString &head, qsizetype fro
         if (traffic[i].startsWith(head, Qt::CaseInsensitive))
             return i;
     return -1;
-}
-
-QStringList MonitorLines()
-{
-    QStringList lines;
-    if (gViewerForm)
-        for (int i = 0; i < gViewerForm->lstCommands->count(); ++i)
-            lines << gViewerForm->lstCommands->item(i)->text();
-    return lines;
 }
 
 } // namespace

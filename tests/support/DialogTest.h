@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 // The child control of that object name; the test stops when it is missing.
@@ -23,6 +25,17 @@ inline void ClickControl(QWidget *window, const QString &name)
 {
     QAbstractButton *button = Child<QAbstractButton>(window, name);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// Deletes every top-level window a test left, then what was deleted later.
+inline void DeleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Replaces the box's text as the user does: select all, delete, type.
