@@ -375,6 +375,21 @@ private slots:
         QCOMPARE(gLogSettings[LOG_MEASUREMENT].Enabled, -1);
     }
 
+    // "Stay on Top" puts the window above the others and back, where it was and as large.
+    void stayOnTop()
+    {
+        frmMeas *w = OpenMeter();
+        const QRect place = w->geometry();
+        ClickControl(w, "chkOnTop");
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->geometry(), place);
+        ClickControl(w, "chkOnTop");
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->geometry(), place);
+    }
+
     void lineToLineFrameGrowsTheWindow()
     {
         frmMeas *w = OpenMeter();
