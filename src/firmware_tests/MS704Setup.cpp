@@ -14,6 +14,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "shell/Settings.h"
@@ -29,27 +30,6 @@ const QString kTab = QStringLiteral("\t");
 // ---------------------------------------------------------------------------------------------
 // Text of the log line
 // ---------------------------------------------------------------------------------------------
-
-// The user's long time format. Qt's long format also names the time zone, which the station's
-// logs have never carried: its "t" fields (outside quoted text) are dropped.
-QString LongTimeText(const QTime &time)
-{
-    const QString format = QLocale().timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar ch = format.at(i);
-        if (ch == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && ch == QLatin1Char('t')) {
-            while (kept.endsWith(QLatin1Char(' ')))
-                kept.chop(1);
-            continue;
-        }
-        kept += ch;
-    }
-    return QLocale().toString(time, kept.trimmed());
-}
 
 // A read-out's text as the file holds it: the user's decimal character becomes a point.
 QString FileNumberText(const QString &boxText)

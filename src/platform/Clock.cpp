@@ -1,6 +1,7 @@
 // Clock and random-number seam.
 #include "platform/Clock.h"
 
+#include <QLocale>
 #include <QQueue>
 #include <QRandomGenerator>
 #include <optional>
@@ -68,3 +69,32 @@ void reset()
     randomState().seeded.reset();
 }
 } // namespace RandomSeam
+
+// ---------------------------------------------------------------------------------------------
+// Texts of a moment
+// ---------------------------------------------------------------------------------------------
+
+QString LongTimeText(const QTime &time)
+{
+    // Qt's long format names the time zone in its "t" fields (outside quoted text): dropped.
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && ch == QLatin1Char('t')) {
+            while (kept.endsWith(QLatin1Char(' ')))
+                kept.chop(1);
+            continue;
+        }
+        kept += ch;
+    }
+    return QLocale().toString(time, kept.trimmed());
+}
+
+QString LongDateTimeText(const QDateTime &moment)
+{
+    return QLocale().toString(moment.date(), QLocale::LongFormat) + QLatin1Char(' ') + LongTimeText(moment.time());
+}

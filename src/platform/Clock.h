@@ -9,6 +9,13 @@
 // The present local date and time; under ClockSeam::setFixed, the fixed moment.
 QDateTime CurrentDateTime();
 
+// The user's long time format, without the time-zone field that Qt's long format adds and the
+// station's texts have never carried.
+QString LongTimeText(const QTime &time);
+
+// The user's long date, one blank and the long time above: how reports stamp a moment.
+QString LongDateTimeText(const QDateTime &moment);
+
 // A whole number drawn evenly from 0 to bound - 1 (bound >= 1); under RandomSeam, the scripted
 // or seeded draw.
 int RandomBelow(int bound);
