@@ -1,4 +1,5 @@
 // IEEE-488.2 common commands and the system commands every emulated instrument answers.
+#include "FirmwareTests.h"
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
@@ -13,7 +14,10 @@ const CommandArea commonCommands(KIND_ANY, {
     {"*IDN?", 0, 0, [](Call &c) { c.reply(c.instrument.identity()); }},
     {"*CLS", 0, 0, [](Call &c) { c.state.errorQueue.clear(); }},
     {"*RST", 0, 0, [](Call &c) { c.instrument.reset(); }},
-    {"*OPC?", 0, 0, [](Call &c) { c.reply(QStringLiteral("+1")); }},
+    // A running firmware test may hold the answer at "0" (FirmwareTests.h).
+    {"*OPC?", 0, 0, [](Call &c) {
+         c.reply(FirmwareTestHoldsOpc(c.state, c.profile) ? QStringLiteral("0") : QStringLiteral("+1"));
+     }},
     {"*OPC", 0, 0, [](Call &) {}},
     {"SYSTem:ERRor[:NEXT]?", 0, 0, [](Call &c) { c.reply(c.instrument.popError()); }},
 });
@@ -23,7 +27,10 @@ const CommandArea sourceSystemCommands(KIND_SOURCE, {
     {"SYSTem:REMote", 0, 0, [](Call &c) { c.state.remote = MODE_REMOTE; }},
     {"SYSTem:LOCal", 0, 0, [](Call &c) { c.state.remote = MODE_LOCAL; }},
     {"SYSTem:RWLock", 0, 0, [](Call &c) { c.state.remote = MODE_RWLOCK; }},
-    {"ABORt", 0, 0, [](Call &c) { ++c.state.abortCount; }},
+    {"ABORt", 0, 0, [](Call &c) {
+         ++c.state.abortCount;
+         AbortFirmwareTests(c.state, c.profile);
+     }},
 });
 
 } // namespace

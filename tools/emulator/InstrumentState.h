@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "FirmwareTests.h"
+
 // Which instrument a command belongs to; a handler table registers for a mask of these.
 enum InstrumentKind { KIND_SOURCE = 1, KIND_SCOPE = 2, KIND_METER = 4, KIND_ANY = 7 };
 
@@ -91,4 +93,5 @@ struct InstrumentState {
     Ms704Setup ms704;
     DigitiserRecord record;                    // the last record taken (CommandsArrays.cpp)
     double peakHold[3] = {0, 0, 0};            // meter's held peak current per phase, A (CommandsMeasure.cpp)
+    FirmwareTestState firmwareTest;            // firmware test programs (CommandsDo160.cpp)
 };

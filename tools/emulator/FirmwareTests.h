@@ -1,0 +1,32 @@
+// The source's firmware test programs (CommandsDo160.cpp): one test runs at a time, for a set
+// time, and "*OPC?" and "abort" (CommandsCore.cpp) look at it.
+//
+// Profile keys, each off by default so that the source otherwise answers as it always has:
+//   fwtest.ms         how long a started test runs, ms (default 0: it ends at once)
+//   fwtest.opc.busy   1: "*OPC?" answers "0" while a test runs, "+1" once none runs
+//   fwtest.endless    1: a started test never ends, not even on "abort"
+//   fwtest.refuse     comma list of test paths ("NORM:VOLT:SURGE") the source refuses with an
+//                     execution error, or "ALL"
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+class Profile;
+struct InstrumentState;
+
+// The firmware test under way: kept through *RST, as the firmware's own state.
+struct FirmwareTestState {
+    QString standard = QStringLiteral("RTCA");   // "do160:stan": RTCA, RTCA2, EUR, AIRB
+    QString group = QStringLiteral("1");         // "do160:gro": 1..3, ACF, ANF, AWF
+    QByteArray running;          // path of the running test ("DO160:NORM:VOLT:SURGE"), or empty
+    QDeadlineTimer end;          // when it ends
+    int started = 0;             // tests started so far
+};
+
+// True while "*OPC?" must answer "0": a test runs and the profile asks for the busy answer.
+bool FirmwareTestHoldsOpc(InstrumentState &state, const Profile &profile);
+
+// "abort": ends the running test unless the profile makes it endless.
+void AbortFirmwareTests(InstrumentState &state, const Profile &profile);
