@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
 #include "measure/frmLogger.h"
 #include "measure/frmMeas.h"
@@ -35,6 +36,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmIEC_Report_setup", &Create<frmIEC_Report_setup>},
         {"frmLogger", &Create<frmLogger>},
         {"frmMeas", &Create<frmMeas>},
+        {"frmRTCA", &Create<frmRTCA>},
     };
     return rows;
 }

@@ -47,7 +47,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},
     {"frmDO160Tables", "RTCA/DO-160 Tables", OnClose::ClearOpenFlag, TF_DO160},
-    {"frmRTCA", "RTCA/DO-160 Revision D"},
     {"frmABD010018Tables", "ABD 0100.1.8 Tables", OnClose::ClearOpenFlag, TF_ABD},
     // The main window keeps the A350 flag itself.
     {"frmABD_A350Tables", "ABD 0100.1.8.1 A350"},

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "MainFormFixture.h"
+#include "firmware_tests/frmRTCA.h"
 #include "link/frmViewer.h"
 #include "platform/AppSettings.h"
 #include "shell/MenuWindows.h"
@@ -78,10 +79,10 @@ class TestWindowMenus : public QObject {
     }
 
     // The station over the LAN to the emulator, the panel rebuilt, the traffic log empty.
-    void StartOnLan(int model = 1)
+    void StartOnLan(int model = 1, const QStringList &profile = {})
     {
         f.Start(model);
-        QVERIFY(f.ConnectLan());
+        QVERIFY(f.ConnectLan(profile));
         f.Rebuild();
         f.Traffic();
         f.emu->clearTraffic();
@@ -553,27 +554,31 @@ private slots:
 
     void firmwareWindowGatesToolbarAndApplications()
     {
-        StartOnLan();
+        StartOnLan(1, {QStringLiteral("options=NOUT,ADV,DO160")});
         f.form->BuildToolbar();
         SetNominalSupply(115);
         auto *apps = f.form->findChild<QMenu *>(QStringLiteral("mnuApplications"));
         QVERIFY(apps);
-        bool toolbarDuring = true, appsDuring = true, sourceDuring = false;
+        bool toolbarDuring = true, appsDuring = true, sourceDuring = false, realWindow = false;
         QStringList trafficDuring;
         WhenModal(QStringLiteral("frmRTCA"), [&](QWidget *w) {
             toolbarDuring = f.form->Toolbar1->isEnabled();
             appsDuring = apps->menuAction()->isEnabled();
             // Only what the gate names: the Source menu stays usable.
             sourceDuring = f.form->findChild<QMenu *>(QStringLiteral("mnuSource"))->menuAction()->isEnabled();
+            realWindow = qobject_cast<frmRTCA *>(w) != nullptr;
             trafficDuring = f.Traffic();
             w->close();
         });
         f.form->RunMenuEntry(QStringLiteral("mnuADO160FW"));
+        QVERIFY(realWindow);
         QVERIFY(!toolbarDuring);
         QVERIFY(!appsDuring);
         QVERIFY(sourceDuring);
-        // The nominal test used the panel's steady state: nothing was asked before the window.
-        QCOMPARE(trafficDuring, QStringList());
+        // The nominal test used the panel's steady state: nothing was asked before the window,
+        // which asks the source for its DO-160 standard and group.
+        for (const QString &message : trafficDuring)
+            QVERIFY2(message.startsWith(QLatin1String("do160:")), qPrintable(trafficDuring.join('|')));
         QVERIFY(f.form->Toolbar1->isEnabled());
         QVERIFY(apps->menuAction()->isEnabled());
         QVERIFY(IndexOf(f.Traffic(), QStringLiteral("freq?")) >= 0);

@@ -1,0 +1,293 @@
+// The firmware test runner shared by the firmware test windows.
+#include "firmware_tests/FirmwareTestRunner.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QPalette>
+#include <QProgressBar>
+#include <QTime>
+#include <QWidget>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/Waits.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "shell/Globals.h"
+
+namespace {
+
+const QString kOutputOn = QStringLiteral("outp 1");
+constexpr int kCommentsRuleLength = 72;
+
+bool HaveLink()
+{
+    return gInterfaceType != IF_SIMULATION;
+}
+
+// A query waits for its reply: a command now would be refused by SendCommandChecked.
+bool QueryWaiting()
+{
+    return gQueryInProgress != 0 || TransportBusyFlags.Query != 0;
+}
+
+// A single-precision setting as the report shows it: shortest text, the user's decimal character.
+QString ReportNumber(float value)
+{
+    return ShortestSingleText(value).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+QString TimeOfDay(qint64 seconds)
+{
+    const qint64 day = 86400;
+    return QTime(0, 0).addSecs(int(((seconds % day) + day) % day)).toString(QStringLiteral("hh:mm:ss"));
+}
+
+// The running test's box is cyan; afterwards it takes the window's colours again.
+void PaintRunning(QCheckBox *box, bool running)
+{
+    if (running) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Window, QColor(0, 255, 255));
+        palette.setColor(QPalette::Button, QColor(0, 255, 255));
+        box->setPalette(palette);
+        box->setAutoFillBackground(true);
+    } else {
+        box->setAutoFillBackground(false);
+        box->setPalette(QPalette());
+    }
+}
+
+} // namespace
+
+QString FirmwareEstimateText(int seconds, const QDateTime &now)
+{
+    const QDateTime end = now.addSecs(seconds);
+    return QStringLiteral("Times: hh:mm:ss\nTotal:   ") + TimeOfDay(seconds) + QStringLiteral("\nEnds:   ")
+        + end.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+FirmwareTestRunner::FirmwareTestRunner(FirmwareRunnerData &data, FirmwareRunnerSettings settings,
+                                       FirmwareRunnerView view)
+    : mData(data), mSettings(std::move(settings)), mView(std::move(view))
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// The report record
+// ---------------------------------------------------------------------------------------------
+
+void FirmwareTestRunner::FillReportHeader(int dcMode, const QString &title, const FirmwareUserData &user)
+{
+    FirmwareReportRec &r = mData.Report;
+    r.Header1 = gReportHeaders[0];
+    r.Header2 = gReportHeaders[1];
+    r.Title = title;
+    r.TestFile = mData.TestFileName.isEmpty() ? QStringLiteral(" ") : FileNameFromPath(mData.TestFileName);
+    const PhaseSettingsRec &a = gSteadyState.Phase[0];
+    switch (dcMode) {
+    case 0:
+        r.TestType = QStringLiteral("AC Frequency and Voltage test");
+        r.NominalVoltage = ReportNumber(a.Voltage);
+        r.NominalFrequency = ReportNumber(gSteadyState.Frequency);
+        break;
+    case 1:
+        r.TestType = QStringLiteral("DC Voltage test");
+        r.NominalVoltage = ReportNumber(a.DcVoltage);
+        r.NominalFrequency = QStringLiteral("0");
+        break;
+    default:
+        r.TestType = QStringLiteral("Unknown");
+        r.NominalVoltage = QStringLiteral("0");
+        r.NominalFrequency = QStringLiteral("0");
+        break;
+    }
+    r.Eut = user.eut;
+    r.TestedBy = user.testedBy;
+    r.Comment = user.comment;
+    r.Temperature = user.temperature;
+    r.TestSite = user.site;
+    r.Humidity = user.humidity;
+    r.Pressure = user.pressure;
+    r.CommentsHeading = mSettings.commentsHeading + QStringLiteral("\r\n") + QString(kCommentsRuleLength, QLatin1Char('-'));
+    r.StartTime = LongDateTimeText(CurrentDateTime());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+// ---------------------------------------------------------------------------------------------
+
+void FirmwareTestRunner::BeginRun()
+{
+    mData.Report.Status = QStringLiteral("RUNNING");
+    mData.AbortRequested = false;
+    mAbortPressed.invalidate();
+    mCommandErrors = false;
+    mSourceStopped = false;
+}
+
+FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps)
+{
+    mRunning = true;
+    for (const FirmwareTestStep &step : steps) {
+        if (step.box->checkState() == Qt::Checked && step.index < mData.TestSuffixes.size()) {
+            PaintRunning(step.box, true);
+            for (int run = 0; run < step.runs && !mSourceStopped; ++run) {
+                // Each repeat interrupts the equipment's power again: none starts after Abort.
+                if (run > 0 && mData.AbortRequested)
+                    break;
+                RunFirmwareTest(mData.TestSuffixes[step.index], mData.TestDurations.value(step.index), step.after);
+            }
+            PaintRunning(step.box, false);
+        }
+        if (mData.AbortRequested || mSourceStopped)
+            break;
+    }
+    mRunning = false;
+    if (mSourceStopped)
+        return FirmwareRunEnd::SourceStopped;
+    if (mData.AbortRequested)
+        return FirmwareRunEnd::UserAbort;
+    return mCommandErrors ? FirmwareRunEnd::CompletedWithErrors : FirmwareRunEnd::Completed;
+}
+
+void FirmwareTestRunner::FinishRun(FirmwareRunEnd end)
+{
+    FirmwareReportRec &r = mData.Report;
+    switch (end) {
+    case FirmwareRunEnd::Completed:
+    case FirmwareRunEnd::CompletedWithErrors:
+        r.EndTime = LongDateTimeText(CurrentDateTime());
+        r.Status = end == FirmwareRunEnd::Completed ? QStringLiteral("COMPLETED")
+                                                    : QStringLiteral("COMPLETED WITH ERRORS");
+        break;
+    case FirmwareRunEnd::UserAbort:
+        mView.showStatus(QStringLiteral("Test sequence aborted by user..."));
+        r.EndTime = QStringLiteral("NONE");
+        r.Status = QStringLiteral("USER ABORT");
+        break;
+    case FirmwareRunEnd::SourceStopped:
+        mView.showStatus(QStringLiteral("Test sequence stopped: the source stopped answering..."));
+        r.EndTime = QStringLiteral("NONE");
+        r.Status = QStringLiteral("SOURCE STOPPED ANSWERING");
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One test
+// ---------------------------------------------------------------------------------------------
+
+void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, AfterTestCommand after)
+{
+    const QString command = mSettings.commandPrefix + suffix;
+    QProgressBar *progress = mView.progress;
+    progress->setValue(0);
+    progress->setMaximum(qMax(1, seconds));
+
+    SendCommand(0, kOutputOn);
+    gSteadyState.OutputOn = 1;
+    ShowOutputState(mView.window);
+    ReadErrorQueue();
+    IsTestDone(0);   // with a link, one completion query before the test starts
+    SendCommand(0, command);
+    if (after == AfterTestCommand::KeepOutputOn) {
+        // The firmware opens the relay as the test starts; in the low range it must stay closed.
+        DelayMs(float(gRelayHoldOffMs));
+        SendCommand(0, kOutputOn);
+        DelayMs(float(gRelayHoldOffMs));
+    }
+
+    const QString refused = ReadErrorQueue();
+    if (!refused.isEmpty()) {
+        mCommandErrors = true;
+        MsgBox(refused + QStringLiteral("\r\nTEST EXECUTION ERROR : Could not issue '\r\n") + command
+                   + QStringLiteral("' successfully."),
+               vbInformation);
+        mView.showStatus(QStringLiteral("Command Execution Error..."));
+    } else {
+        mView.showStatus(command + QStringLiteral(" in progress"));
+        int count = seconds;
+        int unanswered = 0;
+        bool waitFirst = after == AfterTestCommand::WaitFirst;
+        for (;;) {
+            --count;
+            if (after == AfterTestCommand::KeepOutputOn)
+                SendCommand(0, kOutputOn);
+            Poll state = Poll::NotDone;
+            if (!(waitFirst && count >= 0))
+                state = PollSource(count);
+            unanswered = state == Poll::NoReply ? unanswered + 1 : 0;
+            if (progress->value() < progress->maximum())
+                progress->setValue(progress->value() + 1);
+            if (unanswered >= kUnansweredPolls) {
+                mSourceStopped = true;
+                MsgBox(QStringLiteral("The source stopped answering during '") + command
+                           + QStringLiteral("'.\r\nThe test sequence was stopped; check the source and its link."),
+                       vbExclamation);
+                break;
+            }
+            if (state != Poll::Done && AbortGraceOver()) {
+                MsgBox(QStringLiteral("The source did not report the end of '") + command
+                           + QStringLiteral("' after Abort.\r\nCheck the source before the next test."),
+                       vbExclamation);
+                break;
+            }
+            WaitSeconds(mSettings.pollSeconds);
+            if (mData.AbortRequested)
+                waitFirst = false;
+            if (state == Poll::Done)
+                break;
+        }
+        if (!mSourceStopped)
+            mView.showStatus(QStringLiteral("Completed"));
+        progress->setValue(0);
+    }
+
+    if (mSourceStopped)
+        return;   // its error queue cannot be read either
+    const QString remaining = ReadErrorQueue();
+    if (!remaining.isEmpty())
+        mView.showStatus(remaining.trimmed());
+}
+
+bool FirmwareTestRunner::IsTestDone(int count)
+{
+    return PollSource(count) == Poll::Done;
+}
+
+FirmwareTestRunner::Poll FirmwareTestRunner::PollSource(int count)
+{
+    if (!HaveLink())
+        return mData.AbortRequested || count <= 0 ? Poll::Done : Poll::NotDone;
+    const QString reply = QuerySource(0, mSettings.pollQuery, 0);
+    if (reply.isEmpty())
+        return Poll::NoReply;
+    return reply == mSettings.doneReply ? Poll::Done : Poll::NotDone;
+}
+
+bool FirmwareTestRunner::AbortGraceOver() const
+{
+    return HaveLink() && mData.AbortRequested && mAbortPressed.isValid()
+        && mAbortPressed.elapsed() >= qint64(kAbortGraceSeconds * 1000.0 * gWaitTimeScale);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Abort
+// ---------------------------------------------------------------------------------------------
+
+void FirmwareTestRunner::AbortFirmwareTest()
+{
+    if (HaveLink()) {
+        if (QueryWaiting()) {
+            // Held by the command layer and sent right after the reply that is awaited.
+            SendCommand(0, QStringLiteral("ABORT"));
+        } else if (!SendCommandChecked(0, QStringLiteral("ABORT")).isEmpty()) {
+            MsgBox(mSettings.abortFailedText, vbInformation);
+        }
+    }
+    mData.AbortRequested = true;
+    if (!mAbortPressed.isValid())
+        mAbortPressed.start();
+}

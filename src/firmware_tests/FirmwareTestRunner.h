@@ -1,0 +1,145 @@
+// The firmware test runner of the firmware test windows (DO-160 section 16, MIL-STD-704): one
+// run takes the ticked tests in order; each test closes the output relay, sends the test's
+// command and polls the source until its firmware reports completion, with a progress bar,
+// status texts and Abort. The report record of the run is filled when it starts and completed
+// when it ends. What differs between the windows is data (FirmwareRunnerSettings) and the
+// steps each window hands to RunTests.
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QProgressBar;
+class QWidget;
+
+// The report record of a firmware test window: the last run and the user data of its report.
+struct FirmwareReportRec {
+    QString Header1;
+    QString Header2;
+    QString Title;
+    QString TestFile;           // file name of the test file, or one blank
+    QString TestType;
+    QString NominalVoltage;
+    QString NominalFrequency;
+    QString Status;             // "RUNNING", then how the run ended (FirmwareRunEnd)
+    QString Eut;
+    QString TestedBy;
+    QString Comment;
+    QString TestSite;
+    QString Temperature;
+    QString Humidity;
+    QString Pressure;
+    QString CommentsHeading;
+    QString StartTime;
+    QString EndTime;            // "NONE" when the run did not complete
+};
+
+// A firmware test window's runner data. It outlives the window (the window is created afresh
+// at each opening), so the report record keeps the last run until the program ends.
+struct FirmwareRunnerData {
+    QStringList TestSuffixes;
+    QList<short> TestDurations;     // seconds
+    bool AbortRequested = false;
+    QString TestFileName;           // full path of the present test file, empty when none
+    FirmwareReportRec Report;
+};
+
+// What a window's runner does differently.
+struct FirmwareRunnerSettings {
+    QString commandPrefix;          // before a test's suffix: "*OPC;:DO160"
+    QString abortFailedText;        // shown when the source refuses "ABORT"
+    QString commentsHeading;        // first line of the record's CommentsHeading
+    QString pollQuery = QStringLiteral("*OPC?");
+    QString doneReply = QStringLiteral("+1");   // the whole reply that means "completed"
+    float pollSeconds = 1.0f;       // pace of the completion poll
+};
+
+// What the runner shows on its window.
+struct FirmwareRunnerView {
+    QWidget *window = nullptr;                      // holds the output indicator
+    QProgressBar *progress = nullptr;
+    std::function<void(const QString &)> showStatus; // the status bar's simple text
+};
+
+// What follows a test's command.
+enum class AfterTestCommand {
+    Nothing,
+    KeepOutputOn,   // "outp 1" between two relay hold-offs, then before every poll
+    WaitFirst       // no completion poll before the test's full duration has passed
+};
+
+// One box of a run: its test (index into the tables), how often it runs, what follows its
+// command.
+struct FirmwareTestStep {
+    QCheckBox *box = nullptr;
+    int index = 0;
+    int runs = 1;
+    AfterTestCommand after = AfterTestCommand::Nothing;
+};
+
+enum class FirmwareRunEnd { Completed, CompletedWithErrors, UserAbort, SourceStopped };
+
+// The user-data texts of a window's report header.
+struct FirmwareUserData {
+    QString eut, testedBy, comment, site, temperature, humidity, pressure;
+};
+
+// The estimate's three lines: "Times: hh:mm:ss", "Total:   " and the duration, "Ends:   " and
+// now plus the duration (hours of a time of day).
+QString FirmwareEstimateText(int seconds, const QDateTime &now);
+
+class FirmwareTestRunner {
+public:
+    FirmwareTestRunner(FirmwareRunnerData &data, FirmwareRunnerSettings settings, FirmwareRunnerView view);
+
+    // Fills the record at the start of a run: header lines, title, test file, test type and
+    // nominal values by dcMode (0 AC, 1 DC), user data, comments heading and start time.
+    void FillReportHeader(int dcMode, const QString &title, const FirmwareUserData &user);
+
+    // Marks the run started: Status "RUNNING", the abort flag cleared.
+    void BeginRun();
+
+    // Runs the ticked boxes of steps in order (a box counts when it is ticked as the run reaches
+    // it); stops after the box during which Abort was pressed, and at once when the source has
+    // stopped answering.
+    FirmwareRunEnd RunTests(const QList<FirmwareTestStep> &steps);
+
+    // Completes the record (and the status text) for how the run ended.
+    void FinishRun(FirmwareRunEnd end);
+
+    // One test: relay on, error queue, the command, the poll until completion.
+    void RunFirmwareTest(const QString &suffix, int seconds, AfterTestCommand after);
+
+    // Whether the running test has finished: with a link, the poll query answered exactly the
+    // done reply; without one, Abort was pressed or count has run out.
+    bool IsTestDone(int count);
+
+    // Abort: "ABORT" to the source (with a link) and the abort flag. Pressed while a query waits
+    // for its reply, the command goes out right after that reply.
+    void AbortFirmwareTest();
+
+    bool Running() const { return mRunning; }
+
+    // How long a poll waits for the source to end a test after Abort, and how many polls in a
+    // row may go unanswered before the run gives up on the source.
+    static constexpr float kAbortGraceSeconds = 10.0f;
+    static constexpr int kUnansweredPolls = 5;
+
+private:
+    enum class Poll { Done, NotDone, NoReply };
+    Poll PollSource(int count);
+    bool AbortGraceOver() const;
+
+    FirmwareRunnerData &mData;
+    FirmwareRunnerSettings mSettings;
+    FirmwareRunnerView mView;
+    bool mRunning = false;
+    bool mCommandErrors = false;
+    bool mSourceStopped = false;
+    QElapsedTimer mAbortPressed;
+};

@@ -1,0 +1,9 @@
+// Program-wide state of the firmware test windows.
+#include "firmware_tests/Globals.h"
+
+FirmwareRunnerData gDo160Runner;
+
+void ResetFirmwareTestGlobals()
+{
+    gDo160Runner = FirmwareRunnerData{};
+}

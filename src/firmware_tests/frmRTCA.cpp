@@ -1,0 +1,940 @@
+// The DO-160 section 16 window: construction, Load and Activate, the DO-160 rules on its
+// controls, the run, closing, and the File menu.
+#include "firmware_tests/frmRTCA.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "firmware_tests/Do160TestFile.h"
+#include "firmware_tests/Globals.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/Waits.h"
+#include "platform/Clock.h"
+#include "platform/FormActivation.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+#include "platform/StringTable.h"
+#include "report/WordReport.h"
+#include "shell/Settings.h"
+
+namespace {
+
+constexpr int kHelpTopic = 360;
+constexpr int kQueryTimeoutSeconds = 2;
+constexpr float kActivateSettleMs = 1000.0f;   // before the source is asked for its standard
+constexpr int kActivateRetryMs = 50;
+const QString kExtension = QStringLiteral(".160");
+
+FirmwareRunnerSettings Do160RunnerSettings()
+{
+    FirmwareRunnerSettings s;
+    s.commandPrefix = QStringLiteral("*OPC;:DO160");
+    s.abortFailedText = QStringLiteral("COMMAND ERROR : Failed to ABORT DO160 Test for phase.");
+    s.commentsHeading = QStringLiteral("User Comments");
+    return s;
+}
+
+template <std::size_t N> int LastChecked(const std::array<QRadioButton *, N> &options)
+{
+    int index = 0;
+    for (std::size_t i = 0; i < N; ++i)
+        if (options[i]->isChecked())
+            index = int(i);
+    return index;
+}
+
+void HideAndClear(QCheckBox *box)
+{
+    box->hide();
+    box->setCheckState(Qt::Unchecked);
+}
+
+QLabel *TaggedLabel(const QString &name, const QString &text, int tag, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (tag > 0)
+        label->setProperty(kResTagProperty, QString::number(tag));
+    return label;
+}
+
+QLineEdit *Box(const QString &name, const QString &text, const QString &toolTip, QWidget *parent)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setToolTip(toolTip);
+    return box;
+}
+
+QAction *Entry(QMenu *menu, const QString &name, int tag, const QKeySequence &shortcut = {})
+{
+    QAction *a = menu->addAction(QString::number(tag));
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    return a;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmRTCA::frmRTCA(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmRTCA"));
+    setWindowTitle(QStringLiteral("RTCA-DO160"));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    BuildControls();
+    mRunner = std::make_unique<FirmwareTestRunner>(
+        gDo160Runner, Do160RunnerSettings(),
+        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { StatusBar1->showMessage(text); }});
+    ConnectHandlers();
+    FormLoad();
+}
+
+frmRTCA::~frmRTCA() = default;
+
+void frmRTCA::BuildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    BuildMenus();
+    outer->setMenuBar(menuBar);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(BuildLeftColumn());
+    middle->addWidget(BuildTests(), 1);
+    middle->addWidget(BuildRightColumn());
+    outer->addLayout(middle);
+    outer->addWidget(BuildUserData());
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    outer->addWidget(ProgressBar1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel1 = new QLabel(QStringLiteral("Status"), StatusBar1);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusPanel1->setToolTip(QStringLiteral("Status"));
+    StatusBar1->addWidget(StatusPanel1, 1);
+    outer->addWidget(StatusBar1);
+
+    // A fixed dialog.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmRTCA::BuildMenus()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    mnuFile = menuBar->addMenu(QStringLiteral("1000"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFnew = Entry(mnuFile, QStringLiteral("mnuFnew"), 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFOpen = Entry(mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFSave = Entry(mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFSAs = Entry(mnuFile, QStringLiteral("mnuFSAs"), 1005);
+    mnuFile->addSeparator();
+    mnuFPrint = Entry(mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFile->addSeparator();
+    mnuFExit = Entry(mnuFile, QStringLiteral("mnuFExit"), 1012);
+    mnuRun = menuBar->addMenu(QStringLiteral("1051"));
+    mnuRun->setObjectName(QStringLiteral("mnuRun"));
+    mnuRAll = Entry(mnuRun, QStringLiteral("mnuRAll"), 1055);
+    mnuRun->addSeparator();
+    mnuRStop = Entry(mnuRun, QStringLiteral("mnuRStop"), 1062);
+    mnuHelp = menuBar->addAction(QStringLiteral("1090"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+}
+
+QWidget *frmRTCA::BuildLeftColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    cmdStart = new QPushButton(QStringLiteral("S&tart"), column);
+    cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    cmdAbort = new QPushButton(QStringLiteral("&Abort"), column);
+    cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
+    lblTestTime = new QLabel(QStringLiteral("Times: hh:mm:ss"), column);
+    lblTestTime->setObjectName(QStringLiteral("lblTestTime"));
+    lblTestTime->setFrameShape(QFrame::Box);
+    lblTestTime->setMinimumHeight(lblTestTime->fontMetrics().lineSpacing() * 3 + 6);
+    lblTestTime->setAutoFillBackground(true);
+    lblTestTime->setBackgroundRole(QPalette::ToolTipBase);
+    lblTestTime->setForegroundRole(QPalette::ToolTipText);
+    cmdPrint = new QPushButton(QStringLiteral("Print Report"), column);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    imgOutput = new QLabel(column);
+    imgOutput->setObjectName(QStringLiteral("imgOutput"));
+    imgOutput->setFixedSize(16, 16);
+    imgOutput->setStyleSheet(QStringLiteral("background-color: red; border-radius: 8px;"));
+    imgOutput->hide();
+    lblOutput = new QLabel(QStringLiteral("Output ON"), column);
+    lblOutput->setObjectName(QStringLiteral("lblOutput"));
+    QFont bold = lblOutput->font();
+    bold.setBold(true);
+    lblOutput->setFont(bold);
+    lblFType = new QLabel(QStringLiteral("Fnom:"), column);
+    lblFType->setObjectName(QStringLiteral("lblFType"));
+    lblFType->setStyleSheet(QStringLiteral("color: blue;"));
+    lblFNom = new QLabel(QStringLiteral("400 Hz"), column);
+    lblFNom->setObjectName(QStringLiteral("lblFNom"));
+    lblFNom->setFont(QFont(QStringLiteral("Arial"), 10));
+    lblFNom->setStyleSheet(QStringLiteral("color: yellow; background-color: black;"));
+
+    layout->addWidget(cmdStart);
+    layout->addWidget(cmdAbort);
+    layout->addWidget(lblTestTime);
+    layout->addWidget(cmdPrint);
+    auto *output = new QHBoxLayout;
+    output->addWidget(imgOutput);
+    output->addWidget(lblOutput);
+    layout->addLayout(output);
+    auto *fnom = new QHBoxLayout;
+    fnom->addWidget(lblFType);
+    fnom->addWidget(lblFNom);
+    layout->addLayout(fnom);
+    layout->addStretch();
+    return column;
+}
+
+QWidget *frmRTCA::BuildTests()
+{
+    auto *area = new QWidget(this);
+    auto *layout = new QVBoxLayout(area);
+    tabSections = new QTabBar(area);
+    tabSections->setObjectName(QStringLiteral("tabSections"));
+    const QStringList tabs = {"Normal State", "Emergency", "Abnormal", "Observations"};
+    const QStringList tips = {"Test selections for Normal State Tests", "Test selections for Emergency tests",
+                              "Test selections for Abnormal tests", "User observations made during test"};
+    for (int i = 0; i < tabs.size(); ++i) {
+        tabSections->addTab(tabs[i]);
+        tabSections->setTabToolTip(i, tips[i]);
+    }
+    layout->addWidget(tabSections);
+
+    // The four frames share one place; the tab strip shows one of them.
+    auto *stack = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        fraTestMode[i] = new QFrame(area);
+        fraTestMode[i]->setObjectName(QStringLiteral("fraTestMode_%1").arg(i));
+        fraTestMode[i]->setFrameShape(QFrame::StyledPanel);
+        stack->addWidget(fraTestMode[i], 0, 0);
+    }
+    layout->addLayout(stack);
+
+    auto box = [](QFrame *frame, const QString &name, int index) {
+        auto *b = new QCheckBox(frame);
+        b->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
+        return b;
+    };
+    auto *normal = new QGridLayout(fraTestMode[0]);
+    for (int i = 0; i < kDo160NormalTests; ++i) {
+        chkNormal[i] = box(fraTestMode[0], QStringLiteral("chkNormal"), i);
+        chkNormal[i]->setText(QString::fromUtf8(kDo160TestTable[i].caption));
+        normal->addWidget(chkNormal[i], i, 0);
+    }
+    cmbFreq = new QComboBox(fraTestMode[0]);
+    cmbFreq->setObjectName(QStringLiteral("cmbFreq"));
+    cmbFreq->setEditable(true);
+    normal->addWidget(cmbFreq, DO160_FREQ_MODULATION, 1);
+    cmbVMod = new QComboBox(fraTestMode[0]);
+    cmbVMod->setObjectName(QStringLiteral("cmbVMod"));
+    cmbVMod->setEditable(true);
+    normal->addWidget(cmbVMod, DO160_VOLT_MODULATION, 1);
+    auto *interruption = new QHBoxLayout;
+    cmbInt = new QComboBox(fraTestMode[0]);
+    cmbInt->setObjectName(QStringLiteral("cmbInt"));
+    txtRepeat = new QLineEdit(QStringLiteral("2"), fraTestMode[0]);
+    txtRepeat->setObjectName(QStringLiteral("txtRepeat"));
+    txtRepeat->setAlignment(Qt::AlignCenter);
+    txtRepeat->setMaximumWidth(32);
+    lblTimes = new QLabel(QStringLiteral("X"), fraTestMode[0]);
+    lblTimes->setObjectName(QStringLiteral("lblTimes"));
+    interruption->addWidget(cmbInt);
+    interruption->addWidget(lblTimes);
+    interruption->addWidget(txtRepeat);
+    normal->addLayout(interruption, DO160_POWER_INTERRUPTION, 1);
+    chkNormal[DO160_FREQ_TRANSIENTS]->hide();
+    chkNormal[DO160_FREQ_VARIATIONS]->hide();
+
+    auto *emergency = new QVBoxLayout(fraTestMode[1]);
+    for (int i = 0; i < kDo160EmergencyTests; ++i) {
+        chkEmergency[i] = box(fraTestMode[1], QStringLiteral("chkEmergency"), i);
+        chkEmergency[i]->setText(QString::fromUtf8(kDo160TestTable[kDo160EmergencyOffset + i].caption));
+        emergency->addWidget(chkEmergency[i]);
+    }
+    emergency->addStretch();
+    auto *abnormal = new QVBoxLayout(fraTestMode[2]);
+    for (int i = 0; i < kDo160AbnormalTests; ++i) {
+        chkAbnormal[i] = box(fraTestMode[2], QStringLiteral("chkAbnormal"), i);
+        chkAbnormal[i]->setText(QString::fromUtf8(kDo160TestTable[kDo160AbnormalOffset + i].caption));
+        abnormal->addWidget(chkAbnormal[i]);
+    }
+    abnormal->addStretch();
+    chkAbnormal[DO160_ABNORMAL_FREQ_TRANSIENT - kDo160AbnormalOffset]->hide();
+
+    auto *observations = new QVBoxLayout(fraTestMode[3]);
+    txtObservations = new QPlainTextEdit(QStringLiteral("Observations:"), fraTestMode[3]);
+    txtObservations->setObjectName(QStringLiteral("txtObservations"));
+    observations->addWidget(txtObservations);
+
+    // The Normal State frame shows first, its tab selected.
+    fraTestMode[1]->hide();
+    fraTestMode[2]->hide();
+    fraTestMode[3]->hide();
+
+    auto *buttons = new QHBoxLayout;
+    cmdSelect = new QPushButton(QStringLiteral("Select All"), area);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdUnselect = new QPushButton(QStringLiteral("Unselect All"), area);
+    cmdUnselect->setObjectName(QStringLiteral("cmdUnselect"));
+    buttons->addWidget(cmdSelect);
+    buttons->addWidget(cmdUnselect);
+    layout->addLayout(buttons);
+    return area;
+}
+
+QWidget *frmRTCA::BuildRightColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    auto frame = [column](const QString &name, const QString &title) {
+        auto *f = new QGroupBox(title, column);
+        f->setObjectName(name);
+        new QVBoxLayout(f);
+        return f;
+    };
+    auto option = [](QGroupBox *f, const QString &name, int index, const QString &caption) {
+        auto *o = new QRadioButton(caption, f);
+        o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
+        f->layout()->addWidget(o);
+        return o;
+    };
+    fraPhase = frame(QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"));
+    const QStringList phases = {"A", "B", "C", "All"};
+    for (int i = 0; i < kDo160Phases; ++i)
+        optPhase[i] = option(fraPhase, QStringLiteral("optPhase"), i, phases[i]);
+    fraStandard = frame(QStringLiteral("fraStandard"), QStringLiteral("Standard:"));
+    for (int i = 0; i < DO160_STANDARDS; ++i)
+        optStandard[i] = option(fraStandard, QStringLiteral("optStandard"), i, kDo160StandardCaptions[i]);
+    fraGroup = frame(QStringLiteral("fraGroup"), QStringLiteral("&Group:"));
+    for (int i = 0; i < kDo160Groups; ++i)
+        optGroup[i] = option(fraGroup, QStringLiteral("optGroup"), i, QStringLiteral("Group %1").arg(i + 1));
+    optPhase[0]->setChecked(true);
+    optStandard[STD_RTCA]->setChecked(true);
+    optGroup[0]->setChecked(true);
+    layout->addWidget(fraPhase);
+    layout->addWidget(fraStandard);
+    layout->addWidget(fraGroup);
+    layout->addStretch();
+    return column;
+}
+
+QWidget *frmRTCA::BuildUserData()
+{
+    fraUserData = new QGroupBox(QStringLiteral("User Data:"), this);
+    fraUserData->setObjectName(QStringLiteral("fraUserData"));
+    fraUserData->setProperty(kResTagProperty, QStringLiteral("1400"));
+    auto *grid = new QGridLayout(fraUserData);
+    txtTestedBy = Box(QStringLiteral("txtTestedBy"), QStringLiteral("Test department"),
+                      QStringLiteral("Enter user or department info"), fraUserData);
+    txtEUT = Box(QStringLiteral("txtEUT"), QString(), QStringLiteral("Equipment Under Test model"), fraUserData);
+    txtTemp = Box(QStringLiteral("txtTemp"), QStringLiteral("25 \u00B0C"), QString(), fraUserData);
+    txtHumidity = Box(QStringLiteral("txtHumidity"), QStringLiteral("95 %"), QString(), fraUserData);
+    txtComment = Box(QStringLiteral("txtComment"), QString(), QStringLiteral("General information about test conditions"),
+                     fraUserData);
+    txtSite = Box(QStringLiteral("txtSite"), QString(), QString(), fraUserData);
+    txtPressure = Box(QStringLiteral("txtPressure"), QString(), QString(), fraUserData);
+    const QList<std::tuple<QString, QString, int, QLineEdit *>> rows = {
+        {"lblTestedBy", "Tested by:", 1403, txtTestedBy}, {"lblEUT", "EUT:", 1404, txtEUT},
+        {"lblTemp", "Temp:", 0, txtTemp},                 {"lblHumidity", "Hum:", 0, txtHumidity},
+        {"lblComment", "Comment:", 2001, txtComment},     {"lblSite", "Test Site:", 0, txtSite},
+        {"lblPressure", "Press:", 0, txtPressure}};
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto &[name, text, tag, edit] = rows[i];
+        grid->addWidget(TaggedLabel(name, text, tag, fraUserData), i / 2, (i % 2) * 2);
+        grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
+    }
+    return fraUserData;
+}
+
+void frmRTCA::ConnectHandlers()
+{
+    for (QRadioButton *o : optStandard)
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optStandard_Click();
+        });
+    for (QRadioButton *o : optGroup)
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optGroup_Click();
+        });
+    for (QRadioButton *o : optPhase)
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                UpdateTestAvailability();
+        });
+    auto estimateOnChange = [this](QCheckBox *b) {
+        connect(b, &QCheckBox::stateChanged, this, [this] { RefreshEstimate(); });
+    };
+    for (QCheckBox *b : chkNormal)
+        estimateOnChange(b);
+    for (QCheckBox *b : chkEmergency)
+        estimateOnChange(b);
+    for (QCheckBox *b : chkAbnormal)
+        estimateOnChange(b);
+    connect(tabSections, &QTabBar::currentChanged, this, [this] { tabSections_Click(); });
+    connect(txtRepeat, &QLineEdit::textChanged, this, [this] { txtRepeat_Change(); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { SelectTabTests(1); });
+    connect(cmdUnselect, &QPushButton::clicked, this, [this] { SelectTabTests(0); });
+    connect(cmdStart, &QPushButton::clicked, this, &frmRTCA::cmdStart_Click);
+    connect(mnuRAll, &QAction::triggered, this, &frmRTCA::cmdStart_Click);
+    connect(cmdAbort, &QPushButton::clicked, this, &frmRTCA::AbortFirmwareTest);
+    connect(mnuRStop, &QAction::triggered, this, &frmRTCA::AbortFirmwareTest);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmRTCA::cmdPrint_Click);
+    connect(mnuFPrint, &QAction::triggered, this, &frmRTCA::cmdPrint_Click);
+    connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
+    connect(mnuFnew, &QAction::triggered, this, &frmRTCA::mnuFnew_Click);
+    connect(mnuFOpen, &QAction::triggered, this, &frmRTCA::mnuFOpen_Click);
+    connect(mnuFSave, &QAction::triggered, this, &frmRTCA::mnuFSave_Click);
+    connect(mnuFSAs, &QAction::triggered, this, &frmRTCA::mnuFSAs_Click);
+    connect(mnuFExit, &QAction::triggered, this, &frmRTCA::mnuFExit_Click);
+
+    // Activate: again whenever the window takes the focus back from another form of the
+    // program; its own message boxes, common dialogs and pop-ups do not count.
+    mActivateTimer = new QTimer(this);
+    mActivateTimer->setSingleShot(true);
+    connect(mActivateTimer, &QTimer::timeout, this, &frmRTCA::RunRequestedActivate);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        if (!now || !mActivatedOnce)
+            return;
+        if (now != windowHandle()) {
+            if (IsProgramForm(WidgetOfWindow(now)))
+                mOtherFormActive = true;
+            return;
+        }
+        if (mOtherFormActive) {
+            mOtherFormActive = false;
+            RequestActivate();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load and Activate
+// ---------------------------------------------------------------------------------------------
+
+void frmRTCA::FormLoad()
+{
+    const bool numbered = IsFirstFamily(gModelIndex);
+    for (int i = 0; i < 3; ++i)
+        optPhase[i]->setText(numbered ? QString::number(i + 1) : QString(QChar('A' + i)));
+    cmbFreq->addItems(kDo160FrequencyLevels);
+    cmbFreq->setCurrentIndex(0);
+    cmbVMod->addItems(kDo160ModulationDepths);
+    cmbVMod->setCurrentIndex(0);
+    FillInterruptChoices();
+    UpdateTestAvailability();
+    gDo160Runner.TestFileName.clear();
+    LoadResCaptions(this);
+    StartWordProcessor(this);
+}
+
+void frmRTCA::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!mActivatedOnce) {
+        mActivatedOnce = true;
+        RequestActivate();
+    }
+}
+
+void frmRTCA::RequestActivate()
+{
+    mActivateTimer->start(0);
+}
+
+bool frmRTCA::ActivatePending() const
+{
+    return mActivateTimer->isActive();
+}
+
+void frmRTCA::RunRequestedActivate()
+{
+    // A run owns the selections the report reads: it is never changed under it.
+    if (mRunner->Running())
+        return;
+    // Activate asks the source; inside a query that is under way it would get no answer.
+    if (gQueryInProgress != 0 || TransportBusyFlags.Query != 0) {
+        mActivateTimer->start(kActivateRetryMs);
+        return;
+    }
+    Form_Activate();
+}
+
+void frmRTCA::Form_Activate()
+{
+    const bool multiPhase = gSteadyState.ThreePhase == 1;
+    if (multiPhase) {
+        fraPhase->setEnabled(true);
+        for (QRadioButton *o : optPhase)
+            o->setEnabled(true);
+        if (IsSplitPhase(gModelIndex))
+            optPhase[1]->setEnabled(false);
+        optPhase[kDo160PhaseAll]->setChecked(true);
+    } else {
+        fraPhase->setEnabled(false);
+        optPhase[0]->setChecked(true);
+        optPhase[0]->setEnabled(true);
+        for (int i = 1; i < kDo160Phases; ++i)
+            optPhase[i]->setEnabled(false);
+    }
+    GroupCaption();
+
+    for (int i = 0; i < 2; ++i) {
+        chkNormal[i]->setText(QString::fromUtf8(kDo160TestTable[i].caption));
+        chkEmergency[i]->setText(QString::fromUtf8(kDo160TestTable[kDo160EmergencyOffset + i].caption));
+    }
+    QCheckBox *unbalance[] = {chkNormal[DO160_NORMAL_UNBALANCE],
+                              chkEmergency[DO160_EMERGENCY_UNBALANCE - kDo160EmergencyOffset]};
+    for (QCheckBox *b : unbalance) {
+        if (multiPhase)
+            b->show();
+        else
+            HideAndClear(b);
+    }
+    chkNormal[DO160_FREQ_MODULATION]->show();
+    cmbFreq->show();
+    chkNormal[DO160_WAVE_DISTORTION]->show();
+    cmbVMod->show();
+    chkNormal[DO160_VOLT_MODULATION]->setText(QString::fromUtf8(kDo160TestTable[DO160_VOLT_MODULATION].caption));
+    ShowOutputState(this);
+    BuildTestTable();
+    SetTestDurations();
+
+    if (gInterfaceType != IF_SIMULATION) {
+        DelayMs(kActivateSettleMs);
+        const QString standard = QuerySource(0, QStringLiteral("do160:stan?"), kQueryTimeoutSeconds);
+        optStandard[Do160StandardFromReply(standard)]->setChecked(true);
+        const QString group = QuerySource(0, QStringLiteral("do160:gro?"), kQueryTimeoutSeconds);
+        if (const std::optional<int> g = Do160GroupFromReply(group))
+            optGroup[*g]->setChecked(true);
+    } else {
+        optStandard[STD_RTCA]->setChecked(true);
+        optGroup[0]->setChecked(true);
+    }
+
+    lblFNom->setText(FormatNumber(gSteadyState.Frequency, QStringLiteral("###")) + QStringLiteral(" Hz"));
+    QCheckBox *surge = chkAbnormal[DO160_ABNORMAL_SURGE - kDo160AbnormalOffset];
+    const bool highRange = gSteadyState.VoltageRange != 0;
+    surge->setEnabled(highRange);
+    surge->setText(highRange ? QString::fromUtf8(kDo160TestTable[DO160_ABNORMAL_SURGE].caption)
+                             : kDo160LowRangeSurgeCaption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DO-160 rules on the controls
+// ---------------------------------------------------------------------------------------------
+
+int frmRTCA::SelectedStandard() const
+{
+    return LastChecked(optStandard);
+}
+
+int frmRTCA::SelectedGroup() const
+{
+    return LastChecked(optGroup);
+}
+
+int frmRTCA::SelectedPhase() const
+{
+    return LastChecked(optPhase);
+}
+
+void frmRTCA::BuildTestTable()
+{
+    gDo160Runner.TestSuffixes.clear();
+    gDo160Runner.TestDurations.clear();
+    for (int i = 0; i < kDo160Tests; ++i) {
+        QString suffix = QString::fromLatin1(kDo160TestTable[i].suffix);
+        if (i == DO160_FREQ_MODULATION)
+            suffix += cmbFreq->currentText();
+        else if (i == DO160_VOLT_MODULATION)
+            suffix += cmbVMod->currentText();
+        else if (i == DO160_POWER_INTERRUPTION)
+            suffix += cmbInt->currentText();
+        gDo160Runner.TestSuffixes << suffix;
+        gDo160Runner.TestDurations << kDo160TestTable[i].seconds;
+    }
+}
+
+void frmRTCA::SetTestDurations()
+{
+    const int standard = SelectedStandard();
+    if (!Do160HasGroups(standard)) {
+        BuildTestTable();
+        return;
+    }
+    if (gDo160Runner.TestSuffixes.size() != kDo160Tests)
+        BuildTestTable();
+    gDo160Runner.TestDurations = Do160Durations(standard, SelectedGroup());
+}
+
+void frmRTCA::FillInterruptChoices()
+{
+    cmbInt->clear();
+    cmbInt->addItems(Do160InterruptChoices(SelectedStandard(), SelectedGroup()));
+    cmbInt->setCurrentIndex(0);
+}
+
+void frmRTCA::GroupCaption()
+{
+    const std::optional<std::array<QString, kDo160Groups>> captions = Do160GroupCaptions(SelectedStandard());
+    fraGroup->setVisible(captions.has_value());
+    if (captions)
+        for (int i = 0; i < kDo160Groups; ++i)
+            optGroup[i]->setText((*captions)[i]);
+}
+
+void frmRTCA::UpdateTestAvailability()
+{
+    const int standard = SelectedStandard();
+    QCheckBox *transients = chkNormal[DO160_FREQ_TRANSIENTS];
+    QCheckBox *variations = chkNormal[DO160_FREQ_VARIATIONS];
+    QCheckBox *abnormalTransient = chkAbnormal[DO160_ABNORMAL_FREQ_TRANSIENT - kDo160AbnormalOffset];
+    if (!Do160HasGroups(standard)) {
+        HideAndClear(transients);
+        HideAndClear(variations);
+        HideAndClear(abnormalTransient);
+    } else if (SelectedGroup() == 0) {
+        transients->show();
+        HideAndClear(variations);
+        abnormalTransient->show();
+    } else {
+        HideAndClear(transients);
+        variations->show();
+        HideAndClear(abnormalTransient);
+    }
+    // Every standard: only RTCA2 on all phases has the three-phase unbalance test.
+    QCheckBox *unbalance = chkAbnormal[DO160_ABNORMAL_UNBALANCE - kDo160AbnormalOffset];
+    if (standard == STD_RTCA2 && SelectedPhase() == kDo160PhaseAll)
+        unbalance->show();
+    else
+        HideAndClear(unbalance);
+}
+
+QString frmRTCA::EstimateTestTime() const
+{
+    const QList<short> &d = gDo160Runner.TestDurations;
+    int seconds = 0;
+    for (int i = 0; i < kDo160NormalTests; ++i) {
+        if (chkNormal[i]->checkState() != Qt::Checked)
+            continue;
+        seconds += d.value(i);
+        if (i == DO160_POWER_INTERRUPTION)
+            seconds += (Do160RepeatCount(txtRepeat->text()) - 1) * d.value(i);
+    }
+    for (int i = 0; i < kDo160EmergencyTests; ++i)
+        if (chkEmergency[i]->checkState() == Qt::Checked)
+            seconds += d.value(kDo160EmergencyOffset + i);
+    for (int i = 0; i < kDo160AbnormalTests; ++i)
+        if (chkAbnormal[i]->checkState() == Qt::Checked)
+            seconds += d.value(kDo160AbnormalOffset + i);
+    return FirmwareEstimateText(seconds, CurrentDateTime());
+}
+
+void frmRTCA::RefreshEstimate()
+{
+    lblTestTime->setText(EstimateTestTime());
+}
+
+void frmRTCA::SelectTabTests(int state)
+{
+    auto set = [state](QCheckBox *b) {
+        if (!b->isHidden() && b->isEnabled())
+            b->setCheckState(state == 1 ? Qt::Checked : Qt::Unchecked);
+    };
+    switch (tabSections->currentIndex()) {
+    case 0:
+        for (QCheckBox *b : chkNormal)
+            set(b);
+        break;
+    case 1:
+        for (QCheckBox *b : chkEmergency)
+            set(b);
+        break;
+    case 2:
+        for (QCheckBox *b : chkAbnormal)
+            set(b);
+        break;
+    default:
+        break;   // Observations
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Option, tab and repeat handlers
+// ---------------------------------------------------------------------------------------------
+
+void frmRTCA::optStandard_Click()
+{
+    fraGroup->setVisible(Do160HasGroups(SelectedStandard()));
+    FillInterruptChoices();
+    GroupCaption();
+    UpdateTestAvailability();
+    SetTestDurations();
+    RefreshEstimate();
+}
+
+void frmRTCA::optGroup_Click()
+{
+    FillInterruptChoices();
+    UpdateTestAvailability();
+    SetTestDurations();
+    RefreshEstimate();
+}
+
+void frmRTCA::tabSections_Click()
+{
+    for (QFrame *f : fraTestMode)
+        f->hide();
+    const int tab = tabSections->currentIndex();
+    if (tab >= 0 && tab < int(fraTestMode.size()))
+        fraTestMode[tab]->show();
+}
+
+void frmRTCA::txtRepeat_Change()
+{
+    if (mRepeatBusy)
+        return;
+    mRepeatBusy = true;
+    const QString count = QString::number(Do160RepeatCount(txtRepeat->text()));
+    if (txtRepeat->text() != count)
+        txtRepeat->setText(count);
+    mRepeatBusy = false;
+    RefreshEstimate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+// ---------------------------------------------------------------------------------------------
+
+void frmRTCA::cmdStart_Click()
+{
+    cmdStart->setEnabled(false);
+    mnuRAll->setEnabled(false);
+    RunSelectedTests();
+    cmdStart->setEnabled(true);
+    mnuRAll->setEnabled(true);
+    if (mCloseAfterRun)
+        QDialog::reject();
+}
+
+void frmRTCA::EnableRunControls(bool enabled)
+{
+    for (int i = 0; i < 3; ++i)
+        fraTestMode[i]->setEnabled(enabled);
+    for (QWidget *w : {static_cast<QWidget *>(cmdSelect), static_cast<QWidget *>(cmdUnselect),
+                       static_cast<QWidget *>(cmdPrint), static_cast<QWidget *>(fraStandard),
+                       static_cast<QWidget *>(fraPhase), static_cast<QWidget *>(fraGroup)})
+        w->setEnabled(enabled);
+    mnuFPrint->setEnabled(enabled);
+}
+
+void frmRTCA::RunSelectedTests()
+{
+    BuildTestTable();
+    SetTestDurations();
+    EnableRunControls(false);
+
+    const int standard = SelectedStandard();
+    const int group = SelectedGroup();
+    mRunner->FillReportHeader(gSteadyState.DcMode, Do160ReportTitle(standard),
+                              {txtEUT->text(), txtTestedBy->text(), txtComment->text(), txtSite->text(),
+                               txtTemp->text(), txtHumidity->text(), txtPressure->text()});
+    mRunner->BeginRun();
+    RefreshEstimate();
+
+    SendCommand(0, Do160StandardCommand(standard));
+    const QString groupCommand = Do160GroupCommand(standard, group);
+    if (!groupCommand.isEmpty())
+        SendCommand(0, groupCommand);
+    SendToAllUnits(Do160AbortCouplingCommand(SelectedPhase(), IsMultiUnit(gModelIndex)));
+
+    // In the low range the firmware's surge tests would leave the relay open.
+    const bool lowRangeAc = gSteadyState.DcMode == 0 && gSteadyState.VoltageRange == 0;
+    auto after = [lowRangeAc](int index) {
+        return lowRangeAc && (index == DO160_NORMAL_SURGE || index == DO160_ABNORMAL_SURGE)
+            ? AfterTestCommand::KeepOutputOn
+            : AfterTestCommand::Nothing;
+    };
+    QList<FirmwareTestStep> steps;
+    for (int i = 0; i < kDo160NormalTests; ++i)
+        steps.append({chkNormal[i], i, i == DO160_POWER_INTERRUPTION ? Do160RepeatCount(txtRepeat->text()) : 1,
+                      after(i)});
+    for (int i = 0; i < kDo160EmergencyTests; ++i)
+        steps.append({chkEmergency[i], kDo160EmergencyOffset + i, 1, AfterTestCommand::Nothing});
+    for (int i = 0; i < kDo160AbnormalTests; ++i)
+        steps.append({chkAbnormal[i], kDo160AbnormalOffset + i, 1, after(kDo160AbnormalOffset + i)});
+
+    mRunner->FinishRun(mRunner->RunTests(steps));
+    EnableRunControls(true);
+}
+
+void frmRTCA::AbortFirmwareTest()
+{
+    mRunner->AbortFirmwareTest();
+}
+
+void frmRTCA::cmdPrint_Click()
+{
+}
+
+QString frmRTCA::SimpleText() const
+{
+    return StatusBar1->currentMessage();
+}
+
+void frmRTCA::ShowPanelText(const QString &text)
+{
+    StatusBar1->clearMessage();
+    StatusPanel1->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
+
+void frmRTCA::reject()
+{
+    if (mUnloading)
+        return;   // closed again during the second below
+    mUnloading = true;
+    AbortFirmwareTest();
+    WaitSeconds(1);
+    mUnloading = false;
+    if (mRunner->Running()) {
+        mCloseAfterRun = true;   // the Start handler closes the window once the run has unwound
+        return;
+    }
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------------------------------------
+// File menu
+// ---------------------------------------------------------------------------------------------
+
+void frmRTCA::mnuFnew_Click()
+{
+    mnuFPrint->setEnabled(false);
+    cmdPrint->setEnabled(false);
+    gDo160Runner.TestFileName.clear();
+    for (QCheckBox *b : chkNormal)
+        b->setCheckState(Qt::Unchecked);
+    for (QCheckBox *b : chkEmergency)
+        b->setCheckState(Qt::Unchecked);
+    for (QCheckBox *b : chkAbnormal)
+        b->setCheckState(Qt::Unchecked);
+}
+
+void frmRTCA::mnuFOpen_Click()
+{
+    if (dlgTestFile.FileName.isEmpty())
+        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/IEC_Test/*") + kExtension;
+    dlgTestFile.DialogTitle = QStringLiteral("Open Test File...");
+    dlgTestFile.Filter = QStringLiteral("DO-160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*");
+    dlgTestFile.FilterIndex = 1;
+    if (!dlgTestFile.ShowOpen(this))
+        return;
+    const QString path = WithDefaultExtension(dlgTestFile.FileName, kExtension);
+    if (!FileNameFromPath(path).contains(kExtension, Qt::CaseInsensitive)) {
+        MsgBox(QStringLiteral("File type selected is not a valid for this test mode.\r\n"
+                              "EN 61000-4 file type must be .160."),
+               vbInformation);
+        return;
+    }
+    const bool loaded = LoadTestFile(*this, path);
+    cmdPrint->setEnabled(false);
+    mnuFPrint->setEnabled(false);
+    if (!loaded)
+        return;
+    gDo160Runner.TestFileName = path;
+    // The refill selects the first choice: the file's choice is selected again.
+    const QString interruption = cmbInt->currentText();
+    FillInterruptChoices();
+    UpdateTestAvailability();
+    const int stored = cmbInt->findText(interruption);
+    if (stored >= 0)
+        cmbInt->setCurrentIndex(stored);
+}
+
+void frmRTCA::mnuFSave_Click()
+{
+    if (!gDo160Runner.TestFileName.isEmpty()) {
+        SaveTestFile(*this, gDo160Runner.TestFileName);
+        return;
+    }
+    if (dlgTestFile.FileName.isEmpty())
+        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/IEC_Test/*") + kExtension;
+    SaveAs();
+}
+
+void frmRTCA::mnuFSAs_Click()
+{
+    SaveAs();
+}
+
+bool frmRTCA::SaveAs()
+{
+    dlgTestFile.DialogTitle = QStringLiteral("Save DO160 Test File As...");
+    dlgTestFile.Filter = QStringLiteral("DO 160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*");
+    dlgTestFile.FilterIndex = 1;
+    if (!dlgTestFile.ShowSave(this))
+        return false;
+    const QString path = WithDefaultExtension(dlgTestFile.FileName, kExtension);
+    if (QFile::exists(path)
+        && MsgBox(QStringLiteral("File specified already exists. Do you want to \r\noverwrite this file?"),
+                  vbYesNo + vbQuestion + vbDefaultButton2)
+               == vbNo)
+        return false;
+    // A file that could not be written keeps the name of the file the window had.
+    if (!SaveTestFile(*this, path))
+        return false;
+    gDo160Runner.TestFileName = path;
+    return true;
+}
+
+void frmRTCA::mnuFExit_Click()
+{
+    close();
+}

@@ -1,0 +1,172 @@
+// "RTCA-DO160": the modal window in which the engineer picks the DO-160 section 16 tests that
+// the source's firmware runs (standard, power group, phase, test boxes on three tabs), types
+// the user data of the report, runs the ticked tests with progress and Abort, and keeps the
+// selection in ".160" test files. The runner is FirmwareTestRunner; the table and rules are in
+// Do160Tests.h; the file is Do160TestFile.h.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <memory>
+
+#include "firmware_tests/Do160Tests.h"
+#include "firmware_tests/FirmwareTestRunner.h"
+#include "platform/FileDialogs.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+
+class frmRTCA : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the window and runs its Load. Activate runs when it is first shown.
+    explicit frmRTCA(QWidget *owner = nullptr);
+    ~frmRTCA() override;
+
+    // ---- Steps of the runner and the DO-160 rules --------------------------------------------
+
+    int SelectedStandard() const;   // index of the selected optStandard (the last one, 0 if none)
+    int SelectedGroup() const;
+    int SelectedPhase() const;
+
+    void BuildTestTable();
+    void SetTestDurations();
+    void FillInterruptChoices();
+    void GroupCaption();
+    void UpdateTestAvailability();
+    QString EstimateTestTime() const;
+    void SelectTabTests(int state);
+    void RunSelectedTests();
+    void AbortFirmwareTest();
+    FirmwareTestRunner &Runner() { return *mRunner; }
+
+    // ---- Event handlers ----------------------------------------------------------------------
+
+    void Form_Activate();
+    // An activation is waiting for the event loop (or for a query under way to end).
+    bool ActivatePending() const;
+    void cmdStart_Click();
+    // The printed and document reports of the last run (FirmwareReportRec) are made here; this
+    // version of the window has no report writer yet.
+    void cmdPrint_Click();
+    void mnuFnew_Click();
+    void mnuFOpen_Click();
+    void mnuFSave_Click();
+    void mnuFSAs_Click();
+    void mnuFExit_Click();
+
+    // The status bar: the runner's simple text, which covers the panel while it is set, and
+    // the one panel, which printing writes (it clears the simple text so that it shows).
+    QString SimpleText() const;
+    void ShowPanelText(const QString &text);
+
+    // ---- Controls, named as their object names -----------------------------------------------
+
+    QMenuBar *menuBar = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFnew = nullptr;
+    QAction *mnuFOpen = nullptr;
+    QAction *mnuFSave = nullptr;
+    QAction *mnuFSAs = nullptr;
+    QAction *mnuFPrint = nullptr;
+    QAction *mnuFExit = nullptr;
+    QMenu *mnuRun = nullptr;
+    QAction *mnuRAll = nullptr;
+    QAction *mnuRStop = nullptr;
+    QAction *mnuHelp = nullptr;
+
+    QPushButton *cmdStart = nullptr;
+    QPushButton *cmdAbort = nullptr;
+    QLabel *lblTestTime = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QLabel *imgOutput = nullptr;
+    QLabel *lblOutput = nullptr;
+    QLabel *lblFType = nullptr;
+    QLabel *lblFNom = nullptr;
+
+    QTabBar *tabSections = nullptr;
+    std::array<QFrame *, 4> fraTestMode{};
+    std::array<QCheckBox *, kDo160NormalTests> chkNormal{};
+    std::array<QCheckBox *, kDo160EmergencyTests> chkEmergency{};
+    std::array<QCheckBox *, kDo160AbnormalTests> chkAbnormal{};
+    QComboBox *cmbFreq = nullptr;
+    QComboBox *cmbVMod = nullptr;
+    QComboBox *cmbInt = nullptr;
+    QLineEdit *txtRepeat = nullptr;
+    QLabel *lblTimes = nullptr;
+    QPlainTextEdit *txtObservations = nullptr;
+    QPushButton *cmdSelect = nullptr;
+    QPushButton *cmdUnselect = nullptr;
+
+    QGroupBox *fraPhase = nullptr;
+    std::array<QRadioButton *, kDo160Phases> optPhase{};
+    QGroupBox *fraStandard = nullptr;
+    std::array<QRadioButton *, DO160_STANDARDS> optStandard{};
+    QGroupBox *fraGroup = nullptr;
+    std::array<QRadioButton *, kDo160Groups> optGroup{};
+
+    QGroupBox *fraUserData = nullptr;
+    QLineEdit *txtTestedBy = nullptr;
+    QLineEdit *txtEUT = nullptr;
+    QLineEdit *txtTemp = nullptr;
+    QLineEdit *txtHumidity = nullptr;
+    QLineEdit *txtComment = nullptr;
+    QLineEdit *txtSite = nullptr;
+    QLineEdit *txtPressure = nullptr;
+
+    QProgressBar *ProgressBar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusPanel1 = nullptr;     // the status bar's one panel, "Status"
+
+    CommonDialog dlgTestFile;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+public slots:
+    // Closing (close box, Escape, File > Exit): Abort, one second, then the window goes; during
+    // a run it goes once the run has unwound.
+    void reject() override;
+
+private:
+    void BuildControls();
+    QWidget *BuildLeftColumn();
+    QWidget *BuildTests();
+    QWidget *BuildRightColumn();
+    QWidget *BuildUserData();
+    void BuildMenus();
+    void ConnectHandlers();
+    void FormLoad();
+
+    void optStandard_Click();
+    void optGroup_Click();
+    void tabSections_Click();
+    void txtRepeat_Change();
+    void RefreshEstimate();
+    void EnableRunControls(bool enabled);
+    void RequestActivate();
+    void RunRequestedActivate();
+    bool SaveAs();
+
+    std::unique_ptr<FirmwareTestRunner> mRunner;
+    QTimer *mActivateTimer = nullptr;
+    bool mActivatedOnce = false;
+    bool mOtherFormActive = false;
+    bool mRepeatBusy = false;
+    bool mUnloading = false;
+    bool mCloseAfterRun = false;
+};
