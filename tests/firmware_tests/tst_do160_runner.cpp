@@ -191,6 +191,28 @@ private slots:
         QCOMPARE(ReadErrorQueue(), QString());
     }
 
+    // Closing the window during a run aborts at once; the window goes once the run has unwound.
+    void closeDuringRun()
+    {
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);
+        f.w->chkNormal[1]->setChecked(true);
+        bool shownAfterClose = false;
+        DuringRun([&] { return TestInProgress(*f.w); },
+                  [&] {
+                      f.w->close();
+                      shownAfterClose = f.w->isVisible();
+                  });
+        f.Run();
+        QVERIFY(shownAfterClose);
+        QVERIFY(!f.w->isVisible());
+        const QStringList traffic = f.Traffic();
+        QCOMPARE(Count(traffic, "ABORT"), 1);
+        QVERIFY(!traffic.contains("*OPC;:DO160:NORM:VOLT_FREQ:MAX"));
+        QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("USER ABORT"));
+    }
+
     // Abort pressed while a poll's "*OPC?" waits for its (late) reply is held and sent right
     // after that reply, never refused.
     void abortDuringPollQuery()
