@@ -430,8 +430,9 @@ void frmRTCA::ConnectHandlers()
     connect(mnuFSAs, &QAction::triggered, this, &frmRTCA::mnuFSAs_Click);
     connect(mnuFExit, &QAction::triggered, this, &frmRTCA::mnuFExit_Click);
 
-    // Activate: again whenever the window takes the focus back from another form of the
-    // program; its own message boxes, common dialogs and pop-ups do not count.
+    // Activate: at the showing (showEvent, whether or not the window takes the focus then), and
+    // again whenever the window takes the focus back from another form of the program; its own
+    // message boxes, common dialogs and pop-ups do not count.
     mActivateTimer = new QTimer(this);
     mActivateTimer->setSingleShot(true);
     connect(mActivateTimer, &QTimer::timeout, this, &frmRTCA::RunRequestedActivate);

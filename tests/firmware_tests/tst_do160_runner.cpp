@@ -362,7 +362,8 @@ private slots:
         f.Open();
         Click(f.w->optStandard[STD_AIRBUS]);
         f.Run();
-        QCOMPARE(f.Traffic(), (QStringList{"do160:stan airb", "abort;:inst:coup all"}));
+        // No query follows the last command: it may still be on its way.
+        QTRY_COMPARE(f.Traffic(), (QStringList{"do160:stan airb", "abort;:inst:coup all"}));
         QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("COMPLETED"));
         QCOMPARE(gDo160Runner.Report.Title, QStringLiteral("AIRBUS DO-160 Immunity Test Report"));
     }
