@@ -8,6 +8,7 @@
 
 #include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
+#include "measure/frmLimitEdit.h"
 #include "measure/frmLogger.h"
 #include "measure/frmMeas.h"
 #include "measure/frmTMeas.h"
@@ -33,6 +34,7 @@ const std::vector<RealWindowRow> &RealWindows()
     static const std::vector<RealWindowRow> rows = {
         {"frmDSOmdl", &Create<frmDSOmdl>},
         {"frmTMeas", &Create<frmTMeas>},
+        {"frmLimitEdit", &Create<frmLimitEdit>},
         {"frmIEC_Report_setup", &Create<frmIEC_Report_setup>},
         {"frmLogger", &Create<frmLogger>},
         {"frmMeas", &Create<frmMeas>},

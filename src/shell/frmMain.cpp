@@ -270,6 +270,7 @@ void frmMain::BuildMenus()
     QMenu *meas = submenu(nullptr, "mnuMeasurements", QStringLiteral("&Measurements"));
     entry(meas, "mnuMStand", QStringLiteral("&Standard..."), &frmMain::mnuMStand_Click);
     entry(meas, "mnuMAnal", QStringLiteral("&Analysis..."), &frmMain::mnuMAnal_Click);
+    entry(meas, "mnuMLimits", QStringLiteral("Harmonic Li&mits..."), &frmMain::mnuMLimits_Click);
     entry(meas, "mnuMWave", QStringLiteral("&Waveform..."), &frmMain::mnuMWave_Click);
     entry(meas, "mnuMData", QStringLiteral("Data &Log Files..."), &frmMain::mnuMData_Click);
 

@@ -286,6 +286,7 @@ public:
     void mnuWLibrary_Click();
     void mnuMStand_Click();
     void mnuMAnal_Click();
+    void mnuMLimits_Click();
     void mnuMWave_Click();
     void mnuMData_Click();
     void mnuOViewer_Click();

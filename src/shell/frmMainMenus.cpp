@@ -252,6 +252,11 @@ void frmMain::mnuMAnal_Click()
     ShowMenuWindow({"frmHMeas", WS::Modeless, false, true}, this);
 }
 
+void frmMain::mnuMLimits_Click()
+{
+    ShowMenuWindow({"frmLimitEdit", WS::Modeless, false, false}, this);
+}
+
 void frmMain::mnuMWave_Click()
 {
     ShowMenuWindow({"frmTMeas", WS::Modeless, false, true}, this);
