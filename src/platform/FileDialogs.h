@@ -45,7 +45,8 @@ public:
 QPrinter &ProgramPrinter();
 
 // Points printer at the printer the station prints to without asking (a grid's or a graph's own
-// printing): the program's printer when it names one that exists, else the system's default.
+// printing): the program's printer when it names one that exists (with its paper size), else
+// the system's default.
 // Under the seam: the next PDF file of FileDialogSeam::printFiles(). False, with printer left as
 // it was, when there is no printer.
 bool UseDefaultPrinter(QPrinter &printer);
@@ -57,12 +58,6 @@ QString WithDefaultExtension(const QString &path, const QString &extension);
 // A dialog shown by CommonDialog (file, printer set-up or colour): handing the focus back from
 // one is no return from another window of the program.
 bool IsCommonDialog(const QWidget *w);
-
-// Points printer at the printer the station prints to without asking (a grid's or a graph's own
-// printing): the printer ProgramPrinter names (with its paper size), else the system's default one.
-// Under the seam: the next PDF file of FileDialogSeam::printFiles(). False, with printer left as
-// it was, when there is no printer.
-bool UseDefaultPrinter(QPrinter &printer);
 
 // The name filters of QFileDialog for a filter text of the form above; patterns match in
 // either letter case, "*.*" matches every file.
