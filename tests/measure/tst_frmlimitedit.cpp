@@ -21,7 +21,7 @@
 #include "support/FileBytes.h"
 #include "support/GridTest.h"
 #include "shell/MainFormFixture.h"
-#include "support/MenuTest.h"
+#include "support/MenuClick.h"
 #include "support/PdfText.h"
 
 namespace {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 #include <QtTest>
 
@@ -24,4 +26,19 @@ inline void ClickMenuAction(QWidget *window, QAction *entry, const QString &name
     QTest::mouseMove(menu, at);
     QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     QVERIFY(!menu->isVisible());
+}
+
+// The entry of a window's own menus with that control name: clicked in its menu, or on the menu
+// bar when it sits there itself (a "&Help" entry).
+inline void ClickWindowMenuEntry(QMainWindow *window, const QString &name)
+{
+    QAction *entry = window->findChild<QAction *>(name);
+    QVERIFY2(entry, qPrintable(name));
+    QMenuBar *bar = window->menuBar();
+    if (bar->actions().contains(entry)) {
+        QVERIFY2(entry->isVisible() && entry->isEnabled(), qPrintable(name + QStringLiteral(" cannot be clicked")));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
+        return;
+    }
+    ClickMenuAction(window, entry, name);
 }
