@@ -45,7 +45,11 @@ QByteArray ToWindows1252(const QString &text)
             continue;
         }
         char out = '?';
-        for (int i = 0; i < 32; ++i) {
+        // The five codes the code page leaves unassigned came in as their C1 controls: they go
+        // back out as the same bytes.
+        if (u >= 0x80 && u < 0xA0 && kCp1252High[u - 0x80] == 0)
+            out = static_cast<char>(u);
+        for (int i = 0; i < 32 && out == '?'; ++i) {
             if (kCp1252High[i] == u && u != 0) {
                 out = static_cast<char>(0x80 + i);
                 break;
@@ -62,8 +66,15 @@ QByteArray ToWindows1252(const QString &text)
 
 namespace {
 
-// Lines of the file without their line ends; an empty list when it cannot be read.
-QStringList ReadLines(const QString &path, bool *exists = nullptr)
+// One line of the file as its bytes: its text and the line end that follows it ("\r\n", "\n",
+// or nothing for a last line without one).
+struct RawLine {
+    QByteArray bytes;
+    QByteArray end;
+};
+
+// The lines of the file; an empty list when it cannot be read.
+QList<RawLine> ReadRawLines(const QString &path, bool *exists = nullptr)
 {
     QFile f(path);
     const bool ok = f.open(QIODevice::ReadOnly);
@@ -71,14 +82,35 @@ QStringList ReadLines(const QString &path, bool *exists = nullptr)
         *exists = ok;
     if (!ok)
         return {};
-    QStringList lines = FromWindows1252(f.readAll()).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    const QByteArray data = f.readAll();
+    QList<RawLine> lines;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        const qsizetype lf = data.indexOf('\n', start);
+        if (lf < 0) {
+            lines.append({data.mid(start), QByteArray()});
+            break;
+        }
+        const bool cr = lf > start && data[lf - 1] == '\r';
+        lines.append({data.mid(start, lf - start - (cr ? 1 : 0)), cr ? QByteArray("\r\n") : QByteArray("\n")});
+        start = lf + 1;
     }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the line end of the last line opens no new line
     return lines;
+}
+
+// The lines of the file as text (Windows-1252), without their line ends.
+QStringList TextOf(const QList<RawLine> &raw)
+{
+    QStringList lines;
+    lines.reserve(raw.size());
+    for (const RawLine &line : raw)
+        lines << FromWindows1252(line.bytes);
+    return lines;
+}
+
+QStringList ReadLines(const QString &path)
+{
+    return TextOf(ReadRawLines(path));
 }
 
 // The section name when the line is a section header, else a null string.
@@ -207,37 +239,55 @@ int ReadIniInt(const QString &path, const QString &section, const QString &key, 
 bool WriteIniString(const QString &path, const QString &section, const QString &key,
                     const QString &value)
 {
+    // A line break would add lines of its own to the file, an '=' in a key or a ']' in a
+    // section name would be read back as another key or section.
+    auto hasLineBreak = [](const QString &t) { return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')); };
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreak(section) || hasLineBreak(key)
+        || hasLineBreak(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
+        || key.trimmed().startsWith(QLatin1Char('[')) || key.trimmed().startsWith(QLatin1Char(';')))
+        return false;
+
     bool exists = false;
-    QStringList lines = ReadLines(path, &exists);
+    QList<RawLine> raw = ReadRawLines(path, &exists);
     if (!exists && QFile::exists(path))
         return false; // present but unreadable: never replace what we could not read
+    const QStringList lines = TextOf(raw);
 
-    const QString entry = key + QLatin1Char('=') + value;
+    const QByteArray crlf("\r\n");
+    const RawLine entry{ToWindows1252(key + QLatin1Char('=') + value), crlf};
+    // Lines added after a last line without a line end need one between them.
+    auto endLastLine = [&raw, &crlf] {
+        if (!raw.isEmpty() && raw.last().end.isEmpty())
+            raw.last().end = crlf;
+    };
     int first = 0;
     int end = 0;
     FindSection(lines, section, first, end);
     if (first < 0) {
-        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        lines.append(entry);
+        endLastLine();
+        raw.append({ToWindows1252(QLatin1Char('[') + section + QLatin1Char(']')), crlf});
+        raw.append(entry);
     } else {
         const int at = FindKey(lines, first, end, key);
         if (at >= 0) {
-            lines[at] = entry;
+            raw[at].bytes = entry.bytes;
+            if (raw[at].end.isEmpty())
+                raw[at].end = crlf;
         } else {
             // After the last non-blank line of the section, before any blank lines that
             // separate it from the next one.
             int insertAt = end;
             while (insertAt > first && lines[insertAt - 1].trimmed().isEmpty())
                 --insertAt;
-            lines.insert(insertAt, entry);
+            if (insertAt == raw.size())
+                endLastLine();
+            raw.insert(insertAt, entry);
         }
     }
 
     QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += ToWindows1252(line);
-        bytes += "\r\n";
-    }
+    for (const RawLine &line : raw)
+        bytes += line.bytes + line.end;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;

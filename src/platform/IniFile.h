@@ -24,8 +24,10 @@ int ReadIniInt(const QString &path, const QString &section, const QString &key, 
 
 // Sets key in section to value: replaces the first line of that key, or adds the key at the
 // end of the section, or adds the section at the end of the file (creating the file when it
-// does not exist). Every other line stays as it was. The file is replaced in one step, so a
-// failure never leaves half a file. Returns false when the file could not be written.
+// does not exist). Every other line keeps its bytes and its line end. The file is replaced in
+// one step, so a failure never leaves half a file. Returns false, changing nothing, when the
+// file could not be written, or when section, key or value holds a line break, the key an '='
+// or the section a ']' (either would be read back as something else).
 bool WriteIniString(const QString &path, const QString &section, const QString &key,
                     const QString &value);
 

@@ -145,6 +145,55 @@ private slots:
         QCOMPARE(ReadBytes(fresh), QByteArray("[S]\r\nA=1\r\nB=2\r\n[T]\r\nA=3\r\n"));
     }
 
+    // The lines that are not written keep their bytes and their line ends exactly.
+    void writeKeepsOtherLinesBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("bytes without a Windows-1252 character")
+            << QByteArray("[A]\r\nK=\x81\x8D\x8F\x90\x9D\r\n[B]\r\nX=1\r\n") << "B" << "X"
+            << QByteArray("[A]\r\nK=\x81\x8D\x8F\x90\x9D\r\n[B]\r\nX=v\r\n");
+        QTest::newRow("line feeds alone") << QByteArray("[A]\nK=w\n[B]\nX=1\n") << "B" << "X"
+                                          << QByteArray("[A]\nK=w\n[B]\nX=v\n");
+        QTest::newRow("last line without its line end") << QByteArray("[A]\r\nK=w") << "A" << "N"
+                                                        << QByteArray("[A]\r\nK=w\r\nN=v\r\n");
+        QTest::newRow("new section after such a line") << QByteArray("[A]\nK=w") << "B" << "X"
+                                                       << QByteArray("[A]\nK=w\r\n[B]\r\nX=v\r\n");
+    }
+    void writeKeepsOtherLinesBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, after);
+        WriteBytes(mFile, before);
+        QVERIFY(WriteIniString(mFile, section, key, QStringLiteral("v")));
+        QCOMPARE(ReadBytes(mFile), after);
+    }
+
+    // Text that would be read back as other lines, keys or sections is refused; nothing changes.
+    void writeRefusesWhatWouldReadBackOtherwise_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line break in value") << "Other" << "Count" << "7\r\n[OEM_Info]\r\nManufacturer=x";
+        QTest::newRow("line feed in key") << "Other" << "A\nB" << "1";
+        QTest::newRow("equals sign in key") << "Other" << "A=B" << "1";
+        QTest::newRow("bracket in section") << "Oth]er" << "A" << "1";
+        QTest::newRow("empty key") << "Other" << "" << "1";
+    }
+    void writeRefusesWhatWouldReadBackOtherwise()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QVERIFY(!WriteIniString(mFile, section, key, value));
+        QCOMPARE(ReadBytes(mFile), kSample);
+    }
+
     void textIsWindows1252()
     {
         const QString text = QStringLiteral("25 \u00B0C \u20AC \u2013");
