@@ -2,6 +2,7 @@
 #include "platform/AppSettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -61,14 +62,28 @@ bool SyncSettings(QString *errorText)
 {
     QSettings &s = *Store();
     s.sync();
-    if (s.status() == QSettings::NoError)
-        return true;
-    if (errorText) {
-        *errorText = s.status() == QSettings::AccessError
-                         ? QStringLiteral("The settings file %1 could not be written.").arg(s.fileName())
-                         : QStringLiteral("The settings file %1 is damaged.").arg(s.fileName());
+    bool written = s.status() == QSettings::NoError;
+    if (s.status() == QSettings::FormatError) {
+        // The status keeps the first error, so the damage found on reading hides how the write
+        // went: the write went through when the file now reads back without damage.
+        QSettings check(s.fileName(), s.format());
+        check.allKeys();
+        written = QFileInfo::exists(s.fileName()) && check.status() == QSettings::NoError;
     }
-    return false;
+    if (!written && errorText)
+        *errorText = QStringLiteral("The settings file %1 could not be written.").arg(s.fileName());
+    return written;
+}
+
+QString SettingsDamageText()
+{
+    QSettings &s = *Store();
+    s.allKeys();   // the store reads its file when first asked for a value
+    if (s.status() != QSettings::FormatError)
+        return QString();
+    return QStringLiteral("The settings file %1 is damaged: the lines that cannot be read are "
+                          "left out and dropped when the settings are saved.")
+        .arg(s.fileName());
 }
 
 namespace AppSettingsSeam {

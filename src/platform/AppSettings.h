@@ -13,8 +13,13 @@ QString GetSetting(const QString &section, const QString &key,
 void SaveSetting(const QString &section, const QString &key, const QString &value);
 
 // Writes pending values to the store; false (with the reason in errorText) when the store could
-// not be written.
+// not be written. A store found damaged when it was read is rewritten whole, without the lines
+// it could not read: that is no failure of the write.
 bool SyncSettings(QString *errorText = nullptr);
+
+// The store has lines it cannot read (checked once its values have been read): a text naming
+// the file, else an empty text.
+QString SettingsDamageText();
 
 namespace AppSettingsSeam {
 // Keeps the settings in the file "Tarvo.ini" of folder from now on; an empty folder returns to

@@ -93,11 +93,6 @@ public:
         return static_cast<int>(Whole(section, key, def, -32768, 32767));
     }
 
-    qint32 Long(const QString &section, const QString &key, const QString &def)
-    {
-        return static_cast<qint32>(Whole(section, key, def, -2147483647LL - 1, 2147483647LL));
-    }
-
     int Boolean(const QString &section, const QString &key, const QString &def)
     {
         auto convert = [](const QString &text) -> std::optional<int> {
@@ -288,7 +283,8 @@ void ReadSettings()
     gLanMode = r.Boolean(s, Key("LanMode"), QStringLiteral("False"));
     gLanDelay = r.Integer(s, Key("LanDelay"), QStringLiteral("1000"));
     gIpAddress = r.Text(s, Key("IPAdress"), Key(kDefaultIpAddress));
-    gSocketPort = r.Long(s, Key("SocketPort"), QStringLiteral("5025"));
+    // A TCP port is 1..65535; any other number would reach the socket cut to 16 bits.
+    gSocketPort = static_cast<int>(r.Whole(s, Key("SocketPort"), QStringLiteral("5025"), 1, 65535));
     gScopeAddress = r.Integer(s, Key("ScopeAddress"), QStringLiteral("0"));
     gMeterAddress = r.Integer(s, Key("MeterAddress"), QStringLiteral("0"));
     {
@@ -390,8 +386,12 @@ void ReadSettings()
 
     ReadPosition(r);
 
-    if (!r.Failures().isEmpty())
-        MsgBox(r.Failures().join(QStringLiteral("\r\n")), vbInformation, gProgramTitle);
+    QStringList report = r.Failures();
+    const QString damage = SettingsDamageText();
+    if (!damage.isEmpty())
+        report.prepend(damage);
+    if (!report.isEmpty())
+        MsgBox(report.join(QStringLiteral("\r\n")), vbInformation, gProgramTitle);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // Stored settings: defaults, conversions, round trip, damaged values, branding, locale.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,7 +34,7 @@ void FillWithNonDefaults()
     gLanMode = 1;
     gLanDelay = 1500;
     gIpAddress = QStringLiteral("10.0.0.7");
-    gSocketPort = 70000; // needs the 32-bit conversion
+    gSocketPort = 65535; // the highest TCP port
     gScopeAddress = 7;
     gMeterAddress = 22;
     gArbRestriction = 1;
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(gLanMode, 1);
         QCOMPARE(gLanDelay, 1500);
         QCOMPARE(gIpAddress, QStringLiteral("10.0.0.7"));
-        QCOMPARE(gSocketPort, 70000);
+        QCOMPARE(gSocketPort, 65535);
         QCOMPARE(gScopeAddress, 7);
         QCOMPARE(gMeterAddress, 22);
         QCOMPARE(gArbRestriction, 1);
@@ -234,24 +235,29 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("reported");
         auto model = [](const char *row, const char *stored, double expected) {
-            QTest::newRow(row) << "PowerSource" << "Model_number" << stored << expected;
+            QTest::newRow(row) << "PowerSource" << "Model_number" << stored << expected << false;
         };
         model("model 17 is outside the table", "17", 1);
         model("model 100 is outside the table", "100", 1);
         model("model -1 is outside the table", "-1", 1);
         model("model 16 is the last row", "16", 16);
         model("model rounds a half to even", "2.5", 2);
-        QTest::newRow("negative FreqMax") << "UserLimits" << "FreqMax" << "-400" << 400.0;
-        QTest::newRow("empty user limit") << "UserLimits" << "VACLow" << "" << 0.0;
-        QTest::newRow("PCSecond leading number") << "Interface" << "PCSecond" << "500 ms" << 500.0;
-        QTest::newRow("PCSecond without number") << "Interface" << "PCSecond" << "fast" << 0.0;
-        QTest::newRow("Boolean as number") << "Interface" << "LanMode" << "-1" << 1.0;
-        QTest::newRow("Boolean text any case") << "Interface" << "LanMode" << "true" << 1.0;
-        QTest::newRow("Protection waveform any non-zero") << "Protection" << "Waveform" << "3" << 1.0;
-        QTest::newRow("offset rounded") << "WaveAcquisition" << "Offset" << "-20.7" << -21.0;
-        QTest::newRow("integer overflow gives default") << "Interface" << "CmdDelay" << "40000" << 20.0;
-        QTest::newRow("bus out of range gives default") << "Interface" << "Bus" << "7" << 0.0;
+        QTest::newRow("negative FreqMax") << "UserLimits" << "FreqMax" << "-400" << 400.0 << false;
+        QTest::newRow("empty user limit") << "UserLimits" << "VACLow" << "" << 0.0 << false;
+        QTest::newRow("PCSecond leading number") << "Interface" << "PCSecond" << "500 ms" << 500.0 << false;
+        QTest::newRow("PCSecond without number") << "Interface" << "PCSecond" << "fast" << 0.0 << false;
+        QTest::newRow("Boolean as number") << "Interface" << "LanMode" << "-1" << 1.0 << false;
+        QTest::newRow("Boolean text any case") << "Interface" << "LanMode" << "true" << 1.0 << false;
+        QTest::newRow("Protection waveform any non-zero") << "Protection" << "Waveform" << "3" << 1.0 << false;
+        QTest::newRow("offset rounded") << "WaveAcquisition" << "Offset" << "-20.7" << -21.0 << false;
+        QTest::newRow("integer overflow gives default") << "Interface" << "CmdDelay" << "40000" << 20.0 << true;
+        QTest::newRow("bus out of range gives default") << "Interface" << "Bus" << "7" << 0.0 << true;
+        QTest::newRow("port 65535 is a port") << "Interface" << "SocketPort" << "65535" << 65535.0 << false;
+        QTest::newRow("port beyond 16 bits gives default") << "Interface" << "SocketPort" << "105371" << 5025.0 << true;
+        QTest::newRow("port 0 gives default") << "Interface" << "SocketPort" << "0" << 5025.0 << true;
+        QTest::newRow("negative port gives default") << "Interface" << "SocketPort" << "-1" << 5025.0 << true;
     }
     void storedConversions()
     {
@@ -259,8 +265,12 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, stored);
         QFETCH(double, expected);
+        QFETCH(bool, reported);
         SaveSetting(section, key, stored);
         ReadSettings();
+        QCOMPARE(MsgBoxSeam::shown().size(), reported ? 1 : 0);
+        if (reported)
+            QVERIFY(MsgBoxSeam::lastPrompt().contains(section + QLatin1Char('/') + key));
         const QString id = section + QLatin1Char('/') + key;
         double got = 0;
         if (id == QLatin1String("PowerSource/Model_number"))
@@ -281,6 +291,8 @@ private slots:
             got = gCmdDelay;
         else if (id == QLatin1String("Interface/Bus"))
             got = gInterfaceType;
+        else if (id == QLatin1String("Interface/SocketPort"))
+            got = gSocketPort;
         QCOMPARE(got, expected);
     }
 
@@ -307,7 +319,7 @@ private slots:
         QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("Interface/Bus")));
         QCOMPARE(gInterfaceType, int(IF_SIMULATION));
         QCOMPARE(gCmdDelay, 35);
-        QCOMPARE(gSocketPort, 70000);
+        QCOMPARE(gSocketPort, 65535);
         QCOMPARE(gModelIndex, 16);
         QCOMPARE(gUserLimits[UL_FREQ_MAX], 800.0f);
         QCOMPARE(gLogSettings[LOG_HARMONIC].FileName, QStringLiteral("harm.csv"));
@@ -318,6 +330,51 @@ private slots:
         QCOMPARE(Stored("Interface", "CmdDelay"), QStringLiteral("35"));
         QCOMPARE(Stored("UserLimits", "VACLow"), QStringLiteral("135"));
         QCOMPARE(Stored("Measurements", "HarmFile"), QStringLiteral("harm.csv"));
+    }
+
+    // A settings file with a line the store cannot read: said once at start, naming the file;
+    // the save at the end rewrites it without complaint, and reports only a write that fails.
+    void damagedSettingsFile()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("store"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("Tarvo.ini"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Interface]\r\nCmdDelay=35\r\nthis line is no setting\r\nLANrecDelay=250\r\n");
+        }
+        AppSettingsSeam::SetLocation(folder);
+        ReadSettings();
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("is damaged")));
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(path));
+        QCOMPARE(gCmdDelay, 35);
+        QCOMPARE(gLanRecDelay, 250);
+
+        MsgBoxSeam::reset();
+        SaveSettings();
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QCOMPARE(Stored("Interface", "LANrecDelay"), QStringLiteral("250"));
+
+        // Damaged again, and this time the folder cannot take the file.
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("another broken line\r\n");
+        }
+        AppSettingsSeam::SetLocation(folder);
+        ReadSettings();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder was
+        blocker.close();
+        MsgBoxSeam::reset();
+        SaveSettings();
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("could not be written")));
+        AppSettingsSeam::SetLocation(mStore.path());
     }
 
     void failedDetectionDoesNotChangeTheStoredLink()
