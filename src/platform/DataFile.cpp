@@ -137,6 +137,19 @@ bool FieldReader::NextInt(int &value, QString &error)
     return true;
 }
 
+bool FieldReader::NextIntIn(int &value, int lo, int hi, QString &error)
+{
+    int parsed = 0;
+    if (!NextInt(parsed, error))
+        return false;
+    if (parsed < lo || parsed > hi) {
+        error = kTypeMismatch;
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,9 @@ public:
     bool NextSingle(float &value, QString &error);
     // A whole number; a fraction is rounded to the nearest, halves to even. Refused beyond int.
     bool NextInt(int &value, QString &error);
+    // As NextInt, for a field that takes only lo..hi: any other value is a "Type mismatch", as a
+    // value the field cannot hold.
+    bool NextIntIn(int &value, int lo, int hi, QString &error);
     // True when nothing but blanks and line ends is left.
     bool AtEnd() const;
 

@@ -15,21 +15,24 @@ QString IntText(int value)
     return QString::number(value);
 }
 
-// Reads the 29 fields that follow the model index, in the file's order.
+// Reads the 29 fields that follow the model index, in the file's order. Each whole-number field
+// takes only the values its field has: a switch 0 or 1, a mode 0 to 2, a waveform index within
+// the waveform name table, a clip level in percent.
 bool ReadStateFields(FieldReader &in, SteadyStateRec &s, QString &error)
 {
-    if (!(in.NextSingle(s.Frequency, error) && in.NextInt(s.VoltageRange, error)
-          && in.NextInt(s.DcMode, error) && in.NextInt(s.ThreePhase, error)
-          && in.NextInt(s.CurrentProtection, error) && in.NextInt(s.OutputOn, error)
-          && in.NextSingle(s.ClDelay, error) && in.NextInt(s.ExternalSense, error)
-          && in.NextInt(s.SenseCouplingDc, error) && in.NextInt(s.AlcMode, error)
-          && in.NextInt(s.IvraEngaged, error) && in.NextInt(s.RiMode, error)
-          && in.NextInt(s.RiLevelHigh, error)))
+    if (!(in.NextSingle(s.Frequency, error) && in.NextIntIn(s.VoltageRange, 0, 2, error)
+          && in.NextIntIn(s.DcMode, 0, 2, error) && in.NextIntIn(s.ThreePhase, 0, 1, error)
+          && in.NextIntIn(s.CurrentProtection, 0, 1, error) && in.NextIntIn(s.OutputOn, 0, 1, error)
+          && in.NextSingle(s.ClDelay, error) && in.NextIntIn(s.ExternalSense, 0, 1, error)
+          && in.NextIntIn(s.SenseCouplingDc, 0, 1, error) && in.NextIntIn(s.AlcMode, 0, 2, error)
+          && in.NextIntIn(s.IvraEngaged, 0, 1, error) && in.NextIntIn(s.RiMode, 0, 2, error)
+          && in.NextIntIn(s.RiLevelHigh, 0, 1, error)))
         return false;
     for (PhaseSettingsRec &p : s.Phase) {
         if (!(in.NextSingle(p.Voltage, error) && in.NextSingle(p.CurrentLimit, error)
-              && in.NextSingle(p.PhaseAngle, error) && in.NextInt(p.Waveform, error)
-              && in.NextInt(p.ClipLevel, error)))
+              && in.NextSingle(p.PhaseAngle, error)
+              && in.NextIntIn(p.Waveform, 0, WAVEFORM_NAME_SLOTS - 1, error)
+              && in.NextIntIn(p.ClipLevel, 0, kSetupClipLevelMax, error)))
             return false;
     }
     return true;

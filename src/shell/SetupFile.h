@@ -18,11 +18,15 @@ QString SetupFileText(int modelIndex, const SteadyStateRec &state);
 // does not begin with a whole number.
 bool ParseSetupFileModel(const QByteArray &text, int &modelIndex, QString &error);
 
+// Highest clip level (percent distortion) a setup file may hold.
+constexpr int kSetupClipLevelMax = 100;
+
 // Reads a whole setup file's text: the model index, then the 29 fields as one sequence split by
 // commas or line ends (CR LF or LF; blanks around a field are ignored; anything after the last
 // field is not read). On success the file's fields are written into state and every other field
-// of state is kept. On failure (a field that is no number, a text that ends early) state is left
-// exactly as it was and error says why.
+// of state is kept. On failure (a field that is no number, a whole-number field outside the
+// values its field takes, a text that ends early) state is left exactly as it was and error
+// says why ("Type mismatch" for a value the field cannot take).
 bool ParseSetupFileText(const QByteArray &text, int &modelIndex, SteadyStateRec &state,
                         QString &error);
 

@@ -238,6 +238,17 @@ void TestSetupFile::damagedFileChangesNothing_data()
         << QByteArray(kGoodFile).replace("0.25", "1e39") << QStringLiteral("Overflow");
     QTest::newRow("integer overflow")
         << QByteArray(kGoodFile).replace(",2,10", ",3000000000,10") << QStringLiteral("Overflow");
+    // Whole-number fields outside the values their fields take.
+    QTest::newRow("voltage range 5")
+        << QByteArray(kGoodFile).replace("60,0,0,1,", "60,5,0,1,") << QStringLiteral("Type mismatch");
+    QTest::newRow("phase mode 7")
+        << QByteArray(kGoodFile).replace("60,0,0,1,", "60,0,0,7,") << QStringLiteral("Type mismatch");
+    QTest::newRow("negative waveform")
+        << QByteArray(kGoodFile).replace(",2,10", ",-120,10") << QStringLiteral("Type mismatch");
+    QTest::newRow("clip level above 100 percent")
+        << QByteArray(kGoodFile).replace(",2,10", ",2,101") << QStringLiteral("Type mismatch");
+    QTest::newRow("regulation mode 3")
+        << QByteArray(kGoodFile).replace("0.25,0,0,1,", "0.25,0,0,3,") << QStringLiteral("Type mismatch");
 }
 
 void TestSetupFile::damagedFileChangesNothing()
