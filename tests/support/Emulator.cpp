@@ -162,9 +162,11 @@ void Emulator::clearTraffic()
 }
 
 bool Emulator::setFault(const QString &endpoint, const QString &kind, int value, int count,
-                        const QString &match)
+                        const QString &match, int skip)
 {
     QString request = QStringLiteral("FAULT %1 %2 %3 %4").arg(endpoint, kind).arg(value).arg(count);
+    if (skip > 0)
+        request += QStringLiteral(" skip=%1").arg(skip);
     if (!match.isEmpty())
         request += QLatin1Char(' ') + match;
     return control(request.toLatin1()) == "OK";

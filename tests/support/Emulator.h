@@ -38,9 +38,10 @@ public:
     // Fault on the next count messages of endpoint (tcp, pty, gpib, gpib:<n>, all): kind is
     // delay (value ms), split (value ms between the pieces), drop, garbage or close. count 0
     // keeps it until clearFaults(). A match limits it to messages beginning with that text
-    // (case-insensitive), e.g. "curr:prot:del?".
+    // (case-insensitive), e.g. "curr:prot:del?". skip: the first messages it would act on pass
+    // untouched (a reply fault counts messages with a reply; close counts every message).
     bool setFault(const QString &endpoint, const QString &kind, int value = 0, int count = 1,
-                  const QString &match = QString());
+                  const QString &match = QString(), int skip = 0);
     bool clearFaults();
     // Drops a link now (tcp, pty, gpib).
     bool closeLink(const QString &endpoint);

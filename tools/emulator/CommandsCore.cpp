@@ -23,7 +23,11 @@ const CommandArea commonCommands(KIND_ANY, {
 });
 
 const CommandArea sourceSystemCommands(KIND_SOURCE, {
-    {"*OPT?", 0, 0, [](Call &c) { c.reply(c.profile.optionWords().join(',')); }},
+    // A source without options says so with "0", never with an empty line.
+    {"*OPT?", 0, 0, [](Call &c) {
+         const QStringList words = c.profile.optionWords();
+         c.reply(words.isEmpty() ? QStringLiteral("0") : words.join(','));
+     }},
     {"SYSTem:REMote", 0, 0, [](Call &c) { c.state.remote = MODE_REMOTE; }},
     {"SYSTem:LOCal", 0, 0, [](Call &c) { c.state.remote = MODE_LOCAL; }},
     {"SYSTem:RWLock", 0, 0, [](Call &c) { c.state.remote = MODE_RWLOCK; }},

@@ -68,10 +68,17 @@ QByteArray ControlChannel::run(const QByteArray &line)
         }
         QString error;
         const int count = args.size() > 3 ? args[3].toInt() : 1;
-        // Whatever follows the count is the beginning of the messages the fault acts on.
-        const QString match = QString::fromLatin1(args.mid(4).join(' '));
+        // After the count an optional "skip=<n>" (messages to let through first), then whatever
+        // follows is the beginning of the messages the fault acts on.
+        QList<QByteArray> rest = args.mid(4);
+        int skip = 0;
+        if (!rest.isEmpty() && rest.first().toLower().startsWith("skip=")) {
+            skip = rest.first().mid(5).toInt();
+            rest.removeFirst();
+        }
+        const QString match = QString::fromLatin1(rest.join(' '));
         if (!Faults::instance().add(QString::fromLatin1(args.value(0)), QString::fromLatin1(args.value(1)),
-                                    args.value(2).toInt(), count, &error, match))
+                                    args.value(2).toInt(), count, &error, match, skip))
             return "ERR " + error.toLatin1() + '\n';
         return "OK\n";
     }

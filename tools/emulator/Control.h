@@ -6,7 +6,7 @@
 //   LOG [endpoint]                         -> LOG <n>, then n lines "endpoint<TAB>message"
 //                                             (messages escaped: \\, \t, \xNN)
 //   CLEAR                                  -> OK   (empties the traffic log)
-//   FAULT <endpoint> <kind> [value] [count] -> OK  (see Faults::add)
+//   FAULT <endpoint> <kind> [value] [count] [skip=<n>] [match] -> OK  (see Faults::add)
 //   FAULT CLEAR                            -> OK
 //   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
 //   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)

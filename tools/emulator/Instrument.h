@@ -9,6 +9,9 @@
 #include "InstrumentState.h"
 
 class Profile;
+namespace Registry {
+struct Entry;
+}
 
 class Instrument {
 public:
@@ -32,8 +35,27 @@ public:
     InstrumentState state;
     const Profile &profile;
 
+    // A query answered from the profile ("answer.<query>") instead of by its handler.
+    struct FixedAnswer {
+        const Registry::Entry *entry;
+        QList<int> suffixes;
+        QList<QByteArray> params;   // upper case
+        QByteArray text;
+    };
+
 private:
+    // One program unit taken apart: its header as received, its path of upper-case mnemonics,
+    // its parameters. False when a mnemonic is no word.
+    struct ParsedUnit {
+        QByteArray header;
+        QList<QByteArray> tokens;
+        QList<QByteArray> params;
+        bool query = false;
+        bool common = false;
+    };
+    bool parseUnit(const QByteArray &unit, const QList<QByteArray> &path, ParsedUnit &out) const;
     void runUnit(const QByteArray &unit);
+    QList<FixedAnswer> fixedAnswers() const;
 
     QList<QByteArray> m_path;        // path of the last command, for relative headers
     QList<QByteArray> m_responses;   // responses of the message being run

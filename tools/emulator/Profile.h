@@ -1,6 +1,7 @@
 // The profile of one emulator run: who the emulated instruments say they are and what they can
 // do. Every value is a text under a dotted key; defaults cover a plain single-unit source, and a
-// profile file or command-line options override them.
+// profile file or command-line options override them. A key "answer.<query>" gives a fixed
+// answer to that query (any spelling, same parameters), for tests of absurd replies.
 #pragma once
 
 #include <QMap>

@@ -4,6 +4,8 @@
 #include "Instrument.h"
 #include "Profile.h"
 
+#include <cmath>
+
 namespace {
 
 struct Node {
@@ -239,6 +241,11 @@ bool Call::number(int i, double &value, double min, double max, double def) cons
     const double v = QString::fromLatin1(params[i]).toDouble(&ok);   // C locale: a point
     if (!ok) {
         instrument.pushError(ScpiError::DataTypeError, QStringLiteral("Data type error"));
+        return false;
+    }
+    // "nan" and "inf" read as numbers, but no setting takes them.
+    if (!std::isfinite(v)) {
+        instrument.pushError(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
         return false;
     }
     if (v < min || v > max) {

@@ -50,7 +50,7 @@ Faults &Faults::instance()
 }
 
 bool Faults::add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
-                 const QString &match)
+                 const QString &match, int skip)
 {
     static const QStringList kinds = {"delay", "split", "drop", "garbage", "close"};
     const QString k = kind.toLower();
@@ -63,7 +63,7 @@ bool Faults::add(const QString &endpoint, const QString &kind, int value, int co
         *error = QStringLiteral("unknown endpoint ") + endpoint;
         return false;
     }
-    m_faults.append({e, k, value, count, match});
+    m_faults.append({e, k, value, count, match, qMax(0, skip)});
     return true;
 }
 
@@ -77,6 +77,11 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
                              && (f.match.isEmpty()
                                  || QString::fromLatin1(message).startsWith(f.match, Qt::CaseInsensitive));
         if (!applies || (!hasReply && f.kind != "close")) {
+            ++i;
+            continue;
+        }
+        if (f.skip > 0) {
+            --f.skip;
             ++i;
             continue;
         }

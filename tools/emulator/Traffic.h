@@ -54,10 +54,11 @@ class Faults {
 public:
     static Faults &instance();
     // kind: delay <ms>, split <gap ms>, drop, garbage, close; count: how many messages it acts
-    // on (0: until cleared). endpoint: tcp, pty, gpib, gpib:<address> or all. match, when not
-    // empty, limits the fault to messages that begin with it (case-insensitive).
+    // on (0: until cleared); skip: how many of the messages it would act on pass untouched
+    // first. endpoint: tcp, pty, gpib, gpib:<address> or all. match, when not empty, limits the
+    // fault to messages that begin with it (case-insensitive).
     bool add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
-             const QString &match = QString());
+             const QString &match = QString(), int skip = 0);
     void clear() { m_faults.clear(); }
     // The faults for a message of endpoint. Reply faults act only on a message that has a
     // reply; close acts on any message.
@@ -70,6 +71,7 @@ private:
         int value = 0;
         int remaining = 1;   // 0: stays
         QString match;
+        int skip = 0;        // messages still to let pass
     };
     QList<Fault> m_faults;
 };

@@ -11,6 +11,8 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 #include "Control.h"
@@ -83,7 +85,14 @@ int main(int argc, char *argv[])
 
     EmulatorParts parts;
     parts.profile = &profile;
-    auto *source = new Instrument(KIND_SOURCE, profile);
+    // The instruments live as long as the program; the endpoints and the control channel only
+    // refer to them.
+    std::vector<std::unique_ptr<Instrument>> instruments;
+    auto own = [&instruments, &profile](int kind) {
+        instruments.push_back(std::make_unique<Instrument>(kind, profile));
+        return instruments.back().get();
+    };
+    Instrument *source = own(KIND_SOURCE);
     parts.instruments.insert("source", source);
     QTextStream out(stdout);
 
@@ -104,13 +113,13 @@ int main(int argc, char *argv[])
         parts.gpib->attach(profile.integer("gpib.address", 1), source);
         const int scopeAddress = profile.integer("scope.address", 0);
         if (scopeAddress > 0) {
-            auto *scope = new Instrument(KIND_SCOPE, profile);
+            Instrument *scope = own(KIND_SCOPE);
             parts.instruments.insert("scope", scope);
             parts.gpib->attach(scopeAddress, scope);
         }
         const int meterAddress = profile.integer("meter.address", 0);
         if (meterAddress > 0) {
-            auto *meter = new Instrument(KIND_METER, profile);
+            Instrument *meter = own(KIND_METER);
             parts.instruments.insert("meter", meter);
             parts.gpib->attach(meterAddress, meter);
         }
@@ -135,5 +144,11 @@ int main(int argc, char *argv[])
     }
 
     out << "READY" << Qt::endl;
-    return app.exec();
+    const int rc = app.exec();
+    // The endpoints and the control channel refer to the instruments: they go first.
+    delete control;
+    delete parts.tcp;
+    delete parts.pty;
+    delete parts.gpib;
+    return rc;
 }
