@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include <cmath>
+
 #include "link/Gpib.h"
 #include "link/Globals.h"
 #include "link/LanLink.h"
@@ -716,6 +718,15 @@ void SendToAllUnits(const QString &command)
 
 double LeadingNumber(const QString &text)
 {
+    double value = 0;
+    return TryLeadingNumber(text, value) ? value : 0;
+}
+
+bool TryLeadingNumber(const QString &text, double &value, bool *overflow)
+{
+    value = 0;
+    if (overflow)
+        *overflow = false;
     int i = 0;
     const int n = text.size();
     auto isDigit = [&](int k) { return k < n && text.at(k).isDigit() && text.at(k).unicode() < 128; };
@@ -737,7 +748,7 @@ double LeadingNumber(const QString &text)
         }
     }
     if (digits == 0)
-        return 0;
+        return false;
     // An exponent counts only when digits follow it.
     if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
         int k = i + 1;
@@ -750,6 +761,13 @@ double LeadingNumber(const QString &text)
         }
     }
     bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0;
+    const double v = text.mid(start, i - start).toDouble(&ok);
+    // The text is a well-formed number here: a refusal can only be a value beyond a double.
+    if (!ok || !std::isfinite(v)) {
+        if (overflow)
+            *overflow = true;
+        return false;
+    }
+    value = v;
+    return true;
 }

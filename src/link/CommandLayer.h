@@ -77,6 +77,9 @@ void SetFrontPanelTickHook(std::function<void()> hook);
 // The numeric value of a reply as the error queue reads it: the leading number after blanks,
 // up to the first character that cannot continue it; 0 for an empty or non-numeric text.
 double LeadingNumber(const QString &text);
+// The same leading number into value; false when the text has none, or one too large for a
+// double (overflow is then set, when given).
+bool TryLeadingNumber(const QString &text, double &value, bool *overflow = nullptr);
 
 // Longest error queue read before giving up on a source that never answers 0.
 constexpr int kMaxErrorQueueEntries = 32;

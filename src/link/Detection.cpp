@@ -31,16 +31,18 @@ const QString kDetectPortInUseText = QStringLiteral("Device unavailable error.")
 // Reading the identification answer
 // =============================================================================================
 
-QString ParseIdentity(const QString &reply)
+IdentityFields ReadIdentityFields(const QString &reply)
 {
+    IdentityFields id;
     const int comma1 = reply.indexOf(QLatin1Char(','));
     const int comma2 = comma1 < 0 ? -1 : reply.indexOf(QLatin1Char(','), comma1 + 1);
     if (comma2 < 0)
-        return QString();
+        return id;
+    id.HasFields = true;
 
     const int comma3 = reply.indexOf(QLatin1Char(','), comma2 + 1);
-    QString serial = comma3 < 0 ? reply.mid(comma2 + 1) : reply.mid(comma2 + 1, comma3 - comma2 - 1);
-    serial.remove(QLatin1Char(' '));
+    id.SerialNumber = comma3 < 0 ? reply.mid(comma2 + 1) : reply.mid(comma2 + 1, comma3 - comma2 - 1);
+    id.SerialNumber.remove(QLatin1Char(' '));
 
     QString firmware = comma3 < 0 ? QString() : reply.mid(comma3 + 1);
     if (firmware.endsWith(QLatin1Char('"')))
@@ -58,39 +60,59 @@ QString ParseIdentity(const QString &reply)
     if (a >= 0)
         firmware = firmware.mid(a + 2);
 
-    gFirmwareRevision = float(LeadingNumber(firmware));
+    // A revision outside what firmware has ever been numbered (a torn or garbled answer) is no
+    // revision: every firmware gate would otherwise take it at its word.
+    double revision = 0;
+    if (TryLeadingNumber(firmware, revision) && revision >= kFirmwareRevisionMin
+        && revision <= kFirmwareRevisionMax)
+        id.FirmwareRevision = float(revision);
     if (firmware.size() == 5)
-        gFirmwarePartNumber = QStringLiteral("VQC674-") + firmware.mid(4, 1);
+        id.PartNumber = QStringLiteral("VQC674-") + firmware.mid(4, 1);
     else if (firmware.size() == 6)
-        gFirmwarePartNumber = QStringLiteral("VQC674-") + firmware.mid(4, 2);
+        id.PartNumber = QStringLiteral("VQC674-") + firmware.mid(4, 2);
     else
-        gFirmwarePartNumber = QStringLiteral("VQC674-1");
-    return serial;
+        id.PartNumber = QStringLiteral("VQC674-1");
+    return id;
+}
+
+QString ParseIdentity(const QString &reply)
+{
+    const IdentityFields id = ReadIdentityFields(reply);
+    if (!id.HasFields)
+        return QString();
+    gFirmwareRevision = id.FirmwareRevision;
+    gFirmwarePartNumber = id.PartNumber;
+    return id.SerialNumber;
+}
+
+int ModelInIdentity(const QString &reply)
+{
+    for (int i = 0; i < MODEL_COUNT; ++i) {
+        if (reply.contains(QLatin1String(kModelTable[i].Name), Qt::CaseInsensitive))
+            return i;
+    }
+    if (reply.contains(QLatin1String("Zq"), Qt::CaseInsensitive))
+        return 1;
+    if (reply.contains(QLatin1String("Zr"), Qt::CaseInsensitive))
+        return 8;
+    if (reply.contains(QLatin1String("JRT"), Qt::CaseInsensitive))
+        return 14;
+    return -1;
 }
 
 int IdentifySource(const QString &reply, QString &message)
 {
-    const QString serial = ParseIdentity(reply);
-    if (!serial.isEmpty())
-        gSerialNumber = serial;
-
-    int model = -1;
-    for (int i = 0; i < MODEL_COUNT && model < 0; ++i) {
-        if (reply.contains(QLatin1String(kModelTable[i].Name), Qt::CaseInsensitive))
-            model = i;
-    }
-    if (model < 0) {
-        if (reply.contains(QLatin1String("Zq"), Qt::CaseInsensitive))
-            model = 1;
-        else if (reply.contains(QLatin1String("Zr"), Qt::CaseInsensitive))
-            model = 8;
-        else if (reply.contains(QLatin1String("JRT"), Qt::CaseInsensitive))
-            model = 14;
-    }
+    // Nothing of an answer that names no source of ours is kept: a torn identity must not leave
+    // a serial number or firmware revision behind for the caption to show.
+    const int model = ModelInIdentity(reply);
     if (model < 0) {
         message = kDetectNotFoundText;
         return -1;
     }
+    const QString serial = ParseIdentity(reply);
+    if (!serial.isEmpty())
+        gSerialNumber = serial;
+
     QString shown = reply;
     if (shown.startsWith(QChar(0)))
         shown.remove(0, 1);

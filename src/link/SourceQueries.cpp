@@ -1,11 +1,14 @@
 // Options, limits and steady-state read-back. Every query goes through the command layer with
-// unit offset 0 and a 2 s time-out; a reply that is too short or empty leaves its field as it
-// was, so a silent source keeps the model defaults.
+// unit offset 0 and a 2 s time-out; a reply that is missing, too short or unusable leaves its
+// field as it was, so a silent or confused source keeps the model defaults.
 #include "link/SourceQueries.h"
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Gpib.h"
+#include "link/LanLink.h"
 #include "link/ModelDefaults.h"
+#include "link/SerialLink.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "link/Waveforms.h"
@@ -14,33 +17,72 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QSerialPort>
 #include <QStringList>
+#include <QTcpSocket>
 
 #include <cmath>
 #include <limits>
+#include <optional>
+
+const QString kSourceSilentText = QStringLiteral("The AC source stopped answering (");
+const QString kLinkLostText = QStringLiteral("The connection to the AC source was lost (");
+const QString kUnusableRepliesText = QStringLiteral("The AC source gave replies that cannot be used to:");
 
 // =============================================================================================
 // Reading replies
 // =============================================================================================
 
-float ToSingle(double v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
-        throw ReplyValueError();
-    return float(v);
-}
+namespace {
 
-int ToInteger(double v)
+// A 16-bit whole number: the nearest (halves to even, the default rounding mode) or the one
+// below; nothing beyond the range.
+std::optional<int> ToWhole16(double v, bool floor)
 {
-    const double r = std::nearbyint(v); // the default rounding mode sends halves to even
+    const double r = floor ? std::floor(v) : std::nearbyint(v);
     if (!(r >= -32768.0 && r <= 32767.0))
-        throw ReplyValueError();
+        return std::nullopt;
     return int(r);
 }
 
-int ToIntegerFloor(double v)
+} // namespace
+
+ReplyRead ReadReplyNumber(const QString &reply, ReplyBound bound, double &value, int minLength)
 {
-    return ToInteger(std::floor(v));
+    if (reply.isEmpty())
+        return ReplyRead::NoReply;
+    if (reply.size() <= minLength)
+        return ReplyRead::Unusable;
+    double v = 0;
+    bool overflow = false;
+    if (!TryLeadingNumber(reply, v, &overflow))
+        return overflow ? ReplyRead::Overflow : ReplyRead::Unusable;
+    switch (bound) {
+    case ReplyBound::Single:
+    case ReplyBound::Maximum:
+        if (std::fabs(v) > double(std::numeric_limits<float>::max()))
+            return ReplyRead::Overflow;
+        if (bound == ReplyBound::Maximum && !(float(v) > 0))
+            return ReplyRead::Unusable;
+        value = double(float(v));
+        return ReplyRead::Usable;
+    case ReplyBound::Whole:
+    case ReplyBound::WholeFloor:
+        if (const auto whole = ToWhole16(v, bound == ReplyBound::WholeFloor)) {
+            value = *whole;
+            return ReplyRead::Usable;
+        }
+        return ReplyRead::Overflow;
+    }
+    return ReplyRead::Unusable;
+}
+
+bool IsReplyText(const QString &reply)
+{
+    for (const QChar c : reply)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
 }
 
 WaitCursor::WaitCursor()
@@ -57,16 +99,243 @@ WaitCursor::~WaitCursor()
         QGuiApplication::restoreOverrideCursor();
 }
 
+// =============================================================================================
+// Read-backs: silence, a lost link and unusable replies
+// =============================================================================================
+
 namespace {
 
+const QString CRLF = QStringLiteral("\r\n");
+
+// Queries in a row without a reply after which a read-back gives up on the source.
+constexpr int kSilentQueriesToStop = 3;
+
+enum class StopReason { None, Silent, LinkLost };
+
+struct ReadBackState {
+    int depth = 0;                    // read-backs on the call chain
+    int reports = 0;                  // ReadBackReport scopes alive
+    StopReason stopped = StopReason::None;   // of the present read-back
+    int silentInRow = 0;              // across read-backs, until the source answers again
+    bool silenceTold = false;         // this silence has been reported (or is pending)
+    bool raiseOverflow = false;       // a maximum-voltage read-back on its own
+    bool overflowMet = false;
+    QString pendingStop;              // to be told: the source stopped answering, the link lost
+    QStringList pendingUnusable;      // to be told: queries whose replies could not be used
+};
+
+// Function-local, so that it exists when the link globals are reset during start-up of the
+// program's static state.
+ReadBackState &Rb()
+{
+    static ReadBackState state;
+    return state;
+}
+std::function<void()> s_linkLostHook;
+
+bool Connected()
+{
+    return gInterfaceType != IF_SIMULATION;
+}
+
+// The source has left three queries in a row unanswered and has not answered since.
+bool SourceKnownSilent()
+{
+    return Connected() && Rb().silentInRow >= kSilentQueriesToStop;
+}
+
+// The link under the last query has gone: the socket closed, the serial device hung up, or no
+// listener at the GPIB address (a time-out is EABO, not a lost link).
+bool LinkGone()
+{
+    switch (gInterfaceType) {
+    case IF_LAN:
+        return LanState(Winsock1()) != kLanConnected;
+    case IF_SERIAL:
+        return !SerialPortOpen() || Comm1().error() == QSerialPort::ResourceError;
+    case IF_GPIB:
+        return (ibsta & ERR) && iberr != EABO;
+    default:
+        return false;
+    }
+}
+
+// The link is gone: the station goes on in simulation, as after a failed detection, so that
+// nothing on the panel claims to come from the source.
+void FallBackToSimulation()
+{
+    switch (gInterfaceType) {
+    case IF_LAN:
+        LanClose(Winsock1());
+        gLanConnected = 0;
+        break;
+    case IF_SERIAL:
+        CloseSerialPort();
+        break;
+    default:
+        break;
+    }
+    gInterfaceType = IF_SIMULATION;
+    gSerialNumber.clear();
+    Rb().silentInRow = 0;
+    Rb().silenceTold = false;
+    if (s_linkLostHook)
+        s_linkLostHook();
+}
+
+void StopReadBack(StopReason reason)
+{
+    Rb().stopped = reason;
+    const QString text = (reason == StopReason::LinkLost ? kLinkLostText : kSourceSilentText)
+                         + LinkStatusText() + QStringLiteral(").");
+    SetStatusPanelText(1, text);
+    if (!Rb().silenceTold) {
+        Rb().pendingStop = text;
+        Rb().silenceTold = true;
+    }
+    if (reason == StopReason::LinkLost)
+        FallBackToSimulation();
+}
+
+void ShowPendingReport()
+{
+    QStringList parts;
+    if (!Rb().pendingStop.isEmpty())
+        parts << Rb().pendingStop;
+    if (!Rb().pendingUnusable.isEmpty())
+        parts << kUnusableRepliesText + CRLF + Rb().pendingUnusable.join(CRLF);
+    Rb().pendingStop.clear();
+    Rb().pendingUnusable.clear();
+    if (!parts.isEmpty())
+        MsgBox(parts.join(CRLF + CRLF), vbExclamation);
+}
+
+// One read-back (options, limits, steady state, maximum voltage). The outermost one starts
+// afresh; a source known to be silent is probed by the first query of a full read-back only.
+class ReadBack {
+public:
+    explicit ReadBack(bool probeSilentSource)
+    {
+        mOutermost = Rb().depth++ == 0;
+        if (!mOutermost)
+            return;
+        Rb().stopped = StopReason::None;
+        Rb().overflowMet = false;
+        if (!probeSilentSource && SourceKnownSilent())
+            Rb().stopped = StopReason::Silent;
+    }
+    ~ReadBack()
+    {
+        --Rb().depth;
+        if (mOutermost && Rb().reports == 0)
+            ShowPendingReport();
+    }
+    ReadBack(const ReadBack &) = delete;
+    ReadBack &operator=(const ReadBack &) = delete;
+    bool Outermost() const { return mOutermost; }
+
+private:
+    bool mOutermost = false;
+};
+
+// One query of a read-back. Nothing is asked once the read-back has stopped, nor while another
+// query waits for its reply further up the call chain (that is no silence of the source).
 QString Ask(const QString &query)
 {
-    return QuerySource(0, query, 2);
+    if (Rb().stopped != StopReason::None || TransportBusyFlags.Query)
+        return QString();
+    const QString reply = QuerySource(0, query, 2);
+    if (!Connected())
+        return reply;   // no link: an empty reply is simply the answer
+    if (!reply.isEmpty()) {
+        Rb().silentInRow = 0;
+        Rb().silenceTold = false;
+        return reply;
+    }
+    if (LinkGone())
+        StopReadBack(StopReason::LinkLost);
+    else if (++Rb().silentInRow >= kSilentQueriesToStop)
+        StopReadBack(StopReason::Silent);
+    return reply;
+}
+
+// Reads and forgets the error queue, unless the read-back has stopped: a source that does not
+// answer would only cost one more time-out.
+void DrainErrorQueue()
+{
+    if (Rb().stopped == StopReason::None && !SourceKnownSilent())
+        ReadErrorQueue();
+}
+
+void NoteUnusable(const QString &query, bool overflow)
+{
+    if (overflow && Rb().raiseOverflow) {
+        Rb().overflowMet = true;
+        return;
+    }
+    if (!Rb().pendingUnusable.contains(query))
+        Rb().pendingUnusable << query;
+}
+
+// The number of a reply for a field, or nothing (the reply missing, or noted as unusable).
+std::optional<double> Number(const QString &query, const QString &reply, ReplyBound bound,
+                             int minLength = 0)
+{
+    double value = 0;
+    switch (ReadReplyNumber(reply, bound, value, minLength)) {
+    case ReplyRead::Usable:
+        return value;
+    case ReplyRead::NoReply:
+        return std::nullopt;
+    case ReplyRead::Overflow:
+        NoteUnusable(query, true);
+        return std::nullopt;
+    case ReplyRead::Unusable:
+        break;
+    }
+    NoteUnusable(query, false);
+    return std::nullopt;
+}
+
+// Asks query and reads its number into field; false when the field was left as it was.
+bool ReadSingle(const QString &query, int minLength, float &field, ReplyBound bound = ReplyBound::Single)
+{
+    const auto v = Number(query, Ask(query), bound, minLength);
+    if (!v)
+        return false;
+    field = float(*v);
+    return true;
+}
+
+bool ReadWhole(const QString &query, int &field, ReplyBound bound = ReplyBound::Whole)
+{
+    const auto v = Number(query, Ask(query), bound);
+    if (!v)
+        return false;
+    field = int(*v);
+    return true;
 }
 
 bool Has(const QString &reply, const char *word, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
 {
     return reply.contains(QLatin1String(word), cs);
+}
+
+// A reply to a query that answers with one of a few words: the reply when it holds one of them,
+// else nothing (a missing reply, or one noted as unusable). An empty reply in simulation is
+// the answer itself: the steps then take their "else" value, as without a source.
+std::optional<QString> WordReply(const QString &query, std::initializer_list<const char *> words)
+{
+    const QString reply = Ask(query);
+    if (reply.isEmpty())
+        return Connected() || Rb().stopped != StopReason::None ? std::nullopt : std::optional<QString>(reply);
+    if (IsReplyText(reply)) {
+        for (const char *w : words)
+            if (Has(reply, w))
+                return reply;
+    }
+    NoteUnusable(query, false);
+    return std::nullopt;
 }
 
 // A source that reports "+2" or "+3" outputs runs multi-phase; "FIX" is a unit whose phase
@@ -76,27 +345,73 @@ bool MultiPhaseCount(const QString &reply)
     return Has(reply, "+2", Qt::CaseSensitive) || Has(reply, "+3", Qt::CaseSensitive);
 }
 
-// One step of the limits query: a fault in it is shown and the query goes on with the next.
+std::optional<QString> OutputCountReply()
+{
+    return WordReply(QStringLiteral("syst:conf:nout?"), {"+1", "+2", "+3", "FIX"});
+}
+
+// One step of the limits query: a run-time error in it is shown and the query goes on.
 template <typename Step> void LimitsStep(Step step)
 {
     try {
         step();
-    } catch (const ReplyValueError &e) {
-        MsgBox(e.Description(), vbCritical);
+    } catch (const std::exception &e) {
+        MsgBox(QString::fromLocal8Bit(e.what()), vbCritical);
     }
 }
 
-// Reads query into field when its reply is longer than minLength; returns whether it did.
-bool ReadSingle(const char *query, int minLength, float &field)
+} // namespace
+
+ReadBackReport::ReadBackReport()
 {
-    const QString reply = Ask(QLatin1String(query));
-    if (reply.size() <= minLength)
+    ++Rb().reports;
+}
+
+ReadBackReport::~ReadBackReport()
+{
+    if (--Rb().reports == 0 && Rb().depth == 0)
+        ShowPendingReport();
+}
+
+void RunAsReadBack(const std::function<void()> &steps)
+{
+    ReadBack readBack(false);
+    steps();
+}
+
+QString AskWithinReadBack(const QString &query)
+{
+    return Ask(query);
+}
+
+void NoteUnusableReply(const QString &query)
+{
+    NoteUnusable(query, false);
+}
+
+bool TakeReplyNumber(const QString &query, const QString &reply, ReplyBound bound, int &field)
+{
+    const auto v = Number(query, reply, bound);
+    if (!v)
         return false;
-    field = ToSingle(LeadingNumber(reply));
+    field = int(*v);
     return true;
 }
 
-} // namespace
+bool ReadBackStopped()
+{
+    return Rb().stopped != StopReason::None;
+}
+
+void SetLinkLostHook(std::function<void()> hook)
+{
+    s_linkLostHook = std::move(hook);
+}
+
+void ResetReadBacks()
+{
+    Rb() = ReadBackState{};
+}
 
 // =============================================================================================
 // Options
@@ -122,9 +437,18 @@ int CountFields(const QString &text)
 
 void ReadOptions()
 {
+    ReadBack readBack(false);
+    const QString reply = Ask(QStringLiteral("*opt?"));
+    // Without a link the empty answer clears the options; a source that gave none, or none that
+    // can be read, keeps what the station knew of it.
+    if (reply.isEmpty() ? (Connected() || ReadBackStopped()) : !IsReplyText(reply)) {
+        if (!reply.isEmpty())
+            NoteUnusable(QStringLiteral("*opt?"), false);
+        return;
+    }
     // Whole words only: "LANG" must not also light the LAN slot.
     QStringList words;
-    for (QString w : Ask(QStringLiteral("*opt?")).split(QLatin1Char(','))) {
+    for (QString w : reply.split(QLatin1Char(','))) {
         w = w.trimmed();
         if (w.startsWith(QLatin1Char('"')))
             w.remove(0, 1);
@@ -142,40 +466,42 @@ void ReadOptions()
 
 void QueryLimits(int model)
 {
+    ReadBack readBack(true);
     SetStatusPanelText(1, QStringLiteral("Analyzing AC Source Hardware Configuration..."));
     WaitCursor cursor;
     gLimitsQueryBusy = 1;
     QCoreApplication::processEvents();
 
     SourceLimitsRec &lim = gSourceLimits;
-    LimitsStep([] { ReadErrorQueue(); });
+    LimitsStep([] { DrainErrorQueue(); });
     LimitsStep([&] {
-        ReadSingle("freq? max", 1, lim.MaxFrequency);
+        ReadSingle(QStringLiteral("freq? max"), 1, lim.MaxFrequency, ReplyBound::Maximum);
         if (lim.MaxFrequency == 0)
-            ReadSingle("freq? max", 1, lim.MaxFrequency);
+            ReadSingle(QStringLiteral("freq? max"), 1, lim.MaxFrequency, ReplyBound::Maximum);
     });
-    LimitsStep([&] { ReadSingle("lim:freq:high?", 1, lim.FreqLimitHigh); });
+    LimitsStep([&] { ReadSingle(QStringLiteral("lim:freq:high?"), 1, lim.FreqLimitHigh, ReplyBound::Maximum); });
     LimitsStep([&] {
-        ReadSingle("freq? min", 1, lim.MinFrequency);
+        ReadSingle(QStringLiteral("freq? min"), 1, lim.MinFrequency);
         if (lim.MinFrequency == 0)
-            ReadSingle("freq? min", 1, lim.MinFrequency);
+            ReadSingle(QStringLiteral("freq? min"), 1, lim.MinFrequency);
     });
-    LimitsStep([&] { ReadSingle("lim:freq:low?", 1, lim.FreqLimitLow); });
+    LimitsStep([&] { ReadSingle(QStringLiteral("lim:freq:low?"), 1, lim.FreqLimitLow); });
     LimitsStep([&] {
-        if (ReadSingle("lim:volt:high?", 2, lim.HighRangeVolts))
+        if (ReadSingle(QStringLiteral("lim:volt:high?"), 2, lim.HighRangeVolts, ReplyBound::Maximum))
             lim.LowRangeVolts = lim.HighRangeVolts / 2;
     });
-    LimitsStep([&] { ReadSingle("lim:volt:low?", 2, lim.LowRangeVolts); });
+    LimitsStep([&] { ReadSingle(QStringLiteral("lim:volt:low?"), 2, lim.LowRangeVolts, ReplyBound::Maximum); });
     LimitsStep([&] {
         // The source answers the maximum of the range it is in; the high range gives half the
         // current of the low range, which is what the station keeps.
-        if (!ReadSingle("inst:nsel 1;:curr? max", 1, lim.MaxCurrent))
+        if (!ReadSingle(QStringLiteral("inst:nsel 1;:curr? max"), 1, lim.MaxCurrent, ReplyBound::Maximum))
             return;
-        const QString range = Ask(QStringLiteral("volt:range?"));
-        if (range.size() > 1 && ToSingle(LeadingNumber(range)) == lim.HighRangeVolts)
+        const QString query = QStringLiteral("volt:range?");
+        const auto range = Number(query, Ask(query), ReplyBound::Single, 1);
+        if (range && float(*range) == lim.HighRangeVolts)
             lim.MaxCurrent *= 2;
     });
-    LimitsStep([&] { ReadSingle("lim:curr?", 1, lim.CurrentLimit); });
+    LimitsStep([&] { ReadSingle(QStringLiteral("lim:curr?"), 1, lim.CurrentLimit, ReplyBound::Maximum); });
     LimitsStep([] { ReadOptions(); });
     LimitsStep([] {
         // Options that older firmware reports but cannot run.
@@ -189,21 +515,19 @@ void QueryLimits(int model)
             gOptions[OPT_A350] = gOptions[OPT_ABD];
         }
     });
-    LimitsStep([&] {
-        const QString reply = Ask(QStringLiteral("lim:phase?"));
-        if (!reply.isEmpty())
-            lim.PhaseCAngle = ToInteger(LeadingNumber(reply));
-    });
+    LimitsStep([&] { ReadWhole(QStringLiteral("lim:phase?"), lim.PhaseCAngle); });
     LimitsStep([&] {
         const int mult = (model >= 0 && model < MODEL_COUNT) ? kModelTable[model].PowerMultLimits : 1;
         lim.MaxPower = lim.LowRangeVolts * lim.CurrentLimit * 3.0f * float(mult);
     });
     LimitsStep([&] {
-        const QString reply = Ask(QStringLiteral("syst:conf:nout?"));
-        if (Has(reply, "FIX")) {
+        const auto reply = OutputCountReply();
+        if (!reply)
+            return;
+        if (Has(*reply, "FIX")) {
             lim.ThreePhaseCapable = lim.PhaseCAngle == 0 ? 0 : 1;
             gSteadyState.ThreePhase = lim.ThreePhaseCapable;
-        } else if (MultiPhaseCount(reply)) {
+        } else if (MultiPhaseCount(*reply)) {
             lim.ThreePhaseCapable = 1;
             gSteadyState.ThreePhase = 1;
         } else {
@@ -212,26 +536,25 @@ void QueryLimits(int model)
         }
     });
     LimitsStep([&] {
-        if (gOptions[OPT_ADV] != 1)
+        if (gOptions[OPT_ADV] != 1 || ReadBackStopped())
             return;
         SendCommand(0, QStringLiteral("inst:coup none;:inst:nsel 1"));
-        QString reply = Ask(QStringLiteral("outp:imp:real? max"));
-        if (!reply.isEmpty())
-            lim.ImpedanceMax = ToInteger(LeadingNumber(reply));
-        reply = Ask(QStringLiteral("outp:imp:real? min"));
-        if (!reply.isEmpty())
-            lim.ImpedanceMin = ToInteger(LeadingNumber(reply));
+        ReadWhole(QStringLiteral("outp:imp:real? max"), lim.ImpedanceMax);
+        ReadWhole(QStringLiteral("outp:imp:real? min"), lim.ImpedanceMin);
     });
     LimitsStep([] {
-        if (gFirmwareRevision < 0.85f)
+        if (gFirmwareRevision < 0.85f) {
             gTriggerOutStrobe = 1;
-        else
-            gTriggerOutStrobe = Has(Ask(QStringLiteral("outp:ttlt:mode?")), "FSTR") ? 1 : 0;
+        } else if (const auto reply = WordReply(QStringLiteral("outp:ttlt:mode?"), {"TRIG", "FSTR"})) {
+            gTriggerOutStrobe = Has(*reply, "FSTR") ? 1 : 0;
+        }
     });
     gSquareWaveOff = 0;
     gLimitsQueryBusy = 0;
     ClampUserLimits();
     LimitsStep([] {
+        if (ReadBackStopped())
+            return;
         if (gFirmwareRevision >= 0.88f && gInterfaceType == IF_SERIAL)
             SendCommand(0, QStringLiteral("syst:rwl"));
         if (gFirmwareRevision >= 0.91f)
@@ -240,11 +563,19 @@ void QueryLimits(int model)
     LimitsStep([] {
         if (gFirmwareRevision < 1.02f)
             return;
-        const QString reply = Ask(QStringLiteral("pons:relay:hold?"));
-        if (!reply.isEmpty())
-            gRelayHoldOffMs = ToIntegerFloor(LeadingNumber(reply) * 1000.0);
+        const QString query = QStringLiteral("pons:relay:hold?");
+        const QString reply = Ask(query);
+        // Seconds in the reply; the hold-off is kept in whole milliseconds.
+        if (const auto seconds = Number(query, reply, ReplyBound::Single)) {
+            if (const auto ms = ToWhole16(*seconds * 1000.0, true))
+                gRelayHoldOffMs = *ms;
+            else
+                NoteUnusable(query, true);
+        }
     });
-    SetStatusPanelText(1, QStringLiteral("Query of AC source limits done..."));
+    // A stopped read-back leaves its own text in the status bar.
+    if (!ReadBackStopped())
+        SetStatusPanelText(1, QStringLiteral("Query of AC source limits done..."));
 }
 
 // =============================================================================================
@@ -285,30 +616,36 @@ int WaveformIndexFromReply(const QString &reply)
 void ReadPhaseSettings(int phase)
 {
     PhaseSettingsRec &p = gSteadyState.Phase[phase];
+    if (ReadBackStopped())
+        return;
     SendCommand(0, QStringLiteral("inst:nsel %1").arg(phase + 1));
-    const QString volt = Ask(QStringLiteral("volt?"));
+    const QString voltQuery = QStringLiteral("volt?");
+    const QString volt = Ask(voltQuery);
     QString func = QStringLiteral("SIN");
     QString clip;
+    const QString clipQuery = QStringLiteral("func:csin? thd");
     if (gOptions[OPT_ADV] == 1) {
         func = Ask(QStringLiteral("func?"));
-        clip = Ask(QStringLiteral("func:csin? thd"));
+        clip = Ask(clipQuery);
     }
-    const QString curr = Ask(QStringLiteral("curr?"));
-    const QString phas = Ask(QStringLiteral("phas?"));
+    const QString currQuery = QStringLiteral("curr?");
+    const QString curr = Ask(currQuery);
+    const QString phasQuery = QStringLiteral("phas?");
+    const QString phas = Ask(phasQuery);
 
-    if (!volt.isEmpty()) {
-        p.Voltage = ToSingle(LeadingNumber(volt));
+    if (const auto v = Number(voltQuery, volt, ReplyBound::Single)) {
+        p.Voltage = float(*v);
         p.DcVoltage = p.Voltage;
     }
-    if (!curr.isEmpty())
-        p.CurrentLimit = ToSingle(LeadingNumber(curr));
-    if (!phas.isEmpty())
-        p.PhaseAngle = ToSingle(LeadingNumber(phas));
+    if (const auto v = Number(currQuery, curr, ReplyBound::Single))
+        p.CurrentLimit = float(*v);
+    if (const auto v = Number(phasQuery, phas, ReplyBound::Single))
+        p.PhaseAngle = float(*v);
     const int wave = WaveformIndexFromReply(func);
     if (wave >= 0)
         p.Waveform = wave;
-    if (!clip.isEmpty())
-        p.ClipLevel = ToIntegerFloor(LeadingNumber(clip));
+    if (const auto v = Number(clipQuery, clip, ReplyBound::WholeFloor))
+        p.ClipLevel = int(*v);
 }
 
 void ReadSteadyStateSteps(int model)
@@ -316,60 +653,67 @@ void ReadSteadyStateSteps(int model)
     SteadyStateRec &ss = gSteadyState;
 
     WaitSeconds(0.3f);
-    ReadErrorQueue();
-    Ask(QStringLiteral("freq?")); // the first answer after a change can be stale
+    DrainErrorQueue();
+    const QString freqQuery = QStringLiteral("freq?");
+    Ask(freqQuery); // the first answer after a change can be stale
     WaitSeconds(0.1f);
-    QString reply = Ask(QStringLiteral("freq?"));
-    if (!reply.isEmpty())
-        ss.Frequency = ToSingle(LeadingNumber(reply));
-    else
-        ReadErrorQueue();
+    const QString freq = Ask(freqQuery);
+    if (const auto v = Number(freqQuery, freq, ReplyBound::Single))
+        ss.Frequency = float(*v);
+    else if (freq.isEmpty())
+        DrainErrorQueue();
 
-    reply = Ask(QStringLiteral("freq:mode?"));
-    ss.ExtSync = Has(reply, "SENS") ? -1 : 0;
-    ss.AuxSync = Has(reply, "AUX") ? -1 : 0;
+    if (const auto reply = WordReply(QStringLiteral("freq:mode?"), {"FIX", "SENS", "AUX"})) {
+        ss.ExtSync = Has(*reply, "SENS") ? -1 : 0;
+        ss.AuxSync = Has(*reply, "AUX") ? -1 : 0;
+    }
 
-    reply = Ask(QStringLiteral("volt:rang?"));
-    ss.VoltageRange = ToSingle(LeadingNumber(reply)) == gSourceLimits.HighRangeVolts ? 1 : 0;
+    const QString rangeQuery = QStringLiteral("volt:rang?");
+    if (const auto v = Number(rangeQuery, Ask(rangeQuery), ReplyBound::Single))
+        ss.VoltageRange = float(*v) == gSourceLimits.HighRangeVolts ? 1 : 0;
 
-    reply = Ask(QStringLiteral("curr:prot:stat?"));
-    ss.CurrentProtection = (Has(reply, "ON", Qt::CaseSensitive) || Has(reply, "1", Qt::CaseSensitive)) ? 1 : 0;
+    if (const auto reply = WordReply(QStringLiteral("curr:prot:stat?"), {"ON", "OFF", "1", "0"}))
+        ss.CurrentProtection = (Has(*reply, "ON", Qt::CaseSensitive) || Has(*reply, "1", Qt::CaseSensitive)) ? 1 : 0;
 
     if (IsThirdFamily(gModelIndex))
         ss.ExternalSense = 1;
-    else
-        ss.ExternalSense = Has(Ask(QStringLiteral("volt:sens?")), "INT") ? 0 : 1;
+    else if (const auto reply = WordReply(QStringLiteral("volt:sens?"), {"INT", "EXT"}))
+        ss.ExternalSense = Has(*reply, "INT") ? 0 : 1;
 
-    if (gFirmwareRevision >= 0.97f)
-        ss.SenseCouplingDc = Has(Ask(QStringLiteral("sens:coup?")), "AC") ? 0 : 1;
+    if (gFirmwareRevision >= 0.97f) {
+        if (const auto reply = WordReply(QStringLiteral("sens:coup?"), {"AC", "DC"}))
+            ss.SenseCouplingDc = Has(*reply, "AC") ? 0 : 1;
+    }
 
-    reply = Ask(QStringLiteral("outp:ri:mode?"));
-    ss.RiMode = Has(reply, "LATC") ? 1 : Has(reply, "OFF") ? 2 : 0;
+    if (const auto reply = WordReply(QStringLiteral("outp:ri:mode?"), {"LATC", "OFF", "LIVE"}))
+        ss.RiMode = Has(*reply, "LATC") ? 1 : Has(*reply, "OFF") ? 2 : 0;
 
     if (gFirmwareRevision < 1.69f)
         ss.RiLevelHigh = 0;
-    else
-        ss.RiLevelHigh = Has(Ask(QStringLiteral("outp:ri:lev?")), "LOW") ? 0 : 1;
+    else if (const auto reply = WordReply(QStringLiteral("outp:ri:lev?"), {"LOW", "HIGH"}))
+        ss.RiLevelHigh = Has(*reply, "LOW") ? 0 : 1;
 
-    reply = Ask(QStringLiteral("volt:alc?"));
-    ss.AlcMode = Has(reply, "1") ? 1 : Has(reply, "2") ? 2 : 0;
+    if (const auto reply = WordReply(QStringLiteral("volt:alc?"), {"0", "1", "2", "ON", "OFF", "REG"}))
+        ss.AlcMode = Has(*reply, "1") ? 1 : Has(*reply, "2") ? 2 : 0;
 
-    reply = Ask(QStringLiteral("outp?"));
-    ss.OutputOn = (Has(reply, "ON", Qt::CaseSensitive) || Has(reply, "1", Qt::CaseSensitive)) ? 1 : 0;
+    if (const auto reply = WordReply(QStringLiteral("outp?"), {"ON", "OFF", "1", "0"}))
+        ss.OutputOn = (Has(*reply, "ON", Qt::CaseSensitive) || Has(*reply, "1", Qt::CaseSensitive)) ? 1 : 0;
 
-    reply = Ask(QStringLiteral("curr:prot:del?"));
-    if (!reply.isEmpty())
-        ss.ClDelay = ToSingle(LeadingNumber(reply));
+    const QString delayQuery = QStringLiteral("curr:prot:del?");
+    if (const auto v = Number(delayQuery, Ask(delayQuery), ReplyBound::Single))
+        ss.ClDelay = float(*v);
 
-    reply = Ask(QStringLiteral("syst:conf:nout?"));
-    if (MultiPhaseCount(reply))
-        ss.ThreePhase = 1;
-    else if (Has(reply, "FIX"))
-        ss.ThreePhase = gSourceLimits.PhaseCAngle != 0 ? 1 : 0;
-    else
-        ss.ThreePhase = 0;
+    if (const auto reply = OutputCountReply()) {
+        if (MultiPhaseCount(*reply))
+            ss.ThreePhase = 1;
+        else if (Has(*reply, "FIX"))
+            ss.ThreePhase = gSourceLimits.PhaseCAngle != 0 ? 1 : 0;
+        else
+            ss.ThreePhase = 0;
+    }
 
-    QueryWaveformCatalog(model);
+    if (!ReadBackStopped())
+        QueryWaveformCatalog(model);
 
     for (int phase : PhasesInUse(ss.ThreePhase, model))
         ReadPhaseSettings(phase);
@@ -387,14 +731,17 @@ void QuerySteadyState(int model)
         return;
     }
     gSteadyStateQueryBusy = 1;
+    ReadBack readBack(true);
     SetStatusPanelText(1, QStringLiteral("Obtaining AC source steady state settings..."));
     {
         WaitCursor cursor;
         try {
             ReadSteadyStateSteps(model);
-            SetStatusPanelText(1, QStringLiteral("Ready..."));
-        } catch (const ReplyValueError &e) {
-            MsgBox(e.Description(), vbCritical);
+            // A stopped read-back leaves its own text in the status bar.
+            if (!ReadBackStopped())
+                SetStatusPanelText(1, QStringLiteral("Ready..."));
+        } catch (const std::exception &e) {
+            MsgBox(QString::fromLocal8Bit(e.what()), vbCritical);
             SetStatusPanelText(1, QStringLiteral("Query of AC source steady state settings failed..."));
         }
     }
@@ -420,36 +767,52 @@ void QueryMaxVoltage(int phase)
             gMaxVoltage.fill(v);
         return;
     }
-    if (phase != 3) {
-        const QString reply = Ask(QStringLiteral("inst:coup none;:inst:nsel %1;:volt? max").arg(phase + 1));
-        gMaxVoltage[phase] = ToSingle(LeadingNumber(reply));
-        return;
+    bool raise = false;
+    {
+        ReadBack readBack(false);
+        // On its own, an answer beyond the field is the caller's run-time error; within a larger
+        // read-back it is one more unusable reply.
+        if (readBack.Outermost() && Rb().reports == 0)
+            Rb().raiseOverflow = true;
+        auto read = [](const QString &query, int i) {
+            if (const auto v = Number(query, Ask(query), ReplyBound::Maximum))
+                gMaxVoltage[i] = float(*v);
+        };
+        if (phase != 3) {
+            read(QStringLiteral("inst:coup none;:inst:nsel %1;:volt? max").arg(phase + 1), phase);
+        } else {
+            gSteadyState.ThreePhase = QueryPhaseMode();
+            if (gSteadyState.ThreePhase == 0) {
+                read(QStringLiteral("volt? max"), 0);
+            } else {
+                read(QStringLiteral("inst:coup none;:inst:nsel 1;:volt? max"), 0);
+                read(QStringLiteral("inst:nsel 2;:volt? max"), 1);
+                read(QStringLiteral("inst:nsel 3;:volt? max"), 2);
+            }
+        }
+        if (readBack.Outermost()) {
+            raise = Rb().overflowMet;
+            Rb().raiseOverflow = false;
+            Rb().overflowMet = false;
+        }
     }
-    gSteadyState.ThreePhase = QueryPhaseMode();
-    if (gSteadyState.ThreePhase == 0) {
-        gMaxVoltage[0] = ToSingle(LeadingNumber(Ask(QStringLiteral("volt? max"))));
-        return;
-    }
-    const QString queries[3] = {QStringLiteral("inst:coup none;:inst:nsel 1;:volt? max"),
-                                QStringLiteral("inst:nsel 2;:volt? max"),
-                                QStringLiteral("inst:nsel 3;:volt? max")};
-    for (int i = 0; i < 3; ++i) {
-        const QString reply = Ask(queries[i]);
-        if (!reply.isEmpty())
-            gMaxVoltage[i] = ToSingle(LeadingNumber(reply));
-    }
+    if (raise)
+        throw ReplyValueError();
 }
 
 int QueryPhaseMode()
 {
     if (gInterfaceType == IF_SIMULATION)
         return gSteadyState.ThreePhase;
-    const QString reply = Ask(QStringLiteral("syst:conf:nout?"));
-    if (MultiPhaseCount(reply))
+    ReadBack readBack(false);
+    const auto reply = OutputCountReply();
+    if (!reply)
+        return gSteadyState.ThreePhase;
+    if (MultiPhaseCount(*reply))
         return 1;
-    if (Has(reply, "+1", Qt::CaseSensitive))
+    if (Has(*reply, "+1", Qt::CaseSensitive))
         return 0;
-    if (Has(reply, "FIX"))
+    if (Has(*reply, "FIX"))
         return gSourceLimits.PhaseCAngle != 0 ? 1 : 0;
     return gSteadyState.ThreePhase;
 }

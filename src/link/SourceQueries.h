@@ -1,27 +1,50 @@
 // What the connected source can do and is doing now: its options and limits, its present
 // steady-state output and the maximum voltage of each phase, and whether that steady state is
 // a nominal aircraft supply for the firmware test windows.
+//
+// The read-backs take only what the source really said: a reply that is missing, cut short,
+// not a number where one is asked, beyond its field or an impossible maximum leaves its field
+// as it was. A read-back that meets three queries in a row without a reply, or finds the link
+// gone, stops; the engineer is told once, and a lost link falls back to simulation.
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
 
 // ---------------------------------------------------------------------------------------------
-// Reading replies (shared by the queries and the waveform catalogue); the numbers themselves
-// are read by LeadingNumber of the command layer
+// Reading replies (shared by the queries and the waveform catalogue)
 // ---------------------------------------------------------------------------------------------
 
-// A reply value that does not fit the field it is meant for (a 16-bit whole number or a
-// single-precision number): the query that meets it reports "Overflow".
-class ReplyValueError {
+// A reply value too large for the field it is meant for: the run-time error "Overflow" of a
+// maximum-voltage read-back made on its own (the switch handlers trap it).
+class ReplyValueError : public std::runtime_error {
 public:
+    ReplyValueError() : std::runtime_error("Overflow") {}
     QString Description() const { return QStringLiteral("Overflow"); }
 };
 
-// Checked conversions of a reply value into a field; they throw ReplyValueError.
-float ToSingle(double v);
-int ToInteger(double v);        // nearest whole number, halves to even
-int ToIntegerFloor(double v);   // whole part rounded down
+// What a numeric field takes from a reply.
+enum class ReplyBound {
+    Single,      // any single-precision number
+    Maximum,     // a single-precision number above 0
+    Whole,       // a 16-bit whole number, the nearest (halves to even)
+    WholeFloor,  // a 16-bit whole number, rounded down
+};
+
+enum class ReplyRead { Usable, NoReply, Unusable, Overflow };
+
+// Reads the leading number of a reply for a field of the given bound. NoReply for an empty
+// reply; Unusable for one of minLength characters or fewer, one without a leading number or
+// a maximum that is not positive; Overflow for a number beyond the field. value is set only
+// when Usable.
+ReplyRead ReadReplyNumber(const QString &reply, ReplyBound bound, double &value, int minLength = 0);
+
+// A reply is text the source could have sent: printable ASCII only.
+bool IsReplyText(const QString &reply);
 
 // The phases a per-phase loop visits: A only in single-phase mode, A, B and C in multi-phase
 // mode, A and C on a split-phase unit.
@@ -40,6 +63,46 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Read-backs
+// ---------------------------------------------------------------------------------------------
+
+// While one lives, the read-backs hold back what they would tell the engineer (queries with
+// unusable replies, a source that stopped answering, a lost link) and it is shown once, in one
+// box, when the outermost one ends. Start-up and a panel rebuild run several read-backs.
+class ReadBackReport {
+public:
+    ReadBackReport();
+    ~ReadBackReport();
+    ReadBackReport(const ReadBackReport &) = delete;
+    ReadBackReport &operator=(const ReadBackReport &) = delete;
+};
+
+// Runs the steps of another module's read-back (the waveform catalogue) as a read-back: within
+// the running one, or as one of its own.
+void RunAsReadBack(const std::function<void()> &steps);
+// One query of such steps, counted as the read-back's own queries are: an empty text when
+// nothing came or the read-back has stopped.
+QString AskWithinReadBack(const QString &query);
+// Notes a query whose reply the read-back could not use.
+void NoteUnusableReply(const QString &query);
+// Reads a numeric reply of such a query into field; a reply it cannot use is noted.
+bool TakeReplyNumber(const QString &query, const QString &reply, ReplyBound bound, int &field);
+
+// The present read-back has stopped: the source stopped answering or the link is gone.
+bool ReadBackStopped();
+// The station falls back to simulation when a read-back finds the link gone; the main window
+// shows the new link state through this hook.
+void SetLinkLostHook(std::function<void()> hook);
+// Forgets the read-backs' silence count and pending reports (tests).
+void ResetReadBacks();
+
+// Texts of a stopped read-back, each followed by the link in use (LinkStatusText) and ").".
+extern const QString kSourceSilentText;   // "The AC source stopped answering ("
+extern const QString kLinkLostText;       // "The connection to the AC source was lost ("
+// Heads the list of queries whose replies could not be used.
+extern const QString kUnusableRepliesText;
+
+// ---------------------------------------------------------------------------------------------
 // Queries
 // ---------------------------------------------------------------------------------------------
 
@@ -47,7 +110,8 @@ private:
 int CountFields(const QString &text);
 
 // Asks "*opt?" and sets each listed option slot of gOptions to 1 when its word is one of the
-// answer's comma-separated words (exact case), else 0.
+// answer's comma-separated words (exact case), else 0. In simulation (no answer) every listed
+// slot is cleared; a connected source that gives no usable answer leaves them as they were.
 void ReadOptions();
 
 // Reads the source's limits and options into gSourceLimits and gOptions, applies the firmware
@@ -59,7 +123,8 @@ void QueryLimits(int model);
 void QuerySteadyState(int model);
 
 // Reads the maximum programmable voltage of phase 0..2, or of every phase in use for 3, into
-// gMaxVoltage.
+// gMaxVoltage. Called on its own (no read-back or report on the call chain), an answer beyond
+// a single-precision number raises ReplyValueError after every phase has been read.
 void QueryMaxVoltage(int phase);
 
 // 1 when the source runs multi-phase output, 0 for single phase.

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "link/Globals.h"
+
 namespace {
 std::array<QString, kStatusPanelCount> s_texts;
 std::function<void(int, const QString &)> s_hook;
@@ -32,4 +34,18 @@ void SetStatusPanelHook(std::function<void(int, const QString &)> hook)
 void ResetStatusPanels()
 {
     s_texts.fill(QString());
+}
+
+QString LinkStatusText()
+{
+    switch (gInterfaceType) {
+    case IF_SERIAL:
+        return QStringLiteral("RS232 COM") + QString::number(gCommPort);
+    case IF_GPIB:
+        return QStringLiteral("IEEE-488 #") + QString::number(gSourceAddress);
+    case IF_LAN:
+        return QStringLiteral("IP# ") + gIpAddress;
+    default:
+        return QStringLiteral("Simulation");
+    }
 }

@@ -16,3 +16,7 @@ QString StatusPanelText(int panel);
 void SetStatusPanelHook(std::function<void(int, const QString &)> hook);
 // Empties every panel text (tests; the hook is kept).
 void ResetStatusPanels();
+
+// The link in use as panel 5 names it: "RS232 COM1", "IEEE-488 #1", "IP# 192.168.1.100" or
+// "Simulation".
+QString LinkStatusText();

@@ -44,22 +44,40 @@ void ReadCatalogSteps(int threePhase, int model)
 {
     if (gOptions[OPT_ADV] != 1)
         return;
-    QString reply = QuerySource(0, QStringLiteral("trac:cat?"), 2).section(QLatin1Char('\n'), 0, 0);
-    reply = reply.size() >= kBuiltInCatalogLength ? reply.mid(kBuiltInCatalogLength) : QString();
+    const QString catalogQuery = QStringLiteral("trac:cat?");
+    const QString answer = AskWithinReadBack(catalogQuery).section(QLatin1Char('\n'), 0, 0);
+    const bool connected = gInterfaceType != IF_SIMULATION;
+    // A source that gave no catalogue, or one that cannot be read, keeps the names known so far;
+    // only the empty answer of simulation empties them.
+    if (answer.isEmpty() && (connected || ReadBackStopped()))
+        return;
+    // A catalogue is a list of quoted names.
+    if (!answer.isEmpty() && (!IsReplyText(answer) || !answer.startsWith(QLatin1Char('"')))) {
+        NoteUnusableReply(catalogQuery);
+        return;
+    }
+    const QString reply = answer.size() >= kBuiltInCatalogLength ? answer.mid(kBuiltInCatalogLength) : QString();
 
     ClearWaveformNames(3, gWaveformCount);
     if (!reply.isEmpty()) {
         int k = 3;
         for (const QString &field : reply.split(QLatin1Char(','))) {
-            if (k >= WAVEFORM_NAME_SLOTS)
-                throw ReplyValueError(); // more names than the table holds
+            if (k >= WAVEFORM_NAME_SLOTS) {
+                // More names than the table holds: the names that fit stay.
+                SetStatusPanelText(1, QStringLiteral("Query of AC source waveform catalog failed..."));
+                return;
+            }
             gWaveformNames[k++] = field.mid(1, field.size() - 2).toUpper();
         }
     }
 
     for (int phase : PhasesInUse(threePhase, model)) {
-        const QString clip = QuerySource(0, QStringLiteral("inst:nsel %1;:func:csin? thd").arg(phase + 1), 2);
-        gSteadyState.Phase[phase].ClipLevel = clip.isEmpty() ? 0 : ToIntegerFloor(LeadingNumber(clip));
+        const QString clipQuery = QStringLiteral("inst:nsel %1;:func:csin? thd").arg(phase + 1);
+        const QString clip = AskWithinReadBack(clipQuery);
+        if (clip.isEmpty() && !connected && !ReadBackStopped())
+            gSteadyState.Phase[phase].ClipLevel = 0;
+        else
+            TakeReplyNumber(clipQuery, clip, ReplyBound::WholeFloor, gSteadyState.Phase[phase].ClipLevel);
     }
 }
 
@@ -70,11 +88,7 @@ void QueryWaveformCatalog(int model)
     WaitCursor cursor;
     gCatalogQueryBusy = 1;
     const int threePhase = gSteadyState.ThreePhase;
-    try {
-        ReadCatalogSteps(threePhase, model);
-    } catch (const ReplyValueError &) {
-        SetStatusPanelText(1, QStringLiteral("Query of AC source waveform catalog failed..."));
-    }
+    RunAsReadBack([&] { ReadCatalogSteps(threePhase, model); });
     gCatalogQueryBusy = 0;
 }
 

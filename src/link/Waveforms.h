@@ -8,6 +8,7 @@
 
 // Reads the names of the stored custom waveforms into gWaveformNames (from entry 3) and each
 // phase's clipped-sine distortion into gSteadyState; only with the advanced-features option.
+// A reply that is missing or cannot be used leaves what was known (the read-back names it).
 void QueryWaveformCatalog(int model);
 
 // Empties gWaveformNames(first..last), clamped to the table.

@@ -4,16 +4,30 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A whole number of slider steps within the positions a slider takes.
+int SliderSteps(double steps)
+{
+    if (std::isnan(steps))
+        return 0;
+    return static_cast<int>(std::clamp(steps, -double(kSliderStepLimit), double(kSliderStepLimit)));
+}
+
+} // namespace
 
 int RoundToStep(double value)
 {
-    return static_cast<int>(std::lround(value));
+    // Halves away from zero, as std::round; held before the conversion to a whole number.
+    return SliderSteps(std::round(value));
 }
 
 int WholeSteps(float value, int scale)
 {
-    return static_cast<int>(std::floor(double(value) * scale + 1e-3));
+    return SliderSteps(std::floor(double(value) * scale + 1e-3));
 }
 
 int TwipsToPixels(int twips)

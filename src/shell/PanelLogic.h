@@ -14,10 +14,16 @@ struct SliderRange {
     int Tick = 0;
 };
 
-// Slider rounding: "rounded to the nearest" (halves away from zero).
+// Furthest a slider position goes either side of 0: any position, and the span between two,
+// fits the control's whole numbers.
+constexpr int kSliderStepLimit = 0x3FFFFFFF;
+
+// Slider rounding: "rounded to the nearest" (halves away from zero). A value beyond the slider
+// positions is held at kSliderStepLimit (with its sign); a value that is no number gives 0.
 int RoundToStep(double value);
 // Whole steps of value on a slider of that scale, rounded down ("whole part of"); a value that
-// is whole hundredths in single precision (13.33 is 13.3299999...) keeps its last step.
+// is whole hundredths in single precision (13.33 is 13.3299999...) keeps its last step. Held
+// within the slider positions as RoundToStep.
 int WholeSteps(float value, int scale);
 
 // The panel's design is drawn in twips; this is their size on the screen.

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "link/CommandLayer.h"
 #include "link/Detection.h"
@@ -220,6 +221,10 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
     // off here: nothing to do.
     SetLanTimeout(2000);
 
+    // What the read-backs of start-up could not use, a source that stopped answering or a lost
+    // link, is told once, after the splash has gone.
+    std::optional<ReadBackReport> readBackReport(std::in_place);
+
     mDetectFailureText.clear();
     bool detectionFailed = false;
     if (gInterfaceType != IF_SIMULATION) {
@@ -303,6 +308,7 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
     splash.reset();
     if (detectionFailed)
         MsgBox(mDetectFailureText, vbInformation);
+    readBackReport.reset();
 
     gMeasStop = 1;
 

@@ -464,21 +464,7 @@ void frmMain::SetStatusPanel(int panel, const QString &text)
 
 void frmMain::ShowInterfaceStatus()
 {
-    QString text;
-    switch (gInterfaceType) {
-    case IF_SERIAL:
-        text = QStringLiteral("RS232 COM") + QString::number(gCommPort);
-        break;
-    case IF_GPIB:
-        text = QStringLiteral("IEEE-488 #") + QString::number(gSourceAddress);
-        break;
-    case IF_LAN:
-        text = QStringLiteral("IP# ") + gIpAddress;
-        break;
-    default:
-        text = QStringLiteral("Simulation");
-        break;
-    }
+    const QString text = LinkStatusText();
     SetStatusPanel(5, text);
     chkFront->setVisible(true);
     const bool simulation = gInterfaceType != IF_SERIAL && gInterfaceType != IF_GPIB && gInterfaceType != IF_LAN;

@@ -396,6 +396,8 @@ private:
     void ZeroAmplitude();
     void RescaleCurrentSlider();
     void PlaceCurrentPosition(int position);
+    void SwitchPhaseMode(bool multi);   // optPhase's steps, under its trap
+    void SelectWaveform(int phase);     // cmbWave's steps, under its trap
     bool IsLiveCurrentPhase(int phase) const;
     void InstallActivateRefresh();
     void RunRequestedActivate();

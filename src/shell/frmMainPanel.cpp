@@ -9,6 +9,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/SourceQueries.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/PanelLogic.h"
@@ -50,11 +51,12 @@ float AsSent(float value, const QString &mask)
     return FormatNumber(value, mask).toFloat();
 }
 
-// The amperes of a maximum-current reply; an answer that is no number, or none, gives 0.
+// The amperes of a maximum-current reply; an answer that is no positive number that fits the
+// field, or none, gives 0.
 float ReplyAmps(const QString &reply)
 {
-    const float amps = float(LeadingNumber(reply));
-    return std::isfinite(amps) ? amps : 0;
+    double amps = 0;
+    return ReadReplyNumber(reply, ReplyBound::Maximum, amps) == ReplyRead::Usable ? float(amps) : 0;
 }
 
 bool Connected()
@@ -151,6 +153,9 @@ void frmMain::InitControls()
     const bool wasReady = mPanelReady;
     mPanelReady = false;
     mInitBusy = true;
+    // The handlers that run while the panel is filled read maximum voltages back: what they could
+    // not use is told once, for the whole rebuild.
+    ReadBackReport report;
     try {
         SetupSliders();
         ShowModelFeatures();

@@ -101,6 +101,17 @@ void SendCheckedAndShow(const QString &command)
         MsgBox(result, vbInformation);
 }
 
+// Runs a handler's steps under a trap: a run-time error met on the way (a reply too large for
+// its field) is shown with its text and ends the handler; the program goes on.
+template <typename Steps> void TrapRunTimeErrors(Steps steps)
+{
+    try {
+        steps();
+    } catch (const std::exception &e) {
+        MsgBox(QString::fromLocal8Bit(e.what()), vbInformation);
+    }
+}
+
 void SetCaptionRed(QAbstractButton *button, bool red)
 {
     QPalette p = button->palette();
@@ -140,6 +151,11 @@ void frmMain::ConnectSwitchHandlers()
     SetFrontPanelTickHook([box = QPointer<QCheckBox>(chkFront)] {
         if (box && !box->isChecked())
             box->setChecked(true);
+    });
+    // A read-back that finds the link gone puts the station into simulation: show it.
+    SetLinkLostHook([form = QPointer<frmMain>(this)] {
+        if (form)
+            form->ShowInterfaceStatus();
     });
     InstallActivateRefresh();
 
@@ -210,7 +226,7 @@ void frmMain::ZeroAmplitude()
 // The current slider's range for mMaxCurrent.
 void frmMain::RescaleCurrentSlider()
 {
-    hscCur->setMaximum(static_cast<int>(mCurrentScale * mMaxCurrent));
+    hscCur->setMaximum(WholeSteps(mMaxCurrent, mCurrentScale));
     hscCur->setTickInterval(TickSpacing(hscCur));
 }
 
@@ -245,7 +261,7 @@ void frmMain::optRelay_Click(int index)
 
 void frmMain::optRange_Click(int index)
 {
-    try {
+    TrapRunTimeErrors([&] {
         ShowCurrentLimitRange();
         gSteadyState.VoltageRange = index;
 
@@ -255,10 +271,10 @@ void frmMain::optRange_Click(int index)
         const SourceLimitsRec &lim = gSourceLimits;
         const float ratio = lim.LowRangeVolts > 0 ? lim.HighRangeVolts / lim.LowRangeVolts : 1.0f;
         if (index == 1) {
-            hscAmp->setMaximum(static_cast<int>(mVoltScale * lim.HighRangeVolts));
+            hscAmp->setMaximum(WholeSteps(lim.HighRangeVolts, mVoltScale));
             mMaxCurrent /= ratio;
         } else {
-            hscAmp->setMaximum(static_cast<int>(mVoltScale * lim.LowRangeVolts));
+            hscAmp->setMaximum(WholeSteps(lim.LowRangeVolts, mVoltScale));
             mMaxCurrent *= ratio;
         }
         const bool negative = gSteadyState.DcMode != 0 && gSteadyState.DcMode != 2;
@@ -278,17 +294,19 @@ void frmMain::optRange_Click(int index)
             QuerySteadyState(gModelIndex);
             ShowSteadyState();
         }
-    } catch (const std::exception &e) {
-        MsgBox(QString::fromLocal8Bit(e.what()), vbInformation);
-    }
-    QueryMaxVoltage(3);
+        QueryMaxVoltage(3);
+    });
 }
 
 void frmMain::optPhase_Click(int index)
 {
     if (!optPhase[index]->isChecked())
         return;
-    const bool multi = index == 1;
+    TrapRunTimeErrors([&] { SwitchPhaseMode(index == 1); });
+}
+
+void frmMain::SwitchPhaseMode(bool multi)
+{
     const bool split = IsSplitPhase(gModelIndex);
     // The current limit follows the phase count: a third (or half) of the single output.
     const int position = multi ? RoundToStep(hscCur->value() / 2.0) : hscCur->value() * 2;
@@ -497,6 +515,11 @@ void frmMain::chkFront_Click()
 // ---------------------------------------------------------------------------------------------
 
 void frmMain::cmbWave_Click(int index)
+{
+    TrapRunTimeErrors([&] { SelectWaveform(index); });
+}
+
+void frmMain::SelectWaveform(int index)
 {
     const int waveform = cmbWave[index]->currentIndex();
     PhaseSettingsRec &phase = gSteadyState.Phase[index];

@@ -62,7 +62,11 @@ private slots:
         QTest::newRow("model without third field") << "Orrelin,12000Zr" << 11 << "KEEP" << -1.0f << "VQC674-1";
         QTest::newRow("model name alone") << "JRT54" << 16 << "KEEP" << -1.0f << "VQC674-1";
         QTest::newRow("three fields, no firmware") << "Orrelin,3000Zq,501" << 0 << "501" << 0.0f << "VQC674-1";
-        QTest::newRow("nothing recognisable") << "Acme,PowerBox,X1,V2.0" << -1 << "X1" << 2.0f << "VQC674-1";
+        // An answer that names no model leaves nothing behind, not even its serial number.
+        QTest::newRow("nothing recognisable") << "Acme,PowerBox,X1,V2.0" << -1 << "KEEP" << -1.0f << "VQC674-1";
+        QTest::newRow("torn answer naming no model") << ",,REV1.70" << -1 << "KEEP" << -1.0f << "VQC674-1";
+        QTest::newRow("revision beyond any firmware") << "Orrelin,4500Zq,7,REV1e39" << 1 << "7" << 0.0f << "VQC674-1";
+        QTest::newRow("negative revision") << "Orrelin,4500Zq,7,REV-2.5" << 1 << "7" << 0.0f << "VQC674-1";
         QTest::newRow("empty answer") << "" << -1 << "KEEP" << -1.0f << "VQC674-1";
     }
     void identification()

@@ -34,14 +34,44 @@ private slots:
     }
     void cleanup() { ResetSourceTestLinks(); }
 
-    void conversions()
+    void replyNumbers_data()
     {
-        QCOMPARE(ToInteger(2.5), 2);   // halves to even
-        QCOMPARE(ToInteger(3.5), 4);
-        QCOMPARE(ToInteger(179.6), 180);
-        QCOMPARE(ToIntegerFloor(4.99), 4);
-        QVERIFY_THROWS_EXCEPTION(ReplyValueError, ToInteger(40000));
-        QVERIFY_THROWS_EXCEPTION(ReplyValueError, ToSingle(1e300));
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<int>("minLength");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<double>("value");
+        const int single = int(ReplyBound::Single), maximum = int(ReplyBound::Maximum);
+        const int whole = int(ReplyBound::Whole), floor = int(ReplyBound::WholeFloor);
+        const int usable = int(ReplyRead::Usable), unusable = int(ReplyRead::Unusable);
+        const int overflow = int(ReplyRead::Overflow);
+        QTest::newRow("no reply") << "" << single << 0 << int(ReplyRead::NoReply) << 0.0;
+        QTest::newRow("leading number with unit") << "  +1.5E+2 V" << single << 0 << usable << 150.0;
+        QTest::newRow("too short for its query") << "5" << single << 1 << unusable << 0.0;
+        QTest::newRow("not a number") << "abc" << single << 0 << unusable << 0.0;
+        QTest::newRow("nan is no number") << "nan" << single << 0 << unusable << 0.0;
+        QTest::newRow("beyond single precision") << "1e39" << single << 0 << overflow << 0.0;
+        QTest::newRow("beyond a double") << "1e400" << single << 0 << overflow << 0.0;
+        QTest::newRow("a run of 100000 digits") << QString(100000, QLatin1Char('9')) << single << 0 << overflow << 0.0;
+        QTest::newRow("negative maximum") << "-1200.0" << maximum << 1 << unusable << 0.0;
+        QTest::newRow("zero maximum") << "0.0" << maximum << 1 << unusable << 0.0;
+        QTest::newRow("large maximum fits") << "1e30" << maximum << 2 << usable << double(1e30f);
+        QTest::newRow("halves to even") << "2.5" << whole << 0 << usable << 2.0;
+        QTest::newRow("3.5 to 4") << "3.5" << whole << 0 << usable << 4.0;
+        QTest::newRow("nearest") << "179.6" << whole << 0 << usable << 180.0;
+        QTest::newRow("rounded down") << "4.99" << floor << 0 << usable << 4.0;
+        QTest::newRow("beyond 16 bits") << "40000" << whole << 0 << overflow << 0.0;
+    }
+    void replyNumbers()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, bound);
+        QFETCH(int, minLength);
+        QFETCH(int, read);
+        QFETCH(double, value);
+        double v = -7;
+        QCOMPARE(int(ReadReplyNumber(reply, ReplyBound(bound), v, minLength)), read);
+        QCOMPARE(v, read == int(ReplyRead::Usable) ? value : -7.0);
     }
 
     void countFields_data()
