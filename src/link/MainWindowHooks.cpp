@@ -4,6 +4,7 @@
 namespace {
 std::function<void(const QString &)> s_captionHook;
 std::function<void(bool)> s_frontPanelLockHook;
+std::function<void()> s_linkChangedHook;
 }
 
 void ShowMainWindowCaption(const QString &caption)
@@ -26,4 +27,15 @@ void SetMainWindowCaptionHook(std::function<void(const QString &)> hook)
 void SetFrontPanelLockHook(std::function<void(bool)> hook)
 {
     s_frontPanelLockHook = std::move(hook);
+}
+
+void ShowLinkChanged()
+{
+    if (s_linkChangedHook)
+        s_linkChangedHook();
+}
+
+void SetLinkChangedHook(std::function<void()> hook)
+{
+    s_linkChangedHook = std::move(hook);
 }

@@ -7,6 +7,7 @@
 #include "link/Globals.h"
 #include "link/Gpib.h"
 #include "link/LanLink.h"
+#include "link/MainWindowHooks.h"
 #include "link/ModelDefaults.h"
 #include "link/SerialLink.h"
 #include "link/StatusPanel.h"
@@ -131,7 +132,6 @@ ReadBackState &Rb()
     static ReadBackState state;
     return state;
 }
-std::function<void()> s_linkLostHook;
 
 bool Connected()
 {
@@ -179,8 +179,7 @@ void FallBackToSimulation()
     gSerialNumber.clear();
     Rb().silentInRow = 0;
     Rb().silenceTold = false;
-    if (s_linkLostHook)
-        s_linkLostHook();
+    ShowLinkChanged();
 }
 
 void StopReadBack(StopReason reason)
@@ -401,11 +400,6 @@ bool TakeReplyNumber(const QString &query, const QString &reply, ReplyBound boun
 bool ReadBackStopped()
 {
     return Rb().stopped != StopReason::None;
-}
-
-void SetLinkLostHook(std::function<void()> hook)
-{
-    s_linkLostHook = std::move(hook);
 }
 
 void ResetReadBacks()

@@ -88,11 +88,9 @@ void NoteUnusableReply(const QString &query);
 // Reads a numeric reply of such a query into field; a reply it cannot use is noted.
 bool TakeReplyNumber(const QString &query, const QString &reply, ReplyBound bound, int &field);
 
-// The present read-back has stopped: the source stopped answering or the link is gone.
+// The present read-back has stopped: the source stopped answering or the link is gone (the
+// station then goes on in simulation and says so through ShowLinkChanged).
 bool ReadBackStopped();
-// The station falls back to simulation when a read-back finds the link gone; the main window
-// shows the new link state through this hook.
-void SetLinkLostHook(std::function<void()> hook);
 // Forgets the read-backs' silence count and pending reports (tests).
 void ResetReadBacks();
 

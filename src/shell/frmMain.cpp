@@ -47,6 +47,11 @@ void InstallMainWindowHooks()
             box->setChecked(ticked);
     });
     SetProgressOwnerLookup([]() -> QWidget * { return gMainForm; });
+    // A read-back that finds the link gone puts the station into simulation: show it.
+    SetLinkChangedHook([] {
+        if (gMainForm)
+            gMainForm->ShowInterfaceStatus();
+    });
 }
 
 // Widths of the status-bar panels, in pixels at the usual 15 twips a pixel.

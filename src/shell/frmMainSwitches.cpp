@@ -152,11 +152,6 @@ void frmMain::ConnectSwitchHandlers()
         if (box && !box->isChecked())
             box->setChecked(true);
     });
-    // A read-back that finds the link gone puts the station into simulation: show it.
-    SetLinkLostHook([form = QPointer<frmMain>(this)] {
-        if (form)
-            form->ShowInterfaceStatus();
-    });
     InstallActivateRefresh();
 
     // Option buttons report the button that becomes selected, as a click or a setting from code

@@ -46,7 +46,7 @@ private slots:
     void initTestCase()
     {
         m_emu = new Emulator({"--idn", kIdentity, "--options", "NOUT,ADV,LAN", "--gpib-address", "5",
-                              "--scope-address", "7"});
+                              "--scope-address", "7", "--set", "answer.freq? max=1e39"});
         QVERIFY2(m_emu->start(), qPrintable(m_emu->errorText()));
         QVERIFY(m_emu->tcpPort() != 0);
         QVERIFY(m_emu->ptyPath().startsWith("/dev/"));
@@ -152,6 +152,32 @@ private slots:
         QTest::newRow("leading semicolon colon") << ";:syst:err?" << "0,\"No error\"";
         QTest::newRow("blanks") << "  *opc?  " << "+1";
         QTest::newRow("syst rem loc rwl") << "syst:rem;loc;rwl;:abort;*opc?" << "+1";
+        QTest::newRow("fixed answer from the profile") << "FREQ? MAX" << "1e39";
+        QTest::newRow("fixed answer, rooted in a compound") << "syst:rem;:freq? max" << "1e39";
+        QTest::newRow("other parameters answer as usual") << "freq? min" << "45";
+    }
+
+    // Parameters no setting can take: queued as errors, and the instrument goes on answering.
+    void malformedParameters_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("block of negative length") << "trac:def ABC;:trac:data ABC,#2-4" << "-104";
+        QTest::newRow("block longer than the message") << "trac:data ABC,#9999999999" << "-104";
+        QTest::newRow("block length not digits") << "trac:data ABC,#3ab" << "-104";
+        QTest::newRow("register nan") << "*sav nan" << "-224";
+        QTest::newRow("voltage nan") << "volt nan" << "-224";
+        QTest::newRow("voltage infinite") << "volt inf" << "-224";
+    }
+    void malformedParameters()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, error);
+        const QString voltsBefore = m_emu->ask("source", "volt?");
+        m_emu->ask("source", message);
+        QVERIFY(m_emu->ask("source", "syst:err?").startsWith(error + QLatin1Char(',')));
+        QCOMPARE(m_emu->ask("source", "*opc?"), QStringLiteral("+1"));
+        QCOMPARE(m_emu->ask("source", "volt?"), voltsBefore);
     }
 
     void parserForms()
@@ -204,6 +230,11 @@ private slots:
         QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
         // Dropped reply.
         QVERIFY(m_emu->setFault("tcp", "drop"));
+        QCOMPARE(tcpQuery(m_tcp, "*opc?", 500), QString());
+        QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
+        // A fault that lets the first reply through.
+        QVERIFY(m_emu->setFault("tcp", "drop", 0, 1, 1));
+        QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
         QCOMPARE(tcpQuery(m_tcp, "*opc?", 500), QString());
         QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
         QVERIFY(!m_emu->setFault("tcp", "explode"));

@@ -5,6 +5,8 @@
 #include "shell/PanelLogic.h"
 
 #include <QLocale>
+#include <cmath>
+#include <limits>
 #include <QtTest>
 
 class tst_panel_logic : public QObject {
@@ -16,6 +18,8 @@ private slots:
     void amplitudeSlider();
     void maxCurrentAtVoltage_data();
     void maxCurrentAtVoltage();
+    void sliderStepsHeldInRange_data();
+    void sliderStepsHeldInRange();
     void currentRoundsDownToCents_data();
     void currentRoundsDownToCents();
     void lowFrequencyVoltsPerHertz();
@@ -69,6 +73,11 @@ void tst_panel_logic::amplitudeSlider_data()
     QTest::newRow("AC+DC 300") << 300.f << 2 << 0 << 3000 << 300;
     QTest::newRow("DC 300") << 300.f << 1 << -3000 << 3000 << 600;
     QTest::newRow("unknown mode keeps min") << 135.f << 7 << -123 << 1350 << 147;
+    // A source limit far beyond any slider: held at the furthest position, span still whole.
+    QTest::newRow("AC 1e30 V") << 1e30f << 0 << 0 << kSliderStepLimit << kSliderStepLimit / 10;
+    QTest::newRow("DC 1e30 V") << 1e30f << 1 << -kSliderStepLimit << kSliderStepLimit
+                               << int((2LL * kSliderStepLimit) / 10);
+    QTest::newRow("no number") << std::numeric_limits<float>::quiet_NaN() << 0 << 0 << 0 << 0;
 }
 
 void tst_panel_logic::amplitudeSlider()
@@ -79,6 +88,31 @@ void tst_panel_logic::amplitudeSlider()
     QTEST(r.Min, "min");
     QTEST(r.Max, "max");
     QTEST(r.Tick, "tick");
+}
+
+// Positions from any value a source can report: the nearest or the whole steps, held within
+// the positions a slider takes.
+void tst_panel_logic::sliderStepsHeldInRange_data()
+{
+    QTest::addColumn<bool>("whole");   // WholeSteps at 100 a unit, else RoundToStep
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("steps");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("nearest, halves away from zero") << false << -2.5 << -3;
+    QTest::newRow("nearest, far above") << false << 1e300 << kSliderStepLimit;
+    QTest::newRow("nearest, far below") << false << -1e300 << -kSliderStepLimit;
+    QTest::newRow("nearest, no number") << false << std::nan("") << 0;
+    QTest::newRow("whole, 13.33 A") << true << 13.33 << 1333;
+    QTest::newRow("whole, 1e30 A") << true << 1e30 << kSliderStepLimit;
+    QTest::newRow("whole, infinite") << true << -inf << -kSliderStepLimit;
+    QTest::newRow("whole, no number") << true << std::nan("") << 0;
+}
+
+void tst_panel_logic::sliderStepsHeldInRange()
+{
+    QFETCH(bool, whole);
+    QFETCH(double, value);
+    QTEST(whole ? WholeSteps(float(value), 100) : RoundToStep(value), "steps");
 }
 
 void tst_panel_logic::maxCurrentAtVoltage_data()

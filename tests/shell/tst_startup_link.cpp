@@ -2,7 +2,10 @@
 // the fall-back to simulation when nothing answers, and leaving the source safe at the end.
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +16,8 @@
 #include "link/Gpib.h"
 #include "link/LanLink.h"
 #include "link/SerialLink.h"
+#include "link/SourceQueries.h"
+#include "link/ModelDefaults.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
@@ -20,6 +25,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/Placeholders.h"
+#include "shell/PanelLogic.h"
 #include "shell/SetupFile.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
@@ -196,6 +202,116 @@ private slots:
         emu.clearTraffic();
         form->close();
         QVERIFY(emu.trafficAll().isEmpty());
+    }
+
+    // A source that answers garbage, stops answering or drops the link once it has said who it
+    // is: start-up ends, the engineer is told once what happened, and no limit or state field
+    // takes a value the source did not give.
+    void faultySourceAfterIdentification_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("skip");       // messages (close) or replies let through first
+        QTest::addColumn<QString>("told");   // the start of the one box shown
+        QTest::addColumn<bool>("simulation");
+        // LAN detection: "*cls", "*idn?" (two replies), "*idn?"; then the array form, "*opt?",
+        // the error queue, "freq? max" and, eighth, "lim:freq:high?".
+        QTest::newRow("LAN, garbage") << int(IF_LAN) << "garbage" << 2 << kUnusableRepliesText << false;
+        QTest::newRow("LAN, silence") << int(IF_LAN) << "drop" << 2 << kSourceSilentText << false;
+        QTest::newRow("LAN, closed during the limits") << int(IF_LAN) << "close" << 7 << kLinkLostText << true;
+        // Serial detection: "*CLS" twice and "*IDN?", twice over; then the array form, "*opt?",
+        // "SYST:REM" and the error queue: the pseudo-terminal hangs up at "freq? max".
+        QTest::newRow("serial, hung up during the limits") << int(IF_SERIAL) << "close" << 10 << kLinkLostText << true;
+    }
+    void faultySourceAfterIdentification()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, fault);
+        QFETCH(int, skip);
+        QFETCH(QString, told);
+        QFETCH(bool, simulation);
+        // A source of its own: a hung-up pseudo-terminal stays gone for the rest of its run.
+        Emulator source{{QStringLiteral("--options"), QStringLiteral("ADV,LAN"), QStringLiteral("--serial"),
+                         QStringLiteral("1234")}};
+        QVERIFY2(source.start(), qPrintable(source.errorText()));
+        if (kind == IF_LAN) {
+            StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), source.tcpPort());
+        } else {
+            SetSerialDevicePath(1, source.ptyPath());
+            StoreLink(IF_SERIAL);
+            SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
+        }
+        QVERIFY(source.setFault(QStringLiteral("all"), fault, 0, fault == QLatin1String("close") ? 1 : 0, skip));
+        QElapsedTimer clock;
+        clock.start();
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        form->show();
+        // About ten time-outs at most, never the minute and a half of one time-out a query.
+        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
+
+        // One box; on the serial link the failed write has reported its own error before it.
+        QCOMPARE(MsgBoxSeam::shown().size(), kind == IF_SERIAL && simulation ? 2 : 1);
+        const QString shown = MsgBoxSeam::shown().last().prompt;
+        QVERIFY2(shown.startsWith(told), qPrintable(shown));
+        if (told != kUnusableRepliesText)
+            QVERIFY2(shown.contains(kind == IF_LAN ? QLatin1String("(IP# 127.0.0.1).") : QLatin1String("(RS232 COM1).")),
+                     qPrintable(shown));
+        else
+            QVERIFY(shown.contains(QLatin1String("\r\nfreq? max\r\n")) && shown.contains(QLatin1String("volt:sens?")));
+        // The status bar keeps saying what went wrong; a lost link leaves simulation behind.
+        if (told != kUnusableRepliesText)
+            QVERIFY2(form->StatusPanel(1).startsWith(told), qPrintable(form->StatusPanel(1)));
+        QCOMPARE(gInterfaceType, simulation ? int(IF_SIMULATION) : kind);
+        QCOMPARE(form->lblDemoMode->isVisible(), simulation);
+        if (simulation) {
+            QCOMPARE(form->StatusPanel(5), QStringLiteral("Simulation"));
+            QVERIFY2(!form->windowTitle().contains(QLatin1String("1234")), qPrintable(form->windowTitle()));
+            QCOMPARE(gOptions[OPT_ADV], 1); // read before the link went: kept
+            QCOMPARE(gOptions[OPT_LAN], 1);
+        }
+
+        // Nothing the source did not say: the limits after the fault are the model's defaults,
+        // sense stays internal, no range without volts, no 0 Hz maximum.
+        const SourceLimitsRec got = gSourceLimits;
+        const int sense = gSteadyState.ExternalSense;
+        gInterfaceType = kind; // the defaults start-up set while the link was up
+        SetModelDefaults(gModelIndex);
+        QCOMPARE(got.HighRangeVolts, gSourceLimits.HighRangeVolts);
+        QCOMPARE(got.LowRangeVolts, gSourceLimits.LowRangeVolts);
+        QCOMPARE(got.FreqLimitHigh, gSourceLimits.FreqLimitHigh);
+        QCOMPARE(got.MaxCurrent, gSourceLimits.MaxCurrent);
+        QCOMPARE(got.CurrentLimit, gSourceLimits.CurrentLimit);
+        QCOMPARE(got.PhaseCAngle, gSourceLimits.PhaseCAngle);
+        QCOMPARE(sense, 0);
+        QVERIFY(form->optSense[0]->isChecked());
+        QVERIFY(form->lblFMax->text() != QLatin1String("0"));
+        for (QRadioButton *range : form->optRange)
+            QVERIFY2(!range->text().trimmed().startsWith(QLatin1Char('V')), qPrintable(range->text()));
+        delete form; // before its source goes
+        form = nullptr;
+    }
+
+    // A limit as large as a single-precision number allows: start-up completes (the rebuild's
+    // range switch scales the current slider by it on the way), and every slider stays within
+    // the positions a slider takes.
+    void absurdVoltageLimitAtStartUp()
+    {
+        Emulator source{{QStringLiteral("--options"), QStringLiteral("ADV,LAN"), QStringLiteral("--set"),
+                         QStringLiteral("answer.lim:volt:high?=1e30")}};
+        QVERIFY2(source.start(), qPrintable(source.errorText()));
+        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), source.tcpPort());
+        form = new frmMain;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        QCOMPARE(gInterfaceType, int(IF_LAN));
+        QCOMPARE(gSourceLimits.HighRangeVolts, 1e30f);
+        for (QSlider *slider : {static_cast<QSlider *>(form->hscCur), static_cast<QSlider *>(form->hscAmp)})
+            QVERIFY(slider->maximum() > 0 && slider->maximum() <= kSliderStepLimit);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        delete form;
+        form = nullptr;
     }
 
     void externalSynchronisationQuestion_data()

@@ -34,6 +34,8 @@ private slots:
     void clipLevelRelayClosed();
     void rebuildSendsNoSetting();
     void phaseSelectorLoadsAngle();
+    void replyOverflowIsTrapped_data();
+    void replyOverflowIsTrapped();
 
 private:
     MainFormFixture f;
@@ -479,6 +481,51 @@ void TestSwitches::phaseSelectorLoadsAngle()
     f.form->optPhaseSelect[2]->click();
     QCOMPARE(f.form->txtPhsc->text(), f.form->lblPhs[2]->text());
     QCOMPARE(f.form->hscPhase->value(), 1205);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A reply too large for its field
+// ---------------------------------------------------------------------------------------------
+
+// A source that answers 1e39 to "volt? max": each handler that reads the maximum back shows
+// "Overflow", keeps the maximum it had, and the station goes on.
+void TestSwitches::replyOverflowIsTrapped_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("high range") << "range";
+    QTest::newRow("phase mode") << "phase mode";
+    QTest::newRow("waveform list") << "waveform";
+}
+
+void TestSwitches::replyOverflowIsTrapped()
+{
+    QFETCH(QString, control);
+    QVERIFY(f.ConnectLan({"phase.mode=1", "answer.volt? max=1e39"}));
+    gSteadyState.ThreePhase = 0;
+    f.Rebuild();
+    // The rebuild's own read-backs could not use the answer either: told once, not raised.
+    QCOMPARE(MsgBoxSeam::shown().size(), 1);
+    QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("volt? max")));
+    gMaxVoltage = {123, 123, 123};
+    MsgBoxSeam::reset();
+
+    if (control == QLatin1String("range"))
+        f.form->optRange[1]->click();
+    else if (control == QLatin1String("phase mode"))
+        f.form->optPhase[1]->click();
+    else
+        f.form->cmbWave[0]->setCurrentIndex(1);
+
+    bool overflowShown = false;
+    for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
+        overflowShown = overflowShown || (box.prompt == QLatin1String("Overflow") && box.style == vbInformation);
+    QVERIFY2(overflowShown, qPrintable(MsgBoxSeam::lastPrompt()));
+    QCOMPARE(gMaxVoltage[0], 123.0f);
+
+    // The station goes on working.
+    f.emu->clearTraffic();
+    f.form->optRelay[1]->click();
+    QCOMPARE(f.Ask("outp?").trimmed(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestSwitches)
