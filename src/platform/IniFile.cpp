@@ -66,8 +66,8 @@ QByteArray ToWindows1252(const QString &text)
 
 namespace {
 
-// One line of the file as its bytes: its text and the line end that follows it ("\r\n", "\n",
-// or nothing for a last line without one).
+// One line of the file as its bytes: its text and the line end that follows it ("\r\n", "\n";
+// for a last line without a line feed "\r" or nothing).
 struct RawLine {
     QByteArray bytes;
     QByteArray end;
@@ -88,7 +88,12 @@ QList<RawLine> ReadRawLines(const QString &path, bool *exists = nullptr)
     while (start < data.size()) {
         const qsizetype lf = data.indexOf('\n', start);
         if (lf < 0) {
-            lines.append({data.mid(start), QByteArray()});
+            // A last line without its line feed; a carriage return there is its line end.
+            QByteArray last = data.mid(start);
+            const bool cr = last.endsWith('\r');
+            if (cr)
+                last.chop(1);
+            lines.append({last, cr ? QByteArray("\r") : QByteArray()});
             break;
         }
         const bool cr = lf > start && data[lf - 1] == '\r';
@@ -139,9 +144,11 @@ QString KeyOf(const QString &line)
     return line.left(eq).trimmed();
 }
 
+// Section and key names match without regard to letter case or blanks around them: the file's
+// names are read trimmed, so a caller's name must be too.
 bool SameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // Index range [first, end) of the body of the first section named section; first is -1 when
@@ -255,9 +262,9 @@ bool WriteIniString(const QString &path, const QString &section, const QString &
 
     const QByteArray crlf("\r\n");
     const RawLine entry{ToWindows1252(key + QLatin1Char('=') + value), crlf};
-    // Lines added after a last line without a line end need one between them.
+    // Lines added after a last line without a line feed need one between them.
     auto endLastLine = [&raw, &crlf] {
-        if (!raw.isEmpty() && raw.last().end.isEmpty())
+        if (!raw.isEmpty() && !raw.last().end.endsWith('\n'))
             raw.last().end = crlf;
     };
     int first = 0;
@@ -271,7 +278,7 @@ bool WriteIniString(const QString &path, const QString &section, const QString &
         const int at = FindKey(lines, first, end, key);
         if (at >= 0) {
             raw[at].bytes = entry.bytes;
-            if (raw[at].end.isEmpty())
+            if (!raw[at].end.endsWith('\n'))
                 raw[at].end = crlf;
         } else {
             // After the last non-blank line of the section, before any blank lines that

@@ -59,6 +59,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("blanks trimmed") << "OEM_Info" << "Manufacturer" << "Bellmor AG";
         QTest::newRow("section and key in other case") << "oem_INFO" << "MANUFACTURER" << "Bellmor AG";
+        QTest::newRow("blanks around the names asked") << " OEM_Info " << " Manufacturer " << "Bellmor AG";
         QTest::newRow("quotes dropped, inner blanks kept") << "OEM_Info" << "Quoted" << "  spaced  ";
         QTest::newRow("first key wins") << "OEM_Info" << "DUP" << "first";
         QTest::newRow("first section wins") << "OEM_Info" << "Late" << "dflt";
@@ -161,6 +162,8 @@ private slots:
                                                         << QByteArray("[A]\r\nK=w\r\nN=v\r\n");
         QTest::newRow("new section after such a line") << QByteArray("[A]\nK=w") << "B" << "X"
                                                        << QByteArray("[A]\nK=w\r\n[B]\r\nX=v\r\n");
+        QTest::newRow("last line ending in a carriage return") << QByteArray("[A]\r\nK=w\r") << "A" << "N"
+                                                               << QByteArray("[A]\r\nK=w\r\nN=v\r\n");
     }
     void writeKeepsOtherLinesBytes()
     {
