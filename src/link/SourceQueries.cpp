@@ -138,6 +138,9 @@ bool Connected()
     return gInterfaceType != IF_SIMULATION;
 }
 
+std::function<QString(const QString &)> s_seamReplies;
+std::function<bool()> s_seamLinkGone;
+
 // The source has left three queries in a row unanswered and has not answered since.
 bool SourceKnownSilent()
 {
@@ -148,6 +151,8 @@ bool SourceKnownSilent()
 // listener at the GPIB address (a time-out is EABO, not a lost link).
 bool LinkGone()
 {
+    if (s_seamReplies)
+        return s_seamLinkGone && s_seamLinkGone();
     switch (gInterfaceType) {
     case IF_LAN:
         return LanState(Winsock1()) != kLanConnected;
@@ -243,7 +248,7 @@ QString Ask(const QString &query)
 {
     if (Rb().stopped != StopReason::None || TransportBusyFlags.Query)
         return QString();
-    const QString reply = QuerySource(0, query, 2);
+    const QString reply = s_seamReplies ? s_seamReplies(query) : QuerySource(0, query, 2);
     if (!Connected())
         return reply;   // no link: an empty reply is simply the answer
     if (!reply.isEmpty()) {
@@ -306,9 +311,10 @@ bool ReadSingle(const QString &query, int minLength, float &field, ReplyBound bo
     return true;
 }
 
-bool ReadWhole(const QString &query, int &field, ReplyBound bound = ReplyBound::Whole)
+// Asks query and reads its number, to the nearest whole number, into field.
+bool ReadWhole(const QString &query, int &field)
 {
-    const auto v = Number(query, Ask(query), bound);
+    const auto v = Number(query, Ask(query), ReplyBound::Whole);
     if (!v)
         return false;
     field = int(*v);
@@ -405,6 +411,14 @@ bool ReadBackStopped()
 void ResetReadBacks()
 {
     Rb() = ReadBackState{};
+}
+
+namespace ReadBackSeam {
+void SetReplySource(std::function<QString(const QString &)> replies, std::function<bool()> linkGone)
+{
+    s_seamReplies = std::move(replies);
+    s_seamLinkGone = std::move(linkGone);
+}
 }
 
 // =============================================================================================

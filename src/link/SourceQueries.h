@@ -94,6 +94,13 @@ bool ReadBackStopped();
 // Forgets the read-backs' silence count and pending reports (tests).
 void ResetReadBacks();
 
+namespace ReadBackSeam {
+// The read-backs' queries are answered by replies instead of the link, and the link counts as
+// gone when linkGone says so (fuzzing). Empty functions return to the link.
+void SetReplySource(std::function<QString(const QString &query)> replies,
+                    std::function<bool()> linkGone = {});
+}
+
 // Texts of a stopped read-back, each followed by the link in use (LinkStatusText) and ").".
 extern const QString kSourceSilentText;   // "The AC source stopped answering ("
 extern const QString kLinkLostText;       // "The connection to the AC source was lost ("
