@@ -8,12 +8,6 @@
 
 #include <cmath>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    StartFuzzApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Profile profile = [] {

@@ -6,12 +6,6 @@
 #include "link/Detection.h"
 #include "link/Globals.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    StartFuzzApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString reply = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -7,22 +7,10 @@
 
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
-
-QTemporaryDir *Folder()
-{
-    static QTemporaryDir folder;
-    return &folder;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The lines of the file without their line ends.
 QList<QByteArray> Lines(const QByteArray &bytes)
@@ -74,12 +62,6 @@ bool ReadsBackExactly(const QString &value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    StartFuzzApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -91,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString value = FromWindows1252(parts.takeFirst());
     const QByteArray file = parts.join('\n');
 
-    const QString path = Folder()->filePath(QStringLiteral("fuzz.ini"));
+    const QString path = QDir(FuzzFolder()).filePath(QStringLiteral("fuzz.ini"));
     {
         QFile f(path);
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(file);
     }
     const bool written = WriteIniString(path, section, key, value);
-    const QByteArray after = ReadAll(path);
+    const QByteArray after = ReadFileBytes(path);
     if (!written) {
         FUZZ_CHECK(after == file);
         return 0;

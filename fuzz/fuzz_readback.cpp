@@ -36,19 +36,7 @@ bool AllFinite(const SteadyStateRec &s)
     return true;
 }
 
-bool In(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    StartFuzzApplication(argc, argv);
-    gWaitTimeScale = 0;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -61,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ResetLinkGlobals();
     MsgBoxSeam::reset();
+    gWaitTimeScale = 0;
     gInterfaceType = IF_LAN;
     gCmdDelay = 0;
     gLanRecDelay = 0;

@@ -9,38 +9,19 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 
 namespace {
 
-QTemporaryDir *Folder()
-{
-    static QTemporaryDir folder;
-    return &folder;
-}
-
 QString Store(const char *name)
 {
-    const QString path = Folder()->filePath(QString::fromLatin1(name));
+    const QString path = QDir(FuzzFolder()).filePath(QString::fromLatin1(name));
     QDir().mkpath(path);
     return path;
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    StartFuzzApplication(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -66,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(std::isfinite(limit) && limit >= 0);
 
     SaveSettings();
-    const QByteArray saved = ReadAll(file);
+    const QByteArray saved = ReadFileBytes(file);
     AppSettingsSeam::SetLocation(folder);
     ReadSettings();
     SaveSettings();
-    FUZZ_CHECK(ReadAll(file) == saved);
+    FUZZ_CHECK(ReadFileBytes(file) == saved);
     return 0;
 }

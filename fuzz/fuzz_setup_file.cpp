@@ -47,18 +47,7 @@ bool SameFields(const SteadyStateRec &a, const SteadyStateRec &b)
     return true;
 }
 
-bool In(int v, int lo, int hi)
-{
-    return v >= lo && v <= hi;
-}
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    StartFuzzApplication(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
