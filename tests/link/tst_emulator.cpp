@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(tcpQuery(m_tcp, "*opc?", 500), QString());
         QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
         // A fault that lets the first reply through.
-        QVERIFY(m_emu->setFault("tcp", "drop", 0, 1, 1));
+        QVERIFY(m_emu->setFault("tcp", "drop", 0, 1, QString(), 1));
         QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
         QCOMPARE(tcpQuery(m_tcp, "*opc?", 500), QString());
         QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));

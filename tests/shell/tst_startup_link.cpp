@@ -211,23 +211,23 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<int>("skip");       // messages (close) or replies let through first
+        QTest::addColumn<int>("skip");       // replies let through first: the two to "*idn?"
+        QTest::addColumn<QString>("match");  // the message the fault acts on
         QTest::addColumn<QString>("told");   // the start of the one box shown
         QTest::addColumn<bool>("simulation");
-        // LAN detection: "*cls", "*idn?" (two replies), "*idn?"; then the array form, "*opt?",
-        // the error queue, "freq? max" and, eighth, "lim:freq:high?".
-        QTest::newRow("LAN, garbage") << int(IF_LAN) << "garbage" << 2 << kUnusableRepliesText << false;
-        QTest::newRow("LAN, silence") << int(IF_LAN) << "drop" << 2 << kSourceSilentText << false;
-        QTest::newRow("LAN, closed during the limits") << int(IF_LAN) << "close" << 7 << kLinkLostText << true;
-        // Serial detection: "*CLS" twice and "*IDN?", twice over; then the array form, "*opt?",
-        // "SYST:REM" and the error queue: the pseudo-terminal hangs up at "freq? max".
-        QTest::newRow("serial, hung up during the limits") << int(IF_SERIAL) << "close" << 10 << kLinkLostText << true;
+        QTest::newRow("LAN, garbage") << int(IF_LAN) << "garbage" << 2 << "" << kUnusableRepliesText << false;
+        QTest::newRow("LAN, silence") << int(IF_LAN) << "drop" << 2 << "" << kSourceSilentText << false;
+        QTest::newRow("LAN, closed during the limits")
+            << int(IF_LAN) << "close" << 0 << "lim:freq:high?" << kLinkLostText << true;
+        QTest::newRow("serial, hung up during the limits")
+            << int(IF_SERIAL) << "close" << 0 << "freq? max" << kLinkLostText << true;
     }
     void faultySourceAfterIdentification()
     {
         QFETCH(int, kind);
         QFETCH(QString, fault);
         QFETCH(int, skip);
+        QFETCH(QString, match);
         QFETCH(QString, told);
         QFETCH(bool, simulation);
         // A source of its own: a hung-up pseudo-terminal stays gone for the rest of its run.
@@ -235,13 +235,13 @@ private slots:
                          QStringLiteral("1234")}};
         QVERIFY2(source.start(), qPrintable(source.errorText()));
         if (kind == IF_LAN) {
-            StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), source.tcpPort());
+            StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), source.tcpPort());
         } else {
             SetSerialDevicePath(1, source.ptyPath());
-            StoreLink(IF_SERIAL);
+            StoreStartUpLink(IF_SERIAL);
             SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
         }
-        QVERIFY(source.setFault(QStringLiteral("all"), fault, 0, fault == QLatin1String("close") ? 1 : 0, skip));
+        QVERIFY(source.setFault(QStringLiteral("all"), fault, 0, match.isEmpty() ? 0 : 1, match, skip));
         QElapsedTimer clock;
         clock.start();
         form = new frmMain;
@@ -301,7 +301,7 @@ private slots:
         Emulator source{{QStringLiteral("--options"), QStringLiteral("ADV,LAN"), QStringLiteral("--set"),
                          QStringLiteral("answer.lim:volt:high?=1e30")}};
         QVERIFY2(source.start(), qPrintable(source.errorText()));
-        StoreLink(IF_LAN, QStringLiteral("127.0.0.1"), source.tcpPort());
+        StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), source.tcpPort());
         form = new frmMain;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
