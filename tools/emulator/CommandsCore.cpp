@@ -14,8 +14,11 @@ const CommandArea commonCommands(KIND_ANY, {
     {"*IDN?", 0, 0, [](Call &c) { c.reply(c.instrument.identity()); }},
     {"*CLS", 0, 0, [](Call &c) { c.state.errorQueue.clear(); }},
     {"*RST", 0, 0, [](Call &c) { c.instrument.reset(); }},
-    // A running firmware test may hold the answer at "0" (FirmwareTests.h).
+    // A calibration cycle holds the answer back (no reply at all, and none later); a running
+    // firmware test may hold it at "0" (FirmwareTests.h).
     {"*OPC?", 0, 0, [](Call &c) {
+         if (c.state.calibration.cycleRunning())
+             return;
          c.reply(FirmwareTestHoldsOpc(c.state, c.profile) ? QStringLiteral("0") : QStringLiteral("+1"));
      }},
     {"*OPC", 0, 0, [](Call &) {}},
@@ -34,6 +37,7 @@ const CommandArea sourceSystemCommands(KIND_SOURCE, {
     {"ABORt", 0, 0, [](Call &c) {
          ++c.state.abortCount;
          AbortFirmwareTests(c.state, c.profile);
+         c.state.calibration.cycleEnd = QDeadlineTimer();   // ends a calibration cycle
      }},
 });
 

@@ -1,6 +1,7 @@
 // The source's meter: the output frequency, and for the phase chosen by "inst:nsel" the voltage,
 // current, phase angle, power, power factor, held peak current, crest factor and distortion
-// (SourceMeter.h says what they read from the programmed output and the test's load). Each
+// (SourceMeter.h says what they read from the programmed output and the test's load); the phase
+// angle that "meas:phas?" measures is moved by the phase's calibration offset. Each
 // phase holds its highest peak current until "meas:curr:ampl:reset" clears it for the chosen
 // phase. The distortion is the clipped sine's (0 for the other shapes).
 //
@@ -65,6 +66,10 @@ const CommandArea measureCommands(KIND_SOURCE, {
     {"MEASure:FREQuency?", 0, 0, ReplyFrequency},
     {"FETCh:FREQuency?", 0, 0, ReplyFrequency},
     {"FETCh:CURRent[:AC]?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).amps)); }},
+    {"MEASure:CURRent[:AC]?", 0, 0, [](Call &c) { c.reply(Fixed(Reading(c).amps, 3)); }},
+    {"MEASure:PHASe?", 0, 0, [](Call &c) {
+         c.reply(Fixed(Reading(c).phase + c.state.calibration.phases[SelectedIndex(c)].phaseOffset, 1));
+     }},
     {"FETCh:PHASe?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).phase)); }},
     {"FETCh:POWer[:AC]?", 0, 0, [](Call &c) {
          const double watts = Reading(c).watts;

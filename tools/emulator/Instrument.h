@@ -34,6 +34,8 @@ public:
 
     InstrumentState state;
     const Profile &profile;
+    // The source on the same bench, whose output the multimeter measures; null elsewhere.
+    const Instrument *source = nullptr;
 
     // A query answered from the profile ("answer.<query>") instead of by its handler.
     struct FixedAnswer {

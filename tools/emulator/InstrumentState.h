@@ -51,6 +51,7 @@ struct ResetSettings {
     bool coupled = true;         // "inst:coup all": settings go to every phase
     int triggerSyncImmediate = 0;  // 1 a new frequency takes effect at once (CommandsPanel.cpp)
     bool ivraEngaged = false;    // impedance network in the output (CommandsSwitches.cpp)
+    int listCount = 1;           // "list:coun" (CommandsCalibration.cpp)
     // Digitiser (CommandsArrays.cpp)
     double samplePeriodUs = 10.4;  // sample period
     double sweepOffsetS = 0;       // record start against the trigger; negative: before it
@@ -63,6 +64,24 @@ struct DigitiserRecord {
     bool taken = false;
     QList<double> voltage[3];
     QList<double> current[3];
+};
+
+// The source's calibration (CommandsCalibration.cpp): non-volatile, so kept through *RST.
+struct PhaseCalibration {
+    int gainSetPoint = 450;      // "cal:volt:hran" 0..4095 (factory 450)
+    double phaseOffset = 0;      // "cal:phase", degrees with one decimal
+    double voltCoefficient = 0;  // "cal:meas:volt" (start value from the profile)
+    double currCoefficient = 0;  // "cal:meas:curr"
+};
+
+struct CalibrationState {
+    PhaseCalibration phases[3];
+    double singlePhaseCurrCoefficient = 0;   // "cal:meas:curr:sph"
+    bool unlocked = false;       // "cal:pass <code>" taken; "cal:pass 0" locks again
+    QDeadlineTimer cycleEnd;     // a measurement calibration cycle runs until then; "abort" ends it
+    QString date;                // "cal:date", as sent (without its quotes)
+    bool loaded = false;         // start values taken from the profile
+    bool cycleRunning() const { return !cycleEnd.hasExpired(); }
 };
 
 // The MS704 test option's set-up (CommandsMs704.cpp); kept through *RST.
@@ -94,4 +113,6 @@ struct InstrumentState {
     DigitiserRecord record;                    // the last record taken (CommandsArrays.cpp)
     double peakHold[3] = {0, 0, 0};            // meter's held peak current per phase, A (CommandsMeasure.cpp)
     FirmwareTestState firmwareTest;            // firmware test programs (CommandsDo160.cpp)
+    CalibrationState calibration;
+    int meterReadings = 0;       // multimeter: readings given so far (CommandsMultimeter.cpp)
 };

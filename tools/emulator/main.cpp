@@ -120,6 +120,7 @@ int main(int argc, char *argv[])
         const int meterAddress = profile.integer("meter.address", 0);
         if (meterAddress > 0) {
             Instrument *meter = own(KIND_METER);
+            meter->source = source;
             parts.instruments.insert("meter", meter);
             parts.gpib->attach(meterAddress, meter);
         }
