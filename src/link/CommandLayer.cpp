@@ -33,6 +33,7 @@ std::function<void()> s_frontPanelTick;
 struct HeldCommand {
     int unit;
     QString command;
+    QString monitorText;   // what the bus monitor shows of it
 };
 QList<HeldCommand> s_heldCommands;
 int s_sendingHeld = 0;   // depth of SendHeldCommands on the call chain
@@ -374,9 +375,9 @@ QString QueryLink(int unit, const QString &query, int timeoutSeconds, TrappedErr
 
 // SendCommand's send: the monitor copy, then the link. A failed send is not the caller's to
 // handle, but the engineer must see that the command did not reach the source.
-void SendNow(int unit, const QString &command)
+void SendNow(int unit, const QString &command, const QString &monitorText)
 {
-    CopyCommand(command);
+    CopyCommand(monitorText);
     const QString failure = Transmit(unit, command);
     if (!failure.isEmpty())
         SetStatusPanelText(1, failure);
@@ -389,7 +390,7 @@ void SendHeldCommands()
     ++s_sendingHeld;
     while (!s_heldCommands.isEmpty() && !QueryUnderWay()) {
         const HeldCommand held = s_heldCommands.takeFirst();
-        SendNow(held.unit, held.command);
+        SendNow(held.unit, held.command, held.monitorText);
     }
     --s_sendingHeld;
 }
@@ -561,12 +562,17 @@ void SetFrontPanelTickHook(std::function<void()> hook)
 
 void SendCommand(int unit, const QString &command)
 {
+    SendCommand(unit, command, command);
+}
+
+void SendCommand(int unit, const QString &command, const QString &monitorText)
+{
     // Held, not dropped: an Output Off pressed during a query must still reach the source.
     if (QueryUnderWay() || s_sendingHeld > 0) {
-        s_heldCommands.append({unit, command});
+        s_heldCommands.append({unit, command, monitorText});
         return;
     }
-    SendNow(unit, command);
+    SendNow(unit, command, monitorText);
 }
 
 QString SendCommandChecked(int unit, const QString &command)

@@ -10,6 +10,9 @@
 // Sends one command (no terminator) to the source at the unit offset. A command that arrives
 // while a query waits for its reply is held and sent, in order, as soon as that query ends.
 void SendCommand(int unit, const QString &command);
+// Sends command as above, but the bus monitor shows monitorText in its place: for a command that
+// carries a secret (a calibration access code) which the source must receive and nobody may read.
+void SendCommand(int unit, const QString &command, const QString &monitorText);
 
 // Sends one command, then reads the error queue. Returns the source's errors, else the send
 // failure text, else an empty text; "Query in progress, command aborted" when a query waits.
