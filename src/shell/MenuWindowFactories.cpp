@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "calibration/frmMcZqs.h"
+#include "calibration/frmOczqs.h"
 #include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
 #include "measure/frmLimitEdit.h"
@@ -39,6 +41,8 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmLogger", &Create<frmLogger>},
         {"frmMeas", &Create<frmMeas>},
         {"frmRTCA", &Create<frmRTCA>},
+        {"frmOczqs", &Create<frmOczqs>},
+        {"frmMcZqs", &Create<frmMcZqs>},
     };
     return rows;
 }

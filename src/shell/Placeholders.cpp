@@ -32,8 +32,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmModulation", "Modulation"},
     {"frmInit", "Power-on Settings"},
     {"frmConfig", "Configuration", OnClose::DialogResult},
-    {"frmOczqs", "Output Calibration"},
-    {"frmMcZqs", "Measurement Calibration"},
     {"frmRZqs", "Calibration Report"},
     {"frmCalCheck", "Check Output"},
     {"frmSelfTest", "Selftest"},

@@ -306,11 +306,16 @@ private slots:
             w->close();
         });
         f.form->RunMenuEntry(entry);
-        QCOMPARE(duringWindow, QStringList{QStringLiteral("volt:alc?")});
+        // The regulation is read before the window loads, and put back once it has closed,
+        // after the window's own last command.
+        QCOMPARE(duringWindow.value(0), QStringLiteral("volt:alc?"));
+        QCOMPARE(IndexOf(duringWindow, QStringLiteral("volt:alc "), 1), qsizetype(-1));
         const QStringList traffic = f.Traffic();
-        QCOMPARE(traffic.value(1), QStringLiteral("volt:alc 2"));
+        const qsizetype restore = traffic.indexOf(QStringLiteral("volt:alc 2"));
+        QVERIFY2(restore >= duringWindow.size(), qPrintable(traffic.join('|')));
+        QCOMPARE(traffic.value(restore - 1), QStringLiteral("cal:pass 0"));
         // Then the steady state is read back (it begins with the error queue and the frequency).
-        QVERIFY2(IndexOf(traffic, QStringLiteral("freq?"), 2) > 1, qPrintable(traffic.join('|')));
+        QVERIFY2(IndexOf(traffic, QStringLiteral("freq?"), restore) > restore, qPrintable(traffic.join('|')));
         QCOMPARE(f.Ask(QStringLiteral("volt:alc?")), QStringLiteral("2"));
         QCOMPARE(gSteadyState.AlcMode, 2);
         QCOMPARE(f.Ask(QStringLiteral("syst:err?")), QStringLiteral("0,\"No error\""));

@@ -1,0 +1,520 @@
+// The measurement calibration window: the calibration step with its references, unlock, timed
+// wait and completion poll; the coefficients and source readbacks; the meter and shunt settings;
+// the calibration output; and the closing store question.
+#include "calibration/frmMcZqs.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "calibration/CalAccess.h"
+#include "calibration/CalibrationWindow.h"
+#include "calibration/ReferenceMeter.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/SourceQueries.h"
+#include "link/Waits.h"
+#include "platform/Beep.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+constexpr int kHelpTopic = 164;
+constexpr int kPhaseModeWaitMs = 100;
+constexpr float kShortCycleFirmware = 0.95f;   // older firmware: a 10 s voltage cycle
+constexpr int kShortCycleSeconds = 10;
+constexpr int kLongCycleSeconds = 130;
+constexpr int kCurrentCycleSeconds = 10;
+constexpr float kSinglePhaseQueryFirmware = 0.89f;
+
+// What differs between the voltage and the current step.
+struct QuantityRow {
+    const char *zeroEntry;       // warning for a zero manual entry
+    float smallestReading;       // smallest meter reference (V or A)
+    const char *command;
+    const char *waitText;
+    const char *coefficientQuery;
+    const char *readbackQuery;
+};
+constexpr QuantityRow kQuantities[2] = {
+    {"Invalid DMM voltage reference reading data entry.", 15, "cal:meas:volt ",
+     "Waiting for calibration cycle completion...2 min 10 sec", "cal:meas:volt?", "meas:volt:ac?"},
+    {"Invalid DMM current reference reading data entry.", 2, "cal:meas:curr ",
+     "Waiting for calibration cycle completion...", "cal:meas:curr?", "meas:curr:ac?"},
+};
+
+bool IsOwnFocusChange(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+QLabel *Caption(const QString &text, QWidget *parent, const char *name = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    if (name)
+        label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and load
+// ---------------------------------------------------------------------------------------------
+
+frmMcZqs::frmMcZqs(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMcZqs"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    BuildControls();
+    Form_Load();
+}
+
+QGroupBox *frmMcZqs::BuildQuantityFrame(Quantity quantity)
+{
+    const bool volt = quantity == Voltage;
+    auto *frame = new QGroupBox(volt ? QStringLiteral("Voltage Measurement:") : QStringLiteral("Current Measurement:"), this);
+    frame->setObjectName(volt ? QStringLiteral("fraVoltMeasurement") : QStringLiteral("fraCurrMeasurement"));
+    auto *grid = new QGridLayout(frame);
+    auto &headers = volt ? lblAmpGain : lblPhaseAdjust;
+    auto &boxes = volt ? txtDMMVolt : txtDMMCurr;
+    auto &buttons = volt ? cmdCalVolt : cmdCalCurr;
+    auto &readbacks = volt ? lblZqMVolt : lblZqMCurr;
+    auto &coefficients = volt ? lblVoltCoef : lblCurrCoef;
+    const QString tag = volt ? QStringLiteral("Volt") : QStringLiteral("Curr");
+    grid->addWidget(Caption(volt ? QStringLiteral("DMM V Readback:") : QStringLiteral("DMM I Readback:"), frame), 1, 0);
+    grid->addWidget(Caption(volt ? QStringLiteral("Source V Readback:") : QStringLiteral("Source I Readback:"), frame,
+                            volt ? "lblZqVoltReadback" : "lblZqCurrReadback"),
+                    3, 0);
+    grid->addWidget(Caption(QStringLiteral("Coefficients:"), frame), 4, 0);
+    for (int i = 0; i < 3; ++i) {
+        headers[i] = new QLabel(frame);
+        headers[i]->setObjectName(QStringLiteral("%1_%2").arg(volt ? QStringLiteral("lblAmpGain") : QStringLiteral("lblPhaseAdjust")).arg(i));
+        headers[i]->setAlignment(Qt::AlignCenter);
+        boxes[i] = new QLineEdit(QStringLiteral("0"), frame);
+        boxes[i]->setObjectName(QStringLiteral("txtDMM%1_%2").arg(tag).arg(i));
+        boxes[i]->installEventFilter(this);
+        buttons[i] = new QPushButton(QStringLiteral("Calibrate"), frame);
+        buttons[i]->setObjectName(QStringLiteral("cmdCal%1_%2").arg(tag).arg(i));
+        connect(buttons[i], &QPushButton::clicked, this, [this, i, quantity] { CalibrationStep(i, quantity); });
+        readbacks[i] = new QLabel(QStringLiteral("0.00"), frame);
+        readbacks[i]->setObjectName(QStringLiteral("lblZqM%1_%2").arg(tag).arg(i));
+        coefficients[i] = new QLabel(QStringLiteral("0.00"), frame);
+        coefficients[i]->setObjectName(QStringLiteral("lbl%1Coef_%2").arg(tag).arg(i));
+        grid->addWidget(headers[i], 0, i + 1);
+        grid->addWidget(boxes[i], 1, i + 1);
+        grid->addWidget(buttons[i], 2, i + 1);
+        grid->addWidget(readbacks[i], 3, i + 1);
+        grid->addWidget(coefficients[i], 4, i + 1);
+    }
+    QCheckBox *manual = new QCheckBox(QStringLiteral("Manual entry"), frame);
+    manual->setObjectName(QStringLiteral("chkManual") + tag);
+    manual->setChecked(true);
+    (volt ? chkManualVolt : chkManualCurr) = manual;
+    QPushButton *abort = new QPushButton(QStringLiteral("ABORT"), frame);
+    abort->setObjectName(QStringLiteral("cmd%1Abort").arg(tag));
+    connect(abort, &QPushButton::clicked, this, [this] { Abort_Click(); });
+    (volt ? cmdVoltAbort : cmdCurrAbort) = abort;
+    grid->addWidget(manual, 1, 4);
+    grid->addWidget(abort, 2, 4);
+    if (!volt) {
+        grid->addWidget(Caption(QStringLiteral("1 Phase Mode:"), frame), 5, 0);
+        lblMeasCurrSPhase = new QLabel(QStringLiteral("0.00"), frame);
+        lblMeasCurrSPhase->setObjectName(QStringLiteral("lblMeasCurrSPhase"));
+        lblMeasCurrSPhase->setToolTip(QStringLiteral("Single phase mode Current measurement calibration coefficient"));
+        grid->addWidget(lblMeasCurrSPhase, 5, 1);
+    }
+    return frame;
+}
+
+QGroupBox *frmMcZqs::BuildMeterFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("Autocal DMM GPIB #:"), this);
+    frame->setObjectName(QStringLiteral("fraDMMCal"));
+    frame->setToolTip(QStringLiteral("Set DMM address to 0 if no DMM on GPIB"));
+    txtGPIBVolt = new QLineEdit(QStringLiteral("0"), frame);
+    txtGPIBVolt->setObjectName(QStringLiteral("txtGPIBVolt"));
+    txtGPIBVolt->setToolTip(QStringLiteral("DMM for voltage measurement"));
+    txtGPIBCurr = new QLineEdit(QStringLiteral("0"), frame);
+    txtGPIBCurr->setObjectName(QStringLiteral("txtGPIBCurr"));
+    txtGPIBCurr->setToolTip(QStringLiteral("DMM for current measurement"));
+    txtShuntFactor = new QLineEdit(QStringLiteral("0.0100000"), frame);
+    txtShuntFactor->setObjectName(QStringLiteral("txtShuntFactor"));
+    txtShuntFactor->installEventFilter(this);
+    connect(txtGPIBVolt, &QLineEdit::textChanged, this, [this] { AddressEntry(0); });
+    connect(txtGPIBCurr, &QLineEdit::textChanged, this, [this] { AddressEntry(1); });
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(Caption(QStringLiteral("Voltage DMM:"), frame), 0, 0);
+    grid->addWidget(txtGPIBVolt, 0, 1);
+    grid->addWidget(Caption(QStringLiteral("Current DMM:"), frame), 1, 0);
+    grid->addWidget(txtGPIBCurr, 1, 1);
+    grid->addWidget(Caption(QStringLiteral("Shunt R:"), frame), 2, 0);
+    grid->addWidget(txtShuntFactor, 2, 1);
+    return frame;
+}
+
+void frmMcZqs::BuildControls()
+{
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(BuildQuantityFrame(Voltage));
+    top->addWidget(BuildQuantityFrame(Current));
+    fraCalOutSetting = new CalOutputSection(this, true);
+    auto *settings = new QHBoxLayout;
+    settings->addWidget(fraCalOutSetting);
+    settings->addWidget(BuildMeterFrame());
+    top->addLayout(settings);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    top->addWidget(ProgressBar1);
+
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(MakeOutputIndicator(this));
+    bottom->addStretch();
+    bottom->addWidget(cmdHelp);
+    top->addLayout(bottom);
+
+    StatusBar1 = MakeCalStatusBar(this, QStringLiteral("Measurement calibration screen ready..."));
+    top->addWidget(StatusBar1);
+
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+}
+
+void frmMcZqs::Form_Load()
+{
+    setWindowTitle(CalibrationCaption());
+    // Phases not in use: B and C in single-phase mode, B on a split-phase unit.
+    QList<int> unused;
+    if (gSteadyState.ThreePhase == 0)
+        unused = {1, 2};
+    else if (IsSplitPhase(gModelIndex))
+        unused = {1};
+    for (int i : unused)
+        for (QWidget *w : std::initializer_list<QWidget *>{txtDMMVolt[i], txtDMMCurr[i], cmdCalVolt[i], cmdCalCurr[i]})
+            w->setEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        lblAmpGain[i]->setText(PhaseName(i));
+        lblPhaseAdjust[i]->setText(PhaseName(i));
+    }
+    ShowOutputState(this);
+    if (gSteadyState.OutputOn == 1)
+        fraCalOutSetting->ShowPresentOutput();
+    ReadMeasCalCoefficients();
+
+    LoadCalEquipment(CalEquipment, CalEquipmentKeys::MeasurementWindow);
+    txtGPIBVolt->setText(QString::number(CalEquipment.Address[0]));
+    chkManualVolt->setChecked(CalEquipment.Address[0] == 0);
+    txtGPIBCurr->setText(QString::number(CalEquipment.Address[1]));
+    chkManualCurr->setChecked(CalEquipment.Address[1] == 0);
+    txtShuntFactor->setText(CalEquipment.ShuntFactor);
+
+    mCalChanged = false;
+    mCalUnlocked = false;
+    mCalAbort = false;
+    ProgressBar1->setValue(0);
+    ShowQueueErrors(StatusBar1, ReadErrorQueue());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Source values
+// ---------------------------------------------------------------------------------------------
+
+void frmMcZqs::ReadMeasCalCoefficients()
+{
+    const QList<int> phases = PhasesInUse(gSteadyState.ThreePhase, gModelIndex);
+    if (gInterfaceType == IF_SIMULATION) {
+        for (int i : phases) {
+            lblVoltCoef[i]->setText(SimulatedCoefficient());
+            lblCurrCoef[i]->setText(SimulatedCoefficient());
+        }
+        lblMeasCurrSPhase->setText(SimulatedCoefficient());
+        return;
+    }
+    auto query = [](const char *text) { return PlainNumberText(LeadingNumber(QuerySource(0, QLatin1String(text), 2))); };
+    for (int i : phases) {
+        SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
+        lblVoltCoef[i]->setText(query("cal:meas:volt?"));
+        lblCurrCoef[i]->setText(query("cal:meas:curr?"));
+    }
+    if (gFirmwareRevision >= kSinglePhaseQueryFirmware && gSteadyState.ThreePhase == 1) {
+        lblMeasCurrSPhase->setText(query("cal:meas:curr:sph?"));
+    } else if (gOptions[OPT_NOUT] == 1 && gSteadyState.ThreePhase == 1) {
+        // Older firmware: the coefficient is read with the output switched to one phase.
+        SendCommand(0, QStringLiteral("syst:conf:nout 1"));
+        DelayMs(kPhaseModeWaitMs);
+        SendCommand(0, QStringLiteral("inst:nsel 1"));
+        lblMeasCurrSPhase->setText(query("cal:meas:curr?"));
+        SendCommand(0, QStringLiteral("syst:conf:nout 3"));
+        DelayMs(kPhaseModeWaitMs);
+    } else {
+        lblMeasCurrSPhase->setText(QStringLiteral("0.00"));
+    }
+}
+
+void frmMcZqs::ReadSourceReadback(int phase, int kind)
+{
+    if (phase < 0 || phase > 2)
+        return;
+    QLabel *label = kind == Voltage ? lblZqMVolt[phase] : lblZqMCurr[phase];
+    double value = kind == Voltage ? gSteadyState.Phase[phase].Voltage : gSteadyState.Phase[phase].CurrentLimit;
+    if (gInterfaceType != IF_SIMULATION) {
+        SendCommand(0, QStringLiteral("inst:nsel %1").arg(phase + 1));
+        value = LeadingNumber(QuerySource(0, QLatin1String(kQuantities[kind == Voltage ? 0 : 1].readbackQuery), 2));
+    }
+    label->setText(FormatLocaleNumber(value, QStringLiteral("##0.000")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calibration step
+// ---------------------------------------------------------------------------------------------
+
+// The reference of the step, or nothing after the warning that refuses it.
+std::optional<float> frmMcZqs::Reference(int phase, Quantity quantity)
+{
+    const QuantityRow &row = kQuantities[quantity];
+    QLineEdit *box = quantity == Voltage ? txtDMMVolt[phase] : txtDMMCurr[phase];
+    if ((quantity == Voltage ? chkManualVolt : chkManualCurr)->isChecked()) {
+        const float typed = ParseSingle(box->text());
+        if (typed == 0) {
+            Beep();
+            Beep();
+            MsgBox(QLatin1String(row.zeroEntry) + QStringLiteral("\r\nEnter correct data and try again."), vbExclamation);
+            return std::nullopt;
+        }
+        return typed;
+    }
+    float reading = 0;
+    const int address = CalEquipment.Address[quantity == Voltage ? 0 : 1];
+    if (ReadDmmVoltage(address, reading, [this](const QString &text) { StatusBar1->showMessage(text); }) != 0) {
+        MsgBox(QStringLiteral("Could not find DMM at specified address."), vbExclamation);
+        return std::nullopt;
+    }
+    if (quantity == Current) {
+        // The meter reads the voltage across the shunt.
+        float shunt = 0;
+        if (!TryParseSingle(CalEquipment.ShuntFactor, shunt)) {
+            MsgBox(QStringLiteral("Type mismatch\r\nE1041"), vbCritical);
+            return std::nullopt;
+        }
+        if (shunt == 0) {
+            MsgBox(QStringLiteral("Division by zero\r\nE1041"), vbCritical);
+            return std::nullopt;
+        }
+        reading /= shunt;
+    }
+    box->setText(FormatLocaleNumber(reading, QStringLiteral("##0.000")));
+    if (reading < row.smallestReading) {
+        Beep();
+        Beep();
+        MsgBox(QStringLiteral("DMM Measurement reading too low or invalid\r\n"
+                              "Please make sure correct phase output is connected to DMM."),
+               vbExclamation);
+        return std::nullopt;
+    }
+    return reading;
+}
+
+void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
+{
+    if (mStepRunning || phase < 0 || phase > 2)
+        return;
+    const QuantityRow &row = kQuantities[quantity];
+    if (gSteadyState.OutputOn == 0) {
+        MsgBox(QStringLiteral("Output relay is open. Program output first and\r\nclose output relay. Then try again."),
+               vbExclamation);
+        return;
+    }
+    // Without the access key the source cannot be unlocked: refused before anything is sent.
+    std::optional<QString> code;
+    if (!mCalUnlocked) {
+        code = CalAccessCode();
+        if (!code && gInterfaceType != IF_SIMULATION) {
+            MsgBox(CalAccessKeyMissingText(), vbExclamation);
+            return;
+        }
+    }
+    const std::optional<float> reference = Reference(phase, quantity);
+    if (!reference)
+        return;
+
+    SetCalibrateButtons(false);
+    mStepRunning = true;
+    mCalAbort = false;
+    UnlockCalibration(code);
+    SendCommand(0, QStringLiteral("inst:nsel %1").arg(phase + 1));
+    SendCommand(0, QLatin1String(row.command) + FormatNumber(*reference, QStringLiteral("##0.000")));
+    StatusBar1->showMessage(QLatin1String(row.waitText));
+    {
+        WaitCursor hourglass;
+        quantity == Voltage ? VoltageWait() : CurrentWait();
+        SendCommand(0, QStringLiteral("abort"));   // after every cycle, completed or aborted
+    }
+    StatusBar1->showMessage(QStringLiteral("Calibration sequence completed..."));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    QLabel *coefficient = quantity == Voltage ? lblVoltCoef[phase] : lblCurrCoef[phase];
+    coefficient->setText(gInterfaceType != IF_SIMULATION
+                             ? PlainNumberText(LeadingNumber(QuerySource(0, QLatin1String(row.coefficientQuery), 2)))
+                             : SimulatedCoefficient());
+    ReadSourceReadback(phase, quantity);
+    mCalChanged = true;
+    mStepRunning = false;
+    EnablePhasesInUse();
+    if (mCloseRequested)
+        reject();
+}
+
+void frmMcZqs::UnlockCalibration(const std::optional<QString> &code)
+{
+    if (mCalUnlocked)
+        return;
+    if (code)
+        SendCalibrationUnlock(0, *code);
+    mCalUnlocked = true;
+}
+
+// The voltage cycle: 10 s (130 s from firmware 0.95), ended early by the completion poll, then
+// polled once a second until complete or aborted.
+void frmMcZqs::VoltageWait()
+{
+    const int seconds = gFirmwareRevision < kShortCycleFirmware ? kShortCycleSeconds : kLongCycleSeconds;
+    ProgressBar1->setRange(0, seconds);
+    for (int k = 1; k <= seconds; ++k) {
+        ProgressBar1->setValue(k);
+        WaitSeconds(1);
+        if (mCalAbort)
+            return;
+        if (gInterfaceType != IF_SIMULATION && IsOperationComplete())
+            break;
+    }
+    for (;;) {
+        WaitSeconds(1);
+        if (mCalAbort || IsOperationComplete())
+            return;
+    }
+}
+
+// The current cycle: 10 s without polling, then polled once a second (at least once) until
+// complete or aborted.
+void frmMcZqs::CurrentWait()
+{
+    ProgressBar1->setRange(0, 100);
+    for (int k = 1; k <= kCurrentCycleSeconds && !mCalAbort; ++k) {
+        WaitSeconds(1);
+        ProgressBar1->setValue(k * 100 / kCurrentCycleSeconds);
+    }
+    do {
+        WaitSeconds(1);
+    } while (!IsOperationComplete() && !mCalAbort);
+}
+
+void frmMcZqs::Abort_Click()
+{
+    mCalAbort = true;
+    SendCommand(0, QStringLiteral("abort"));
+}
+
+void frmMcZqs::SetCalibrateButtons(bool enabled)
+{
+    for (int i = 0; i < 3; ++i) {
+        cmdCalVolt[i]->setEnabled(enabled);
+        cmdCalCurr[i]->setEnabled(enabled);
+    }
+}
+
+void frmMcZqs::EnablePhasesInUse()
+{
+    for (int i : PhasesInUse(gSteadyState.ThreePhase, gModelIndex)) {
+        cmdCalVolt[i]->setEnabled(true);
+        cmdCalCurr[i]->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meter and shunt settings
+// ---------------------------------------------------------------------------------------------
+
+// The box holds a whole number at all times: its value rounded (halves to even), held to the
+// 16 bits of the record.
+void frmMcZqs::AddressEntry(int row)
+{
+    QLineEdit *box = row == 0 ? txtGPIBVolt : txtGPIBCurr;
+    const double whole = qBound(-32768.0, std::nearbyint(double(ParseSingle(box->text()))), 32767.0);
+    CalEquipment.Address[row] = int(whole);
+    const QString text = QString::number(int(whole));
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void frmMcZqs::ShuntEntry()
+{
+    CalEquipment.ShuntFactor = ShortestSingleText(ParseSingle(txtShuntFactor->text()));
+    txtShuntFactor->setText(CalEquipment.ShuntFactor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events and closing
+// ---------------------------------------------------------------------------------------------
+
+bool frmMcZqs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (mClosed)
+        return QDialog::eventFilter(watched, event);
+    if (watched == txtShuntFactor) {
+        if (event->type() == QEvent::FocusOut && IsOwnFocusChange(event))
+            ShuntEntry();
+        return QDialog::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && IsOwnFocusChange(event)) {
+        for (int i = 0; i < 3; ++i) {
+            if (watched == txtDMMVolt[i] || watched == txtDMMCurr[i])
+                SendCommand(0, QStringLiteral("inst:coup none;:inst:nsel %1").arg(i + 1));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMcZqs::reject()
+{
+    if (mStepRunning) {
+        // The wait loop must not outlive the window: abort the cycle, let the step end, then go.
+        if (!mCloseRequested) {
+            mCloseRequested = true;
+            Abort_Click();
+        }
+        return;
+    }
+    if (!mClosed) {
+        mClosed = true;
+        Form_QueryUnload();
+    }
+    QDialog::reject();
+}
+
+void frmMcZqs::Form_QueryUnload()
+{
+    ShuntEntry();
+    SaveCalEquipment(CalEquipment, CalEquipmentKeys::MeasurementWindow);
+    CloseCalibrationSession(mCalChanged);
+}
