@@ -180,7 +180,6 @@ QWidget *frmOczqs::BuildPhaseFrame()
         hscPhaseAdjust[i]->setTickPosition(QSlider::TicksBelow);
         hscPhaseAdjust[i]->setTickInterval(25);
         hscPhaseAdjust[i]->setValue(0);
-        // A wheel turn takes the focus first, so the phase is selected before the offset goes.
         hscPhaseAdjust[i]->setFocusPolicy(Qt::WheelFocus);
         hscPhaseAdjust[i]->installEventFilter(this);
         connect(hscPhaseAdjust[i], &QSlider::valueChanged, this, [this, i] {
@@ -361,6 +360,10 @@ void frmOczqs::OffsetEntry(int phase)
 
 void frmOczqs::hscPhaseAdjust_Change(int phase)
 {
+    // A wheel turned over a slider that has not the focus moves it all the same: its phase is
+    // selected first, or the offset would go to whichever phase was selected last.
+    if (!hscPhaseAdjust[phase]->hasFocus())
+        PhaseControl_GotFocus(phase);
     const double offset = hscPhaseAdjust[phase]->value() / 10.0;
     txtPhaseOffset[phase]->setText(FormatLocaleNumber(offset, QStringLiteral("#0.0")));
     SendCommand(0, QStringLiteral("cal:phas ") + FormatNumber(offset, QStringLiteral("#0.0")));

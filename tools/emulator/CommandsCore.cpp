@@ -15,11 +15,13 @@ const CommandArea commonCommands(KIND_ANY, {
     {"*CLS", 0, 0, [](Call &c) { c.state.errorQueue.clear(); }},
     {"*RST", 0, 0, [](Call &c) { c.instrument.reset(); }},
     // A calibration cycle holds the answer back (no reply at all, and none later); a running
-    // firmware test may hold it at "0" (FirmwareTests.h).
+    // firmware test may hold it at "0" (FirmwareTests.h). Profile key opc.reply: the answer
+    // ("+1"), for a source that answers in another form.
     {"*OPC?", 0, 0, [](Call &c) {
          if (c.state.calibration.cycleRunning())
              return;
-         c.reply(FirmwareTestHoldsOpc(c.state, c.profile) ? QStringLiteral("0") : QStringLiteral("+1"));
+         c.reply(FirmwareTestHoldsOpc(c.state, c.profile) ? QStringLiteral("0")
+                                                          : c.profile.text(QStringLiteral("opc.reply"), QStringLiteral("+1")));
      }},
     {"*OPC", 0, 0, [](Call &) {}},
     {"SYSTem:ERRor[:NEXT]?", 0, 0, [](Call &c) { c.reply(c.instrument.popError()); }},
