@@ -357,6 +357,9 @@ void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
     if (!reference)
         return;
 
+    // The focus goes to this cycle's ABORT first: taken from a disabled button it would move on
+    // to the next box, whose focus selects a phase.
+    (quantity == Voltage ? cmdVoltAbort : cmdCurrAbort)->setFocus();
     SetCalibrateButtons(false);
     mStepRunning = true;
     mCalAbort = false;

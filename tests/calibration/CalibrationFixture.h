@@ -4,6 +4,7 @@
 // the test's own.
 #pragma once
 
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +13,7 @@
 #include "calibration/CalAccess.h"
 #include "link/CommandLayer.h"
 #include "link/Gpib.h"
+#include "link/frmViewer.h"
 #include "link/SourceTestLink.h"
 #include "platform/AppSettings.h"
 #include "platform/Beep.h"
@@ -22,6 +24,17 @@ inline const QString kTestAccessKey = QStringLiteral("bench access 42");
 constexpr int kMeterAddress = 22;
 
 enum class Phases { Single, Split, Three };
+
+// The commands the bus monitor shows (not the replies).
+inline QStringList MonitorLines()
+{
+    QStringList lines;
+    if (gViewerForm)
+        for (int i = 0; i < gViewerForm->lstCommands->count(); ++i)
+            if (!gViewerForm->lstCommands->item(i)->text().startsWith(QLatin1String("<-- ")))
+                lines << gViewerForm->lstCommands->item(i)->text();
+    return lines;
+}
 
 struct CalSourceProfile {
     Phases phases = Phases::Three;
