@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QStatusBar>
 
 #include "link/CommandLayer.h"
@@ -18,6 +17,7 @@
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "platform/Beep.h"
+#include "platform/Clock.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -53,9 +53,15 @@ QString PlainNumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+double RandomUnit()
+{
+    constexpr int kSteps = 1 << 30;
+    return RandomBelow(kSteps) / double(kSteps);
+}
+
 QString SimulatedCoefficient()
 {
-    return FormatNumber(QRandomGenerator::global()->generateDouble() * 4096 - 2047, QStringLiteral("###0.00"));
+    return FormatNumber(RandomUnit() * 4096 - 2047, QStringLiteral("###0.00"));
 }
 
 QStatusBar *MakeCalStatusBar(QWidget *window, const QString &text)
@@ -213,7 +219,7 @@ void CloseCalibrationSession(bool calChanged)
     SendCommand(0, QStringLiteral("cal:save"));
     DelayMs(kSaveWaitMs);
     if (gFirmwareRevision > kDateFirmware)
-        SendCommand(0, QStringLiteral("cal:date \"") + CalDateText(QDate::currentDate()) + QLatin1Char('"'));
+        SendCommand(0, QStringLiteral("cal:date \"") + CalDateText(CurrentDateTime().date()) + QLatin1Char('"'));
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
         MsgBox(QStringLiteral("The source did not store the new calibration coefficients:") + errors, vbExclamation);

@@ -30,6 +30,9 @@ QString CalDateText(const QDate &date);
 // trailing zeros), always with a point.
 QString PlainNumberText(double value);
 
+// A random number from 0 up to 1, drawn through the program's random seam.
+double RandomUnit();
+
 // A made-up coefficient for simulation: r * 4096 - 2047 (r from 0 up to 1) with "###0.00".
 QString SimulatedCoefficient();
 
@@ -73,6 +76,6 @@ private:
 
 // The closing steps of a calibration window: "cal:pass 0"; when the coefficients changed, the
 // question whether to store them, and on Yes "cal:save", 300 ms, and above firmware 1.2
-// "cal:date" with today's date in double quotes; then the error queue, whose errors are shown,
+// "cal:date" with today's date (CurrentDateTime) in double quotes; then the error queue, whose errors are shown,
 // so that a store the source refused is not taken for success.
 void CloseCalibrationSession(bool calChanged);

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QSlider>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -267,7 +266,7 @@ void frmOczqs::ReadOutputCalValues()
         } else {
             optFactorySet[gSourceLimits.FreqLimitHigh > kHighFrequencyUnit ? 1 : 0]->setChecked(true);
             txtGainSetting[i]->setText(kFactoryGain);
-            ShowOffset(i, QRandomGenerator::global()->generateDouble() - 0.5);
+            ShowOffset(i, RandomUnit() - 0.5);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "calibration/CalibrationWindow.h"
 #include "calibration/frmOczqs.h"
 #include "link/Helpers.h"
+#include "platform/Clock.h"
 #include "shell/MainFormFixture.h"
 #include "shell/Passwords.h"
 #include "support/DialogTest.h"
@@ -458,7 +459,7 @@ private slots:
         QTest::newRow("change, No") << "1.21" << true << int(vbNo) << false << QStringList{"cal:pass 0"};
         QTest::newRow("change, Yes, 1.2") << "1.2" << true << int(vbYes) << false << QStringList{"cal:pass 0", "cal:save"};
         QTest::newRow("change, Yes, 1.21") << "1.21" << true << int(vbYes) << false
-            << QStringList{"cal:pass 0", "cal:save", "cal:date \"" + CalDateText(QDate::currentDate()) + "\""};
+            << QStringList{"cal:pass 0", "cal:save", "cal:date \"03-07-2024\""};
         QTest::newRow("the source refuses the save") << "1.2" << true << int(vbYes) << true << QStringList{"cal:pass 0", "cal:save"};
     }
     void closing()
@@ -483,7 +484,9 @@ private slots:
         s.emu->clearTraffic();
         if (answer)
             MsgBoxSeam::answers().enqueue(answer);
+        ClockSeam::setFixed(QDateTime(QDate(2024, 3, 7), QTime(23, 59, 59)));
         w->close();
+        ClockSeam::reset();
         QVERIFY(!w->isVisible());
         QStringList traffic = s.Traffic();
         traffic.removeAll(QStringLiteral("syst:err?"));
@@ -500,7 +503,7 @@ private slots:
             QCOMPARE(shown[1].style, int(vbExclamation));
         }
         if (firmware == QLatin1String("1.21") && answer == vbYes)
-            QCOMPARE(s.Ask("cal:date?"), "\"" + CalDateText(QDate::currentDate()) + "\"");
+            QCOMPARE(s.Ask("cal:date?"), QStringLiteral("\"03-07-2024\""));
         QCOMPARE(ReadErrorQueue(), QString());
     }
 };
