@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QListWidget>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,7 @@
 #include "link/SourceTestLink.h"
 #include "platform/AppSettings.h"
 #include "platform/Beep.h"
+#include "platform/Help.h"
 #include "support/Emulator.h"
 
 // An access key used only by the tests.
@@ -34,6 +37,19 @@ inline QStringList MonitorLines()
             if (!gViewerForm->lstCommands->item(i)->text().startsWith(QLatin1String("<-- ")))
                 lines << gViewerForm->lstCommands->item(i)->text();
     return lines;
+}
+
+// The help page that a window's Help button opens (its file name), or empty when none opened.
+inline QString HelpPageOpenedBy(QWidget *window)
+{
+    HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+    QWidget *help = HelpSeam::helpWindow();
+    auto *browser = help ? help->findChild<QTextBrowser *>(QStringLiteral("txtHelp")) : nullptr;
+    const QString page = browser ? QFileInfo(browser->source().toLocalFile()).fileName() : QString();
+    OpenHtmlHelp(HH_CLOSE_ALL, 0);
+    HelpSeam::setHelpFolder(QString());
+    return page;
 }
 
 struct CalSourceProfile {

@@ -444,6 +444,13 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
     }
 
+    void helpShowsItsTopic()
+    {
+        QVERIFY(s.Start({}, IF_SIMULATION));
+        auto w = ShowWindow();
+        QCOMPARE(HelpPageOpenedBy(w.get()), QStringLiteral("frmMcZqs.html"));
+    }
+
     // -----------------------------------------------------------------------------------------
     // Meter addresses and shunt
     // -----------------------------------------------------------------------------------------

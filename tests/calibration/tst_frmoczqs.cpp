@@ -444,6 +444,13 @@ private slots:
         QVERIFY(Child<QGroupBox>(w.get(), "fraPhaseAngles")->isVisible());
     }
 
+    void helpShowsItsTopic()
+    {
+        QVERIFY(s.Start({}, IF_SIMULATION));
+        auto w = ShowWindow();
+        QCOMPARE(HelpPageOpenedBy(w.get()), QStringLiteral("frmOczqs.html"));
+    }
+
     // -----------------------------------------------------------------------------------------
     // Closing
     // -----------------------------------------------------------------------------------------
