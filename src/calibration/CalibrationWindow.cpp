@@ -18,6 +18,7 @@
 #include "link/Waits.h"
 #include "platform/Beep.h"
 #include "platform/Clock.h"
+#include "platform/Help.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -64,6 +65,17 @@ QString SimulatedCoefficient()
     return FormatNumber(RandomUnit() * 4096 - 2047, QStringLiteral("###0.00"));
 }
 
+void ShowQueueErrors(QStatusBar *bar, const QString &errors)
+{
+    if (errors.isEmpty())
+        return;
+    QStringList lines = errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    bar->showMessage(lines.join(QLatin1Char(' ')));
+}
+
+namespace {
+
+// The status bar of a calibration window: "StatusBar1", tooltip "Status", showing text.
 QStatusBar *MakeCalStatusBar(QWidget *window, const QString &text)
 {
     auto *bar = new QStatusBar(window);
@@ -74,14 +86,7 @@ QStatusBar *MakeCalStatusBar(QWidget *window, const QString &text)
     return bar;
 }
 
-void ShowQueueErrors(QStatusBar *bar, const QString &errors)
-{
-    if (errors.isEmpty())
-        return;
-    QStringList lines = errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    bar->showMessage(lines.join(QLatin1Char(' ')));
-}
-
+// The output indicator "imgOutput" / "lblOutput" that ShowOutputState drives.
 QWidget *MakeOutputIndicator(QWidget *window)
 {
     auto *box = new QWidget(window);
@@ -105,6 +110,29 @@ QWidget *MakeOutputIndicator(QWidget *window)
     row->addWidget(lbl);
     row->addStretch();
     return box;
+}
+
+} // namespace
+
+CalWindowFooter AddCalWindowFooter(QWidget *window, QBoxLayout *top, int helpTopic, const QString &readyText)
+{
+    CalWindowFooter footer;
+    footer.cmdHelp = new QPushButton(QStringLiteral("&Help"), window);
+    footer.cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    QObject::connect(footer.cmdHelp, &QPushButton::clicked, window, [helpTopic] { ShowHelpTopic(helpTopic); });
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(MakeOutputIndicator(window));
+    bottom->addStretch();
+    bottom->addWidget(footer.cmdHelp);
+    top->addLayout(bottom);
+
+    footer.StatusBar1 = MakeCalStatusBar(window, readyText);
+    top->addWidget(footer.StatusBar1);
+
+    // Enter in an entry box belongs to the box, never to a button.
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    return footer;
 }
 
 // ---------------------------------------------------------------------------------------------

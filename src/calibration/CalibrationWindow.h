@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,14 +37,18 @@ double RandomUnit();
 // A made-up coefficient for simulation: r * 4096 - 2047 (r from 0 up to 1) with "###0.00".
 QString SimulatedCoefficient();
 
-// The status bar of a calibration window: "StatusBar1", tooltip "Status", showing text.
-QStatusBar *MakeCalStatusBar(QWidget *window, const QString &text);
 // Shows the error-queue text (each error after CR LF) on one line of the status bar; an empty
 // text leaves the bar as it is.
 void ShowQueueErrors(QStatusBar *bar, const QString &errors);
 
-// The output indicator "imgOutput" / "lblOutput" that ShowOutputState drives.
-QWidget *MakeOutputIndicator(QWidget *window);
+// The foot of a calibration window, added to top: the output indicator, "&Help" opening
+// helpTopic, and the status bar showing readyText. Call it last: it also makes sure that no
+// button of the window is a default button.
+struct CalWindowFooter {
+    QPushButton *cmdHelp = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+};
+CalWindowFooter AddCalWindowFooter(QWidget *window, QBoxLayout *top, int helpTopic, const QString &readyText);
 
 // The calibration output section "fraCalOutSetting": frequency, voltage, the range, "Program
 // Output(s)" and "Output &Off".

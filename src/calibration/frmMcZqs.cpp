@@ -27,7 +27,6 @@
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Beep.h"
-#include "platform/Help.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -184,20 +183,9 @@ void frmMcZqs::BuildControls()
     ProgressBar1->setValue(0);
     top->addWidget(ProgressBar1);
 
-    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(MakeOutputIndicator(this));
-    bottom->addStretch();
-    bottom->addWidget(cmdHelp);
-    top->addLayout(bottom);
-
-    StatusBar1 = MakeCalStatusBar(this, QStringLiteral("Measurement calibration screen ready..."));
-    top->addWidget(StatusBar1);
-
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
+    const CalWindowFooter footer = AddCalWindowFooter(this, top, kHelpTopic, QStringLiteral("Measurement calibration screen ready..."));
+    cmdHelp = footer.cmdHelp;
+    StatusBar1 = footer.StatusBar1;
 }
 
 void frmMcZqs::Form_Load()

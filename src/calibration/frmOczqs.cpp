@@ -26,7 +26,6 @@
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Beep.h"
-#include "platform/Help.h"
 #include "platform/MsgBox.h"
 
 namespace {
@@ -213,20 +212,9 @@ void frmOczqs::BuildControls()
     fraCalOutSetting = new CalOutputSection(this, false);
     top->addWidget(fraCalOutSetting);
 
-    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(MakeOutputIndicator(this));
-    bottom->addStretch();
-    bottom->addWidget(cmdHelp);
-    top->addLayout(bottom);
-
-    StatusBar1 = MakeCalStatusBar(this, QStringLiteral("Output calibration screen ready..."));
-    top->addWidget(StatusBar1);
-
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
+    const CalWindowFooter footer = AddCalWindowFooter(this, top, kHelpTopic, QStringLiteral("Output calibration screen ready..."));
+    cmdHelp = footer.cmdHelp;
+    StatusBar1 = footer.StatusBar1;
 }
 
 void frmOczqs::Form_Load()

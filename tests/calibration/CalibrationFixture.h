@@ -21,6 +21,7 @@
 #include "platform/Beep.h"
 #include "platform/Help.h"
 #include "support/Emulator.h"
+#include "support/StationLink.h"
 
 // An access key used only by the tests.
 inline const QString kTestAccessKey = QStringLiteral("bench access 42");
@@ -122,22 +123,12 @@ public:
         emu.reset();
         ResetSourceTestLinks();
         AppSettingsSeam::Clear();
+        if (gViewerForm)
+            gViewerForm->lstCommands->clear();
     }
 
     // What the source received on the station's link, once the last message has arrived.
-    QStringList Traffic() const
-    {
-        auto raw = [this] { return emu->traffic(EmulatorEndpoint(gInterfaceType)); };
-        QStringList now = raw();
-        for (int settle = 0; settle < 50; ++settle) {
-            QTest::qWait(20);
-            const QStringList later = raw();
-            if (later == now)
-                break;
-            now = later;
-        }
-        return now;
-    }
+    QStringList Traffic() const { return SettledTraffic(*emu, gInterfaceType); }
 
     // The traffic without queries: the commands, in order.
     QStringList Commands() const

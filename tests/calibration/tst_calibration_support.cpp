@@ -33,8 +33,6 @@ private slots:
     void cleanup()
     {
         s.Stop();
-        if (gViewerForm)
-            gViewerForm->lstCommands->clear();
     }
 
     // -----------------------------------------------------------------------------------------

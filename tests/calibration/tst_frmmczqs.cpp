@@ -95,8 +95,6 @@ private slots:
     void cleanup()
     {
         s.Stop();
-        if (gViewerForm)
-            gViewerForm->lstCommands->clear();
     }
 
     // -----------------------------------------------------------------------------------------

@@ -141,18 +141,7 @@ public:
 
     // What the source received on the link in use, in order, once the last message has
     // arrived (the log is read over another connection, which may overtake the link).
-    QStringList Traffic() const
-    {
-        QStringList now = RawTraffic();
-        for (int settle = 0; settle < 50; ++settle) {
-            QTest::qWait(20);
-            const QStringList later = RawTraffic();
-            if (later == now)
-                break;
-            now = later;
-        }
-        return now;
-    }
+    QStringList Traffic() const { return SettledTraffic(*emu, gInterfaceType); }
 
     QStringList RawTraffic() const
     {

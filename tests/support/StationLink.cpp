@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include "link/Globals.h"
 #include "link/Gpib.h"
@@ -45,4 +46,18 @@ bool ConnectStationLink(Emulator &emu, int kind)
 QString EmulatorEndpoint(int kind)
 {
     return kind == IF_LAN ? QStringLiteral("tcp") : kind == IF_SERIAL ? QStringLiteral("pty") : QStringLiteral("gpib:1");
+}
+
+QStringList SettledTraffic(const Emulator &emu, int kind)
+{
+    const QString endpoint = EmulatorEndpoint(kind);
+    QStringList now = emu.traffic(endpoint);
+    for (int settle = 0; settle < 50; ++settle) {
+        QTest::qWait(20);
+        const QStringList later = emu.traffic(endpoint);
+        if (later == now)
+            break;
+        now = later;
+    }
+    return now;
 }

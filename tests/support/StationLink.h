@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Emulator;
 
@@ -12,3 +13,8 @@ bool ConnectStationLink(Emulator &emu, int kind);
 
 // The emulator's traffic-log endpoint that a link kind reaches ("tcp", "pty", "gpib:1").
 QString EmulatorEndpoint(int kind);
+
+// What the source received on the link of kind, in order, once the last message has arrived:
+// the log is read over another connection, which may overtake the link, so it is read again
+// every 20 ms (for up to a second) until it stops growing.
+QStringList SettledTraffic(const Emulator &emu, int kind);
