@@ -20,6 +20,7 @@
 #include "platform/AppSettings.h"
 #include "platform/Beep.h"
 #include "platform/Help.h"
+#include "support/BusMonitorLines.h"
 #include "support/Emulator.h"
 #include "support/StationLink.h"
 
@@ -28,17 +29,6 @@ inline const QString kTestAccessKey = QStringLiteral("bench access 42");
 constexpr int kMeterAddress = 22;
 
 enum class Phases { Single, Split, Three };
-
-// The commands the bus monitor shows (not the replies).
-inline QStringList MonitorLines()
-{
-    QStringList lines;
-    if (gViewerForm)
-        for (int i = 0; i < gViewerForm->lstCommands->count(); ++i)
-            if (!gViewerForm->lstCommands->item(i)->text().startsWith(QLatin1String("<-- ")))
-                lines << gViewerForm->lstCommands->item(i)->text();
-    return lines;
-}
 
 // The help page that a window's Help button opens (its file name), or empty when none opened.
 inline QString HelpPageOpenedBy(QWidget *window)

@@ -88,7 +88,9 @@ private slots:
             shown = QStringList{"list:coun?", "list:coun ****"} + shown + QStringList{"list:coun 7"};
         }
         QCOMPARE(s.Traffic(), sent);
-        QCOMPARE(MonitorLines(), shown);
+        QStringList commandsShown = MonitorLines();
+        commandsShown.removeIf([](const QString &line) { return line.startsWith(QLatin1String("<-- ")); });
+        QCOMPARE(commandsShown, shown);
         QCOMPARE(ReadErrorQueue(), QString());
         // Unlocked: a measurement coefficient is taken.
         QCOMPARE(s.Ask("cal:meas:volt 100;*opc?;:abort;:cal:meas:volt?"), QStringLiteral("100"));
