@@ -26,12 +26,6 @@ bool HaveLink()
     return gInterfaceType != IF_SIMULATION;
 }
 
-// A query waits for its reply: a command now would be refused by SendCommandChecked.
-bool QueryWaiting()
-{
-    return gQueryInProgress != 0 || TransportBusyFlags.Query != 0;
-}
-
 // A single-precision setting as the report shows it: shortest text, the user's decimal character.
 QString ReportNumber(float value)
 {
@@ -280,7 +274,7 @@ bool FirmwareTestRunner::AbortGraceOver() const
 void FirmwareTestRunner::AbortFirmwareTest()
 {
     if (HaveLink()) {
-        if (QueryWaiting()) {
+        if (QueryUnderWay()) {
             // Held by the command layer and sent right after the reply that is awaited.
             SendCommand(0, QStringLiteral("ABORT"));
         } else if (!SendCommandChecked(0, QStringLiteral("ABORT")).isEmpty()) {

@@ -496,7 +496,7 @@ void frmRTCA::RunRequestedActivate()
     if (mRunner->Running())
         return;
     // Activate asks the source; inside a query that is under way it would get no answer.
-    if (gQueryInProgress != 0 || TransportBusyFlags.Query != 0) {
+    if (QueryUnderWay()) {
         mActivateTimer->start(kActivateRetryMs);
         return;
     }

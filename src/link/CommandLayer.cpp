@@ -74,14 +74,6 @@ void CopyReply(const QString &reply)
 // Links
 // ---------------------------------------------------------------------------------------------
 
-// A query is under way: from the moment QuerySource starts writing it until its reply is in.
-// Commands that arrive through event processing in that span would land between the query
-// and its reply.
-bool QueryUnderWay()
-{
-    return gQueryInProgress || TransportBusyFlags.Query;
-}
-
 void FrontPanelTick()
 {
     if (s_frontPanelTick)
@@ -554,6 +546,11 @@ void EchoArrayReply(const QByteArray &data)
 // ---------------------------------------------------------------------------------------------
 // Public routines
 // ---------------------------------------------------------------------------------------------
+
+bool QueryUnderWay()
+{
+    return gQueryInProgress || TransportBusyFlags.Query;
+}
 
 void SetFrontPanelTickHook(std::function<void()> hook)
 {

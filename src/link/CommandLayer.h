@@ -23,6 +23,10 @@ QString SendCommandChecked(int unit, const QString &command);
 // touches nothing.
 QString QuerySource(int unit, const QString &query, int timeoutSeconds);
 
+// A query is under way: from the moment it starts being written until its reply is in. A
+// command sent now is held until then; a checked command is refused.
+bool QueryUnderWay();
+
 // ---------------------------------------------------------------------------------------------
 // Sample-array replies
 // ---------------------------------------------------------------------------------------------
