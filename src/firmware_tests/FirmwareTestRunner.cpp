@@ -146,6 +146,15 @@ FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps
     return mCommandErrors ? FirmwareRunEnd::CompletedWithErrors : FirmwareRunEnd::Completed;
 }
 
+int FirmwareTestRunner::EstimateSeconds(const QList<FirmwareTestStep> &steps) const
+{
+    int seconds = 0;
+    for (const FirmwareTestStep &step : steps)
+        if (step.box->checkState() == Qt::Checked)
+            seconds += step.runs * mData.TestDurations.value(step.index);
+    return seconds;
+}
+
 void FirmwareTestRunner::FinishRun(FirmwareRunEnd end)
 {
     FirmwareReportRec &r = mData.Report;

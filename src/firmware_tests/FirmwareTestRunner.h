@@ -109,6 +109,10 @@ public:
     // stopped answering.
     FirmwareRunEnd RunTests(const QList<FirmwareTestStep> &steps);
 
+    // The seconds a run of steps takes as the tables stand: each ticked box's duration, once a
+    // run.
+    int EstimateSeconds(const QList<FirmwareTestStep> &steps) const;
+
     // Completes the record (and the status text) for how the run ended.
     void FinishRun(FirmwareRunEnd end);
 

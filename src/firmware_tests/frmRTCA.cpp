@@ -654,24 +654,29 @@ void frmRTCA::UpdateTestAvailability()
         HideAndClear(unbalance);
 }
 
+QList<FirmwareTestStep> frmRTCA::Steps() const
+{
+    // In the low range the firmware's surge tests would leave the relay open.
+    const bool lowRangeAc = gSteadyState.DcMode == 0 && gSteadyState.VoltageRange == 0;
+    auto after = [lowRangeAc](int index) {
+        return lowRangeAc && (index == DO160_NORMAL_SURGE || index == DO160_ABNORMAL_SURGE)
+            ? AfterTestCommand::KeepOutputOn
+            : AfterTestCommand::Nothing;
+    };
+    QList<FirmwareTestStep> steps;
+    for (int i = 0; i < kDo160NormalTests; ++i)
+        steps.append({chkNormal[i], i, i == DO160_POWER_INTERRUPTION ? Do160RepeatCount(txtRepeat->text()) : 1,
+                      after(i)});
+    for (int i = 0; i < kDo160EmergencyTests; ++i)
+        steps.append({chkEmergency[i], kDo160EmergencyOffset + i, 1, AfterTestCommand::Nothing});
+    for (int i = 0; i < kDo160AbnormalTests; ++i)
+        steps.append({chkAbnormal[i], kDo160AbnormalOffset + i, 1, after(kDo160AbnormalOffset + i)});
+    return steps;
+}
+
 QString frmRTCA::EstimateTestTime() const
 {
-    const QList<short> &d = gDo160Runner.TestDurations;
-    int seconds = 0;
-    for (int i = 0; i < kDo160NormalTests; ++i) {
-        if (chkNormal[i]->checkState() != Qt::Checked)
-            continue;
-        seconds += d.value(i);
-        if (i == DO160_POWER_INTERRUPTION)
-            seconds += (Do160RepeatCount(txtRepeat->text()) - 1) * d.value(i);
-    }
-    for (int i = 0; i < kDo160EmergencyTests; ++i)
-        if (chkEmergency[i]->checkState() == Qt::Checked)
-            seconds += d.value(kDo160EmergencyOffset + i);
-    for (int i = 0; i < kDo160AbnormalTests; ++i)
-        if (chkAbnormal[i]->checkState() == Qt::Checked)
-            seconds += d.value(kDo160AbnormalOffset + i);
-    return FirmwareEstimateText(seconds, CurrentDateTime());
+    return FirmwareEstimateText(mRunner->EstimateSeconds(Steps()), CurrentDateTime());
 }
 
 void frmRTCA::RefreshEstimate()
@@ -792,23 +797,7 @@ void frmRTCA::RunSelectedTests()
         SendCommand(0, groupCommand);
     SendToAllUnits(Do160AbortCouplingCommand(SelectedPhase(), IsMultiUnit(gModelIndex)));
 
-    // In the low range the firmware's surge tests would leave the relay open.
-    const bool lowRangeAc = gSteadyState.DcMode == 0 && gSteadyState.VoltageRange == 0;
-    auto after = [lowRangeAc](int index) {
-        return lowRangeAc && (index == DO160_NORMAL_SURGE || index == DO160_ABNORMAL_SURGE)
-            ? AfterTestCommand::KeepOutputOn
-            : AfterTestCommand::Nothing;
-    };
-    QList<FirmwareTestStep> steps;
-    for (int i = 0; i < kDo160NormalTests; ++i)
-        steps.append({chkNormal[i], i, i == DO160_POWER_INTERRUPTION ? Do160RepeatCount(txtRepeat->text()) : 1,
-                      after(i)});
-    for (int i = 0; i < kDo160EmergencyTests; ++i)
-        steps.append({chkEmergency[i], kDo160EmergencyOffset + i, 1, AfterTestCommand::Nothing});
-    for (int i = 0; i < kDo160AbnormalTests; ++i)
-        steps.append({chkAbnormal[i], kDo160AbnormalOffset + i, 1, after(kDo160AbnormalOffset + i)});
-
-    mRunner->FinishRun(mRunner->RunTests(steps));
+    mRunner->FinishRun(mRunner->RunTests(Steps()));
     EnableRunControls(true);
 }
 

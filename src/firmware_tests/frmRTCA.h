@@ -48,6 +48,9 @@ public:
     void FillInterruptChoices();
     void GroupCaption();
     void UpdateTestAvailability();
+    // The run's steps: every test box in table order, the power interruption as often as the
+    // repeat box says, the surge tests keeping the relay closed in the low range of an AC source.
+    QList<FirmwareTestStep> Steps() const;
     QString EstimateTestTime() const;
     void SelectTabTests(int state);
     void RunSelectedTests();
