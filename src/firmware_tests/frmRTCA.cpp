@@ -714,7 +714,6 @@ void frmRTCA::SelectTabTests(int state)
 
 void frmRTCA::optStandard_Click()
 {
-    fraGroup->setVisible(Do160HasGroups(SelectedStandard()));
     FillInterruptChoices();
     GroupCaption();
     UpdateTestAvailability();
@@ -879,13 +878,9 @@ void frmRTCA::mnuFOpen_Click()
     if (!loaded)
         return;
     gDo160Runner.TestFileName = path;
-    // The refill selects the first choice: the file's choice is selected again.
-    const QString interruption = cmbInt->currentText();
-    FillInterruptChoices();
+    // The standard and group handlers ran before the file's boxes were read: the boxes the
+    // choice does not offer are hidden and cleared now.
     UpdateTestAvailability();
-    const int stored = cmbInt->findText(interruption);
-    if (stored >= 0)
-        cmbInt->setCurrentIndex(stored);
 }
 
 void frmRTCA::mnuFSave_Click()
