@@ -368,17 +368,22 @@ private slots:
         QCOMPARE(gDo160Runner.Report.Title, QStringLiteral("AIRBUS DO-160 Immunity Test Report"));
     }
 
-    // The runner's parameters for the other firmware windows: a test whose poll starts only
-    // after its full duration, with another prefix.
+    // The runner's parameters for the other firmware windows: another command prefix, and a
+    // test whose completion is polled only after its full duration. The test ends well before
+    // that, so the one poll after the command finds it done; polled at once it would be busy.
     void waitFirstPollsAfterTheDuration()
     {
-        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=0"}));
+        gWaitTimeScale = 0.05;   // the 3 s test waits 150 ms; the source ends it after 50 ms
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=50", "fwtest.opc.busy=1"}));
         f.Open();
         FirmwareRunnerSettings settings;
-        settings.commandPrefix = QStringLiteral("*OPC;:DO160");
+        settings.commandPrefix = QStringLiteral("*OPC;:DO160:ABN");
         FirmwareRunnerData data;
         FirmwareTestRunner runner(data, settings, {f.w.get(), f.w->ProgressBar1, [](const QString &) {}});
-        runner.RunFirmwareTest(QStringLiteral(":ABN:VOLT:UND"), 3, AfterTestCommand::WaitFirst);
+        QElapsedTimer t;
+        t.start();
+        runner.RunFirmwareTest(QStringLiteral(":VOLT:UND"), 3, AfterTestCommand::WaitFirst);
+        QVERIFY(t.elapsed() >= qint64(3 * 1000 * gWaitTimeScale));
         QCOMPARE(f.Traffic(), (QStringList{"outp 1", "syst:err?", "*OPC?", "*OPC;:DO160:ABN:VOLT:UND", "syst:err?",
                                            "*OPC?", "syst:err?"}));
         QCOMPARE(f.w->ProgressBar1->value(), 0);
