@@ -89,7 +89,7 @@ private slots:
         QFETCH(QString, groupCaption);
         QFETCH(QStringList, choices);
         if (link)
-            QVERIFY(f.Connect(IF_LAN, {"do160.stan.reply=" + standardReply, "do160.gro.reply=" + groupReply}));
+            QVERIFY(f.Connect(IF_LAN, {"answer.do160:stan?=" + standardReply, "answer.do160:gro?=" + groupReply}));
         f.w = std::make_unique<frmRTCA>();
         f.w->show();
         QTRY_VERIFY(!f.w->ActivatePending());
@@ -143,7 +143,7 @@ private slots:
     // became single-phase meanwhile: the ticked unbalance boxes go), never after a message box.
     void activateAgainAfterAnotherForm()
     {
-        QVERIFY(f.Connect(IF_LAN, {"do160.stan.reply=RTCA2", "do160.gro.reply=ANF"}));
+        QVERIFY(f.Connect(IF_LAN, {"answer.do160:stan?=RTCA2", "answer.do160:gro?=ANF"}));
         f.Open();
         QCheckBox *normal = f.w->chkNormal[DO160_NORMAL_UNBALANCE];
         QCheckBox *emergency = f.w->chkEmergency[DO160_EMERGENCY_UNBALANCE - kDo160EmergencyOffset];

@@ -2,8 +2,6 @@
 // follow, and the 19 tests, each started by "DO160" with its path and run for the time the
 // profile gives (FirmwareTests.h).
 //
-// Profile keys: do160.stan.reply and do160.gro.reply, when given, are answered to "do160:stan?"
-// and "do160:gro?" whatever was set (a test can have "eurocae", "awf" or "2" answered).
 // A source without "DO160" among its option words answers these headers as undefined.
 #include "FirmwareTests.h"
 
@@ -108,9 +106,7 @@ const CommandArea do160Commands(KIND_SOURCE, {
      }},
     {"DO160:STANdard?", 0, 0, [](Call &c) {
          if (HasOption(c))
-             c.reply(c.profile.has(QStringLiteral("do160.stan.reply"))
-                         ? c.profile.text(QStringLiteral("do160.stan.reply"))
-                         : c.state.firmwareTest.standard);
+             c.reply(c.state.firmwareTest.standard);
      }},
     {"DO160:GROup", 1, 1, [](Call &c) {
          if (!HasOption(c))
@@ -121,9 +117,7 @@ const CommandArea do160Commands(KIND_SOURCE, {
      }},
     {"DO160:GROup?", 0, 0, [](Call &c) {
          if (HasOption(c))
-             c.reply(c.profile.has(QStringLiteral("do160.gro.reply"))
-                         ? c.profile.text(QStringLiteral("do160.gro.reply"))
-                         : c.state.firmwareTest.group);
+             c.reply(c.state.firmwareTest.group);
      }},
     {"DO160:NORM:VOLT_FREQ:MIN", 0, 0, Test("DO160:NORM:VOLT_FREQ:MIN")},
     {"DO160:NORM:VOLT_FREQ:MAX", 0, 0, Test("DO160:NORM:VOLT_FREQ:MAX")},
