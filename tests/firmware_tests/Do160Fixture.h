@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -98,6 +99,38 @@ struct Do160Fixture {
 
     // Clicks Start; returns when the run has ended.
     void Run() { QTest::mouseClick(w->cmdStart, Qt::LeftButton); }
+
+    // Runs action once, from the event loop, as soon as when() holds (polled every few ms): the
+    // user's click during a run. The poll belongs to the window, so it never outlives the test.
+    // A condition that does not hold within 10 s fails the test and aborts the run, so that it
+    // ends; one that never held before the window closed fails it too.
+    void DuringRun(std::function<bool()> when, std::function<void()> action)
+    {
+        auto *poll = new QTimer(w.get());
+        auto deadline = std::make_shared<QDeadlineTimer>(10000);
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(poll, &QTimer::timeout, [poll, when, action, done, deadline, window = w.get()] {
+            if (*done)
+                return;
+            const bool holds = when();
+            if (!holds && !deadline->hasExpired())
+                return;
+            *done = true;
+            poll->stop();
+            poll->deleteLater();
+            if (holds) {
+                action();
+                return;
+            }
+            window->AbortFirmwareTest();
+            QFAIL("the condition awaited during the run never held");
+        });
+        QObject::connect(poll, &QObject::destroyed, [done] {
+            if (!*done)
+                QFAIL("the window closed before the condition awaited during the run held");
+        });
+        poll->start(2);
+    }
 };
 
 // Clicks an option or box as the user does, on its indicator (a wide button's middle may lie
@@ -105,23 +138,6 @@ struct Do160Fixture {
 inline void Click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-// Runs action once, from the event loop, as soon as when() holds (polled every few ms): the
-// user's click during a run. Fails the test when it never held.
-inline void DuringRun(std::function<bool()> when, std::function<void()> action)
-{
-    auto *poll = new QTimer;
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, [poll, when, action, done] {
-        if (*done || !when())
-            return;
-        *done = true;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
-    poll->start(2);
 }
 
 // The run's status text names a test in progress.

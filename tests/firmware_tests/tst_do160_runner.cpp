@@ -87,7 +87,7 @@ private slots:
         f.Open();
         f.w->chkNormal[0]->setChecked(true);
         bool frames = true, selection = true, start = true, abort = false, observations = false, cyan = false;
-        DuringRun([&] { return TestInProgress(*f.w); },
+        f.DuringRun([&] { return TestInProgress(*f.w); },
                   [&] {
                       frames = f.w->fraTestMode[0]->isEnabled() || f.w->fraTestMode[1]->isEnabled()
                           || f.w->fraTestMode[2]->isEnabled();
@@ -176,7 +176,7 @@ private slots:
         QTest::keyClicks(f.w->txtRepeat, "3");
         QCOMPARE(f.w->txtRepeat->text(), QStringLiteral("3"));
         f.w->chkEmergency[0]->setChecked(true);
-        DuringRun([&] { return TestInProgress(*f.w); }, [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
+        f.DuringRun([&] { return TestInProgress(*f.w); }, [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
         f.Run();
 
         const QStringList traffic = f.Traffic();
@@ -199,7 +199,7 @@ private slots:
         f.w->chkNormal[0]->setChecked(true);
         f.w->chkNormal[1]->setChecked(true);
         bool shownAfterClose = false;
-        DuringRun([&] { return TestInProgress(*f.w); },
+        f.DuringRun([&] { return TestInProgress(*f.w); },
                   [&] {
                       f.w->close();
                       shownAfterClose = f.w->isVisible();
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(f.emu->setFault("pty", "delay", 150, 0));
         f.w->chkNormal[0]->setChecked(true);
         bool queryWaited = false;
-        DuringRun([&] { return TestInProgress(*f.w) && TransportBusyFlags.Query != 0; },
+        f.DuringRun([&] { return TestInProgress(*f.w) && TransportBusyFlags.Query != 0; },
                   [&] {
                       queryWaited = true;
                       QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton);
@@ -272,7 +272,7 @@ private slots:
         f.Open();
         f.w->chkNormal[0]->setChecked(true);
         f.w->chkNormal[1]->setChecked(true);
-        DuringRun([&] { return TestInProgress(*f.w); }, [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
+        f.DuringRun([&] { return TestInProgress(*f.w); }, [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
         QElapsedTimer t;
         t.start();
         f.Run();
@@ -302,7 +302,7 @@ private slots:
         f.Open();
         f.w->chkNormal[0]->setChecked(true);
         f.w->chkNormal[1]->setChecked(true);
-        DuringRun([&] { return TestInProgress(*f.w); }, [&] { QVERIFY(f.emu->setFault(EmulatorEndpoint(link).section(':', 0, 0), fault, 0, 0)); });
+        f.DuringRun([&] { return TestInProgress(*f.w); }, [&] { QVERIFY(f.emu->setFault(EmulatorEndpoint(link).section(':', 0, 0), fault, 0, 0)); });
         QElapsedTimer t;
         t.start();
         f.Run();
@@ -339,7 +339,7 @@ private slots:
         });
         connect(f.w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) { highest = qMax(highest, v); });
         if (abort)
-            DuringRun([&] { return f.w->ProgressBar1->value() >= 1; },
+            f.DuringRun([&] { return f.w->ProgressBar1->value() >= 1; },
                       [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
         QElapsedTimer t;
         t.start();
