@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "Do160Fixture.h"
+#include "support/MenuClick.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
     }
 
-    // During a run the selections and Select All are out of reach; Abort and the observations
-    // are not.
+    // During a run the selections and Select All are out of reach; Abort (here Run > Stop) and
+    // the observations are not.
     void controlsDuringRun()
     {
         QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
@@ -98,7 +99,7 @@ private slots:
                       abort = f.w->cmdAbort->isEnabled() && f.w->mnuRStop->isEnabled();
                       observations = f.w->fraTestMode[3]->isEnabled();
                       cyan = f.w->chkNormal[0]->palette().color(QPalette::Window) == QColor(0, 255, 255);
-                      QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton);
+                      ClickMenuAction(f.w.get(), f.w->mnuRStop, QStringLiteral("mnuRStop"));
                   });
         f.Run();
         QVERIFY(!frames);
@@ -110,6 +111,8 @@ private slots:
         QVERIFY(f.w->chkNormal[0]->palette().color(QPalette::Window) != QColor(0, 255, 255));
         QVERIFY(f.w->cmdPrint->isEnabled());
         QVERIFY(f.w->mnuFPrint->isEnabled());
+        QCOMPARE(Count(f.Traffic(), "ABORT"), 1);
+        QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("USER ABORT"));
     }
 
     // The surge tests keep the relay closed in the low range of an AC source only.
@@ -355,13 +358,13 @@ private slots:
         }
     }
 
-    // No box ticked: the set-up commands only, and a completed run.
+    // No box ticked, started from Run > All: the set-up commands only, and a completed run.
     void nothingTicked()
     {
         QVERIFY(f.Connect(IF_LAN));
         f.Open();
         Click(f.w->optStandard[STD_AIRBUS]);
-        f.Run();
+        ClickMenuAction(f.w.get(), f.w->mnuRAll, QStringLiteral("mnuRAll"));
         // No query follows the last command: it may still be on its way.
         QTRY_COMPARE(f.Traffic(), (QStringList{"do160:stan airb", "abort;:inst:coup all"}));
         QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("COMPLETED"));

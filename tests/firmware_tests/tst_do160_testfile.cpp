@@ -7,14 +7,9 @@
 #include "Do160Fixture.h"
 #include "shell/Settings.h"
 #include "support/FileBytes.h"
+#include "support/MenuClick.h"
 
 namespace {
-
-// The window's File menu entry, clicked.
-void Choose(QAction *entry)
-{
-    entry->trigger();
-}
 
 const QByteArray kExampleFile =
     "[General Settings]\r\nTest_Standard=1\r\nEurocae_Group=1\r\n"
@@ -54,6 +49,9 @@ class TestDo160TestFile : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
 
     QString Path(const QString &name) const { return dir->filePath(name); }
+
+    // The window's File menu entry, clicked in the opened menu.
+    void Choose(QAction *entry) { ClickMenuAction(f.w.get(), entry, entry->objectName()); }
 
     // Open... with the dialog answering path.
     void OpenFile(const QString &path)

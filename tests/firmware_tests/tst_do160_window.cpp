@@ -2,9 +2,12 @@
 // source and the steady state, the tests it offers by standard, group and phase, the estimate,
 // the repeat box, Select All and the tabs.
 #include <QMessageBox>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "Do160Fixture.h"
+#include "platform/Help.h"
+#include "support/MenuClick.h"
 
 namespace {
 
@@ -313,6 +316,21 @@ private slots:
         surge = f.w->chkAbnormal[DO160_ABNORMAL_SURGE - kDo160AbnormalOffset];
         QVERIFY(surge->isEnabled());
         QCOMPARE(surge->text(), QStringLiteral("Voltage Surge (16.5.3.3.1)"));
+    }
+
+    // Help on the menu bar opens the window's own help page.
+    void helpOpensItsPage()
+    {
+        HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+        f.Open();
+        ClickWindowMenuEntry(f.w.get(), f.w->menuBar, QStringLiteral("mnuHelp"));
+        QWidget *help = HelpSeam::helpWindow();
+        QVERIFY(help);
+        auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("txtHelp"));
+        QVERIFY(browser);
+        QVERIFY(browser->source().toLocalFile().endsWith(QLatin1String("/frmRTCA.html")));
+        OpenHtmlHelp(HH_CLOSE_ALL, 0);
+        HelpSeam::setHelpFolder(QString());
     }
 };
 

@@ -29,16 +29,21 @@ inline void ClickMenuAction(QWidget *window, QAction *entry, const QString &name
 }
 
 // The entry of a window's own menus with that control name: clicked in its menu, or on the menu
-// bar when it sits there itself (a "&Help" entry).
-inline void ClickWindowMenuEntry(QMainWindow *window, const QString &name)
+// bar when it sits there itself (a "&Help" entry). For a window whose menu bar is its own widget
+// (a dialog's).
+inline void ClickWindowMenuEntry(QWidget *window, QMenuBar *bar, const QString &name)
 {
     QAction *entry = window->findChild<QAction *>(name);
     QVERIFY2(entry, qPrintable(name));
-    QMenuBar *bar = window->menuBar();
     if (bar->actions().contains(entry)) {
         QVERIFY2(entry->isVisible() && entry->isEnabled(), qPrintable(name + QStringLiteral(" cannot be clicked")));
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
         return;
     }
     ClickMenuAction(window, entry, name);
+}
+
+inline void ClickWindowMenuEntry(QMainWindow *window, const QString &name)
+{
+    ClickWindowMenuEntry(window, window->menuBar(), name);
 }
