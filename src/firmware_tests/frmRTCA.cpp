@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +18,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "firmware_tests/Do160TestFile.h"
 #include "firmware_tests/Globals.h"
@@ -430,25 +427,13 @@ void frmRTCA::ConnectHandlers()
     connect(mnuFSAs, &QAction::triggered, this, &frmRTCA::mnuFSAs_Click);
     connect(mnuFExit, &QAction::triggered, this, &frmRTCA::mnuFExit_Click);
 
-    // Activate: at the showing (showEvent, whether or not the window takes the focus then), and
-    // again whenever the window takes the focus back from another form of the program; its own
-    // message boxes, common dialogs and pop-ups do not count.
+    // Activate: at the showing (whether or not the window takes the focus then), and again
+    // whenever the window takes the focus back from another form of the program; its own message
+    // boxes, common dialogs and pop-ups do not count.
     mActivateTimer = new QTimer(this);
     mActivateTimer->setSingleShot(true);
     connect(mActivateTimer, &QTimer::timeout, this, &frmRTCA::RunRequestedActivate);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-        if (!now || !mActivatedOnce)
-            return;
-        if (now != windowHandle()) {
-            if (IsProgramForm(WidgetOfWindow(now)))
-                mOtherFormActive = true;
-            return;
-        }
-        if (mOtherFormActive) {
-            mOtherFormActive = false;
-            RequestActivate();
-        }
-    });
+    WatchFormActivation(this, [this] { RunRequestedActivate(); }, FirstActivation::WhenShown);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,23 +456,14 @@ void frmRTCA::FormLoad()
     StartWordProcessor(this);
 }
 
-void frmRTCA::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!mActivatedOnce) {
-        mActivatedOnce = true;
-        RequestActivate();
-    }
-}
-
-void frmRTCA::RequestActivate()
-{
-    mActivateTimer->start(0);
-}
-
 bool frmRTCA::ActivatePending() const
 {
     return mActivateTimer->isActive();
+}
+
+int frmRTCA::Activations() const
+{
+    return mActivations;
 }
 
 void frmRTCA::RunRequestedActivate()
@@ -501,6 +477,7 @@ void frmRTCA::RunRequestedActivate()
         return;
     }
     Form_Activate();
+    ++mActivations;
 }
 
 void frmRTCA::Form_Activate()

@@ -60,8 +60,10 @@ public:
     // ---- Event handlers ----------------------------------------------------------------------
 
     void Form_Activate();
-    // An activation is waiting for the event loop (or for a query under way to end).
+    // An activation waits for a query under way to end.
     bool ActivatePending() const;
+    // How often Form_Activate has run since the window was built.
+    int Activations() const;
     void cmdStart_Click();
     // The printed and document reports of the last run (FirmwareReportRec) are made here; this
     // version of the window has no report writer yet.
@@ -137,9 +139,6 @@ public:
 
     CommonDialog dlgTestFile;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 public slots:
     // Closing (close box, Escape, File > Exit): Abort, one second, then the window goes; during
     // a run it goes once the run has unwound.
@@ -161,14 +160,12 @@ private:
     void txtRepeat_Change();
     void RefreshEstimate();
     void EnableRunControls(bool enabled);
-    void RequestActivate();
     void RunRequestedActivate();
     bool SaveAs();
 
     std::unique_ptr<FirmwareTestRunner> mRunner;
     QTimer *mActivateTimer = nullptr;
-    bool mActivatedOnce = false;
-    bool mOtherFormActive = false;
+    int mActivations = 0;
     bool mRepeatBusy = false;
     bool mUnloading = false;
     bool mCloseAfterRun = false;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -27,6 +28,23 @@ bool IsTransientBox(const QWidget *w)
         || IsCommonDialog(w);
 }
 
+// Calls shown at each showing of the widget it filters.
+class ShowFilter : public QObject {
+public:
+    ShowFilter(QObject *parent, std::function<void()> shown) : QObject(parent), mShown(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show)
+            mShown();
+        return false;
+    }
+
+private:
+    std::function<void()> mShown;
+};
+
 } // namespace
 
 bool IsProgramForm(const QWidget *w)
@@ -47,7 +65,7 @@ QWidget *WidgetOfWindow(QWindow *window)
     return nullptr;
 }
 
-void WatchFormActivation(QWidget *form, std::function<void()> activated)
+void WatchFormActivation(QWidget *form, std::function<void()> activated, FirstActivation first)
 {
     struct Watch {
         bool activatedOnce = false;
@@ -55,9 +73,19 @@ void WatchFormActivation(QWidget *form, std::function<void()> activated)
     };
     auto watch = std::make_shared<Watch>();
     QPointer<QWidget> guard(form);
+    if (first == FirstActivation::WhenShown)
+        form->installEventFilter(new ShowFilter(form, [guard, watch, activated] {
+            if (watch->activatedOnce)
+                return;
+            watch->activatedOnce = true;
+            watch->otherFormSince = false;
+            QTimer::singleShot(0, guard.data(), activated);
+        }));
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, form,
-                     [guard, watch, activated](QWindow *now) {
+                     [guard, watch, activated, first](QWindow *now) {
                          if (!now || !guard)
+                             return;
+                         if (first == FirstActivation::WhenShown && !watch->activatedOnce)
                              return;
                          if (now != guard->windowHandle()) {
                              if (IsProgramForm(WidgetOfWindow(now)))

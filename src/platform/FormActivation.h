@@ -16,6 +16,13 @@ bool IsProgramForm(const QWidget *w);
 // The top-level widget of a window of the window system, or nullptr.
 QWidget *WidgetOfWindow(QWindow *window);
 
-// Calls activated, from the event loop, each time form counts as activated (above), for as long
-// as form lives.
-void WatchFormActivation(QWidget *form, std::function<void()> activated);
+// What counts as a form's first activation.
+enum class FirstActivation {
+    FirstFocus,   // the first time it takes the focus after it is shown
+    WhenShown     // its first showing, whether or not it takes the focus then
+};
+
+// Calls activated, from the event loop, each time form counts as activated (above; the first
+// time as first says), for as long as form lives.
+void WatchFormActivation(QWidget *form, std::function<void()> activated,
+                         FirstActivation first = FirstActivation::FirstFocus);

@@ -83,7 +83,7 @@ struct Do160Fixture {
     {
         w = std::make_unique<frmRTCA>();
         w->show();
-        QTRY_VERIFY(!w->ActivatePending());
+        QTRY_COMPARE(w->Activations(), 1);
         if (emu)
             emu->clearTraffic();
     }

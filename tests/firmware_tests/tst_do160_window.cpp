@@ -39,15 +39,22 @@ class TestDo160Window : public QObject {
 
     Do160Fixture f;
 
-    // Takes the window back from another form of the program, as a user switching windows.
-    void ActivateAgainAfter(QWidget *other)
+    // Takes the window back from other, as a user switching windows; activated: whether that
+    // must run Activate once (else a moment passes and it must not have run).
+    void ActivateAgainAfter(QWidget *other, bool activated)
     {
+        const int before = f.w->Activations();
         other->show();
         other->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(other));
         f.w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
-        QTRY_VERIFY(!f.w->ActivatePending());
+        if (activated) {
+            QTRY_COMPARE(f.w->Activations(), before + 1);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(f.w->Activations(), before);
+        }
     }
 
 private slots:
@@ -95,7 +102,7 @@ private slots:
             QVERIFY(f.Connect(IF_LAN, {"answer.do160:stan?=" + standardReply, "answer.do160:gro?=" + groupReply}));
         f.w = std::make_unique<frmRTCA>();
         f.w->show();
-        QTRY_VERIFY(!f.w->ActivatePending());
+        QTRY_COMPARE(f.w->Activations(), 1);
 
         QCOMPARE(f.w->SelectedStandard(), standard);
         QCOMPARE(f.w->SelectedGroup(), group);
@@ -156,14 +163,14 @@ private slots:
 
         QMessageBox box(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("m"));
         box.setModal(false);
-        ActivateAgainAfter(&box);
+        ActivateAgainAfter(&box, false);
         box.hide();
         QCOMPARE(f.Traffic(), QStringList());
         QVERIFY(normal->isChecked());
 
         QWidget other;
         other.setWindowTitle(QStringLiteral("another form"));
-        ActivateAgainAfter(&other);
+        ActivateAgainAfter(&other, true);
         QCOMPARE(f.Traffic(), (QStringList{"do160:stan?", "do160:gro?"}));
         QVERIFY(normal->isHidden() && !normal->isChecked());
         QVERIFY(emergency->isHidden() && !emergency->isChecked());
