@@ -2,6 +2,7 @@
 // source and the steady state, the tests it offers by standard, group and phase, the estimate,
 // the repeat box, Select All and the tabs.
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -175,6 +176,38 @@ private slots:
         QVERIFY(normal->isHidden() && !normal->isChecked());
         QVERIFY(emergency->isHidden() && !emergency->isChecked());
         QVERIFY(!f.w->fraPhase->isEnabled());
+    }
+
+    // Taking the focus back while a query is under way: Activate waits for its reply, then
+    // asks the source. During a run it is skipped, and not made up for afterwards.
+    void activateWaitsForAQueryAndSkipsARun()
+    {
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        f.Open();
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another form"));
+        {
+            const auto restore = qScopeGuard([] { gQueryInProgress = 0; });
+            gQueryInProgress = -1;
+            ActivateAgainAfter(&other, false);
+            QVERIFY(f.w->ActivatePending());
+            QCOMPARE(f.Traffic(), QStringList());
+        }
+        QTRY_COMPARE(f.w->Activations(), 2);
+        QCOMPARE(f.Traffic(), (QStringList{"do160:stan?", "do160:gro?"}));
+
+        f.emu->clearTraffic();
+        f.w->chkNormal[0]->setChecked(true);
+        f.DuringRun([&] { return TestInProgress(*f.w); },
+                    [&] {
+                        ActivateAgainAfter(&other, false);
+                        QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton);
+                    });
+        f.Run();
+        QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("USER ABORT"));
+        QTest::qWait(50);
+        QCOMPARE(f.w->Activations(), 2);
+        QVERIFY(!f.Traffic().contains(QStringLiteral("do160:stan?")));
     }
 
     // Which tests each standard, group and phase offers, and their durations.
