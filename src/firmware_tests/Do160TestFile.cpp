@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "firmware_tests/Do160Tests.h"
 #include "firmware_tests/TestFileCommon.h"
 #include "firmware_tests/frmRTCA.h"
 #include "platform/IniFile.h"
@@ -87,10 +88,12 @@ bool LoadTestFile(frmRTCA &w, const QString &path)
     if (!ReadBoxStates(path, kNormal, Boxes(w.chkNormal), error))
         return Refuse(error);
 
-    const QString level = ReadIniString(path, kParameters, kFrequencyKey, QStringLiteral("0.014"));
+    // A missing level or depth loads the window's own first choice: a depth outside the list
+    // would be refused by the source.
+    const QString level = ReadIniString(path, kParameters, kFrequencyKey, kDo160FrequencyLevels.first());
     if (!level.isEmpty())
         w.cmbFreq->setCurrentText(level);
-    const QString depth = ReadIniString(path, kParameters, kModulationKey, QStringLiteral("0.01"));
+    const QString depth = ReadIniString(path, kParameters, kModulationKey, kDo160ModulationDepths.first());
     if (!depth.isEmpty())
         w.cmbVMod->setCurrentText(depth);
     const QString interruption = ReadIniString(path, kParameters, kInterruptKey, QStringLiteral("1"));

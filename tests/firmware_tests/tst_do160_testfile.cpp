@@ -166,6 +166,7 @@ private slots:
         Click(f.w->optGroup[2]);
         f.w->chkAbnormal[0]->setChecked(true);
         f.w->cmbFreq->setCurrentText(QStringLiteral("5.0"));
+        f.w->cmbVMod->setCurrentText(QStringLiteral("20"));
         f.w->txtRepeat->setText(QStringLiteral("7"));
         f.w->txtEUT->setText(QStringLiteral("kept"));
         OpenFile(Path(QStringLiteral("none")));
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(f.w->SelectedGroup(), 0);
         QVERIFY(!f.w->chkAbnormal[0]->isChecked());
         QCOMPARE(f.w->cmbFreq->currentText(), QStringLiteral("0.014"));
-        QCOMPARE(f.w->cmbVMod->currentText(), QStringLiteral("0.01"));
+        QCOMPARE(f.w->cmbVMod->currentText(), QStringLiteral("1.0"));
         QCOMPARE(f.w->cmbInt->currentText(), QStringLiteral("1"));
         QCOMPARE(f.w->txtRepeat->text(), QStringLiteral("2"));
         QCOMPARE(f.w->txtEUT->text(), QStringLiteral("kept"));
