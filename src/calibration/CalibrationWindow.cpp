@@ -5,8 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -86,32 +84,6 @@ QStatusBar *MakeCalStatusBar(QWidget *window, const QString &text)
     return bar;
 }
 
-// The output indicator "imgOutput" / "lblOutput" that ShowOutputState drives.
-QWidget *MakeOutputIndicator(QWidget *window)
-{
-    auto *box = new QWidget(window);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    QPixmap lamp(16, 16);
-    lamp.fill(Qt::transparent);
-    {
-        QPainter p(&lamp);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0xFF, 0, 0));
-        p.setPen(Qt::darkRed);
-        p.drawEllipse(1, 1, 14, 14);
-    }
-    auto *img = new QLabel(box);
-    img->setObjectName(QStringLiteral("imgOutput"));
-    img->setPixmap(lamp);
-    auto *lbl = new QLabel(QStringLiteral("Output ON"), box);
-    lbl->setObjectName(QStringLiteral("lblOutput"));
-    row->addWidget(img);
-    row->addWidget(lbl);
-    row->addStretch();
-    return box;
-}
-
 } // namespace
 
 CalWindowFooter AddCalWindowFooter(QWidget *window, QBoxLayout *top, int helpTopic, const QString &readyText)
@@ -121,7 +93,7 @@ CalWindowFooter AddCalWindowFooter(QWidget *window, QBoxLayout *top, int helpTop
     footer.cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     QObject::connect(footer.cmdHelp, &QPushButton::clicked, window, [helpTopic] { ShowHelpTopic(helpTopic); });
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(MakeOutputIndicator(window));
+    bottom->addWidget(CreateOutputIndicator(window));
     bottom->addStretch();
     bottom->addWidget(footer.cmdHelp);
     top->addLayout(bottom);

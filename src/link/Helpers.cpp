@@ -2,7 +2,10 @@
 #include "link/Helpers.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QLocale>
 #include <QPalette>
 #include <QProgressBar>
@@ -325,4 +328,29 @@ void ShowOutputState(QWidget *window)
         pal.setColor(QPalette::WindowText, on ? QColor(0xFF, 0, 0) : QColor(0, 0, 0));
         lbl->setPalette(pal);
     }
+}
+
+QWidget *CreateOutputIndicator(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    QPixmap lamp(16, 16);
+    lamp.fill(Qt::transparent);
+    {
+        QPainter p(&lamp);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xFF, 0, 0));
+        p.setPen(Qt::darkRed);
+        p.drawEllipse(1, 1, 14, 14);
+    }
+    auto *img = new QLabel(box);
+    img->setObjectName(QStringLiteral("imgOutput"));
+    img->setPixmap(lamp);
+    auto *lbl = new QLabel(QStringLiteral("Output ON"), box);
+    lbl->setObjectName(QStringLiteral("lblOutput"));
+    row->addWidget(img);
+    row->addWidget(lbl);
+    row->addStretch();
+    return box;
 }

@@ -86,3 +86,7 @@ void HideProgress();
 // the output relay is closed, its label "lblOutput" reads "Output ON" in red or "Output OFF" in
 // black. A window without one of the two controls is left as it is for that control.
 void ShowOutputState(QWidget *window);
+
+// A new output indicator in parent: the red lamp "imgOutput" beside the label "lblOutput"
+// ("Output ON"), for ShowOutputState to drive.
+QWidget *CreateOutputIndicator(QWidget *parent);

@@ -81,6 +81,15 @@ bool FieldReader::NextText(QString &value, QString &error)
     return true;
 }
 
+bool FieldReader::NextItem(QString &value, bool &quoted, QString &error)
+{
+    QByteArray field;
+    if (!NextField(field, quoted, error))
+        return false;
+    value = FromWindows1252(field);
+    return true;
+}
+
 bool FieldReader::NextDouble(double &value, QString &error)
 {
     QByteArray field;

@@ -19,6 +19,8 @@ public:
 
     // The next field as text (quotes removed). False, with the reason, at the end of the text.
     bool NextText(QString &value, QString &error);
+    // The next field as text, and whether it was quoted (a text) or bare (a number or nothing).
+    bool NextItem(QString &value, bool &quoted, QString &error);
     // The next field as a number with a point ("12.5", "-3", "1e-05", a leading "+"). False on
     // an empty field, a field that is not wholly a number, or at the end of the text.
     bool NextDouble(double &value, QString &error);

@@ -15,6 +15,7 @@
 #include "measure/frmMeas.h"
 #include "measure/frmTMeas.h"
 #include "report/frmIEC_Report_setup.h"
+#include "transient/frmTrnstList.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmRTCA", &Create<frmRTCA>},
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},
+        {"frmTrnstList", &Create<frmTrnstList>},
     };
     return rows;
 }

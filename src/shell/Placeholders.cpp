@@ -27,7 +27,6 @@ struct StandInRow {
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
     {"frmTrans", "Transient List Editor"},
-    {"frmTrnstList", "Direct Transient Control"},
     {"frmSequencer", "Output Sequencer"},
     {"frmModulation", "Modulation"},
     {"frmInit", "Power-on Settings"},

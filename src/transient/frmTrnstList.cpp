@@ -1,0 +1,496 @@
+// "Transient Control": layout, menus, activation, the repeat and start-phase boxes, the trigger
+// source rule, File New, .TRL files, rows and printing.
+#include "transient/frmTrnstList.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "platform/FormActivation.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "platform/StringTable.h"
+#include "transient/Globals.h"
+#include "transient/ListGrid.h"
+
+namespace {
+
+constexpr int kHelpTopic = 800;
+constexpr int kTwipsPerPixel = 15;
+constexpr int kDesignWidth = 10875;     // twips
+constexpr int kDesignHeight = 5955;
+constexpr int kGridWidth = 10605;
+constexpr int kGridHeight = 4095;
+constexpr int kMaxRepeat = 99999;
+
+const QString kFilter = QStringLiteral("Transient List File (*.TRL)|*.TRL|All Files (*.*)|*.*");
+const QString kExtension = QStringLiteral(".trl");
+
+// A chosen name without any point in the file's own name gets the list files' extension.
+QString WithListExtension(const QString &path)
+{
+    return WithDefaultExtension(path, kExtension);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmTrnstList::frmTrnstList(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmTrnstList"));
+    setWindowTitle(QStringLiteral("Transient Control"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    BuildControls();
+    BuildMenus();
+
+    LoadResCaptions(this);
+    const bool digits = IsFirstFamily(gModelIndex);
+    for (int phase = 1; phase <= 3; ++phase)
+        chkSelect[phase]->setText(QStringLiteral("Volt %1 Select")
+                                      .arg(digits ? QString::number(phase) : QString(QChar(u'A' + phase - 1))));
+    resize(kDesignWidth / kTwipsPerPixel, kDesignHeight / kTwipsPerPixel);
+    CentreForm(this);
+    Initialize_Grid();
+    ListsToGrid(*grdTransList, gDirectLists);
+    WatchFormActivation(this, [this] { Form_Activate(); });
+}
+
+void frmTrnstList::BuildControls()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto named = [](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    fraTrigSource = new QGroupBox(QStringLiteral("Trigger Source:"), central);
+    named(fraTrigSource, "fraTrigSource");
+    auto *trigLayout = new QHBoxLayout(fraTrigSource);
+    auto *sources = new QVBoxLayout;
+    auto *sourceGroup = new QButtonGroup(this);
+    const char *sourceCaptions[3] = {"Immediate", "ExtTrig", "GPIB GET"};
+    for (int i = 0; i < 3; ++i) {
+        optTrigSource[i] = new QRadioButton(QLatin1String(sourceCaptions[i]), fraTrigSource);
+        optTrigSource[i]->setObjectName(QStringLiteral("optTrigSource_%1").arg(i));
+        sourceGroup->addButton(optTrigSource[i], i);
+        sources->addWidget(optTrigSource[i]);
+        // Set from code (a file load) it acts as a click, as the option always has.
+        connect(optTrigSource[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optTrigSource_Click(i);
+        });
+    }
+    trigLayout->addLayout(sources);
+    fraStep = new QGroupBox(QStringLiteral("Step:"), fraTrigSource);
+    named(fraStep, "fraStep");
+    fraStep->setToolTip(QStringLiteral("Pace transient using dwell time only (Auto) or triggered (Once)"));
+    auto *stepLayout = new QVBoxLayout(fraStep);
+    optAuto = new QRadioButton(QStringLiteral("Auto"), fraStep);
+    named(optAuto, "optAuto");
+    optOnce = new QRadioButton(QStringLiteral("Once"), fraStep);
+    named(optOnce, "optOnce");
+    stepLayout->addWidget(optAuto);
+    stepLayout->addWidget(optOnce);
+    trigLayout->addWidget(fraStep);
+    optAuto->setChecked(true);
+    optTrigSource[0]->setChecked(true);
+
+    chkRetrigger = new QCheckBox(QStringLiteral("Retrig"), central);
+    named(chkRetrigger, "chkRetrigger");
+    chkRetrigger->setToolTip(QStringLiteral("Select to force retrigger for each repeat"));
+    chkRetrigger->setChecked(true);
+    lblRepeat = new QLabel(QStringLiteral("&Repeat:"), central);
+    named(lblRepeat, "lblRepeat");
+    txtRepeat = new QLineEdit(QStringLiteral("1"), central);
+    named(txtRepeat, "txtRepeat");
+    txtRepeat->setAlignment(Qt::AlignCenter);
+    lblRepeat->setBuddy(txtRepeat);
+    auto *repeatBox = new QGridLayout;
+    repeatBox->addWidget(chkRetrigger, 0, 0, 1, 2);
+    repeatBox->addWidget(lblRepeat, 1, 0);
+    repeatBox->addWidget(txtRepeat, 1, 1);
+
+    fraPhaseAngle = new QGroupBox(QStringLiteral("&Phase Angle:"), central);
+    named(fraPhaseAngle, "fraPhaseAngle");
+    auto *phaseLayout = new QGridLayout(fraPhaseAngle);
+    auto *phaseGroup = new QButtonGroup(this);
+    optPhaseAngle[0] = new QRadioButton(QStringLiteral("Start Randomly"), fraPhaseAngle);
+    optPhaseAngle[1] = new QRadioButton(QStringLiteral("Start at:"), fraPhaseAngle);
+    for (int i = 0; i < 2; ++i) {
+        optPhaseAngle[i]->setObjectName(QStringLiteral("optPhaseAngle_%1").arg(i));
+        phaseGroup->addButton(optPhaseAngle[i], i);
+    }
+    optPhaseAngle[0]->setChecked(true);
+    txtPhaseAngle = new QLineEdit(QStringLiteral("0.0"), fraPhaseAngle);
+    named(txtPhaseAngle, "txtPhaseAngle");
+    txtPhaseAngle->setAlignment(Qt::AlignCenter);
+    phaseLayout->addWidget(optPhaseAngle[0], 0, 0, 1, 2);
+    phaseLayout->addWidget(optPhaseAngle[1], 1, 0);
+    phaseLayout->addWidget(txtPhaseAngle, 1, 1);
+
+    fraSelection = new QGroupBox(QStringLiteral("&List Selections:"), central);
+    named(fraSelection, "fraSelection");
+    auto *selectionLayout = new QGridLayout(fraSelection);
+    const char *selectCaptions[4] = {"Freq Select", "Volt A Select", "Volt B Select", "Volt C Select"};
+    for (int i = 0; i < 4; ++i) {
+        chkSelect[i] = new QCheckBox(QLatin1String(selectCaptions[i]), fraSelection);
+        chkSelect[i]->setObjectName(QStringLiteral("chkSelect_%1").arg(i));
+        chkSelect[i]->setChecked(i > 0);
+        selectionLayout->addWidget(chkSelect[i], i / 2, i % 2);
+    }
+
+    grdTransList = new SpreadGrid(central);
+    named(grdTransList, "grdTransList");
+
+    lblComment = new QLabel(QStringLiteral("Comment:"), central);
+    named(lblComment, "lblComment");
+    txtComment = new QLineEdit(central);
+    named(txtComment, "txtComment");
+    lblComment->setBuddy(txtComment);
+
+    cmdStart = new QPushButton(QStringLiteral("&Start"), central);
+    named(cmdStart, "cmdStart");
+    cmdStop = new QPushButton(QStringLiteral("S&top"), central);
+    named(cmdStop, "cmdStop");
+    cmdStop->setEnabled(false);
+    for (QPushButton *b : {cmdStart, cmdStop})
+        b->setAutoDefault(false);
+
+    auto *settingsRow = new QHBoxLayout;
+    settingsRow->addWidget(fraTrigSource);
+    settingsRow->addLayout(repeatBox);
+    settingsRow->addWidget(fraPhaseAngle);
+    settingsRow->addWidget(fraSelection);
+    settingsRow->addStretch(1);
+    auto *commentRow = new QHBoxLayout;
+    commentRow->addWidget(lblComment);
+    commentRow->addWidget(txtComment, 1);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(CreateOutputIndicator(central));
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(cmdStart);
+    buttonRow->addWidget(cmdStop);
+    auto *top = new QVBoxLayout(central);
+    top->addLayout(settingsRow);
+    top->addWidget(grdTransList, 1, Qt::AlignLeft);
+    top->addLayout(commentRow);
+    top->addLayout(buttonRow);
+
+    StatusBar1 = new QStatusBar(this);
+    named(StatusBar1, "StatusBar1");
+    StatusBar1->setToolTip(QStringLiteral("Status"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->showMessage(QStringLiteral("Ready..."));
+    setStatusBar(StatusBar1);
+
+    txtRepeat->installEventFilter(this);
+    txtPhaseAngle->installEventFilter(this);
+}
+
+void frmTrnstList::BuildMenus()
+{
+    // Captions are string-table ids until LoadResCaptions puts the texts in.
+    auto entry = [this](QMenu *menu, const char *name, const char *id, void (frmTrnstList::*click)()) {
+        QAction *a = menu->addAction(QLatin1String(id));
+        a->setObjectName(QString::fromLatin1(name));
+        if (click)
+            connect(a, &QAction::triggered, this, click);
+        return a;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("1000"));
+    file->setObjectName(QStringLiteral("mnuFule"));
+    entry(file, "mnuFNew", "1001", &frmTrnstList::mnuFNew_Click);
+    entry(file, "mnuFOpen", "1002", &frmTrnstList::mnuFOpen_Click);
+    entry(file, "mnuFSave", "1004", &frmTrnstList::mnuFSave_Click);
+    entry(file, "mnuFAs", "1005", &frmTrnstList::mnuFAs_Click);
+    file->addSeparator();
+    entry(file, "mnuFPrint", "1010", &frmTrnstList::mnuFPrint_Click);
+    file->addSeparator();
+    QAction *exit = entry(file, "mnuFExit", "1012", nullptr);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("1020"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    entry(edit, "mnuEInsert", "1027", &frmTrnstList::mnuEInsert_Click);
+    entry(edit, "mnuEDelete", "1028", &frmTrnstList::mnuEDelete_Click);
+
+    // Running the lists on the source comes with the download; the entries stand in their
+    // design state until then.
+    QMenu *transient = menuBar()->addMenu(QStringLiteral("1060"));
+    transient->setObjectName(QStringLiteral("mnuTrans"));
+    entry(transient, "mnuTRun", "1061", nullptr);
+    mnuTStop = entry(transient, "mnuTStop", "1062", nullptr);
+    mnuTStop->setEnabled(false);
+    transient->addSeparator();
+    entry(transient, "mnuTRead", "1063", nullptr);
+    entry(transient, "mnuTWrite", "1064", nullptr);
+
+    QAction *help = menuBar()->addAction(QStringLiteral("1090"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(help, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation and placement
+// ---------------------------------------------------------------------------------------------
+
+void frmTrnstList::Form_Activate()
+{
+    // What was typed into the grid goes into the table first, so that rebuilding the grid for
+    // the present source keeps it.
+    GridToLists(*grdTransList, gDirectLists);
+    Initialize_Grid();
+    grdTransList->viewport()->update();
+    ListsToGrid(*grdTransList, gDirectLists);
+    ShowOutputState(this);
+}
+
+void frmTrnstList::Initialize_Grid()
+{
+    const ListGridSetup setup = CurrentListGridSetup(mGridWidthTwips);
+    SetupListGrid(*grdTransList, setup);
+    const ListConfig &c = setup.config;
+    const bool phaseB = c.multiPhase && !c.splitPhase;
+    chkSelect[2]->setVisible(phaseB);
+    chkSelect[3]->setVisible(c.multiPhase);
+    if (!phaseB)
+        chkSelect[2]->setChecked(false);
+    if (!c.multiPhase)
+        chkSelect[3]->setChecked(false);
+    // Hidden in DC mode, the frequency box keeps its tick.
+    chkSelect[0]->setVisible(c.ac);
+    fraPhaseAngle->setVisible(c.ac);
+}
+
+void frmTrnstList::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const int innerWidth = width() * kTwipsPerPixel;
+    const int innerHeight = (height() - menuBar()->height()) * kTwipsPerPixel;
+    mGridWidthTwips = innerWidth > kDesignWidth ? innerWidth - 270 : kGridWidth;
+    const int gridHeight = innerHeight > kDesignHeight ? innerHeight - 1860 : kGridHeight;
+    grdTransList->setFixedWidth(int(mGridWidthTwips) / kTwipsPerPixel);
+    grdTransList->setMinimumHeight(std::min(gridHeight, kGridHeight) / kTwipsPerPixel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings boxes
+// ---------------------------------------------------------------------------------------------
+
+bool frmTrnstList::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool enter = event->type() == QEvent::KeyPress
+                       && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                           || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+    if (enter || event->type() == QEvent::FocusOut) {
+        if (watched == txtRepeat)
+            ValidateRepeatCount();
+        else if (watched == txtPhaseAngle)
+            ValidateStartPhase();
+        if (enter)
+            return true;    // the key is the box's, never a button's
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmTrnstList::ValidateRepeatCount()
+{
+    const double rounded = std::nearbyint(ParseDouble(txtRepeat->text()));
+    double count = rounded;
+    if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min())
+        count = kMaxRepeat;
+    count = std::clamp(count, 1.0, double(kMaxRepeat));
+    txtRepeat->setText(QString::number(qint64(count)));
+}
+
+void frmTrnstList::ValidateStartPhase()
+{
+    const float angle = std::clamp(ParseSingle(txtPhaseAngle->text()), -360.0f, 360.0f);
+    txtPhaseAngle->setText(FormatLocaleNumber(angle, QStringLiteral("##0.0")));
+}
+
+void frmTrnstList::optTrigSource_Click(int index)
+{
+    if (index == 0)
+        optAuto->setChecked(true);
+    fraStep->setEnabled(index != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// File New, rows and printing
+// ---------------------------------------------------------------------------------------------
+
+void frmTrnstList::mnuFNew_Click()
+{
+    if (MsgBox(QStringLiteral("This operation will erase all transient\r\ninformation shown in this window!\r\n"
+                              "Are you sure you want to continue ?"),
+               vbYesNo | vbQuestion | vbDefaultButton2)
+        != vbYes)
+        return;
+    ClearListGrid(*grdTransList);
+    ClearListTable(gDirectLists);
+}
+
+// The active cell stays at its row, so the new empty row is ready for typing and a second
+// Delete removes the row that moved up.
+void frmTrnstList::mnuEInsert_Click()
+{
+    const int col = grdTransList->ActiveCol();
+    const int row = grdTransList->ActiveRow();
+    if (row < 1)
+        return;
+    grdTransList->InsertRow(row);
+    grdTransList->SetActiveCell(col, row);
+}
+
+void frmTrnstList::mnuEDelete_Click()
+{
+    const int col = grdTransList->ActiveCol();
+    const int row = grdTransList->ActiveRow();
+    if (row < 1)
+        return;
+    grdTransList->DeleteRow(row);
+    grdTransList->SetActiveCell(col, row);
+}
+
+void frmTrnstList::mnuFPrint_Click()
+{
+    QString error;
+    if (!PrintListReport(*grdTransList, gDirectListFileName, error))
+        MsgBox(error, vbExclamation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------
+
+DirectListSettings frmTrnstList::ShownSettings() const
+{
+    DirectListSettings s;
+    s.comment = txtComment->text();
+    s.repeat = ParseDouble(txtRepeat->text());
+    for (int i = 0; i < 4; ++i)
+        s.select[i] = chkSelect[i]->isChecked() ? 1 : 0;
+    for (int i = 0; i < 2; ++i)
+        s.startPhase[i] = optPhaseAngle[i]->isChecked() ? -1 : 0;
+    s.phaseAngle = ParseSingle(txtPhaseAngle->text());
+    s.trigSource = 0;
+    for (int i = 0; i < 3; ++i)
+        if (optTrigSource[i]->isChecked())
+            s.trigSource = i;
+    s.stepAuto = optAuto->isChecked() ? -1 : 0;
+    s.stepOnce = optOnce->isChecked() ? -1 : 0;
+    return s;
+}
+
+void frmTrnstList::ShowSettings(const DirectListSettings &s)
+{
+    if (!s.comment.isEmpty())
+        txtComment->setText(s.comment);
+    txtRepeat->setText(QString::number(qint64(s.repeat)));
+    for (int i = 0; i < 4; ++i)
+        chkSelect[i]->setChecked(s.select[i] != 0);
+    for (int i = 0; i < 2; ++i)
+        if (s.startPhase[i] != 0)
+            optPhaseAngle[i]->setChecked(true);
+    txtPhaseAngle->setText(FormatLocaleNumber(s.phaseAngle, QStringLiteral("##0.0")));
+    optTrigSource[s.trigSource]->setChecked(true);
+    optTrigSource_Click(s.trigSource);
+    if (s.stepAuto != 0)
+        optAuto->setChecked(true);
+    if (s.stepOnce != 0)
+        optOnce->setChecked(true);
+}
+
+bool frmTrnstList::SaveListFile(const QString &path)
+{
+    GridToLists(*grdTransList, gDirectLists);
+    QString error;
+    if (!SaveDirectListFile(path, ShownSettings(), gDirectLists, error)) {
+        MsgBox(QStringLiteral("Trapped error ") + error, vbExclamation);
+        return false;
+    }
+    gDirectListFileName = path;
+    return true;
+}
+
+bool frmTrnstList::LoadListFile(const QString &path)
+{
+    DirectListSettings s;
+    QString error;
+    if (!LoadDirectListFile(path, s, gDirectLists, error)) {
+        MsgBox(QStringLiteral("Trapped error ") + error, vbExclamation);
+        return false;
+    }
+    ShowSettings(s);
+    gDirectListFileName = path;
+    ListsToGrid(*grdTransList, gDirectLists);
+    return true;
+}
+
+void frmTrnstList::mnuFOpen_Click()
+{
+    dlgTransFile.Filter = kFilter;
+    dlgTransFile.FilterIndex = 1;
+    dlgTransFile.DialogTitle = QStringLiteral("Open Transient List File...");
+    if (!dlgTransFile.ShowOpen(this))
+        return;
+    const QString path = WithListExtension(dlgTransFile.FileName);
+    if (!QFileInfo(path).fileName().contains(kExtension, Qt::CaseInsensitive)) {
+        MsgBox(QStringLiteral("File type selected is not a valid for this test mode.\r\nEN 61000-4 file type must be ")
+                   + kExtension + QLatin1Char('.'),
+               vbInformation);
+        return;
+    }
+    LoadListFile(path);
+}
+
+void frmTrnstList::mnuFSave_Click()
+{
+    if (gDirectListFileName.isEmpty()) {
+        mnuFAs_Click();
+        return;
+    }
+    SaveListFile(gDirectListFileName);
+}
+
+void frmTrnstList::mnuFAs_Click()
+{
+    dlgTransFile.Filter = kFilter;
+    dlgTransFile.FilterIndex = 1;
+    dlgTransFile.DialogTitle = QStringLiteral("Save Transient List As ...");
+    if (!dlgTransFile.ShowSave(this))
+        return;
+    // A name without an extension gets the one that Open looks for.
+    const QString path = WithListExtension(dlgTransFile.FileName);
+    if (QFileInfo::exists(path)
+        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
+                  vbYesNo | vbQuestion | vbDefaultButton2)
+               != vbYes)
+        return;
+    SaveListFile(path);
+}
