@@ -7,6 +7,7 @@ int gWaveformProtection = 0;
 int gArbRestriction = 0;
 int gDisplayEntryErrors = 1;
 QString gCalSaveDirectory;
+int gClockMode = 0;
 std::array<TestFormStateRec, TEST_FORM_COUNT> gTestFormState;
 QString gWaveLibraryFolder;
 std::array<QString, 2> gReportHeaders;
@@ -22,6 +23,7 @@ void ResetShellGlobals()
     gArbRestriction = 0;
     gDisplayEntryErrors = 1;
     gCalSaveDirectory.clear();
+    gClockMode = 0;
     gTestFormState = {};
     gTestFormState[TF_DO160].LibraryIndex = 4;
     gTestFormState[TF_AMD24].LibraryIndex = 2;

@@ -19,6 +19,7 @@ extern int gWaveformProtection;  // start value of the main window's mWaveformPr
 extern int gArbRestriction;      // arbitrary waveforms without the fundamental floor
 extern int gDisplayEntryErrors;  // refused entries are explained in a message box
 extern QString gCalSaveDirectory; // folder last used for calibration files
+extern int gClockMode;           // power-on clock mode last read: 0 standard, 1 master, 2 auxiliary
 
 // The test-table windows: open flag (set by the menu, cleared by the window's closing or a
 // change of link kind) and the library index they saved when they closed. MS704 keeps an

@@ -15,6 +15,8 @@
 #include "measure/frmMeas.h"
 #include "measure/frmTMeas.h"
 #include "report/frmIEC_Report_setup.h"
+#include "shell/frmConfig.h"
+#include "shell/frmInit.h"
 #include "transient/frmTrnstList.h"
 
 namespace {
@@ -45,6 +47,8 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},
         {"frmTrnstList", &Create<frmTrnstList>},
+        {"frmInit", &Create<frmInit>},
+        {"frmConfig", &Create<frmConfig>},
     };
     return rows;
 }

@@ -29,8 +29,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmTrans", "Transient List Editor"},
     {"frmSequencer", "Output Sequencer"},
     {"frmModulation", "Modulation"},
-    {"frmInit", "Power-on Settings"},
-    {"frmConfig", "Configuration", OnClose::DialogResult},
     {"frmRZqs", "Calibration Report"},
     {"frmCalCheck", "Check Output"},
     {"frmSelfTest", "Selftest"},

@@ -21,6 +21,7 @@
 #include "platform/Beep.h"
 #include "platform/Help.h"
 #include "support/BusMonitorLines.h"
+#include "support/HelpPage.h"
 #include "support/Emulator.h"
 #include "support/StationLink.h"
 
@@ -29,19 +30,6 @@ inline const QString kTestAccessKey = QStringLiteral("bench access 42");
 constexpr int kMeterAddress = 22;
 
 enum class Phases { Single, Split, Three };
-
-// The help page that a window's Help button opens (its file name), or empty when none opened.
-inline QString HelpPageOpenedBy(QWidget *window)
-{
-    HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdHelp")), Qt::LeftButton);
-    QWidget *help = HelpSeam::helpWindow();
-    auto *browser = help ? help->findChild<QTextBrowser *>(QStringLiteral("txtHelp")) : nullptr;
-    const QString page = browser ? QFileInfo(browser->source().toLocalFile()).fileName() : QString();
-    OpenHtmlHelp(HH_CLOSE_ALL, 0);
-    HelpSeam::setHelpFolder(QString());
-    return page;
-}
 
 struct CalSourceProfile {
     Phases phases = Phases::Three;

@@ -10,7 +10,8 @@
 // (phase-C angle limit: default 120 with three phases, else 0; 180 a split-phase unit),
 // phase.fixed (1: a unit whose phase configuration cannot be switched, "FIXED"),
 // limit.imp.min / limit.imp.max (17 / 1000), state.range (high: start in the high range),
-// waveform.capacity (custom waveform registers, 50; one more definition answers -254).
+// waveform.capacity (custom waveform registers, 50; one more definition answers -254),
+// sync.signal (0: no external sync signal, "freq:mode sens" is refused).
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
@@ -171,8 +172,25 @@ CommandSpec WordCommand(const WordSetting &w)
             }};
 }
 
+// "FREQ:MODE EXT" follows the auxiliary (-LKM) clock, which the query reports as "AUX". A source
+// without a sync signal (profile sync.signal=0) refuses "SENS" and stays on its own clock.
+CommandSpec FreqModeCommand()
+{
+    return {kFreqMode.header, 1, 1, [](Call &c) {
+                int i = 0;
+                if (!c.keyword(0, {QStringLiteral("FIXed"), QStringLiteral("SENSe"), QStringLiteral("AUX"), QStringLiteral("EXTernal")}, i))
+                    return;
+                if (i == 1 && c.profile.integer(QStringLiteral("sync.signal"), 1) == 0) {
+                    c.error(ScpiError::SettingsConflict, QStringLiteral("Settings conflict;No sync signal"));
+                    c.state.settings.freqMode = 0;
+                    return;
+                }
+                c.state.settings.freqMode = i == 3 ? 2 : i;
+            }};
+}
+
 const CommandArea wordSettings(KIND_SOURCE, {
-    WordQuery(kFreqMode), WordCommand(kFreqMode), WordQuery(kProtection), WordCommand(kProtection),
+    WordQuery(kFreqMode), FreqModeCommand(), WordQuery(kProtection), WordCommand(kProtection),
     WordQuery(kSense), WordCommand(kSense), WordQuery(kCoupling), WordCommand(kCoupling),
     WordQuery(kRiMode), WordCommand(kRiMode), WordQuery(kRiLevel), WordCommand(kRiLevel),
     WordQuery(kAlc), WordCommand(kAlc), WordQuery(kOutput), WordCommand(kOutput),

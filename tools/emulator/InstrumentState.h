@@ -107,6 +107,12 @@ struct InstrumentState {
     QStringList waveformNames;
     QMap<QString, QList<double>> waveformData;
     bool arrayAscii = false;     // sample arrays as hexadecimal text ("meas:array:mode asc")
+    // Secondary configuration and power-on settings (CommandsConfig.cpp).
+    bool configLoaded = false;   // start values taken from the profile
+    int powerOnRecall = 0;       // "outp:pon": 0 rst, 1 rcl0
+    int ponsClock = 0;           // "pons:cloc": 0 standard, 1 master, 2 auxiliary
+    int thdFundamental = 0;      // "meas:thd:mode": 0 rmsq, 1 fund
+    int listModeEot = 0;         // "list:mode": 0 bot, 1 eot
     QMap<int, ResetSettings> setupRegisters;   // "*sav n", kept through *RST (CommandsSwitches.cpp)
     QDeadlineTimer phaseSwitchDone;            // a phase-mode switch ends (profile phase.switch.ms)
     Ms704Setup ms704;
