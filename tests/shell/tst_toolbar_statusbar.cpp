@@ -17,6 +17,7 @@
 #include "link/StatusPanel.h"
 #include "platform/MsgBox.h"
 #include "shell/MenuWindows.h"
+#include "link/ModelDefaults.h"
 #include "shell/frmMain.h"
 #include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
@@ -98,6 +99,10 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, form);
         QFETCH(bool, modal);
+        // The source limits and user limits of a simulated model, as start-up leaves them: the
+        // configuration dialog then has no user limit to bring inside them when it closes.
+        SetModelDefaults(gModelIndex);
+        ClampUserLimits();
         // A nominal supply in the high range: the firmware test windows open without a question.
         gSteadyState.Frequency = 400;
         gSteadyState.VoltageRange = 1;
