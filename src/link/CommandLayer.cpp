@@ -690,6 +690,15 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
     return reply;
 }
 
+namespace {
+
+QString GaveUpText()
+{
+    return QStringLiteral("\r\nERROR: Error queue read stopped after %1 entries.").arg(kMaxErrorQueueEntries);
+}
+
+} // namespace
+
 QString ReadErrorQueue()
 {
     QString reply = QuerySource(0, QStringLiteral("syst:err?"), 2);
@@ -697,8 +706,7 @@ QString ReadErrorQueue()
     int entries = 0;
     while (LeadingNumber(reply) != 0) {
         if (entries == kMaxErrorQueueEntries) {
-            errors += QStringLiteral("\r\nERROR: Error queue read stopped after %1 entries.")
-                          .arg(kMaxErrorQueueEntries);
+            errors += GaveUpText();
             break;
         }
         errors += QLatin1String("\r\n") + reply;
@@ -706,6 +714,11 @@ QString ReadErrorQueue()
         reply = QuerySource(0, QStringLiteral("syst:err?"), 2);
     }
     return errors;
+}
+
+bool ErrorQueueReadGaveUp(const QString &errors)
+{
+    return errors.endsWith(GaveUpText());
 }
 
 void SendToAllUnits(const QString &command)

@@ -73,6 +73,9 @@ ArrayReply QueryArrayReply(const ArrayQuery &request);
 // Reads "syst:err?" until the source answers 0; returns each error preceded by CR LF, or an
 // empty text when the queue held none. Gives up after 32 errors and says so.
 QString ReadErrorQueue();
+// True when errors, a result of ReadErrorQueue, is one that gave up before the queue was empty:
+// reading again would only go on with a source that never answers 0.
+bool ErrorQueueReadGaveUp(const QString &errors);
 
 // Sends one command to every unit of the source (unit 0 unless the model has several units).
 void SendToAllUnits(const QString &command);

@@ -1,6 +1,7 @@
 // The station's graph control over QCustomPlot: look, titles, axes, series, zoom, printing.
 #include "platform/GraphControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr double kLegendPoints = 8;
 constexpr double kBarWidth = 0.6;   // of the distance between two points
 
 const char *const kHintZoom = "Drag a rectangle with the left button to zoom in";
-const char *const kHintUnzoom = "Click the right button, or double-click, to undo the zoom";
+const char *const kHintUnzoom = "Click the right button, double-click or press Z to undo the zoom";
 
 // Fill patterns that tell bar series apart in black and white.
 constexpr Qt::BrushStyle kMonochromeBars[] = {Qt::SolidPattern, Qt::Dense5Pattern, Qt::BDiagPattern,
@@ -57,6 +58,8 @@ void GraphControl::ResetGraph()
     clearPlottables();
     clearItems();
     mSeries.clear();
+    delete mBarsGroup;
+    mBarsGroup = nullptr;
     mTitle->setText(QString());
     mSubTitle->setText(QString());
     xAxis->setLabel(QString());
@@ -327,6 +330,27 @@ void GraphControl::ShowLegend(bool visible)
     legend->setVisible(visible);
 }
 
+void GraphControl::GroupBars(const QList<int> &series)
+{
+    QList<QCPBars *> bars;
+    for (int i : series)
+        if (i >= 0 && i < mSeries.size())
+            if (auto *b = qobject_cast<QCPBars *>(mSeries[i].plottable))
+                bars << b;
+    if (bars.isEmpty())
+        return;
+    if (!mBarsGroup) {
+        mBarsGroup = new QCPBarsGroup(this);
+        mBarsGroup->setSpacingType(QCPBarsGroup::stAbsolute);
+        mBarsGroup->setSpacing(1);
+    }
+    mBarsGroup->clear();
+    for (QCPBars *b : bars) {
+        b->setWidth(kBarWidth / bars.size());
+        mBarsGroup->append(b);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ranges, zoom and redraw
 // ---------------------------------------------------------------------------------------------
@@ -393,6 +417,7 @@ void GraphControl::EnableZoom(bool on)
 {
     mZoomEnabled = on;
     setSelectionRectMode(on ? QCP::srmZoom : QCP::srmNone);
+    setFocusPolicy(on ? Qt::ClickFocus : Qt::NoFocus);
     if (!on && mZoomed)
         Unzoom();
     UpdateZoomHint();
@@ -446,6 +471,16 @@ void GraphControl::mouseDoubleClickEvent(QMouseEvent *event)
         Q_EMIT unzoomed();
     }
     QCustomPlot::mouseDoubleClickEvent(event);
+}
+
+void GraphControl::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Z && mZoomed) {
+        Unzoom();
+        Q_EMIT unzoomed();
+        return;
+    }
+    QCustomPlot::keyPressEvent(event);
 }
 
 QPointF GraphControl::GraphPosition(const QPoint &pixel, Axis axis) const

@@ -2,7 +2,8 @@
 // bars, arbitrary waveforms, previews, report pictures) sets up the same way. Series take their
 // colours from the 16-colour palette; the x axis can carry text labels at chosen points; each
 // y axis is scaled by hand or from its data; a rectangle dragged with the left button zooms in
-// and the right button (or a double click) zooms back out; and the graph prints or renders
+// and the right button, a double click or the Z key zooms back out; bar series can stand side
+// by side in groups; and the graph prints or renders
 // itself with a print look (colour or black and white, white background, smaller text), its
 // screen look coming back afterwards.
 //
@@ -93,10 +94,15 @@ public:
     QColor SeriesColour(int series) const;
     Qt::PenStyle SeriesStyle(int series) const;
     void ShowLegend(bool visible);
+    // Bar series drawn side by side at each x value, in the order given (e.g. the odd and the
+    // even harmonic of a pair), sharing the width one bar series has alone. Indices that are not
+    // bar series are left out. ResetGraph ends the grouping.
+    void GroupBars(const QList<int> &series);
 
     // ---- Zoom ----
-    // A rectangle dragged with the left button zooms in; the right button or a double click
-    // zooms back out. The tool tip says which is possible.
+    // A rectangle dragged with the left button zooms in; the right button, a double click or the
+    // Z key (the graph takes the focus when clicked) zooms back out. The tool tip says which is
+    // possible.
     void EnableZoom(bool on);
     bool IsZoomed() const { return mZoomed; }
     void Unzoom();
@@ -125,6 +131,7 @@ protected:
     void processRectZoom(QRect rect, QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Series {
@@ -150,6 +157,7 @@ private:
     QCPTextElement *mTitle = nullptr;
     QCPTextElement *mSubTitle = nullptr;
     QList<Series> mSeries;
+    QCPBarsGroup *mBarsGroup = nullptr;
     QColor mBackground = Qt::black;
     QColor mForeground = Qt::white;
     QString mFontFamily;

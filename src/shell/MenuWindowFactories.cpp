@@ -10,6 +10,7 @@
 #include "calibration/frmOczqs.h"
 #include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
+#include "measure/frmHMeas.h"
 #include "measure/frmLimitEdit.h"
 #include "measure/frmLogger.h"
 #include "measure/frmMeas.h"
@@ -39,6 +40,7 @@ const std::vector<RealWindowRow> &RealWindows()
     static const std::vector<RealWindowRow> rows = {
         {"frmDSOmdl", &Create<frmDSOmdl>},
         {"frmTMeas", &Create<frmTMeas>},
+        {"frmHMeas", &Create<frmHMeas>},
         {"frmLimitEdit", &Create<frmLimitEdit>},
         {"frmIEC_Report_setup", &Create<frmIEC_Report_setup>},
         {"frmLogger", &Create<frmLogger>},

@@ -36,7 +36,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmHarmgen", "Harmonics"},
     {"frmArb", "Arbitrary Waveforms"},
     {"frmWaveLibrary", "Disk Library"},
-    {"frmHMeas", "Harmonic Analysis"},
     {"frmMacro", "Command Macros"},
     {"frmGuiSettings", "GUI Program Settings"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},

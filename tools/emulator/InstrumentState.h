@@ -118,6 +118,9 @@ struct InstrumentState {
     Ms704Setup ms704;
     DigitiserRecord record;                    // the last record taken (CommandsArrays.cpp)
     double peakHold[3] = {0, 0, 0};            // meter's held peak current per phase, A (CommandsMeasure.cpp)
+    // Phase angles of harmonics 0..50 of the last spectrum measured, voltage [0] and current [1];
+    // empty before the first (CommandsHarmonics.cpp).
+    QList<double> harmonicPhases[2];
     FirmwareTestState firmwareTest;            // firmware test programs (CommandsDo160.cpp)
     CalibrationState calibration;
     int meterReadings = 0;       // multimeter: readings given so far (CommandsMultimeter.cpp)

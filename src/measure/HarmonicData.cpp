@@ -1,0 +1,196 @@
+// The harmonic analysis' data: reply parsing, period reconstruction, .hmd files, log lines.
+#include "measure/HarmonicData.h"
+
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "measure/Globals.h"
+#include "measure/MeasLog.h"
+#include "platform/DataFile.h"
+
+namespace {
+
+const QString kEnd = QStringLiteral("\r\n");
+
+QChar LocaleDecimal()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
+}
+
+QString WithLocaleDecimal(QString text)
+{
+    return text.replace(QLatin1Char('.'), LocaleDecimal());
+}
+
+QString Separator()
+{
+    return QString(QChar(gFieldSeparator));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Spectrum
+// ---------------------------------------------------------------------------------------------
+
+void StoreHarmonicReply(const QString &reply, HarmonicValues &values, const std::function<void(int)> &onValue)
+{
+    QString rest = reply;
+    for (int n = 0; n <= kHarmonicLast; ++n) {
+        const qsizetype comma = rest.indexOf(QLatin1Char(','));
+        if (comma > 0) {
+            if (onValue)
+                onValue(n);
+            values[size_t(n)] = float(LeadingNumber(rest.left(comma)));
+            rest = rest.mid(comma + 1);
+        } else if (!rest.isEmpty()) {
+            // The rest is kept: every later harmonic takes the same value.
+            if (onValue)
+                onValue(n);
+            values[size_t(n)] = float(LeadingNumber(rest));
+        }
+    }
+}
+
+QString AcquisitionDateText(const QDateTime &moment)
+{
+    return moment.date().toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" , ")
+        + moment.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString HarmonicDataTitle(int parameter, int phase)
+{
+    return (parameter == 0 ? QStringLiteral("Voltage phase ") : QStringLiteral("Current phase "))
+        + QChar(u'A' + phase);
+}
+
+bool IsCurrentTitle(const QString &title)
+{
+    return title.left(7) == QLatin1String("Current");
+}
+
+std::array<float, kPeriodPoints> RebuildPeriod(const HarmonicTable &table)
+{
+    const double twoPi = 8 * std::atan(1.0);
+    std::array<float, kPeriodPoints> y{};
+    for (int k = 0; k < kPeriodPoints; ++k) {
+        float sum = 0;
+        for (int n = 1; n <= kHarmonicLast; ++n) {
+            const float amplitude = table.Amplitude[size_t(n)];
+            if (amplitude == 0)
+                continue;
+            double degrees = table.Phase[size_t(n)];
+            if (degrees < 0)
+                degrees += 360;
+            const float radians = float(degrees / 360 * twoPi);
+            sum = float(double(sum) + double(amplitude) * std::sin(twoPi * n * k / 360 + double(radians)));
+        }
+        y[size_t(k)] = sum;
+    }
+    return y;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Harmonic data file
+// ---------------------------------------------------------------------------------------------
+
+QString HmdNumber(float value)
+{
+    // The shortest text that reads back as the same value: seven significant digits or fewer
+    // for nearly every value, more only where seven would not give the value back.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer)).toUpper();
+    const qsizetype e = text.indexOf(QLatin1Char('E'));
+    if (e >= 0) {
+        // Two exponent digits at least, with their sign: 1.5E-07, 2E+10.
+        QString exponent = text.mid(e + 1);
+        QChar sign = u'+';
+        if (exponent.startsWith(QLatin1Char('-')) || exponent.startsWith(QLatin1Char('+'))) {
+            sign = exponent.at(0);
+            exponent = exponent.mid(1);
+        }
+        text = text.left(e + 1) + sign + exponent.rightJustified(2, QLatin1Char('0'));
+    }
+    return text;
+}
+
+QString HmdFileText(const HmdData &data)
+{
+    QString text = QuotedField(data.date) + kEnd + QuotedField(data.title) + kEnd + HmdNumber(data.frequency) + kEnd
+        + HmdNumber(data.voltageThd) + QLatin1Char(',') + HmdNumber(data.currentThd) + kEnd;
+    for (int n = 0; n <= kHarmonicLast; ++n)
+        text += HmdNumber(data.table.Amplitude[size_t(n)]) + QLatin1Char(',') + HmdNumber(data.table.Phase[size_t(n)])
+            + kEnd;
+    return text;
+}
+
+int ReadHmdData(const QByteArray &bytes, HmdData &data, QString &error)
+{
+    FieldReader reader(bytes);
+    if (!reader.NextText(data.date, error))
+        return HMD_DATE;
+    if (!reader.NextText(data.title, error))
+        return HMD_TITLE;
+    float *numbers[] = {&data.frequency, &data.voltageThd, &data.currentThd};
+    for (int i = 0; i < 3; ++i)
+        if (!reader.NextSingle(*numbers[i], error))
+            return HMD_FREQUENCY + i;
+    for (int n = 0; n <= kHarmonicLast; ++n) {
+        if (!reader.NextSingle(data.table.Amplitude[size_t(n)], error))
+            return HMD_FIRST_HARMONIC + 2 * n;
+        if (!reader.NextSingle(data.table.Phase[size_t(n)], error))
+            return HMD_FIRST_HARMONIC + 2 * n + 1;
+    }
+    return kHmdFields;
+}
+
+QString GeneralLocaleNumber(float value)
+{
+    return WithLocaleDecimal(QString::number(double(value), 'g', 7));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Harmonic log
+// ---------------------------------------------------------------------------------------------
+
+QString ScientificText(float value)
+{
+    return WithLocaleDecimal(QString::number(double(value), 'E', 2));
+}
+
+QString HarmonicLogHeader(const LogSettingsRec &settings)
+{
+    QStringList names;
+    if (settings.Stamp == 1)
+        names << QStringLiteral("Date") << QStringLiteral("Time");
+    else
+        names << QStringLiteral("Time_serial");
+    names << QStringLiteral("Phase") << QStringLiteral("DC");
+    if (settings.Enabled)
+        names << QStringLiteral("blank");
+    for (int n = 1; n <= kHarmonicLast; ++n) {
+        names << QString::number(n);
+        if (settings.Enabled)
+            names << QStringLiteral("Phs%1").arg(n);
+    }
+    for (QString &name : names)
+        name = QLatin1Char('"') + name + QLatin1Char('"');
+    return names.join(Separator());
+}
+
+QString BuildHarmonicLogLine(const HarmonicTable &table, int phase, const LogSettingsRec &settings,
+                             const QDateTime &now)
+{
+    QString line = MeasLogStampFields(now, settings.Stamp == 1 ? 1 : 0) + Separator() + QChar(u'A' + phase);
+    for (int n = 0; n <= kHarmonicLast; ++n) {
+        line += Separator() + ScientificText(table.Amplitude[size_t(n)]);
+        if (settings.Enabled)
+            line += Separator() + ScientificText(table.Phase[size_t(n)]);
+    }
+    return line;
+}

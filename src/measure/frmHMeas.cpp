@@ -1,0 +1,580 @@
+// "Harmonic Analysis": construction, load, activation, the selectors and buttons, the
+// acquisition of a spectrum and its distortion, and the grids and graph that show it.
+#include "measure/frmHMeas.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "measure/Globals.h"
+#include "measure/frmSetup.h"
+#include "platform/Clock.h"
+#include "platform/FormActivation.h"
+#include "platform/GraphControl.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+
+namespace {
+
+constexpr int kHelpTopic = 270;
+constexpr int kGridRows = 25;
+constexpr int kBarPoints = 25;
+constexpr int kModelWithoutPhaseData = 0;
+// Smallest graph frame and graph (7692 x 2532 and 7452 x 2172 twips): only they follow the size.
+constexpr QSize kFrameMinimum(513, 169);
+constexpr QSize kGraphMinimum(497, 145);
+constexpr int kLinePaletteColour = 10;   // light green
+
+const QString kZoomHint = QStringLiteral("Use left mouse button to zoom graph...");
+const QString kUnzoomHint = QStringLiteral("Use 'Z' key or left double click to unzoom...");
+const QString kReady = QStringLiteral("Ready...");
+
+QString Letter(int phase)
+{
+    return QString(QChar(u'A' + phase));
+}
+
+QString QuantityName(int parameter)
+{
+    return parameter == 0 ? QStringLiteral("Voltage") : QStringLiteral("Current");
+}
+
+// A fresh uniform draw in [0, 1).
+double Random()
+{
+    constexpr int kSteps = 1000000;
+    return RandomBelow(kSteps) / double(kSteps);
+}
+
+} // namespace
+
+bool HarmonicPhaseDataOffered(int modelIndex)
+{
+    return modelIndex != kModelWithoutPhaseData;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and load
+// ---------------------------------------------------------------------------------------------
+
+frmHMeas::frmHMeas(QWidget *owner) : QMainWindow(owner)
+{
+    setObjectName(QStringLiteral("frmHMeas"));
+    setWindowTitle(QStringLiteral("Harmonic Analysis"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+    BuildControls();
+    Form_Load();
+    resize(532, 427);
+    CentreForm(this);
+    WatchFormActivation(this, [this] { Form_Activate(); });
+}
+
+frmHMeas::~frmHMeas() = default;
+
+void frmHMeas::BuildControls()
+{
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    auto *fields = new QWidget(Toolbar1);
+    auto *fieldRow = new QHBoxLayout(fields);
+    fieldRow->setContentsMargins(4, 0, 0, 0);
+    auto selector = [&](int i, const QString &caption, const char *name) {
+        auto *box = new QLineEdit(caption, fields);
+        box->setObjectName(QStringLiteral("txtParam_%1").arg(i));
+        box->setReadOnly(true);
+        box->setFrame(false);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(caption) + 8);
+        auto *list = new QComboBox(fields);
+        list->setObjectName(QLatin1String(name));
+        list->setMinimumWidth(90);
+        fieldRow->addWidget(box);
+        fieldRow->addWidget(list);
+        return list;
+    };
+    cmbParam = selector(0, QStringLiteral("Parameter:"), "cmbParam");
+    cmbGraph = selector(1, QStringLiteral("Graph:"), "cmbGraph");
+    cmbPrint = selector(2, QStringLiteral("Print Format:"), "cmbPrint");
+    cmbGraph->setMinimumWidth(130);
+    fieldRow->addStretch();
+    auto *fieldsAction = new QWidgetAction(Toolbar1);
+    fieldsAction->setDefaultWidget(fields);
+    Toolbar1->addAction(fieldsAction);
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *layout = new QGridLayout(central);
+    auto gridColumn = [&](SpreadGrid *&grid, const char *name, const QString &caption) {
+        auto *column = new QVBoxLayout;
+        auto *label = new QLabel(caption, central);
+        label->setObjectName(QStringLiteral("lbl") + QLatin1String(name).mid(3));
+        grid = new SpreadGrid(central);
+        grid->setObjectName(QLatin1String(name));
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setMinimumHeight(150);
+        label->setBuddy(grid);
+        column->addWidget(label);
+        column->addWidget(grid, 1);
+        return column;
+    };
+    layout->addLayout(gridColumn(grdOdd, "grdOdd", QStringLiteral("O&dd Harmonics:")), 0, 0);
+    layout->addLayout(gridColumn(grdEven, "grdEven", QStringLiteral("E&ven Harmonics:")), 0, 1);
+    layout->addWidget(BuildButtons(), 0, 2);
+
+    fraPreview = new QGroupBox(QStringLiteral("Graph: "), central);
+    fraPreview->setObjectName(QStringLiteral("fraPreview"));
+    fraPreview->setMinimumSize(kFrameMinimum);
+    auto *previewLayout = new QVBoxLayout(fraPreview);
+    Pego1 = new GraphControl(fraPreview);
+    Pego1->setObjectName(QStringLiteral("Pego1"));
+    Pego1->setMinimumSize(kGraphMinimum);
+    Pego1->SetFontFamily(QStringLiteral("Arial"));
+    Pego1->EnableZoom(true);
+    previewLayout->addWidget(Pego1);
+    layout->addWidget(fraPreview, 1, 0, 1, 3);
+    layout->setRowStretch(1, 1);
+    connect(Pego1, &GraphControl::zoomed, this, &frmHMeas::Pego1_Zoomed);
+    connect(Pego1, &GraphControl::unzoomed, this, &frmHMeas::Pego1_Unzoomed);
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    mStatus = new QLabel(kZoomHint, bar);
+    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
+    bar->addWidget(mStatus, 1);
+    setStatusBar(bar);
+
+    connect(cmbParam, &QComboBox::currentIndexChanged, this, [this] { cmbParam_Click(); });
+    connect(cmbGraph, &QComboBox::currentIndexChanged, this, [this] { cmbGraph_Click(); });
+}
+
+QWidget *frmHMeas::BuildButtons()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](QPushButton *&b, const char *name, const QString &caption, auto handler) {
+        b = new QPushButton(caption, panel);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+
+    fraPhase = new QGroupBox(QStringLiteral("Phs&:"), panel);
+    fraPhase->setObjectName(QStringLiteral("fraPhase"));
+    auto *phaseRow = new QHBoxLayout(fraPhase);
+    for (int i = 0; i < 3; ++i) {
+        optPhs[i] = new QRadioButton(Letter(i), fraPhase);
+        optPhs[i]->setObjectName(QStringLiteral("optPhs_%1").arg(i));
+        phaseRow->addWidget(optPhs[i]);
+        connect(optPhs[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optPhs_Click(i);
+        });
+    }
+    optPhs[0]->setChecked(true);
+
+    fraTHD = new QGroupBox(QStringLiteral("THD (%):"), panel);
+    fraTHD->setObjectName(QStringLiteral("fraTHD"));
+    auto *thd = new QGridLayout(fraTHD);
+    auto reading = [&](int row, const QString &caption, QLabel *&value, const char *name) {
+        thd->addWidget(new QLabel(caption, fraTHD), row, 0);
+        value = new QLabel(QStringLiteral("0.00"), fraTHD);
+        value->setObjectName(QLatin1String(name));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setFrameShape(QFrame::Panel);
+        value->setFrameShadow(QFrame::Sunken);
+        thd->addWidget(value, row, 1);
+    };
+    reading(0, QStringLiteral("Volt:"), lblVthd, "lblVthd");
+    reading(1, QStringLiteral("Curr:"), lblCthd, "lblCthd");
+
+    column->addWidget(button(cmdMeas, "cmdMeas", QStringLiteral("&Meas."), &frmHMeas::cmdMeas_Click));
+    column->addWidget(button(cmdLoad, "cmdLoad", QStringLiteral("&Load..."), &frmHMeas::cmdLoad_Click));
+    column->addWidget(button(cmdSaveAs, "cmdSaveAs", QStringLiteral("Save &As..."), &frmHMeas::cmdSaveAs_Click));
+    column->addWidget(button(cmdLog, "cmdLog", QStringLiteral("Lo&g"), &frmHMeas::cmdLog_Click));
+    column->addWidget(button(cmdSetup, "cmdSetup", QStringLiteral("&Setup"), &frmHMeas::cmdSetup_Click));
+    column->addWidget(button(cmdPrint, "cmdPrint", QStringLiteral("&Print.."), &frmHMeas::cmdPrint_Click));
+    column->addWidget(fraPhase);
+    column->addWidget(fraTHD);
+    column->addStretch();
+    column->addWidget(button(cmdHelp, "cmdHelp", QStringLiteral("&Help"), [] { ShowHelpTopic(kHelpTopic); }));
+    column->addWidget(button(cmdOk, "cmdOk", QStringLiteral("Cl&ose"), &frmHMeas::cmdOk_Click));
+    return panel;
+}
+
+void frmHMeas::Form_Load()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool firstFamily = IsFirstFamily(gModelIndex);
+    for (int i = 0; i < 3; ++i)
+        optPhs[i]->setText(firstFamily ? QString::number(i + 1) : Letter(i));
+    {
+        // Filling the lists is no choice of the user's: the first drawing comes below.
+        const QSignalBlocker quietParam(cmbParam);
+        const QSignalBlocker quietGraph(cmbGraph);
+        cmbParam->addItems({QStringLiteral("Voltage"), QStringLiteral("Current")});
+        cmbGraph->addItems({QStringLiteral("Bar Chart-Absolute"), QStringLiteral("Bar Chart-Relative")});
+        if (HarmonicPhaseDataOffered(gModelIndex))
+            cmbGraph->addItem(QStringLiteral("Time Domain"));
+        cmbParam->setCurrentIndex(0);
+        cmbGraph->setCurrentIndex(0);
+    }
+    cmbPrint->addItems({QStringLiteral("Table"), QStringLiteral("Graph")});
+    cmbPrint->setCurrentIndex(0);
+    if (gSteadyState.ThreePhase == 1) {
+        fraPhase->setEnabled(true);
+        if (IsSplitPhase(gModelIndex))
+            optPhs[1]->setEnabled(false);
+    } else {
+        fraPhase->setEnabled(false);
+    }
+    SetupHarmonicDataGrids();
+    if (gLogSettings[LOG_HARMONIC].FileName.isEmpty())
+        cmdLog->setEnabled(false);
+    FillHarmonicGrids(VoltageHarmonics);
+    GraphData(VoltageHarmonics, 0, HG_ABSOLUTE);
+    DataTitle = HarmonicDataTitle(0, 0);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmHMeas::Form_Activate()
+{
+    for (int i = 0; i < 3; ++i)
+        if (optPhs[i]->isChecked())
+            SelectedPhase = i;
+}
+
+void frmHMeas::closeEvent(QCloseEvent *event)
+{
+    if (Busy()) {
+        // Meas. or the log runs in a handler of this window: end it first, close when it returns.
+        mCloseRequested = true;
+        Logging = false;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------------------------
+
+int frmHMeas::Parameter() const
+{
+    return cmbParam->currentIndex() == 1 ? 1 : 0;
+}
+
+int frmHMeas::GraphKind() const
+{
+    return cmbGraph->currentIndex();
+}
+
+QString frmHMeas::StatusText() const
+{
+    return mStatus->text();
+}
+
+void frmHMeas::SetStatus(const QString &text)
+{
+    mStatus->setText(text);
+    mStatus->repaint();
+}
+
+void frmHMeas::ShowThd(int which, float value, const QString &text)
+{
+    Thd[size_t(which)] = value;
+    (which == 0 ? lblVthd : lblCthd)->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Event handlers
+// ---------------------------------------------------------------------------------------------
+
+void frmHMeas::optPhs_Click(int index)
+{
+    SelectedPhase = index;
+}
+
+void frmHMeas::cmbParam_Click()
+{
+    const int parameter = Parameter();
+    FillHarmonicGrids(TableOf(parameter));
+    GraphData(TableOf(parameter), parameter, GraphKind());
+    DataTitle = HarmonicDataTitle(parameter, SelectedPhase);
+}
+
+void frmHMeas::cmbGraph_Click()
+{
+    GraphData(TableOf(Parameter()), Parameter(), GraphKind());
+}
+
+void frmHMeas::cmdMeas_Click()
+{
+    cmdOk->setEnabled(false);
+    cmdMeas->setEnabled(false);
+    mMeasuring = true;
+    const int parameter = Parameter();
+    const int kind = GraphKind();
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty())
+        MsgBox(errors, vbInformation);
+    AcquireHarmonics(TableOf(parameter), parameter, SelectedPhase);
+    FillHarmonicGrids(TableOf(parameter));
+    GraphData(TableOf(parameter), parameter, kind);
+    QueryThd(SelectedPhase);
+    mMeasuring = false;
+    cmdOk->setEnabled(!Logging);
+    cmdMeas->setEnabled(true);
+    if (mCloseRequested)
+        close();
+}
+
+void frmHMeas::cmdSetup_Click()
+{
+    {
+        frmSetup dialog(this);
+        dialog.exec();
+    }
+    if (gDialogResult == 1)
+        GraphData(TableOf(Parameter()), Parameter(), GraphKind());
+}
+
+void frmHMeas::cmdOk_Click()
+{
+    gDialogResult = 1;
+    close();
+}
+
+void frmHMeas::Pego1_Zoomed()
+{
+    SetStatus(kUnzoomHint);
+    Pego1->Redraw();
+}
+
+void frmHMeas::Pego1_Unzoomed()
+{
+    SetStatus(kZoomHint);
+    Pego1->Redraw();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Acquisition
+// ---------------------------------------------------------------------------------------------
+
+void frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase)
+{
+    const QString letter = Letter(phase);
+    AcquisitionDate = AcquisitionDateText(CurrentDateTime());
+    DataTitle = HarmonicDataTitle(parameter, phase);
+    DataFrequency = gSteadyState.Frequency;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    if (gInterfaceType != IF_SIMULATION) {
+        const QString quantity = parameter == 0 ? QStringLiteral("volt") : QStringLiteral("curr");
+        SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic Amplitude Data..."));
+        const QString amplitudes = QuerySource(
+            0, QStringLiteral("inst:nsel %1;:meas:arr:").arg(phase + 1) + quantity + QStringLiteral(":harm?"), 4);
+        StoreHarmonicReply(amplitudes, table.Amplitude, [&](int n) {
+            SetStatus(QStringLiteral("Extracting Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
+        });
+        // Until the queue is empty; a read that gave up on a source never answering 0 is the last.
+        for (;;) {
+            const QString errors = ReadErrorQueue();
+            if (errors.isEmpty())
+                break;
+            MsgBox(errors, vbOKOnly);
+            if (ErrorQueueReadGaveUp(errors))
+                break;
+        }
+        SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic Phase Data..."));
+        StoreHarmonicReply(QuerySource(0, QStringLiteral("fetch:arr:") + quantity + QStringLiteral(":harm:phas?"), 4),
+                           table.Phase);
+    } else {
+        const PhaseSettingsRec &programmed = gSteadyState.Phase[size_t(phase)];
+        const float volts = programmed.Voltage;
+        table.Amplitude[0] = 0;
+        table.Phase[0] = 0;
+        table.Amplitude[1] = volts;
+        table.Phase[1] = programmed.PhaseAngle;
+        for (int n = 2; n <= kHarmonicLast; ++n) {
+            SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
+            const double k = n % 2 == 1 ? 10 : 1;
+            table.Amplitude[size_t(n)] = float(Random() * (50 - n) * k * 0.001 * volts);
+            table.Phase[size_t(n)] = float((Random() - 0.5) * 5);
+        }
+    }
+    SetStatus(kReady);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmHMeas::QueryThd(int phase)
+{
+    SetStatus(QStringLiteral("Retrieving Total Harmonic Distortion values from AC source..."));
+    std::array<float, 2> values{};
+    if (gInterfaceType != IF_SIMULATION) {
+        values[0] = float(LeadingNumber(
+            QuerySource(0, QStringLiteral("inst:nsel %1;:meas:volt:harm:thd?").arg(phase + 1), 3)));
+        values[1] = float(LeadingNumber(QuerySource(0, QStringLiteral("meas:curr:harm:thd?"), 3)));
+    } else {
+        values = {float(Random() * 100), float(Random() * 100)};
+    }
+    for (int i = 0; i < 2; ++i) {
+        // The number kept is the one the label shows, as files and reports take it.
+        const QString text = FormatLocaleNumber(values[size_t(i)], QStringLiteral("##0.00"));
+        ShowThd(i, ParseSingle(text), text);
+    }
+    SetStatus(kZoomHint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grids
+// ---------------------------------------------------------------------------------------------
+
+void frmHMeas::SetupHarmonicDataGrids()
+{
+    const QChar decimal = QChar(gDecimalChar ? gDecimalChar : '.');
+    const CellFormat formats[3] = {CellFormat::Number(3, 0, 9999), CellFormat::Number(2, 0, 100),
+                                   CellFormat::Number(2, -360, 360)};
+    const QString headers[3] = {QStringLiteral("rms."), QStringLiteral("rel. (%)"), QStringLiteral("Phase")};
+    for (SpreadGrid *grid : {grdOdd, grdEven}) {
+        grid->hide();
+        grid->SetMaxRows(kGridRows);
+        grid->SetMaxCols(3);
+        grid->SetDecimalChar(decimal);
+        for (int row = 1; row <= kGridRows; ++row)
+            grid->SetText(0, row, grid == grdOdd ? (row == 1 ? QStringLiteral("Fund") : QString::number(2 * row - 1))
+                                                 : QString::number(2 * row));
+        for (int col = 1; col <= 3; ++col) {
+            grid->SetText(col, 0, headers[col - 1]);
+            grid->SetColFormat(col, formats[col - 1]);
+            grid->SetColWidth(col, 16.0 / 3);
+        }
+        grid->SetColHidden(3, !HarmonicPhaseDataOffered(gModelIndex));
+    }
+    grdOdd->show();
+    grdEven->show();
+}
+
+void frmHMeas::FillHarmonicGrids(const HarmonicTable &table)
+{
+    const float fundamental = table.Amplitude[1];
+    const bool relative = fundamental != 0;
+    const float scale = fundamental / 100;
+    const bool phases = HarmonicPhaseDataOffered(gModelIndex);
+    for (int row = 1; row <= kGridRows; ++row) {
+        for (SpreadGrid *grid : {grdOdd, grdEven}) {
+            const size_t n = size_t(grid == grdOdd ? 2 * row - 1 : 2 * row);
+            const float amplitude = table.Amplitude[n];
+            grid->SetText(1, row, FormatLocaleNumber(amplitude, QStringLiteral("##0.000")));
+            grid->SetText(2, row, relative ? FormatLocaleNumber(amplitude / scale, QStringLiteral("##0.00")) : QString());
+            if (phases)
+                grid->SetText(3, row, FormatLocaleNumber(table.Phase[n], QStringLiteral("##0.00")));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graph
+// ---------------------------------------------------------------------------------------------
+
+void frmHMeas::GraphData(const HarmonicTable &table, int parameter, int kind)
+{
+    const QString name = QuantityName(parameter);
+    const QString where = QStringLiteral(" for Phase ") + Letter(SelectedPhase) + QStringLiteral(" @ ")
+        + FormatLocaleNumber(DataFrequency, QStringLiteral("##0.00")) + QStringLiteral(" Hz");
+    const HarmGraphSettingsRec &hg = gHarmGraphSettings;
+    if (kind == HG_ABSOLUTE || kind == HG_RELATIVE) {
+        const int i = kind == HG_ABSOLUTE ? 0 : 1;
+        fraPreview->setTitle((kind == HG_ABSOLUTE ? QStringLiteral("Graph : Absolute ") : QStringLiteral("Graph : Relative "))
+                             + name + QStringLiteral(" Harmonics") + where);
+        SetGraphToBar(2, kBarPoints, hg.Grid, hg.Color[size_t(2 * i)], hg.Color[size_t(2 * i + 1)], hg.YScale[size_t(i)],
+                      hg.YMaximum[size_t(i)]);
+        float divisor = 1;
+        if (kind == HG_RELATIVE && table.Amplitude[1] != 0)
+            divisor = table.Amplitude[1] / 100;
+        std::array<float, kBarPoints> odd{};
+        std::array<float, kBarPoints> even{};
+        for (int p = 0; p < kBarPoints; ++p) {
+            odd[size_t(p)] = table.Amplitude[size_t(2 * p + 1)] / divisor;
+            even[size_t(p)] = table.Amplitude[size_t(2 * p + 2)] / divisor;
+        }
+        Pego1->SetSeriesData(0, odd);
+        Pego1->SetSeriesData(1, even);
+    } else if (kind == HG_TIME_DOMAIN) {
+        fraPreview->setTitle(QStringLiteral("Graph : ") + name + QStringLiteral(" Time Domain Reconstruction") + where);
+        SetGraphToLine(1, kPeriodPoints, hg.Grid);
+        Pego1->SetSeriesData(0, RebuildPeriod(table));
+    } else {
+        return;
+    }
+    Pego1->Redraw();
+}
+
+void frmHMeas::SetGraphToBar(int subsets, int points, int grid, int oddColour, int evenColour, int yScale,
+                             int yMaximum)
+{
+    Pego1->ResetGraph();
+    Pego1->SetTitles(QStringLiteral(" "), QString());
+    Pego1->SetScreenColours(Qt::white, Qt::black);
+    const int colours[2] = {oddColour, evenColour};
+    const QString names[2] = {QStringLiteral("Odd Harmonics"), QStringLiteral("Even Harmonics")};
+    QList<int> series;
+    for (int s = 0; s < subsets && s < 2; ++s)
+        series << Pego1->AddSeries(names[s], colours[s], Qt::SolidLine, GraphControl::LeftAxis,
+                                   GraphControl::SeriesKind::Bars);
+    Pego1->GroupBars(series);
+    Pego1->ShowLegend(true);
+    Pego1->SetXAxisLabel(QStringLiteral("Harmonics number"));
+    Pego1->SetYAxisLabel(GraphControl::LeftAxis, QStringLiteral("Amplitude"));
+    Pego1->SetGrid(grid);
+    QVector<double> positions;
+    QStringList labels;
+    for (int p = 0; p < points; ++p) {
+        positions << p;
+        labels << (p == 0 ? QStringLiteral("Fund") : QString::number(2 * p + 1));
+    }
+    Pego1->SetXTextLabels(positions, labels);
+    Pego1->SetYRange(GraphControl::LeftAxis, yScale != 0, 0, yMaximum);
+}
+
+void frmHMeas::SetGraphToLine(int subsets, int points, int grid)
+{
+    Pego1->ResetGraph();
+    Pego1->SetTitles(QStringLiteral(" "), QString());
+    Pego1->SetScreenColours(Qt::black, Qt::white);
+    for (int s = 0; s < subsets; ++s)
+        Pego1->AddSeries(QString(), kLinePaletteColour);
+    // A label every 30 degrees: all 360 would run into each other.
+    QVector<double> positions;
+    QStringList labels;
+    for (int k = 0; k < points; k += 30) {
+        positions << k;
+        labels << QString::number(k) + QChar(0x00B0);
+    }
+    Pego1->SetXTextLabels(positions, labels);
+    Pego1->SetXRange(0, points - 1);
+    Pego1->SetYAxisLabel(GraphControl::LeftAxis, QStringLiteral("Amplitude"));
+    Pego1->SetGrid(grid);
+}

@@ -1,0 +1,135 @@
+// "Harmonic Analysis": the engineer chooses voltage or current and a phase, presses Meas. and
+// reads the amplitudes and phase angles of harmonics 0 to 50 of that phase with the voltage and
+// current distortion; sees them in an odd and an even grid and as absolute bars, relative bars
+// or a rebuilt period; keeps spectra in .hmd files, logs them at an interval and prints the
+// grids or the graph. Without a link the spectrum is made up from the programmed output.
+//
+// One instance, shown modeless from the Measurements menu or modally by a test window. A close
+// asked for while Meas. or the log runs ends the run first, then closes the window.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+#include "measure/HarmonicData.h"
+#include "platform/FileDialogs.h"
+
+class GraphControl;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class SpreadGrid;
+
+enum HarmonicGraphKind { HG_ABSOLUTE = 0, HG_RELATIVE = 1, HG_TIME_DOMAIN = 2 };
+
+// Phase data (the grids' "Phase" column and the "Time Domain" graph) is offered by every model
+// but the smallest of the first family.
+bool HarmonicPhaseDataOffered(int modelIndex);
+
+class frmHMeas : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmHMeas(QWidget *owner = nullptr);
+    ~frmHMeas() override;
+
+    // ---- Acquisition ----
+    // Fills table with the spectrum of parameter (0 voltage, 1 current) on phase 0..2 from the
+    // source, or made up without a link; sets AcquisitionDate, DataTitle and DataFrequency.
+    void AcquireHarmonics(HarmonicTable &table, int parameter, int phase);
+    // Reads the voltage and current distortion of the phase into lblVthd and lblCthd.
+    void QueryThd(int phase);
+
+    // ---- Grids and graph ----
+    void SetupHarmonicDataGrids();
+    void FillHarmonicGrids(const HarmonicTable &table);
+    // Draws table (parameter 0 voltage, else current) as graph kind 0..2; any other kind leaves
+    // the graph and its caption as they are.
+    void GraphData(const HarmonicTable &table, int parameter, int kind);
+
+    // ---- Files and printing ----
+    // False after a failure, which is shown.
+    bool WriteHmdFile(const QString &path);
+    bool ReadHmdFile(const QString &path);
+    // Prints both grids, each as a job of its own, headed with text.
+    void PrintHarmonicTable(const QString &text);
+
+    // ---- State ----
+    HarmonicTable VoltageHarmonics;
+    HarmonicTable CurrentHarmonics;
+    QString AcquisitionDate;
+    QString DataTitle;
+    float DataFrequency = 0;
+    int SelectedPhase = 0;
+    bool Logging = false;
+    // The distortion values the THD labels show, as numbers.
+    std::array<float, 2> Thd{};   // voltage, current
+
+    QString StatusText() const;
+    HarmonicTable &TableOf(int parameter) { return parameter == 0 ? VoltageHarmonics : CurrentHarmonics; }
+
+    GraphControl *Pego1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Construction
+    void BuildControls();
+    QWidget *BuildButtons();
+    void Form_Load();
+    void Form_Activate();
+    void SetGraphToBar(int subsets, int points, int grid, int oddColour, int evenColour, int yScale, int yMaximum);
+    void SetGraphToLine(int subsets, int points, int grid);
+
+    // Event handlers
+    void optPhs_Click(int index);
+    void cmbParam_Click();
+    void cmbGraph_Click();
+    void cmdMeas_Click();
+    void cmdLoad_Click();
+    void cmdSaveAs_Click();
+    void cmdLog_Click();
+    void cmdSetup_Click();
+    void cmdPrint_Click();
+    void cmdOk_Click();
+    void Pego1_Zoomed();
+    void Pego1_Unzoomed();
+
+    // Helpers
+    int Parameter() const;
+    int GraphKind() const;
+    void SetStatus(const QString &text);
+    void ShowThd(int which, float value, const QString &text);
+    void RunHarmonicLog(int parameter);
+    bool PrintGraph();
+    bool Busy() const { return mMeasuring || Logging; }
+
+    CommonDialog dlgFile;
+    bool mMeasuring = false;
+    bool mCloseRequested = false;
+
+    QToolBar *Toolbar1 = nullptr;
+    QComboBox *cmbParam = nullptr;
+    QComboBox *cmbGraph = nullptr;
+    QComboBox *cmbPrint = nullptr;
+    SpreadGrid *grdOdd = nullptr;
+    SpreadGrid *grdEven = nullptr;
+    QGroupBox *fraPreview = nullptr;
+    QGroupBox *fraTHD = nullptr;
+    QLabel *lblVthd = nullptr;
+    QLabel *lblCthd = nullptr;
+    QGroupBox *fraPhase = nullptr;
+    std::array<QRadioButton *, 3> optPhs{};
+    QPushButton *cmdMeas = nullptr;
+    QPushButton *cmdLoad = nullptr;
+    QPushButton *cmdSaveAs = nullptr;
+    QPushButton *cmdLog = nullptr;
+    QPushButton *cmdSetup = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdHelp = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QLabel *mStatus = nullptr;
+};

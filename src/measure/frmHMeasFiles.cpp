@@ -1,0 +1,251 @@
+// "Harmonic Analysis": harmonic data files (.hmd), the harmonic log, and printing the grids or
+// the graph.
+#include "measure/frmHMeas.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "link/Globals.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "measure/MeasLog.h"
+#include "platform/Clock.h"
+#include "platform/DataFile.h"
+#include "platform/Globals.h"
+#include "platform/GraphControl.h"
+#include "platform/GridPrint.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+
+namespace {
+
+const QString kHmdFilter = QStringLiteral("Harm Meas Data (*.hmd)|*.HMD|All Files (*.*)|*.*");
+const QString kHmdExtension = QStringLiteral(".hmd");
+constexpr double kPrintFontFactor = 0.8;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Harmonic data files
+// ---------------------------------------------------------------------------------------------
+
+void frmHMeas::cmdSaveAs_Click()
+{
+    dlgFile.Filter = kHmdFilter;
+    dlgFile.FilterIndex = 1;
+    dlgFile.DialogTitle = QStringLiteral("Save Harmonic Data As ...");
+    if (!dlgFile.ShowSave(this))
+        return;
+    const QString path = WithDefaultExtension(dlgFile.FileName, kHmdExtension);
+    if (QFileInfo::exists(path)
+        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
+                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+        return;
+    WriteHmdFile(path);
+}
+
+void frmHMeas::cmdLoad_Click()
+{
+    dlgFile.Filter = kHmdFilter;
+    dlgFile.FilterIndex = 1;
+    dlgFile.DialogTitle = QStringLiteral("Open Harmonic Data File...");
+    if (!dlgFile.ShowOpen(this))
+        return;
+    ReadHmdFile(WithDefaultExtension(dlgFile.FileName, kHmdExtension));
+    FillHarmonicGrids(TableOf(Parameter()));
+    GraphData(TableOf(Parameter()), Parameter(), GraphKind());
+}
+
+bool frmHMeas::WriteHmdFile(const QString &path)
+{
+    HmdData data;
+    data.date = AcquisitionDate;
+    data.title = DataTitle;
+    data.frequency = DataFrequency;
+    data.voltageThd = Thd[0];
+    data.currentThd = Thd[1];
+    data.table = IsCurrentTitle(DataTitle) ? CurrentHarmonics : VoltageHarmonics;
+    QString error;
+    if (!WriteDataFile(path, HmdFileText(data), error)) {
+        MsgBox(error, vbInformation);
+        return false;
+    }
+    return true;
+}
+
+bool frmHMeas::ReadHmdFile(const QString &path)
+{
+    QByteArray bytes;
+    QString error;
+    if (!ReadDataFile(path, bytes, error)) {
+        MsgBox(error, vbInformation);
+        return false;
+    }
+    HmdData data;
+    const int read = ReadHmdData(bytes, data, error);
+    // What was read before a failure stays.
+    if (read > HMD_DATE)
+        AcquisitionDate = data.date;
+    if (read > HMD_TITLE) {
+        DataTitle = data.title;
+        // The selector shows the file's quantity; its handler would retitle the data.
+        const QSignalBlocker quiet(cmbParam);
+        cmbParam->setCurrentIndex(IsCurrentTitle(DataTitle) ? 1 : 0);
+    }
+    if (read > HMD_FREQUENCY)
+        DataFrequency = data.frequency;
+    if (read > HMD_VTHD)
+        ShowThd(0, data.voltageThd, GeneralLocaleNumber(data.voltageThd));
+    if (read > HMD_CTHD)
+        ShowThd(1, data.currentThd, GeneralLocaleNumber(data.currentThd));
+    HarmonicTable &table = TableOf(IsCurrentTitle(DataTitle) ? 1 : 0);
+    for (int n = 0; n <= kHarmonicLast; ++n) {
+        if (read > HMD_FIRST_HARMONIC + 2 * n)
+            table.Amplitude[size_t(n)] = data.table.Amplitude[size_t(n)];
+        if (read > HMD_FIRST_HARMONIC + 2 * n + 1)
+            table.Phase[size_t(n)] = data.table.Phase[size_t(n)];
+    }
+    if (read < kHmdFields) {
+        MsgBox(error, vbInformation);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Harmonic log
+// ---------------------------------------------------------------------------------------------
+
+void frmHMeas::cmdLog_Click()
+{
+    if (Logging) {
+        // The loop below ends at its next check.
+        Logging = false;
+        cmdLog->setText(QStringLiteral("&Log"));
+        return;
+    }
+    cmdOk->setEnabled(false);
+    Logging = true;
+    cmdLog->setText(QStringLiteral("S&top"));
+    RunHarmonicLog(Parameter());
+    if (mCloseRequested)
+        close();
+}
+
+void frmHMeas::RunHarmonicLog(int parameter)
+{
+    const LogSettingsRec settings = gLogSettings[LOG_HARMONIC];
+    auto fail = [this](const QString &error) {
+        MsgBox(error, vbInformation);
+        Logging = false;
+        cmdLog->setText(QStringLiteral("&Log"));
+        cmdOk->setEnabled(!mMeasuring);
+        SetStatus(QStringLiteral("Ready..."));
+    };
+    const bool append = settings.Mode == 1;
+    QStringList head;
+    if (!append)
+        head << MeasLogFirstLine(CurrentDateTime(), settings.Comment) << HarmonicLogHeader(settings);
+    QString error;
+    const int file = OpenMeasLogFile(settings.FileName, append, head, error);
+    if (file == 0) {
+        fail(error);
+        return;
+    }
+    HarmonicTable &table = TableOf(parameter);
+    while (Logging) {
+        QCoreApplication::processEvents();
+        QElapsedTimer pass;   // monotonic: a pass over midnight waits only the rest of its interval
+        pass.start();
+        for (int p = 0; p < 3; ++p) {
+            if (!settings.Phase[size_t(p)])
+                continue;
+            AcquireHarmonics(table, parameter, p);
+            if (!WriteMeasLogLine(file, BuildHarmonicLogLine(table, p, settings, CurrentDateTime()), error)) {
+                CloseMeasLogFile(file);
+                fail(error);
+                return;
+            }
+            FillHarmonicGrids(table);
+            GraphData(table, parameter, GraphKind());
+        }
+        if (!Logging)
+            break;
+        SetStatus(QStringLiteral("Counting down Acquisition Interval..."));
+        const float rest = float(settings.Interval) - float(pass.elapsed()) / 1000.0f;
+        if (rest > 0)
+            WaitSeconds(rest);
+    }
+    CloseMeasLogFile(file);
+    cmdOk->setEnabled(!mMeasuring);
+    SetStatus(QStringLiteral("Ready..."));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+// ---------------------------------------------------------------------------------------------
+
+void frmHMeas::cmdPrint_Click()
+{
+    cmdPrint->setEnabled(false);
+    SetStatus(QStringLiteral("Processing print request...Please stand by..."));
+    bool done = dlgFile.ShowPrinter(ProgramPrinter(), this);
+    if (done && cmbPrint->currentIndex() == 1)
+        done = PrintGraph();
+    else if (done)
+        PrintHarmonicTable(QStringLiteral("THD Voltage = ") + lblVthd->text() + QStringLiteral(" %")
+                           + QStringLiteral(" THD Current = ") + lblCthd->text() + QStringLiteral(" %"));
+    cmdPrint->setEnabled(true);
+    SetStatus(done ? QStringLiteral("Ready...") : QStringLiteral("Print request failed..."));
+}
+
+bool frmHMeas::PrintGraph()
+{
+    const QString keptYTitle = Pego1->YAxisLabel(GraphControl::LeftAxis);
+    Pego1->SetTitles(fraPreview->title(), gManufacturer + QStringLiteral(" - Acquisition Date : ") + AcquisitionDate);
+    Pego1->SetYAxisLabel(GraphControl::LeftAxis, (Parameter() == 0 ? QStringLiteral("Voltage") : QStringLiteral("Current"))
+                                                     + (GraphKind() == HG_RELATIVE ? QStringLiteral(" (%)") : QString()));
+    // Black and white for PrintMode 0 or 2; the border bit changes nothing here.
+    const bool colour = (gHarmGraphSettings.PrintMode & 1) != 0;
+    QString error;
+    const bool printed = Pego1->PrintGraph(ProgramPrinter(), {colour, false, kPrintFontFactor}, &error);
+    // The screen look: the graph control has put back its colours; the titles come back here.
+    Pego1->SetTitles(QStringLiteral(" "), QString());
+    Pego1->SetYAxisLabel(GraphControl::LeftAxis, keptYTitle);
+    Pego1->Redraw();
+    if (!printed)
+        MsgBox(error, vbInformation);
+    return printed;
+}
+
+void frmHMeas::PrintHarmonicTable(const QString &text)
+{
+    GridPrintSettings s;
+    s.jobName = gProgramTitle + QStringLiteral(" Harmonic Measurement Data");
+    s.abortMessage = QStringLiteral("Printing Harmonic Measurement Data - Click Cancel to quit");
+    s.header = QStringLiteral("Acquisition Date : ") + PrintCodeLiteral(AcquisitionDate) + QStringLiteral("/rPage #/p/n")
+        + PrintCodeLiteral(gManufacturer) + QStringLiteral("/n") + PrintCodeLiteral(text);
+    s.footer = QStringLiteral("/rPage #/p/nPrinted on: ")
+        + PrintCodeLiteral(QLocale().toString(CurrentDateTime(), QLocale::ShortFormat));
+    s.marginTop = 1440;
+    s.marginBottom = 1440;
+    s.marginLeft = 720;
+    s.marginRight = 720;
+    s.orientation = QPageLayout::Portrait;
+    s.range = GridPrintSettings::Range::UsedData;
+    for (SpreadGrid *grid : {grdOdd, grdEven}) {
+        QString error;
+        const GridPrintResult result = PrintGrid(*grid, s, &error);
+        if (result == GridPrintResult::Failed)
+            MsgBox(error, vbInformation);
+        if (result != GridPrintResult::Printed)
+            return;
+    }
+}

@@ -1,0 +1,193 @@
+// Harmonic analysis against the emulated source over LAN, the pseudo-terminal and the GPIB bus:
+// the commands of Meas., the spectrum and distortion the window then shows, replies of fewer
+// values, empty or split replies, and an error queue that never empties.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "../link/SourceTestLink.h"
+#include "link/CommandLayer.h"
+#include "measure/Globals.h"
+#include "measure/frmHMeas.h"
+#include "platform/SpreadGrid.h"
+#include "support/DialogTest.h"
+#include "support/ListChoice.h"
+#include "support/ProgramWindows.h"
+
+namespace {
+
+const QStringList kThreePhase = {"--set", "phase.count=3", "--phase-mode", "3", "--set", "load.ohms=20",
+                                 "--set", "harm.content=3:10:30,5:4:-45,2:1:0"};
+
+QStringList Trimmed(const QStringList &messages)
+{
+    QStringList out;
+    for (const QString &m : messages)
+        out << m.trimmed();
+    return out;
+}
+
+QStringList Fields(const QString &reply)
+{
+    return reply.split(',');
+}
+
+} // namespace
+
+class TestFrmHMeasLink : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Emulator> m_emu;
+    QPointer<frmHMeas> w;
+
+    // Starts an emulator of its own for a test that changes its answers for good.
+    void Restart(const QStringList &extra)
+    {
+        ResetSourceTestLinks();
+        m_emu = std::make_unique<Emulator>(kThreePhase + extra);
+        QVERIFY2(m_emu->start(), qPrintable(m_emu->errorText()));
+        Prepare();
+    }
+    void Prepare()
+    {
+        m_emu->ask("source", "*cls;:inst:coup all;:volt 100;:freq 60;:outp 1");
+        gSteadyState.Frequency = 60;
+        gSteadyState.ThreePhase = 1;
+        gSourceLimits.PhaseCAngle = 120;
+        gModelIndex = 8;
+    }
+    void Open(int link, int parameter, int phase)
+    {
+        QVERIFY(ConnectSourceLink(*m_emu, link));
+        w = new frmHMeas;
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ChooseListEntry(Child<QComboBox>(w, "cmbParam"), parameter);
+        ClickControl(w, QStringLiteral("optPhs_%1").arg(phase));
+        m_emu->clearTraffic();
+    }
+    void Measure()
+    {
+        QTest::mouseClick(Child<QPushButton>(w, "cmdMeas"), Qt::LeftButton);
+        QVERIFY(Child<QPushButton>(w, "cmdMeas")->isEnabled());
+    }
+    QString Cell(const char *grid, int col, int row) { return Child<SpreadGrid>(w, grid)->Text(col, row); }
+
+private slots:
+    void initTestCase()
+    {
+        m_emu = std::make_unique<Emulator>(kThreePhase);
+        QVERIFY2(m_emu->start(), qPrintable(m_emu->errorText()));
+    }
+    void init()
+    {
+        ResetSourceTestLinks();
+        ResetMeasureGlobals();
+        gDecimalChar = '.';
+        m_emu->clearFaults();
+        Prepare();
+    }
+    void cleanup()
+    {
+        DeleteProgramWindows();
+        ResetSourceTestLinks();
+    }
+    void cleanupTestCase() { m_emu.reset(); }
+
+    void measureCurrentOnPhaseB_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<bool>("split");
+        QTest::newRow("LAN") << int(IF_LAN) << false;
+        QTest::newRow("LAN, replies split") << int(IF_LAN) << true;
+        QTest::newRow("serial") << int(IF_SERIAL) << false;
+        QTest::newRow("GPIB") << int(IF_GPIB) << false;
+    }
+    void measureCurrentOnPhaseB()
+    {
+        QFETCH(int, link);
+        QFETCH(bool, split);
+        Open(link, 1, 1);
+        if (split)
+            QVERIFY(m_emu->setFault("tcp", "split", 5, 0));
+        Measure();
+        QCOMPARE(Trimmed(SettledTraffic(*m_emu, link)),
+                 (QStringList{"syst:err?", "inst:nsel 2;:meas:arr:curr:harm?", "syst:err?", "fetch:arr:curr:harm:phas?",
+                              "inst:nsel 2;:meas:volt:harm:thd?", "meas:curr:harm:thd?"}));
+        m_emu->clearFaults();
+
+        // 5 A on a 20 ohm load, with 10 % of the third, 4 % of the fifth and 1 % of the second.
+        const HarmonicTable &t = w->CurrentHarmonics;
+        QCOMPARE(t.Amplitude[1], 5.0f);
+        QCOMPARE(t.Amplitude[3], 0.5f);
+        QCOMPARE(t.Amplitude[0], 0.0f);
+        const QStringList phases = Fields(m_emu->ask("source", "fetch:arr:curr:harm:phas?"));
+        QCOMPARE(phases.size(), 51);
+        for (int n = 0; n <= 50; ++n)
+            QCOMPARE(t.Phase[n], phases[n].toFloat());
+        QCOMPARE(w->VoltageHarmonics.Amplitude[1], 0.0f);
+        QCOMPARE(Cell("grdOdd", 1, 1), "5.000");
+        QCOMPARE(Cell("grdOdd", 2, 1), "100.00");
+        QCOMPARE(Cell("grdOdd", 1, 2), "0.500");
+        QCOMPARE(Cell("grdOdd", 2, 2), "10.00");
+        QCOMPARE(Cell("grdOdd", 3, 2), "30.00");
+        QCOMPARE(Cell("grdOdd", 3, 3), "-45.00");
+        QCOMPARE(Cell("grdEven", 2, 1), "1.00");
+        QCOMPARE(Child<QLabel>(w, "lblVthd")->text(), "10.82");
+        QCOMPARE(Child<QLabel>(w, "lblCthd")->text(), "10.82");
+        QCOMPARE(w->Thd[1], 10.82f);
+        QCOMPARE(Child<QGroupBox>(w, "fraPreview")->title(), "Graph : Absolute Current Harmonics for Phase B @ 60.00 Hz");
+        QCOMPARE(w->DataTitle, "Current phase B");
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QVERIFY(m_emu->ask("source", "syst:err?").startsWith("0"));
+    }
+
+    // Replies the source shortens: fewer values repeat the last; an empty one keeps the table and
+    // the phase angles are still asked for.
+    void shortReplies_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<float>("tenth");   // amplitude of harmonics 10 to 50 afterwards
+        QTest::addColumn<float>("second");  // amplitude of harmonic 1
+        QTest::newRow("10 values") << "0,1,2,3,4,5,6,7,8,9.5" << 9.5f << 1.0f;
+        QTest::newRow("empty") << "" << -1.0f << -1.0f;
+    }
+    void shortReplies()
+    {
+        QFETCH(QString, answer);
+        QFETCH(float, tenth);
+        QFETCH(float, second);
+        Restart({"--set", "answer.meas:arr:volt:harm?=" + answer});
+        Open(IF_LAN, 0, 0);
+        w->VoltageHarmonics.Amplitude.fill(-1);
+        Measure();
+        QCOMPARE(w->VoltageHarmonics.Amplitude[1], second);
+        for (int n = 10; n <= 50; ++n)
+            QCOMPARE(w->VoltageHarmonics.Amplitude[n], tenth);
+        QVERIFY(Trimmed(SettledTraffic(*m_emu, IF_LAN)).contains("fetch:arr:volt:harm:phas?"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QVERIFY(Child<QPushButton>(w, "cmdOk")->isEnabled());
+    }
+
+    // A source whose error queue never answers 0: each read gives up once and says so; Meas.
+    // goes on to the phase angles and ends.
+    void errorQueueThatNeverEmpties()
+    {
+        Restart({"--set", "answer.syst:err?=-100,\"Command error\""});
+        Open(IF_LAN, 0, 0);
+        Measure();
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
+            QVERIFY(ErrorQueueReadGaveUp(box.prompt));
+        QCOMPARE(MsgBoxSeam::shown().value(1).style, int(vbOKOnly));
+        QVERIFY(Trimmed(SettledTraffic(*m_emu, IF_LAN)).contains("fetch:arr:volt:harm:phas?"));
+        QCOMPARE(w->VoltageHarmonics.Amplitude[1], 100.0f);
+    }
+};
+
+QTEST_MAIN(TestFrmHMeasLink)
+#include "tst_frmhmeas_link.moc"
