@@ -234,12 +234,8 @@ void frmHMeas::PrintHarmonicTable(const QString &text)
         + PrintCodeLiteral(gManufacturer) + QStringLiteral("/n") + PrintCodeLiteral(text);
     s.footer = QStringLiteral("/rPage #/p/nPrinted on: ")
         + PrintCodeLiteral(QLocale().toString(CurrentDateTime(), QLocale::ShortFormat));
-    s.marginTop = 1440;
-    s.marginBottom = 1440;
-    s.marginLeft = 720;
-    s.marginRight = 720;
-    s.orientation = QPageLayout::Portrait;
-    s.range = GridPrintSettings::Range::UsedData;
+    // The settings' defaults are the printout's: portrait, 1440 twips top and bottom and 720 at
+    // the sides, border, headers, grid lines and colour, only the cells that hold data.
     for (SpreadGrid *grid : {grdOdd, grdEven}) {
         QString error;
         const GridPrintResult result = PrintGrid(*grid, s, &error);
