@@ -1,4 +1,4 @@
-// Progress window: a fixed tool window without control box, centred on its owner.
+// Progress window: a fixed, topmost tool window without control box, centred on its owner.
 #include "platform/frmProgress.h"
 
 #include <QCoreApplication>
@@ -8,7 +8,8 @@
 #include <QProgressBar>
 
 frmProgress::frmProgress(QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    // Topmost: a transfer's progress stays in sight over every other window.
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(QStringLiteral("Progress Monitor"));

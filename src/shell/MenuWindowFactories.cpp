@@ -16,8 +16,12 @@
 #include "measure/frmMeas.h"
 #include "measure/frmTMeas.h"
 #include "report/frmIEC_Report_setup.h"
+#include "shell/frmAbout.h"
 #include "shell/frmConfig.h"
+#include "shell/frmDisplayLCD.h"
+#include "shell/frmGuiSettings.h"
 #include "shell/frmInit.h"
+#include "shell/frmSelfTest.h"
 #include "transient/frmTrnstList.h"
 
 namespace {
@@ -51,6 +55,10 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmTrnstList", &Create<frmTrnstList>},
         {"frmInit", &Create<frmInit>},
         {"frmConfig", &Create<frmConfig>},
+        {"frmSelfTest", &Create<frmSelfTest>},
+        {"frmDisplayLCD", &Create<frmDisplayLCD>},
+        {"frmGuiSettings", &Create<frmGuiSettings>},
+        {"frmAbout", &Create<frmAbout>},
     };
     return rows;
 }

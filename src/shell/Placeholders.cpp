@@ -31,13 +31,10 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmModulation", "Modulation"},
     {"frmRZqs", "Calibration Report"},
     {"frmCalCheck", "Check Output"},
-    {"frmSelfTest", "Selftest"},
-    {"frmDisplayLCD", "Display"},
     {"frmHarmgen", "Harmonics"},
     {"frmArb", "Arbitrary Waveforms"},
     {"frmWaveLibrary", "Disk Library"},
     {"frmMacro", "Command Macros"},
-    {"frmGuiSettings", "GUI Program Settings"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},
     {"frmDO160Tables", "RTCA/DO-160 Tables", OnClose::ClearOpenFlag, TF_DO160},
@@ -48,7 +45,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmAMD24_Tables", "AMD24 Rev C", OnClose::ClearOpenFlag, TF_AMD24},
     {"frmB787_Tables", "B787-0147 Rev A-C", OnClose::ClearOpenFlag, TF_B787},
     {"frmIEC411Test", "EN/IEC 61000-4-11"},
-    {"frmAbout", "About"},
 };
 
 const StandInRow *RowOf(const QString &form)

@@ -517,6 +517,14 @@ QString ProgramTitleFor(const QString &manufacturer)
                : QStringLiteral("Tarvo");
 }
 
+bool IsPartnerEdition(const QString &manufacturer)
+{
+    QString trimmed = manufacturer;
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    return trimmed == QLatin1String("Bellmor");
+}
+
 void ReadBranding(const QString &programFolder)
 {
     gManufacturer = ReadOemInfo(QDir(programFolder).filePath(QStringLiteral("OEMInfo.ini")));

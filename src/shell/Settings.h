@@ -25,6 +25,10 @@ QString ReadOemInfo(const QString &path);
 // letter case, else "Tarvo".
 QString ProgramTitleFor(const QString &manufacturer);
 
+// The partner edition: the branding text, without trailing blanks, is "Bellmor" exactly. Picks
+// the logo of the toolbar and of the about box.
+bool IsPartnerEdition(const QString &manufacturer);
+
 // Sets gManufacturer from OEMInfo.ini in programFolder and gProgramTitle from it.
 void ReadBranding(const QString &programFolder = ProgramFolder());
 

@@ -27,6 +27,7 @@
 #include "link/StatusPanel.h"
 #include "platform/TextPicture.h"
 #include "platform/frmProgress.h"
+#include "shell/Settings.h"
 
 frmMain *gMainForm = nullptr;
 
@@ -390,10 +391,7 @@ void frmMain::ShowManufacturerLogo()
         Toolbar2->layout()->removeWidget(old);
         delete old;
     }
-    QString trimmed = gManufacturer;
-    while (trimmed.endsWith(QLatin1Char(' ')))
-        trimmed.chop(1);
-    const bool partner = trimmed == QLatin1String("Bellmor");
+    const bool partner = IsPartnerEdition(gManufacturer);
     const QString key = partner ? QStringLiteral("Oemlogo") : QStringLiteral("Vqlogo");
     auto *logo = new QToolButton(Toolbar2);
     logo->setObjectName(key);

@@ -1,5 +1,11 @@
 // IEEE-488.2 status and self-test queries that the interface dialog's terminal offers: the
 // standard event status register, the status byte and the self test.
+//
+// Profile keys of the self test: selftest.result (its answer, "0" a pass; any other answer also
+// queues -330 "Self-test failed"), selftest.ms (how long the test runs before it answers; the
+// source answers nothing else meanwhile), selftest.silent (1: the test never answers).
+#include <QThread>
+
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
@@ -34,8 +40,17 @@ const CommandArea statusCommands(KIND_ANY, {
              stb |= 32;
          c.reply(QString::number(stb));
      }},
-    // The self test passes; the station waits its ten seconds before reading this.
-    {"*TST?", 0, 0, [](Call &c) { c.reply(QStringLiteral("0")); }},
+    {"*TST?", 0, 0, [](Call &c) {
+         const int ms = c.profile.integer(QStringLiteral("selftest.ms"), 0);
+         if (ms > 0)
+             QThread::msleep(ulong(ms));
+         if (c.profile.integer(QStringLiteral("selftest.silent"), 0) != 0)
+             return;
+         const QString result = c.profile.text(QStringLiteral("selftest.result"), QStringLiteral("0"));
+         if (!result.startsWith(QLatin1Char('0')))
+             c.error(-330, QStringLiteral("Self-test failed"));
+         c.reply(result);
+     }},
 });
 
 } // namespace

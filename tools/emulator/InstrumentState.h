@@ -113,6 +113,10 @@ struct InstrumentState {
     int ponsClock = 0;           // "pons:cloc": 0 standard, 1 master, 2 auxiliary
     int thdFundamental = 0;      // "meas:thd:mode": 0 rmsq, 1 fund
     int listModeEot = 0;         // "list:mode": 0 bot, 1 eot
+    // Front-panel display (CommandsDisplay.cpp).
+    QString displayText;         // the user text, both lines, as received
+    bool displayOn = true;       // "disp:wind:stat"
+    bool displayUserText = false;  // "disp:mode text" rather than normal
     QMap<int, ResetSettings> setupRegisters;   // "*sav n", kept through *RST (CommandsSwitches.cpp)
     QDeadlineTimer phaseSwitchDone;            // a phase-mode switch ends (profile phase.switch.ms)
     Ms704Setup ms704;
