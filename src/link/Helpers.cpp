@@ -269,6 +269,12 @@ QString FileNameFromPath(const QString &path)
     return cut < 0 ? path : path.mid(cut + 1);
 }
 
+void AtNextZone(QString &line, const QString &item)
+{
+    line += QString(kPrintZone - line.size() % kPrintZone, QLatin1Char(' '));
+    line += item;
+}
+
 bool IsDoubleByteCodePage()
 {
     return false;

@@ -60,6 +60,15 @@ double ParseDouble(const QString &text);
 // name comes back unchanged; a path that ends with a separator gives an empty text.
 QString FileNameFromPath(const QString &path);
 
+// Columns of a print zone in the station's text files and listings (zones begin at columns 1,
+// 15, 29, ...).
+constexpr int kPrintZone = 14;
+
+// Appends item at the next print zone of line. An item that would touch the previous one (the
+// line ends exactly at a zone boundary) moves on by a whole zone, so items never run together
+// and a reader can always split the line into its fields.
+void AtNextZone(QString &line, const QString &item);
+
 // False on this platform: text is UTF-8, never a double-byte ANSI code page. Kept so that
 // start-up reads as it always has (hexadecimal sample arrays on such a code page).
 bool IsDoubleByteCodePage();

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTime>
+#include <algorithm>
 
 double gWaitTimeScale = 1.0;
 
@@ -32,13 +33,10 @@ void DelayMs(float ms)
     QElapsedTimer t;
     t.start();
     const qint64 end = scaledNs(ms);
-    // Sleeps through all but the last millisecond, so a long wait holds no core, then ends with
-    // the first tick after start + ms: strictly greater, so 0 ms still spins a little.
-    constexpr qint64 kSpinNs = 1000000;
-    for (qint64 left = end - t.nsecsElapsed(); left > 2 * kSpinNs; left = end - t.nsecsElapsed())
-        QThread::usleep(static_cast<unsigned long>((left - kSpinNs) / 1000));
-    while (t.nsecsElapsed() <= end) {
-    }
+    // "Ends with the first tick after start + ms": strictly greater. The thread sleeps in short
+    // slices meanwhile, so a wait of seconds (after a reset of the source) holds no core.
+    for (qint64 now = t.nsecsElapsed(); now <= end; now = t.nsecsElapsed())
+        QThread::usleep(static_cast<unsigned long>(std::min<qint64>((end - now) / 1000 + 1, 1000)));
 }
 
 void WaitSeconds(float s)

@@ -2,7 +2,7 @@
 // window system responsive so Stop and Abort buttons work during long operations.
 #pragma once
 
-// Wait of at least ms milliseconds that processes no window events (it sleeps, holding no core).
+// Waits at least ms milliseconds without processing window events (the thread sleeps).
 void DelayMs(float ms);
 
 // Waits s seconds while processing window events on every pass (at least one pass).

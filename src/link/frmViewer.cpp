@@ -28,19 +28,10 @@ namespace {
 
 constexpr int kMonitorLineLimit = 32700;   // above this many lines a writer empties the list
 constexpr int kTwipsPerPixel = 15;
-constexpr int kPrintZone = 14;             // columns of a print zone in the trace header
 
 // ---------------------------------------------------------------------------------------------
 // Trace file text
 // ---------------------------------------------------------------------------------------------
-
-// Appends item at the next print zone. An item that would touch the previous one (the line
-// ends exactly at a zone boundary) moves on by a whole zone, so items never run together.
-void AtNextZone(QString &line, const QString &item)
-{
-    line += QString(kPrintZone - line.size() % kPrintZone, QLatin1Char(' '));
-    line += item;
-}
 
 QString TraceModeText(int mode)
 {

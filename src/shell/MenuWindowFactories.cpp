@@ -22,6 +22,7 @@
 #include "shell/frmGuiSettings.h"
 #include "shell/frmInit.h"
 #include "shell/frmSelfTest.h"
+#include "transient/frmMacro.h"
 #include "transient/frmTrnstList.h"
 
 namespace {
@@ -59,6 +60,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmDisplayLCD", &Create<frmDisplayLCD>},
         {"frmGuiSettings", &Create<frmGuiSettings>},
         {"frmAbout", &Create<frmAbout>},
+        {"frmMacro", &Create<frmMacro>},
     };
     return rows;
 }

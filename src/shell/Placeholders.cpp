@@ -34,7 +34,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmHarmgen", "Harmonics"},
     {"frmArb", "Arbitrary Waveforms"},
     {"frmWaveLibrary", "Disk Library"},
-    {"frmMacro", "Command Macros"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},
     {"frmDO160Tables", "RTCA/DO-160 Tables", OnClose::ClearOpenFlag, TF_DO160},
