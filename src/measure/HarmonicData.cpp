@@ -2,7 +2,6 @@
 #include "measure/HarmonicData.h"
 
 #include <QLocale>
-#include <charconv>
 #include <cmath>
 
 #include "link/CommandLayer.h"
@@ -98,33 +97,12 @@ std::array<float, kPeriodPoints> RebuildPeriod(const HarmonicTable &table)
 // Harmonic data file
 // ---------------------------------------------------------------------------------------------
 
-QString HmdNumber(float value)
-{
-    // The shortest text that reads back as the same value: seven significant digits or fewer
-    // for nearly every value, more only where seven would not give the value back.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer)).toUpper();
-    const qsizetype e = text.indexOf(QLatin1Char('E'));
-    if (e >= 0) {
-        // Two exponent digits at least, with their sign: 1.5E-07, 2E+10.
-        QString exponent = text.mid(e + 1);
-        QChar sign = u'+';
-        if (exponent.startsWith(QLatin1Char('-')) || exponent.startsWith(QLatin1Char('+'))) {
-            sign = exponent.at(0);
-            exponent = exponent.mid(1);
-        }
-        text = text.left(e + 1) + sign + exponent.rightJustified(2, QLatin1Char('0'));
-    }
-    return text;
-}
-
 QString HmdFileText(const HmdData &data)
 {
-    QString text = QuotedField(data.date) + kEnd + QuotedField(data.title) + kEnd + HmdNumber(data.frequency) + kEnd
-        + HmdNumber(data.voltageThd) + QLatin1Char(',') + HmdNumber(data.currentThd) + kEnd;
+    QString text = QuotedField(data.date) + kEnd + QuotedField(data.title) + kEnd + DataFileNumber(data.frequency) + kEnd
+        + DataFileNumber(data.voltageThd) + QLatin1Char(',') + DataFileNumber(data.currentThd) + kEnd;
     for (int n = 0; n <= kHarmonicLast; ++n)
-        text += HmdNumber(data.table.Amplitude[size_t(n)]) + QLatin1Char(',') + HmdNumber(data.table.Phase[size_t(n)])
+        text += DataFileNumber(data.table.Amplitude[size_t(n)]) + QLatin1Char(',') + DataFileNumber(data.table.Phase[size_t(n)])
             + kEnd;
     return text;
 }

@@ -59,10 +59,7 @@ struct HmdData {
     HarmonicTable table;
 };
 
-// A number as the file writes it: a point, no blanks, the shortest text that reads back as the
-// same value ("60", "0.25", "1.5E-07").
-QString HmdNumber(float value);
-// The file's 55 lines, each ended by CR LF.
+// The file's 55 lines, each ended by CR LF; numbers as DataFileNumber writes them.
 QString HmdFileText(const HmdData &data);
 
 // Field numbers of the file, in the order it holds them: date, title, frequency, the two THD

@@ -163,6 +163,24 @@ bool FieldReader::NextIntIn(int &value, int lo, int hi, QString &error)
 // Writing
 // ---------------------------------------------------------------------------------------------
 
+QString DataFileNumber(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer)).toUpper();
+    const qsizetype e = text.indexOf(QLatin1Char('E'));
+    if (e >= 0) {
+        QString exponent = text.mid(e + 1);
+        QChar sign = u'+';
+        if (exponent.startsWith(QLatin1Char('-')) || exponent.startsWith(QLatin1Char('+'))) {
+            sign = exponent.at(0);
+            exponent = exponent.mid(1);
+        }
+        text = text.left(e + 1) + sign + exponent.rightJustified(2, QLatin1Char('0'));
+    }
+    return text;
+}
+
 QString QuotedField(const QString &text)
 {
     QString inner = text;

@@ -42,6 +42,11 @@ private:
     bool mAtLineStart = true;
 };
 
+// A single-precision number as a data file holds it: a point, no blanks, the shortest text that
+// reads back as the same value ("60", "0.25", "-1.5E-07"; seven significant digits or fewer
+// for nearly every value), an exponent as "E", its sign and two digits or more.
+QString DataFileNumber(float value);
+
 // A text as a quoted field. The format has no escape for a double quote: it is written as an
 // apostrophe, so the file still reads back field by field. Line breaks are kept.
 QString QuotedField(const QString &text);

@@ -6,6 +6,7 @@
 #include "link/Globals.h"
 #include "measure/Globals.h"
 #include "measure/HarmonicData.h"
+#include "platform/DataFile.h"
 
 namespace {
 
@@ -118,9 +119,9 @@ private slots:
     {
         QFETCH(float, value);
         QFETCH(QString, text);
-        QCOMPARE(HmdNumber(value), text);
+        QCOMPARE(DataFileNumber(value), text);
         QLocale::setDefault(QLocale(QLocale::German));
-        QCOMPARE(HmdNumber(value), text);
+        QCOMPARE(DataFileNumber(value), text);
     }
 
     // 55 lines; every field reads back; a cut file gives what it held and says why.
