@@ -22,6 +22,7 @@
 #include "shell/frmGuiSettings.h"
 #include "shell/frmInit.h"
 #include "shell/frmSelfTest.h"
+#include "transient/frmTrans.h"
 #include "transient/frmTrnstList.h"
 
 namespace {
@@ -53,6 +54,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},
         {"frmTrnstList", &Create<frmTrnstList>},
+        {"frmTrans", &Create<frmTrans>},
         {"frmInit", &Create<frmInit>},
         {"frmConfig", &Create<frmConfig>},
         {"frmSelfTest", &Create<frmSelfTest>},
