@@ -23,6 +23,7 @@
 #include "shell/frmInit.h"
 #include "shell/frmSelfTest.h"
 #include "transient/frmMacro.h"
+#include "transient/frmTrans.h"
 #include "transient/frmTrnstList.h"
 
 namespace {
@@ -54,6 +55,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},
         {"frmTrnstList", &Create<frmTrnstList>},
+        {"frmTrans", &Create<frmTrans>},
         {"frmInit", &Create<frmInit>},
         {"frmConfig", &Create<frmConfig>},
         {"frmSelfTest", &Create<frmSelfTest>},

@@ -26,7 +26,6 @@ struct StandInRow {
 
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
-    {"frmTrans", "Transient List Editor"},
     {"frmSequencer", "Output Sequencer"},
     {"frmModulation", "Modulation"},
     {"frmRZqs", "Calibration Report"},

@@ -121,16 +121,21 @@ void ClearListGrid(SpreadGrid &grid)
     grid.setUpdatesEnabled(true);
 }
 
-bool PrintListReport(const SpreadGrid &grid, const QString &fileName, QString &error)
+QString PageAndPrintDateFooter()
 {
     const QDateTime now = CurrentDateTime();
+    return QStringLiteral("/rPage #/p/nPrinted on: ")
+           + PrintCodeLiteral(QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                              + LongTimeText(now.time()));
+}
+
+bool PrintListReport(const SpreadGrid &grid, const QString &fileName, QString &error)
+{
     GridPrintSettings s;
     s.jobName = gProgramTitle + QStringLiteral(" Transient List Control");
     s.abortMessage = QStringLiteral("Printing Transient List Report - Click Cancel to quit");
     s.header = QStringLiteral("/cTransient List Data/rPage #/p/n") + PrintCodeLiteral(gManufacturer);
-    s.footer = QStringLiteral("List file = ") + PrintCodeLiteral(fileName) + QStringLiteral("/rPage #/p/nPrinted on: ")
-               + PrintCodeLiteral(QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                                  + LongTimeText(now.time()));
+    s.footer = QStringLiteral("List file = ") + PrintCodeLiteral(fileName) + PageAndPrintDateFooter();
     s.marginTop = 1440;
     s.marginBottom = 1440;
     s.marginLeft = 720;

@@ -41,6 +41,10 @@ void GridToLists(const SpreadGrid &grid, ListTable &table);
 // Empties every cell of rows 1 to 100, columns 1 to 14, white again, with nothing selected.
 void ClearListGrid(SpreadGrid &grid);
 
+// The end of a list report's footer: "Page #" and the page number at the right, and on the next
+// line "Printed on: " with the present date and time.
+QString PageAndPrintDateFooter();
+
 // Prints the rows and columns that hold data, with the list report's header and footer naming
 // fileName. False, with the reason in error, when it could not print (not when cancelled).
 bool PrintListReport(const SpreadGrid &grid, const QString &fileName, QString &error);

@@ -1,0 +1,102 @@
+// "Transient List", the event-row transient editor: the event table with its data mode, nominal
+// values, time base and phases, run and trigger settings, row editing, transient list files
+// (Load, Save and the default file kept beside the executable) and the printed report.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+#include "platform/FileDialogs.h"
+#include "transient/EventRows.h"
+#include "transient/TransientListFile.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QToolButton;
+class SpreadGrid;
+
+class frmTrans : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmTrans(QWidget *parent = nullptr);
+    ~frmTrans() override;
+
+    // The default transient file: the executable's name with ".dtl", in the program folder.
+    static QString DefaultTransientFile();
+
+    // Writes the window's content to path; a failure is reported ("Trapped error ...").
+    void SaveTransientList(const QString &path);
+    // Reads path into the window; a failure is reported and empties the table.
+    void LoadTransientList(const QString &path);
+    // Prints rows 1 to lastRow with the report's header (comment, maker, data-mode text).
+    void PrintTransientReport(int lastRow, const QString &dataModeText);
+    // The check of the source and window settings the cells are checked against.
+    EventTableSetup CheckSetup() const;
+    EventTable &Table() { return *mTable; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void Form_Load();
+    void Form_Activate();
+    void grdRegs_LeaveCell(int col, int row);
+    void grdRegs_RightClick(int col, int row);
+    void cmdInsert_Click();
+    void cmdDelete_Click();
+    void cmdClear_Click();
+    void cmdLoad_Click();
+    void cmdSave_Click();
+    void cmdPrint_Click();
+    void optData_Click(int index);
+    void optMode_Click(int index);
+    void optTrigSource_Click(int index);
+    void chkCycles_Click();
+    void ValidateVnom();
+    void ValidateFnom();
+    void txtMode_Change();
+    void txtTrigger_Change();
+    void spnTrigger_Click(int index);
+    TransientListSettings ShownSettings() const;
+    void ShowSettings(const TransientListSettings &s, int linesRead);
+    void ShowRows(const QList<TransientRow> &rows);
+
+    QLabel *lblGrid = nullptr;
+    QLineEdit *txtComment = nullptr;
+    SpreadGrid *grdRegs = nullptr;
+    QPushButton *cmdInsert = nullptr, *cmdDelete = nullptr, *cmdLoad = nullptr, *cmdSave = nullptr;
+    QCheckBox *chkCycles = nullptr;
+    QGroupBox *fraMode = nullptr;
+    std::array<QRadioButton *, 2> optData{};
+    QLineEdit *txtVnom = nullptr, *txtFnom = nullptr;
+    QCheckBox *chkSteady = nullptr;
+    QGroupBox *fraPhase = nullptr;
+    std::array<QCheckBox *, 3> chkPhase{};
+    QLabel *lblTrigger = nullptr;
+    QLineEdit *txtTrigger = nullptr;
+    std::array<QToolButton *, 2> spnTrigger{};
+    QCheckBox *chkMonitor = nullptr;
+    QPushButton *cmdHelp = nullptr, *cmdClear = nullptr, *cmdPrint = nullptr;
+    QGroupBox *fraTrans = nullptr;
+    std::array<QRadioButton *, 2> optMode{};
+    QLineEdit *txtMode = nullptr;
+    QGroupBox *fraTrigSource = nullptr;
+    std::array<QRadioButton *, 3> optTrigSource{};
+    QGroupBox *fraStep = nullptr;
+    QRadioButton *optAuto = nullptr, *optOnce = nullptr;
+    QCheckBox *chkBanner = nullptr;
+    QPushButton *cmdStart = nullptr, *cmdStop = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    CommonDialog dlgFile;
+
+    std::unique_ptr<EventTable> mTable;
+    bool RunInProgress = false;     // set by a run; closing is refused meanwhile
+};
