@@ -15,6 +15,7 @@
 
 #include "Blocks.h"
 #include "Instrument.h"
+#include "ListSystem.h"
 #include "Profile.h"
 #include "Registry.h"
 
@@ -101,29 +102,38 @@ const CommandArea sourceArrays(KIND_SOURCE, {
          const double unit = OffsetInSeconds(c.profile) ? 1 : 1000;
          c.reply(QString::number(c.state.settings.sweepOffsetS * unit, 'f', unit == 1 ? 3 : 0));
      }},
+    // Also the start phase of a list transient, a whole turn either way.
     {"TRIGger:SYNChronize:PHASe", 1, 1, [](Call &c) {
          double degrees = 0;
-         if (c.number(0, degrees, 0, 360, 0))
+         if (c.number(0, degrees, -360, 360, 0))
              c.state.settings.triggerPhase = degrees;
      }},
     {"TRIGger:SYNChronize:PHASe?", 0, 0, [](Call &c) {
          c.reply(QString::number(c.state.settings.triggerPhase, 'f', 1));
      }},
+    // The record starts at once, at the trigger phase, or at a list point's trigger output.
     {"TRIGger:ACQuire:SOURce", 1, 1, [](Call &c) {
          int i = 0;
-         if (c.keyword(0, {QStringLiteral("IMMediate"), QStringLiteral("SYNChronize")}, i))
-             c.state.settings.acquireOnSync = i == 1;
+         if (c.keyword(0, {QStringLiteral("IMMediate"), QStringLiteral("SYNChronize"), QStringLiteral("TTLTrigger")}, i))
+             c.state.settings.acquireSource = i;
      }},
     {"TRIGger:ACQuire:SOURce?", 0, 0, [](Call &c) {
-         c.reply(c.state.settings.acquireOnSync ? QStringLiteral("SYNC") : QStringLiteral("IMM"));
+         static const QStringList answers{QStringLiteral("IMM"), QStringLiteral("SYNC"), QStringLiteral("TTLT")};
+         c.reply(answers.value(c.state.settings.acquireSource));
      }},
-    // Sequence 3 is the digitiser's: the record is taken at once.
+    // Sequence 1 is the list transient's (CommandsList.cpp); sequence 3 the digitiser's, whose
+    // record is taken at once.
     {"INITiate[:IMMediate]:SEQuence#", 0, 0, [](Call &c) {
-         if (c.suffixes.value(0) != 3) {
+         switch (c.suffixes.value(0)) {
+         case 1:
+             StartListTransient(c);
+             break;
+         case 3:
+             c.state.record = TakeRecord(c.state, c.profile);
+             break;
+         default:
              c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
-             return;
          }
-         c.state.record = TakeRecord(c.state, c.profile);
      }},
 });
 

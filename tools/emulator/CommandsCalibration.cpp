@@ -171,13 +171,6 @@ const CommandArea calibrationCommands(KIND_SOURCE, {
     {"SYSTem:TEMPerature?", 0, 0, [](Call &c) {
          c.reply(QString::number(c.profile.number(QStringLiteral("temperature"), 23), 'f', 1));
      }},
-    // The list count belongs to the transient lists; the old firmware's unlock borrows it.
-    {"LIST:COUNt", 1, 1, [](Call &c) {
-         int value = 0;
-         if (c.integer(0, value, 0, 999999))
-             c.state.settings.listCount = value;
-     }},
-    {"LIST:COUNt?", 0, 0, [](Call &c) { c.reply(QString::number(c.state.settings.listCount)); }},
 });
 
 } // namespace

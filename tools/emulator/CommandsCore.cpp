@@ -1,6 +1,7 @@
 // IEEE-488.2 common commands and the system commands every emulated instrument answers.
 #include "FirmwareTests.h"
 #include "Instrument.h"
+#include "ListSystem.h"
 #include "Profile.h"
 #include "Registry.h"
 
@@ -38,6 +39,7 @@ const CommandArea sourceSystemCommands(KIND_SOURCE, {
     {"SYSTem:RWLock", 0, 0, [](Call &c) { c.state.remote = MODE_RWLOCK; }},
     {"ABORt", 0, 0, [](Call &c) {
          ++c.state.abortCount;
+         AbortListTransient(c.state);
          AbortFirmwareTests(c.state, c.profile);
          c.state.calibration.cycleEnd = QDeadlineTimer();   // ends a calibration cycle
      }},

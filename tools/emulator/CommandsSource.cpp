@@ -14,6 +14,7 @@
 // sync.signal (0: no external sync signal, "freq:mode sens" is refused).
 #include "Instrument.h"
 #include "Profile.h"
+#include "ListSystem.h"
 #include "Registry.h"
 #include "SourceCurrent.h"
 
@@ -128,6 +129,20 @@ bool RegisterName(Call &c, int i, QString &name)
 
 constexpr int kWaveformPoints = 1024;
 
+} // namespace
+
+QString KnownShape(const InstrumentState &state, const QString &name)
+{
+    const QString upper = name.trimmed().toUpper();
+    for (const QString &s : {QStringLiteral("SINusoid"), QStringLiteral("SQUare"), QStringLiteral("CSINusoid")}) {
+        if (Registry::wordMatches(s.toLatin1(), upper.toLatin1()))
+            return s.toUpper();
+    }
+    return state.waveformNames.contains(upper) ? upper : QString();
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Settings that take one of a few words
 // ---------------------------------------------------------------------------------------------
@@ -142,7 +157,7 @@ struct WordSetting {
     int ResetSettings::*field;
 };
 
-const WordSetting kFreqMode{"[SOURce:]FREQuency:MODE", 0, {"FIX", "SENS", "AUX"}, {"FIXed", "SENSe", "AUX"}, &ResetSettings::freqMode};
+const WordSetting kFreqMode{"[SOURce:]FREQuency:MODE", 0, {"FIX", "SENS", "AUX", "LIST"}, {"FIXed", "SENSe", "AUX", "LIST"}, &ResetSettings::freqMode};
 const WordSetting kProtection{"CURRent:PROTection[:STATe]", 0, {"0", "1"}, {"OFF", "ON", "0", "1"}, &ResetSettings::currentProtection};
 const WordSetting kSense{"VOLTage:SENSe[:SOURce]", 0, {"INT", "EXT"}, {"INTernal", "EXTernal"}, &ResetSettings::externalSense};
 const WordSetting kCoupling{"SENSe:COUPling", 0.97, {"AC", "DC"}, {"AC", "DC"}, &ResetSettings::senseCouplingDc};
@@ -322,14 +337,7 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
     // Waveform of each phase
     {"FUNCtion?", 0, 0, [](Call &c) { c.reply(Selected(c).function); }},
     {"FUNCtion", 1, 1, [](Call &c) {
-         const QString name = c.string(0).trimmed().toUpper();
-         QString shape;
-         for (const QString &s : {QStringLiteral("SINusoid"), QStringLiteral("SQUare"), QStringLiteral("CSINusoid")}) {
-             if (Registry::wordMatches(s.toLatin1(), name.toLatin1()))
-                 shape = s.toUpper();
-         }
-         if (shape.isEmpty() && c.state.waveformNames.contains(name))
-             shape = name;
+         const QString shape = KnownShape(c.state, c.string(0));
          if (shape.isEmpty()) {
              c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
              return;

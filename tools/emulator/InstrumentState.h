@@ -29,12 +29,28 @@ struct PhaseOutput {
     double dcVoltage = 0;        // V, DC amplitude (CommandsPanel.cpp)
 };
 
+// The source's list system (CommandsList.cpp): up to 100 points a list; the voltage, voltage
+// slew and shape lists once per phase, the others in entry 0. Numbered as ListId (ListSystem.h).
+struct ListSettings {
+    QList<double> values[7][3];  // dwell, frequency, frequency slew, voltage, voltage slew, repeat, trigger
+    QStringList shapes[3];
+    bool freqSlewList = false;   // "freq:slew:mode list" (the frequency's own mode is freqMode)
+    bool voltList[3] = {false, false, false};       // "volt:mode list", per phase
+    bool voltSlewList[3] = {false, false, false};   // "volt:slew:mode list"
+    bool functionList[3] = {false, false, false};   // "func:mode list"
+    bool stepOnce = false;       // "list:step once": one step a trigger
+    int triggerSource = 0;       // "trig:tran:sour": 0 IMM, 1 EXT, 2 BUS
+    bool continuous = false;     // "init:cont:seq1 1" / "init:cont:name tran"
+    bool triggerOutList = false; // "outp:ttlt:sour list"
+    bool triggerOutOn = false;   // "outp:ttlt 1"
+};
+
 // Settings that *RST restores.
 struct ResetSettings {
     int phaseMode = 1;           // 1 single-phase output, 3 multi-phase output (from the profile)
     // Steady-state output (CommandsSource.cpp)
     double frequency = 60;       // Hz
-    int freqMode = 0;            // 0 fixed, 1 following the sense input (SENS), 2 AUX
+    int freqMode = 0;            // 0 fixed, 1 following the sense input (SENS), 2 AUX, 3 LIST
     double rangeVolts = 0;       // maximum of the present voltage range (low range after reset)
     int currentProtection = 0;   // 1 on
     double protectionDelay = 0.1;                    // s
@@ -51,12 +67,13 @@ struct ResetSettings {
     bool coupled = true;         // "inst:coup all": settings go to every phase
     int triggerSyncImmediate = 0;  // 1 a new frequency takes effect at once (CommandsPanel.cpp)
     bool ivraEngaged = false;    // impedance network in the output (CommandsSwitches.cpp)
-    int listCount = 1;           // "list:coun" (CommandsCalibration.cpp)
+    int listCount = 1;           // "list:coun": runs of the lists; 0 until "abort" (CommandsList.cpp)
+    ListSettings lists;
     // Digitiser (CommandsArrays.cpp)
     double samplePeriodUs = 10.4;  // sample period
     double sweepOffsetS = 0;       // record start against the trigger; negative: before it
     double triggerPhase = 0;       // degrees of phase A at which the trigger falls
-    bool acquireOnSync = false;    // "trig:acq:sour sync": the record waits for that phase
+    int acquireSource = 0;         // "trig:acq:sour": 0 IMM, 1 SYNC (waits for that phase), 2 TTLT
 };
 
 // One record of the digitiser: voltage and current of each phase, taken by "init:seq3".
@@ -127,5 +144,7 @@ struct InstrumentState {
     QList<double> harmonicPhases[2];
     FirmwareTestState firmwareTest;            // firmware test programs (CommandsDo160.cpp)
     CalibrationState calibration;
+    QDeadlineTimer transientEnd{QDeadlineTimer::Forever};   // a started list transient runs until then
+    bool transientRunning = false;             // ":init:seq1" started it; it ends in time or by "abort"
     int meterReadings = 0;       // multimeter: readings given so far (CommandsMultimeter.cpp)
 };

@@ -183,6 +183,11 @@ bool wordMatches(const QByteArray &word, const QByteArray &token)
 } // namespace Registry
 
 CommandArea::CommandArea(int kinds, std::initializer_list<CommandSpec> commands)
+    : CommandArea(kinds, QList<CommandSpec>(commands))
+{
+}
+
+CommandArea::CommandArea(int kinds, const QList<CommandSpec> &commands)
 {
     for (const CommandSpec &c : commands) {
         Registry::Entry e = Registry::parsePattern(c.pattern);

@@ -74,6 +74,8 @@ struct CommandSpec {
 // Registers the handlers of one command area for the instrument kinds in the mask (KIND_*).
 struct CommandArea {
     CommandArea(int kinds, std::initializer_list<CommandSpec> commands);
+    // A table of commands built at start-up (one entry per row of a data table).
+    CommandArea(int kinds, const QList<CommandSpec> &commands);
 };
 
 // Start values from the profile, run at start and by *RST after ResetSettings is restored.
