@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTime>
 
 double gWaitTimeScale = 1.0;
@@ -31,7 +32,11 @@ void DelayMs(float ms)
     QElapsedTimer t;
     t.start();
     const qint64 end = scaledNs(ms);
-    // "Ends with the first tick after start + ms": strictly greater, so 0 ms still spins a little.
+    // Sleeps through all but the last millisecond, so a long wait holds no core, then ends with
+    // the first tick after start + ms: strictly greater, so 0 ms still spins a little.
+    constexpr qint64 kSpinNs = 1000000;
+    for (qint64 left = end - t.nsecsElapsed(); left > 2 * kSpinNs; left = end - t.nsecsElapsed())
+        QThread::usleep(static_cast<unsigned long>((left - kSpinNs) / 1000));
     while (t.nsecsElapsed() <= end) {
     }
 }

@@ -2,7 +2,7 @@
 // window system responsive so Stop and Abort buttons work during long operations.
 #pragma once
 
-// Busy wait of at least ms milliseconds; processes no window events.
+// Wait of at least ms milliseconds that processes no window events (it sleeps, holding no core).
 void DelayMs(float ms);
 
 // Waits s seconds while processing window events on every pass (at least one pass).

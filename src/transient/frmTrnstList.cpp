@@ -9,10 +9,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -20,14 +23,17 @@
 #include <cmath>
 #include <limits>
 
+#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/Waits.h"
 #include "link/ModelDefaults.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "platform/StringTable.h"
+#include "measure/Globals.h"
 #include "transient/Globals.h"
 #include "transient/ListGrid.h"
 
@@ -40,6 +46,10 @@ constexpr int kDesignHeight = 5955;
 constexpr int kGridWidth = 10605;
 constexpr int kGridHeight = 4095;
 constexpr int kMaxRepeat = 99999;
+constexpr float kFirstPollDelayMs = 300;
+constexpr float kPollDelayMs = 500;
+constexpr int kQuerySeconds = 2;
+constexpr int kUnansweredPolls = 3;     // empty status replies in a row: the source stopped answering
 
 const QString kFilter = QStringLiteral("Transient List File (*.TRL)|*.TRL|All Files (*.*)|*.*");
 const QString kExtension = QStringLiteral(".trl");
@@ -238,16 +248,16 @@ void frmTrnstList::BuildMenus()
     entry(edit, "mnuEInsert", "1027", &frmTrnstList::mnuEInsert_Click);
     entry(edit, "mnuEDelete", "1028", &frmTrnstList::mnuEDelete_Click);
 
-    // Running the lists on the source comes with the download; the entries stand in their
-    // design state until then.
     QMenu *transient = menuBar()->addMenu(QStringLiteral("1060"));
     transient->setObjectName(QStringLiteral("mnuTrans"));
-    entry(transient, "mnuTRun", "1061", nullptr);
-    mnuTStop = entry(transient, "mnuTStop", "1062", nullptr);
+    mnuTRun = entry(transient, "mnuTRun", "1061", &frmTrnstList::RunLists);
+    mnuTStop = entry(transient, "mnuTStop", "1062", &frmTrnstList::StopLists);
     mnuTStop->setEnabled(false);
     transient->addSeparator();
-    entry(transient, "mnuTRead", "1063", nullptr);
-    entry(transient, "mnuTWrite", "1064", nullptr);
+    entry(transient, "mnuTRead", "1063", &frmTrnstList::ReadSourceListClick);
+    entry(transient, "mnuTWrite", "1064", &frmTrnstList::WriteSourceList);
+    connect(cmdStart, &QPushButton::clicked, this, &frmTrnstList::RunLists);
+    connect(cmdStop, &QPushButton::clicked, this, &frmTrnstList::StopLists);
 
     QAction *help = menuBar()->addAction(QStringLiteral("1090"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -266,6 +276,9 @@ void frmTrnstList::Form_Activate()
     Initialize_Grid();
     grdTransList->viewport()->update();
     ListsToGrid(*grdTransList, gDirectLists);
+    // During a run the poll loop owns the link; the box keeps the count the run was sent.
+    if (!mRunning)
+        txtRepeat->setText(ReadRepeatCount());
     ShowOutputState(this);
 }
 
@@ -493,4 +506,174 @@ void frmTrnstList::mnuFAs_Click()
                != vbYes)
         return;
     SaveListFile(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transient menu, Start and Stop
+// ---------------------------------------------------------------------------------------------
+
+ListRunSettings frmTrnstList::RunSettings() const
+{
+    ListRunSettings s;
+    for (int i = 0; i < 4; ++i)
+        s.select[i] = chkSelect[i]->isChecked();
+    s.stepAuto = optAuto->isChecked();
+    s.repeatText = txtRepeat->text();
+    s.trigSource = 0;
+    for (int i = 0; i < 3; ++i)
+        if (optTrigSource[i]->isChecked())
+            s.trigSource = i;
+    s.retrigger = chkRetrigger->isChecked();
+    s.startAt = optPhaseAngle[1]->isChecked();
+    s.phaseAngleText = txtPhaseAngle->text();
+    return s;
+}
+
+void frmTrnstList::WriteSourceList()
+{
+    GridToLists(*grdTransList, gDirectLists);
+    SendDefaultLists();
+    DownloadLists(gDirectLists, RunSettings());
+}
+
+void frmTrnstList::ReadSourceListClick()
+{
+    ReadSourceLists(gDirectLists);
+    ClearListGrid(*grdTransList);
+    ListsToGrid(*grdTransList, gDirectLists);
+    txtRepeat->setText(ReadRepeatCount());
+}
+
+void frmTrnstList::RunLists()
+{
+    if (mRunning)
+        return;
+    // Run from the menu leaves the focus in the box: the count is sent as the rule makes it.
+    ValidateRepeatCount();
+    GridToLists(*grdTransList, gDirectLists);
+    SendDefaultLists();
+    const ListRunSettings settings = RunSettings();
+    ConfigureListTrigger(gDirectLists, settings);
+    if (!DownloadLists(gDirectLists, settings))
+        return;
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty()) {
+        MsgBox(QStringLiteral("Programming Error. Transient run aborted.\r\n") + errors, vbExclamation);
+        return;
+    }
+    RunListTransient();
+}
+
+void frmTrnstList::StopLists()
+{
+    mStopFlag = true;
+    // A command sent while a query waits for its reply would be dropped: the poll loop stops the
+    // transient as soon as its query returns.
+    if (QueryUnderWay())
+        mStopPending = true;
+    else
+        StopListTransient();
+}
+
+void frmTrnstList::ShowRunning(bool running)
+{
+    cmdStart->setEnabled(!running);
+    mnuTRun->setEnabled(!running);
+    cmdStop->setEnabled(running);
+    mnuTStop->setEnabled(running);
+}
+
+void frmTrnstList::RunListTransient()
+{
+    ShowRunning(true);
+    mRunning = true;
+    mClosing = false;
+    mStopPending = false;
+    // In simulation the loop polls once and ends.
+    mStopFlag = gInterfaceType == 0;
+
+    SendCommand(0, QStringLiteral("outp 1"));
+    DelayMs(float(gRelayHoldOffMs));
+    gSteadyState.OutputOn = 1;
+    ShowOutputState(this);
+    if (ListPointCount(gDirectLists, 14) > 0) {
+        SendCommand(0, QStringLiteral(":init:seq3"));
+        SendCommand(0, QStringLiteral(":init:seq1"));
+        gTransientArmed = true;
+    } else {
+        SendCommand(0, QStringLiteral(":init:seq1"));
+    }
+    StatusBar1->showMessage(QStringLiteral("Transient in progress, polling status..."));
+    DelayMs(kFirstPollDelayMs);
+
+    const QPointer<frmTrnstList> self(this);
+    int unanswered = 0;
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (!self || mClosing)
+            return;     // closing stopped the run; the window is left alone
+        DelayMs(kPollDelayMs);
+        const QString state = QuerySource(0, QStringLiteral("trig:stat?"), kQuerySeconds);
+        if (!self)
+            return;
+        if (mClosing) {
+            // Closed while this query waited: the stop and the fixed modes could not go out then.
+            if (mStopPending) {
+                mStopPending = false;
+                StopListTransient();
+                if (gInterfaceType != 0)
+                    SetFixedModes();
+            }
+            return;
+        }
+        if (mStopPending) {
+            mStopPending = false;
+            StopListTransient();
+        }
+        if (state.left(4) == QLatin1String("IDLE") || mStopFlag)
+            break;
+        // An empty reply is no answer, never the end of the run.
+        unanswered = state.isEmpty() ? unanswered + 1 : 0;
+        if (unanswered >= kUnansweredPolls) {
+            const QString message = QStringLiteral("The AC source stopped answering. Transient run ended.");
+            StatusBar1->showMessage(message);
+            MsgBox(message, vbExclamation);
+            StopListTransient();
+            return;
+        }
+    }
+    StatusBar1->showMessage(QStringLiteral("Transient execution completed."));
+    StopListTransient();
+}
+
+void frmTrnstList::StopListTransient()
+{
+    ShowRunning(false);
+    mRunning = false;
+    SendCommand(0, QStringLiteral("abort"));
+    DelayMs(200);
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty()) {
+        const QString text = QStringLiteral("Source Error: \r\n") + errors;
+        MsgBox(text, vbExclamation);
+        StatusBar1->showMessage(text);
+    }
+}
+
+void frmTrnstList::closeEvent(QCloseEvent *event)
+{
+    // A run is stopped first; its poll loop then ends without touching the window.
+    if (mRunning) {
+        mStopFlag = true;
+        mClosing = true;
+        if (QueryUnderWay()) {
+            mStopPending = true;   // the poll loop stops the run and sets the fixed modes
+            QMainWindow::closeEvent(event);
+            return;
+        }
+        StopListTransient();
+    }
+    if (gInterfaceType != 0)
+        SetFixedModes();
+    QMainWindow::closeEvent(event);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/FileDialogs.h"
 #include "transient/DirectListFile.h"
+#include "transient/ListRun.h"
 
 class QAction;
 class QCheckBox;
@@ -38,9 +39,12 @@ public:
     bool LoadListFile(const QString &path);
     // The grid's width in twips, which the column widths divide.
     double GridWidthTwips() const { return mGridWidthTwips; }
+    // A list transient is running (from Start until the source is idle or Stop).
+    bool Running() const { return mRunning; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -57,6 +61,16 @@ private:
     void mnuEDelete_Click();
     DirectListSettings ShownSettings() const;
     void ShowSettings(const DirectListSettings &s);
+
+    // Transient menu, Start and Stop
+    ListRunSettings RunSettings() const;
+    void RunLists();
+    void StopLists();
+    void WriteSourceList();
+    void ReadSourceListClick();
+    void RunListTransient();
+    void StopListTransient();
+    void ShowRunning(bool running);
 
     QGroupBox *fraTrigSource = nullptr;
     std::array<QRadioButton *, 3> optTrigSource{};
@@ -77,8 +91,13 @@ private:
     QPushButton *cmdStart = nullptr;
     QPushButton *cmdStop = nullptr;
     QStatusBar *StatusBar1 = nullptr;
+    QAction *mnuTRun = nullptr;
     QAction *mnuTStop = nullptr;
     CommonDialog dlgTransFile;
 
     double mGridWidthTwips = 10605;
+    bool mStopFlag = false;      // asks the poll loop of a run to end
+    bool mRunning = false;
+    bool mStopPending = false;   // Stop came while a query waited: the poll loop stops on its return
+    bool mClosing = false;       // the window closed during a run: the poll loop leaves it alone
 };

@@ -22,6 +22,7 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "DirectListWindow.h"
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/GridTest.h"
@@ -81,27 +82,11 @@ class TestFrmTrnstList : public QObject {
 
     void Open()
     {
-        form = new frmTrnstList;
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        OpenDirectListEditor(form);
         grid = Child<SpreadGrid>(form, "grdTransList");
     }
 
     // Another window of the program takes the focus, then the editor takes it back.
-    void VisitAnotherWindow()
-    {
-        QWidget other;
-        other.setObjectName(QStringLiteral("frmOther"));
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        other.close();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form));
-        QCoreApplication::processEvents();
-    }
-
     QLineEdit *Box(const char *name) { return Child<QLineEdit>(form, name); }
     QCheckBox *Select(int i) { return Child<QCheckBox>(form, QStringLiteral("chkSelect_%1").arg(i)); }
     QRadioButton *Option(const QString &name) { return Child<QRadioButton>(form, name); }
@@ -222,7 +207,7 @@ private slots:
         TypeIntoCell(*grid, 6, 2, QStringLiteral("SQUARE"));
         for (int r = 1; r <= 100; ++r)
             grid->SetValue(13, r, r % 7);
-        VisitAnotherWindow();
+        VisitAnotherWindow(form);
         QCOMPARE(ListPointCount(gDirectLists, 1), 3);
         QCOMPARE(gDirectLists[1][3].toText(), QStringLiteral("3.5"));
         QCOMPARE(ListPointCount(gDirectLists, 6), 2);
@@ -242,7 +227,7 @@ private slots:
         Open();
         QCOMPARE(grid->Text(1, 1), QStringLiteral("5.000"));
         TypeIntoCell(*grid, 1, 1, QStringLiteral("7"));
-        VisitAnotherWindow();
+        VisitAnotherWindow(form);
         QCOMPARE(grid->Text(1, 1), QStringLiteral("7.000"));
         QCOMPARE(grid->Text(1, 2), QStringLiteral("6.000"));
     }
@@ -254,12 +239,12 @@ private slots:
         TypeIntoCell(*grid, 2, 1, QStringLiteral("50"));
         Select(0)->setChecked(true);
         gSteadyState.DcMode = 1;
-        VisitAnotherWindow();
+        VisitAnotherWindow(form);
         QVERIFY(grid->ColHidden(2));
         QVERIFY(!Select(0)->isVisible());
         QVERIFY(Select(0)->isChecked());
         QCOMPARE(grid->Text(2, 1), QStringLiteral("50.00"));
-        VisitAnotherWindow();
+        VisitAnotherWindow(form);
         QCOMPARE(ListPointCount(gDirectLists, 2), 1);
     }
 
@@ -268,7 +253,7 @@ private slots:
         Open();
         TypeIntoCell(*grid, 4, 1, QStringLiteral("115"));
         TypeIntoCell(*grid, 4, 2, QStringLiteral("0"));
-        VisitAnotherWindow();
+        VisitAnotherWindow(form);
         form->close();
         delete form;
         Open();
@@ -574,7 +559,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(form->GridWidthTwips(), 1000.0 * 15 - 270);
         QCOMPARE(grid->width(), (1000 * 15 - 270) / 15);
-        VisitAnotherWindow();
+        VisitAnotherWindow(form);
         QVERIFY(qAbs(grid->ColWidth(1) - (1000.0 * 15 - 270) / 800) < 1e-9);
     }
 };
