@@ -156,17 +156,17 @@ private slots:
         QCOMPARE(plain(QStringLiteral("syst:err?")), QStringLiteral("-113,\"Undefined header\""));
     }
 
-    // Dwell 2 s + 1 s x 3 (repeat 2), twice, at a hundredth of the time: 100 ms.
+    // Dwell 6 s + 3 s x 3 (repeat 2), twice, at a hundredth of the time: 300 ms.
     void transientRunsForItsTime()
     {
-        Ask(QStringLiteral("list:dwell 2,1;:list:rep 0,2;:list:ttlt 1;:list:coun 2;:trig:tran:sour imm"));
+        Ask(QStringLiteral("list:dwell 6,3;:list:rep 0,2;:list:ttlt 1;:list:coun 2;:trig:tran:sour imm"));
         QCOMPARE(Ask(QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QElapsedTimer t;
         t.start();
         Ask(QStringLiteral(":init:seq1"));
         QCOMPARE(Ask(QStringLiteral("trig:stat?")), QStringLiteral("BUSY"));
         QTRY_COMPARE_WITH_TIMEOUT(Ask(QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), 2000);
-        QVERIFY(t.elapsed() >= 100);
+        QVERIFY(t.elapsed() >= 300);
         QCOMPARE(Error(), kNoError);
     }
 

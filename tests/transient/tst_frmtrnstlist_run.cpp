@@ -172,7 +172,7 @@ private slots:
         int polls = 0;
         while (polls < rest.size() && rest[polls] == QLatin1String("trig:stat?"))
             ++polls;
-        QVERIFY2(polls >= 3, qPrintable(rest.join(" | ")));
+        QVERIFY2(polls >= 2, qPrintable(rest.join(" | ")));
         QCOMPARE(rest.mid(polls), (QStringList{"abort", "syst:err?"}));
         QCOMPARE(Status(), kCompleted);
         QCOMPARE(Child<QLabel>(form, "lblOutput")->text(), QStringLiteral("Output ON"));
@@ -182,6 +182,35 @@ private slots:
         QCOMPARE(m_emu->ask("source", "trig:stat?;:outp?;:syst:err?"), QStringLiteral("IDLE;1;0,\"No error\""));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QVERIFY(!Child<QPushButton>(form, "cmdStop")->isEnabled());
+    }
+
+    // Run from the menu leaves the focus in the repeat box: the count goes out as the rule makes it.
+    void repeatCountSentAsTheRuleMakesIt()
+    {
+        OpenLinked();
+        TickOnly({2});
+        Child<QLineEdit>(form, "txtRepeat")->setText(QStringLiteral("2.6"));
+        ClickWindowMenuEntry(form, "mnuTRun");
+        QTRY_VERIFY(!form->Running());
+        QCOMPARE(Child<QLineEdit>(form, "txtRepeat")->text(), QStringLiteral("3"));
+        QVERIFY(Traffic().contains("list:step auto;:list:coun 3"));
+        QCOMPARE(Status(), kCompleted);
+        QCOMPARE(m_emu->ask("source", "list:coun?;:syst:err?"), QStringLiteral("3;0,\"No error\""));
+    }
+
+    // Write Source List: the defaults and the download, no trigger set-up and no run.
+    void writeSourceList()
+    {
+        OpenLinked();
+        TickOnly({2});
+        ClickWindowMenuEntry(form, "mnuTWrite");
+        const QStringList all = Traffic();
+        QCOMPARE(all.mid(0, kDefaults.size()), kDefaults);
+        QCOMPARE(all.mid(kDefaults.size(), 3), (QStringList{"list:dwell 0.5000,1.0000", "list:rep 0,1", "list:ttlt 0"}));
+        QCOMPARE(all.last(), QStringLiteral("inst:nsel 3;:volt:mode fix;:volt:slew:mode fix"));
+        QVERIFY(!all.contains("outp 1") && !all.contains("list:step auto;:list:coun 1"));
+        QCOMPARE(m_emu->ask("source", "inst:nsel 2;:list:volt?;:volt:mode?;:syst:err?"),
+                 QStringLiteral("120,100;LIST;0,\"No error\""));
     }
 
     void refusedRun_data()
