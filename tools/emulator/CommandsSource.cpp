@@ -193,14 +193,16 @@ CommandSpec FreqModeCommand()
 {
     return {kFreqMode.header, 1, 1, [](Call &c) {
                 int i = 0;
-                if (!c.keyword(0, {QStringLiteral("FIXed"), QStringLiteral("SENSe"), QStringLiteral("AUX"), QStringLiteral("EXTernal")}, i))
+                if (!c.keyword(0, {QStringLiteral("FIXed"), QStringLiteral("SENSe"), QStringLiteral("AUX"), QStringLiteral("EXTernal"),
+                                   QStringLiteral("LIST")}, i))
                     return;
                 if (i == 1 && c.profile.integer(QStringLiteral("sync.signal"), 1) == 0) {
                     c.error(ScpiError::SettingsConflict, QStringLiteral("Settings conflict;No sync signal"));
                     c.state.settings.freqMode = 0;
                     return;
                 }
-                c.state.settings.freqMode = i == 3 ? 2 : i;
+                // EXT is the AUX clock; LIST steps through the frequency list (CommandsList.cpp).
+                c.state.settings.freqMode = i == 3 ? 2 : i == 4 ? 3 : i;
             }};
 }
 
