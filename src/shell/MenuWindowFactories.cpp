@@ -24,6 +24,7 @@
 #include "shell/frmSelfTest.h"
 #include "transient/frmMacro.h"
 #include "transient/frmTrans.h"
+#include "transient/frmModulation.h"
 #include "transient/frmTrnstList.h"
 
 namespace {
@@ -63,6 +64,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmGuiSettings", &Create<frmGuiSettings>},
         {"frmAbout", &Create<frmAbout>},
         {"frmMacro", &Create<frmMacro>},
+        {"frmModulation", &Create<frmModulation>},
     };
     return rows;
 }

@@ -27,7 +27,6 @@ struct StandInRow {
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
     {"frmSequencer", "Output Sequencer"},
-    {"frmModulation", "Modulation"},
     {"frmRZqs", "Calibration Report"},
     {"frmCalCheck", "Check Output"},
     {"frmHarmgen", "Harmonics"},
