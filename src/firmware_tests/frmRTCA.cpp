@@ -843,12 +843,8 @@ void frmRTCA::mnuFOpen_Click()
     if (!dlgTestFile.ShowOpen(this))
         return;
     const QString path = WithDefaultExtension(dlgTestFile.FileName, kExtension);
-    if (!FileNameFromPath(path).contains(kExtension, Qt::CaseInsensitive)) {
-        MsgBox(QStringLiteral("File type selected is not a valid for this test mode.\r\n"
-                              "EN 61000-4 file type must be .160."),
-               vbInformation);
+    if (!CheckOpenedFileType(path, kExtension))
         return;
-    }
     const bool loaded = LoadTestFile(*this, path);
     cmdPrint->setEnabled(false);
     mnuFPrint->setEnabled(false);

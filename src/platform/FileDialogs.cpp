@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "platform/MsgBox.h"
+
 namespace {
 
 struct SeamState {
@@ -232,6 +234,16 @@ QString WithDefaultExtension(const QString &path, const QString &extension)
     if (QFileInfo(path).fileName().contains(u'.'))
         return path;
     return path + extension;
+}
+
+bool CheckOpenedFileType(const QString &path, const QString &extension)
+{
+    if (QFileInfo(path).fileName().contains(extension, Qt::CaseInsensitive))
+        return true;
+    MsgBox(QStringLiteral("File type selected is not a valid for this test mode.\r\nEN 61000-4 file type must be ")
+               + extension + QLatin1Char('.'),
+           vbInformation);
+    return false;
 }
 
 bool IsCommonDialog(const QWidget *w)

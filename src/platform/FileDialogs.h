@@ -55,6 +55,11 @@ bool UseDefaultPrinter(QPrinter &printer);
 // point; a point in a folder's name ("~/.local/...", "my.setups/...") does not count.
 QString WithDefaultExtension(const QString &path, const QString &extension);
 
+// The Open handlers' check of a chosen file: true when the file's own name holds extension (".mod",
+// any letter case); otherwise says "File type selected is not a valid for this test mode." and
+// that the file type must be extension, and returns false.
+bool CheckOpenedFileType(const QString &path, const QString &extension);
+
 // A dialog shown by CommonDialog (file, printer set-up or colour): handing the focus back from
 // one is no return from another window of the program.
 bool IsCommonDialog(const QWidget *w);

@@ -466,13 +466,7 @@ void frmModulation::mnuFOpen_Click()
     if (!dlgTestFile.ShowOpen(this))
         return;
     const QString path = WithDefaultExtension(dlgTestFile.FileName, kExtension);
-    if (!QFileInfo(path).fileName().contains(kExtension, Qt::CaseInsensitive)) {
-        MsgBox(QStringLiteral("File type selected is not a valid for this test mode.\r\nEN 61000-4 file type must be ")
-                   + kExtension + QLatin1Char('.'),
-               vbInformation);
-        return;
-    }
-    if (!LoadModulationFile(path))
+    if (!CheckOpenedFileType(path, kExtension) || !LoadModulationFile(path))
         return;
     mChanged = false;
     mFileName = path;

@@ -473,12 +473,8 @@ void frmTrnstList::mnuFOpen_Click()
     if (!dlgTransFile.ShowOpen(this))
         return;
     const QString path = WithListExtension(dlgTransFile.FileName);
-    if (!QFileInfo(path).fileName().contains(kExtension, Qt::CaseInsensitive)) {
-        MsgBox(QStringLiteral("File type selected is not a valid for this test mode.\r\nEN 61000-4 file type must be ")
-                   + kExtension + QLatin1Char('.'),
-               vbInformation);
+    if (!CheckOpenedFileType(path, kExtension))
         return;
-    }
     LoadListFile(path);
 }
 
