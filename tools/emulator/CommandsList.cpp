@@ -251,11 +251,20 @@ const CommandArea listCommands(KIND_SOURCE, {
          if (c.keyword(0, {QStringLiteral("IMMediate"), QStringLiteral("EXTernal"), QStringLiteral("BUS")}, i))
              c.state.settings.lists.triggerSource = i;
      }},
+    // The number of triggers a transient waits for; NONE (0) leaves it unbounded.
+    {"TRIGger:COUNt", 1, 1, [](Call &c) {
+         int n = 0;
+         if (Registry::wordMatches("NONE", c.params[0].toUpper()))
+             c.state.settings.lists.triggerCount = 0;
+         else if (c.integer(0, n, 0, 999999))
+             c.state.settings.lists.triggerCount = n;
+     }},
+    {"TRIGger:COUNt?", 0, 0, [](Call &c) { c.reply(QString::number(c.state.settings.lists.triggerCount)); }},
     {"TRIGger:TRANsient:SOURce?", 0, 0, [](Call &c) {
          static const QStringList answers{QStringLiteral("IMM"), QStringLiteral("EXT"), QStringLiteral("BUS")};
          c.reply(answers.value(c.state.settings.lists.triggerSource));
      }},
-    {"INITiate:CONTinuous:SEQuence#", 1, 1, [](Call &c) {
+    {"INITiate:CONTinuous[:SEQuence#]", 1, 1, [](Call &c) {
          bool on = false;
          if (c.suffixes.value(0) != 1) {
              c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
@@ -264,7 +273,7 @@ const CommandArea listCommands(KIND_SOURCE, {
          if (HasFirmware(c, kInitContinuousFrom) && c.boolean(0, on))
              c.state.settings.lists.continuous = on;
      }},
-    {"INITiate:CONTinuous:SEQuence#?", 0, 0, [](Call &c) {
+    {"INITiate:CONTinuous[:SEQuence#]?", 0, 0, [](Call &c) {
          if (HasFirmware(c, kInitContinuousFrom))
              c.reply(c.state.settings.lists.continuous ? QStringLiteral("1") : QStringLiteral("0"));
      }},

@@ -40,6 +40,7 @@ struct ListSettings {
     bool functionList[3] = {false, false, false};   // "func:mode list"
     bool stepOnce = false;       // "list:step once": one step a trigger
     int triggerSource = 0;       // "trig:tran:sour": 0 IMM, 1 EXT, 2 BUS
+    int triggerCount = 0;        // "trig:coun": triggers a transient takes; NONE 0
     bool continuous = false;     // "init:cont:seq1 1" / "init:cont:name tran"
     bool triggerOutList = false; // "outp:ttlt:sour list"
     bool triggerOutOn = false;   // "outp:ttlt 1"
