@@ -82,7 +82,9 @@ struct Library {
         if (handle && path == libraryPath)
             return true;
         unload();
-        handle = dlopen(libraryPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        // No RTLD_DEEPBIND: the program exports none of its symbols, so the library's own
+        // status variables stay its own without it, and the sanitizer runtimes refuse the flag.
+        handle = dlopen(libraryPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             return false;
         path = libraryPath;

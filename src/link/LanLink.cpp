@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include "link/Globals.h"
+#include "link/Waits.h"
 
 int gLanTimeout = 0;
 QString gLastLanCommand;
@@ -46,7 +47,7 @@ void pollForData(QTcpSocket &socket, int timeoutMs)
             return;
         QElapsedTimer t;
         t.start();
-        // Wakes as soon as data comes; a wait that ends early without data spins out the step.
+        // Wakes as soon as data comes; a wait that ends early without data sleeps out the step.
         if (!socket.waitForReadyRead(step) && socket.state() == QAbstractSocket::ConnectedState)
             LanDelayMs(step - t.elapsed());
     }
@@ -193,10 +194,9 @@ QString LanStateText(const QTcpSocket &socket)
 
 void LanDelayMs(qint64 ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() <= ms) {
-    }
+    // Counted in nanoseconds: a count of whole milliseconds would stretch a pause of 0 to the
+    // next tick, a millisecond on every reply.
+    SleepNs(ms * 1000000);
 }
 
 void LanConnect(QTcpSocket &socket, const QString &host, int port)

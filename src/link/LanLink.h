@@ -45,7 +45,8 @@ constexpr int kLanConnected = 7;
 QString LanStateText(const QTcpSocket &socket);
 QString LanStateName(int state);
 
-// Busy wait of ms milliseconds on a monotonic clock; no window events.
+// Pause of ms milliseconds on a monotonic clock (the thread sleeps; 0 returns at once); no
+// window events.
 void LanDelayMs(qint64 ms);
 
 // Starts connecting Winsock1-style socket to host:port (returns at once; poll LanState).

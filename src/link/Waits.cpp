@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTime>
-#include <algorithm>
+
+#include <chrono>
+#include <thread>
 
 double gWaitTimeScale = 1.0;
 
@@ -28,15 +30,20 @@ void processEventsOnce()
 
 } // namespace
 
+void SleepNs(qint64 ns)
+{
+    if (ns <= 0)
+        return;
+    // The thread sleeps on the monotonic clock; the system wakes it within its timer slack (tens
+    // of microseconds), and a wake-up before the deadline (a signal) sleeps again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns);
+    while (std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_until(deadline);
+}
+
 void DelayMs(float ms)
 {
-    QElapsedTimer t;
-    t.start();
-    const qint64 end = scaledNs(ms);
-    // "Ends with the first tick after start + ms": strictly greater. The thread sleeps in short
-    // slices meanwhile, so a wait of seconds (after a reset of the source) holds no core.
-    for (qint64 now = t.nsecsElapsed(); now <= end; now = t.nsecsElapsed())
-        QThread::usleep(static_cast<unsigned long>(std::min<qint64>((end - now) / 1000 + 1, 1000)));
+    SleepNs(scaledNs(ms));
 }
 
 void WaitSeconds(float s)

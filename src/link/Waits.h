@@ -1,9 +1,17 @@
-// Every wait of the station: the busy wait that paces commands, and the waits that keep the
-// window system responsive so Stop and Abort buttons work during long operations.
+// Every wait of the station: the pause that paces commands (it sleeps, processing no events), and
+// the waits that keep the window system responsive so Stop and Abort buttons work during long
+// operations.
 #pragma once
 
-// Waits at least ms milliseconds without processing window events (the thread sleeps).
+#include <QtGlobal>
+
+// Pause of at least ms milliseconds (scaled by gWaitTimeScale) that processes no window events;
+// the thread sleeps, so the pause costs no processor time, and 0 ms returns at once.
 void DelayMs(float ms);
+
+// Sleeps at least ns nanoseconds (not scaled), waking within a millisecond of the deadline;
+// processes no window events. 0 or less returns at once.
+void SleepNs(qint64 ns);
 
 // Waits s seconds while processing window events on every pass (at least one pass).
 void WaitSeconds(float s);

@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(ElapsedSeconds(now, start), expected);
     }
 
-    void delayMsIsBusyAndAtLeastAsLong()
+    void delayMsProcessesNoEventsAndIsAtLeastAsLong()
     {
         bool fired = false;
         QTimer::singleShot(0, [&] { fired = true; });
@@ -35,7 +35,7 @@ private slots:
         const qint64 took = t.elapsed();
         QVERIFY(took >= 20);
         QVERIFY(took < 200);
-        QVERIFY(!fired); // no event ran during the busy wait
+        QVERIFY(!fired); // no event ran during the pause
         QCoreApplication::processEvents();
         QVERIFY(fired);
     }
