@@ -413,6 +413,11 @@ void ResetReadBacks()
     Rb() = ReadBackState{};
 }
 
+bool SourceLinkGone()
+{
+    return LinkGone();
+}
+
 namespace ReadBackSeam {
 void SetReplySource(std::function<QString(const QString &)> replies, std::function<bool()> linkGone)
 {

@@ -91,6 +91,10 @@ bool TakeReplyNumber(const QString &query, const QString &reply, ReplyBound boun
 // The present read-back has stopped: the source stopped answering or the link is gone (the
 // station then goes on in simulation and says so through ShowLinkChanged).
 bool ReadBackStopped();
+// The link under the last command or query has gone: the socket closed, the serial device hung
+// up, or no listener at the GPIB address. A run that sends without reading uses it to tell a lost
+// link from a run that completed.
+bool SourceLinkGone();
 // Forgets the read-backs' silence count and pending reports (tests).
 void ResetReadBacks();
 

@@ -27,6 +27,8 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -358,7 +360,13 @@ void frmModulation::RunModulation(int index)
         SendCommand(0, QStringLiteral("abort"));
         SendCommand(0, ModulationLevelCommand(index, r, r.Average, dc));
         StoreModulationAverage(index, r, dc);
-        ShowStatus(mAbort ? QStringLiteral("Modulation aborted by operator") : QStringLiteral("Modulation run time completed"));
+        // A link that went during the run is said so, never shown as a completed run.
+        if (mAbort)
+            ShowStatus(QStringLiteral("Modulation aborted by operator"));
+        else if (SourceLinkGone())
+            ShowStatus(kLinkLostText + LinkStatusText() + QStringLiteral(")."));
+        else
+            ShowStatus(QStringLiteral("Modulation run time completed"));
     }
 
     SendCommand(0, QStringLiteral("abort"));

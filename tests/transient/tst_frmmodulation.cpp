@@ -409,7 +409,8 @@ private slots:
         QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
     }
 
-    // A source that drops the link: the run still ends on time, and Start is back.
+    // A source that drops the link: the run still ends on time, Start is back, and the status
+    // says the link was lost, not that the run completed.
     void droppedLinkNeverHangs()
     {
         Connect(Shape::ThreePhase);
@@ -422,6 +423,7 @@ private slots:
         QVERIFY(t.elapsed() < 15000);
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 0);
+        QVERIFY2(Status().startsWith(QStringLiteral("The connection to the AC source was lost (")), qPrintable(Status()));
     }
 
     // Closing during a run aborts it at once; the window goes once the run has unwound, and
