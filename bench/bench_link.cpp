@@ -19,6 +19,7 @@
 #include "link/SampleArrays.h"
 #include "link/SourceQueries.h"
 #include "link/SourceTestLink.h"
+#include "link/Waits.h"
 
 namespace {
 
@@ -120,6 +121,13 @@ void LanReplyPause(benchmark::State &state)
     ResetSourceTestLinks();
 }
 
+// A wait that keeps the window answering (Stop, Abort) while a test step runs its course.
+void EventWait(benchmark::State &state)
+{
+    for (auto _ : state)
+        WaitSeconds(0.1f);
+}
+
 // A block reply of blocks 256-sample blocks as the source sends it: binary (4 bytes a sample,
 // most significant first) or hexadecimal (8 digits a sample).
 QByteArray ArrayReply(int blocks, bool hex)
@@ -178,6 +186,9 @@ void Register()
     benchmark::RegisterBenchmark("lan_reply_pause_100ms", LanReplyPause)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(10)
         ->Repetitions(3)->ReportAggregatesOnly();
+    benchmark::RegisterBenchmark("event_wait_100ms", EventWait)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(10)
+        ->Repetitions(3)->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("decode/binary_16_blocks", DecodeArray, 16, false)
         ->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("decode/hex_8_blocks", DecodeArray, 8, true)
@@ -201,6 +212,9 @@ void PrintSummary(const BenchSummary &summary)
     }
     if (summary.figure("lan_reply_pause_100ms", f))
         std::printf("LAN query with the 100 ms pause before the reply: %s, processor time %s (under 5 ms)\n",
+                    FormatSeconds(f.realSeconds).c_str(), FormatSeconds(f.cpuSeconds).c_str());
+    if (summary.figure("event_wait_100ms", f))
+        std::printf("A 100 ms wait that processes window events: %s, processor time %s\n",
                     FormatSeconds(f.realSeconds).c_str(), FormatSeconds(f.cpuSeconds).c_str());
     if (summary.figure("decode/binary_16_blocks", f))
         std::printf("Decoding a 16-block binary sample array (4096 samples): %s\n", FormatSeconds(f.realSeconds).c_str());

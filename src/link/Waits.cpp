@@ -28,6 +28,16 @@ void processEventsOnce()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Between two passes over the window events the thread sleeps for up to a millisecond, so a long
+// wait keeps the window answering (Stop, Abort) without keeping a processor core busy.
+constexpr qint64 kEventSliceNs = 1000000;
+
+void sleepSlice(const QElapsedTimer &t, qint64 end)
+{
+    const qint64 left = end - t.nsecsElapsed();
+    SleepNs(left < kEventSliceNs ? left : kEventSliceNs);
+}
+
 } // namespace
 
 void SleepNs(qint64 ns)
@@ -51,9 +61,12 @@ void WaitSeconds(float s)
     QElapsedTimer t;
     t.start();
     const qint64 end = scaledNs(double(s) * 1000.0);
-    do {
+    for (;;) {
         processEventsOnce();
-    } while (t.nsecsElapsed() <= end);
+        if (t.nsecsElapsed() > end)
+            break;
+        sleepSlice(t, end);
+    }
 }
 
 float ElapsedSeconds(float now, float start)
@@ -74,9 +87,12 @@ void WaitWithAbort(float &seconds, int &abort)
     QElapsedTimer t;
     t.start();
     const qint64 end = scaledNs(double(seconds) * 1000.0);
-    do {
+    for (;;) {
         processEventsOnce();
-    } while (t.nsecsElapsed() < end && abort == 0);
+        if (t.nsecsElapsed() >= end || abort != 0)
+            break;
+        sleepSlice(t, end);
+    }
 }
 
 void WaitMs(float ms)
