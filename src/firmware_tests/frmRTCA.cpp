@@ -34,6 +34,7 @@
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
+#include "platform/ResControls.h"
 #include "platform/StringTable.h"
 #include "report/WordReport.h"
 #include "shell/Settings.h"
@@ -70,29 +71,12 @@ void HideAndClear(QCheckBox *box)
     box->setCheckState(Qt::Unchecked);
 }
 
-QLabel *TaggedLabel(const QString &name, const QString &text, int tag, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    if (tag > 0)
-        label->setProperty(kResTagProperty, QString::number(tag));
-    return label;
-}
-
 QLineEdit *Box(const QString &name, const QString &text, const QString &toolTip, QWidget *parent)
 {
     auto *box = new QLineEdit(text, parent);
     box->setObjectName(name);
     box->setToolTip(toolTip);
     return box;
-}
-
-QAction *Entry(QMenu *menu, const QString &name, int tag, const QKeySequence &shortcut = {})
-{
-    QAction *a = menu->addAction(QString::number(tag));
-    a->setObjectName(name);
-    a->setShortcut(shortcut);
-    return a;
 }
 
 } // namespace
@@ -155,19 +139,19 @@ void frmRTCA::BuildMenus()
     menuBar->setObjectName(QStringLiteral("menuBar"));
     mnuFile = menuBar->addMenu(QStringLiteral("1000"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFnew = Entry(mnuFile, QStringLiteral("mnuFnew"), 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFOpen = Entry(mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFSave = Entry(mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFSAs = Entry(mnuFile, QStringLiteral("mnuFSAs"), 1005);
+    mnuFnew = AddResMenuEntry(mnuFile, QStringLiteral("mnuFnew"), 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFOpen = AddResMenuEntry(mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFSave = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFSAs = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSAs"), 1005);
     mnuFile->addSeparator();
-    mnuFPrint = Entry(mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFPrint = AddResMenuEntry(mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuFile->addSeparator();
-    mnuFExit = Entry(mnuFile, QStringLiteral("mnuFExit"), 1012);
+    mnuFExit = AddResMenuEntry(mnuFile, QStringLiteral("mnuFExit"), 1012);
     mnuRun = menuBar->addMenu(QStringLiteral("1051"));
     mnuRun->setObjectName(QStringLiteral("mnuRun"));
-    mnuRAll = Entry(mnuRun, QStringLiteral("mnuRAll"), 1055);
+    mnuRAll = AddResMenuEntry(mnuRun, QStringLiteral("mnuRAll"), 1055);
     mnuRun->addSeparator();
-    mnuRStop = Entry(mnuRun, QStringLiteral("mnuRStop"), 1062);
+    mnuRStop = AddResMenuEntry(mnuRun, QStringLiteral("mnuRStop"), 1062);
     mnuHelp = menuBar->addAction(QStringLiteral("1090"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
 }

@@ -8,6 +8,7 @@
 
 #include "calibration/frmMcZqs.h"
 #include "calibration/frmOczqs.h"
+#include "dips/frmIEC411Test.h"
 #include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
 #include "measure/frmHMeas.h"
@@ -53,6 +54,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmLogger", &Create<frmLogger>},
         {"frmMeas", &Create<frmMeas>},
         {"frmRTCA", &Create<frmRTCA>},
+        {"frmIEC411Test", &Create<frmIEC411Test>},
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},
         {"frmTrnstList", &Create<frmTrnstList>},

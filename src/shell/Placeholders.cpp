@@ -41,7 +41,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmABD0100Dips", "ABD Switching Transients"},
     {"frmAMD24_Tables", "AMD24 Rev C", OnClose::ClearOpenFlag, TF_AMD24},
     {"frmB787_Tables", "B787-0147 Rev A-C", OnClose::ClearOpenFlag, TF_B787},
-    {"frmIEC411Test", "EN/IEC 61000-4-11"},
 };
 
 const StandInRow *RowOf(const QString &form)

@@ -1,0 +1,162 @@
+// "EN/IEC 61000-4-11 Voltage Dips and Variations Immunity Test": the modal window in which the
+// engineer edits the dip or variation steps in the grid, sets the nominal voltage and frequency,
+// types the user data, keeps the test in ".411" files with their ".411_User" companions, and
+// sees the estimated test time. The test data outlive the window (dips/Globals.h); the grid
+// rules are IEC411Grid.h, the files IEC411File.h.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "platform/FileDialogs.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+class SpreadGrid;
+struct IEC411FileBoxes;
+
+class frmIEC411Test : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the controls and runs the opening steps.
+    explicit frmIEC411Test(QWidget *owner = nullptr);
+    ~frmIEC411Test() override;
+
+    // 0 dips, 1 variations, from the selected test mode.
+    int Mode() const;
+
+    // ---- Grid and test data -----------------------------------------------------------------
+
+    void SetupSequenceGrid(int mode);
+    void ShowTestDataInGrid(int mode);
+    // Stores the grid into the test data; false (status and box shown) when a cell failed.
+    bool CopyGridToTestData(int mode);
+    // Loads a test file, shows its estimate, sets the read-back interval and shows its steps.
+    void OpenIEC411Test(const QString &path);
+
+    // ---- Source -------------------------------------------------------------------------------
+
+    // Shows the measured output voltage and current (simulation: the nominal voltage and the
+    // current limit).
+    void ReadBackOutput();
+    // Aborts the source's transient, restores the nominal output and shows "ABORT".
+    void StopIEC411Sequence(int unitSelector);
+    // Voltage back to fixed mode at the nominal value; nothing in simulation.
+    void RestoreNominalOutput(int unitSelector, int threePhase);
+
+    // ---- Event handlers ---------------------------------------------------------------------
+
+    void Form_Activate();
+    void optLevel_Click(int index);
+    void grdSequence_Change(int col, int row);
+    void txtParm_Validate(int index);
+    void TabStrip1_Click();
+    void mnuFNew_Click();
+    void mnuFOpen_Click();
+    void mnuFSave_Click();
+    void mnuFSAs_Click();
+    void cmdStart_Click();
+
+    // The first status-bar panel.
+    QString StatusText() const;
+    void ShowStatus(const QString &text);
+
+    // ---- Controls, named as their object names -----------------------------------------------
+
+    QMenuBar *menuBar = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFNew = nullptr;
+    QAction *mnuFOpen = nullptr;
+    QAction *mnuFSave = nullptr;
+    QAction *mnuFSAs = nullptr;
+    QAction *mnuFPrint = nullptr;
+    QAction *mnuFExit = nullptr;
+    QMenu *mnuRun = nullptr;
+    QAction *mnuRAll = nullptr;
+    QAction *mnuRAbort = nullptr;
+    QAction *mnuHelp = nullptr;
+
+    QPushButton *cmdStart = nullptr;
+    QPushButton *cmdAbort = nullptr;
+    QLabel *lblResult = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QLabel *lblVoltage = nullptr;
+    QLabel *lblCurrent = nullptr;
+    std::array<QLabel *, 2> lblMData{};
+
+    QTabBar *TabStrip1 = nullptr;
+    std::array<QFrame *, 3> fraIEC411{};
+    QGroupBox *fraTestLevel = nullptr;
+    std::array<QRadioButton *, 2> optLevel{};
+    QGroupBox *fraNominal = nullptr;
+    std::array<QLabel *, 2> lblParm{};
+    std::array<QLineEdit *, 2> txtParm{};
+    std::array<QLabel *, 2> lblDim{};
+    QGroupBox *fraPhase = nullptr;
+    QLabel *lblPhaseMode = nullptr;
+    QLabel *lblTestTime = nullptr;
+    QLabel *lblPreTest = nullptr;
+    QLineEdit *txtPreTest = nullptr;
+    QCheckBox *chkPeakCurrent = nullptr;
+    QLabel *lblPeakCurrent = nullptr;
+    SpreadGrid *grdSequence = nullptr;
+    QLabel *lblGapDelay = nullptr;
+    QPlainTextEdit *txtObservation = nullptr;
+
+    QGroupBox *fraUserData = nullptr;
+    QLineEdit *txtTestedBy = nullptr;
+    QLineEdit *txtEUT = nullptr;
+    QLineEdit *txtComment = nullptr;
+    QLineEdit *txtSite = nullptr;
+    QLineEdit *txtTemp = nullptr;
+    QLineEdit *txtHumidity = nullptr;
+    QLineEdit *txtPressure = nullptr;
+
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 3> StatusPanel{};   // text, date, time
+
+    QTimer *tmrStateMachine = nullptr;
+    QTimer *tmrMeas = nullptr;
+    CommonDialog dlgTestFile;
+    CommonDialog dlgReportTextFile;
+
+public slots:
+    // Every way of closing (close box, Escape, File > Exit) runs the closing steps; closing is
+    // never cancelled.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    QWidget *BuildLeftColumn();
+    QWidget *BuildTabs();
+    QWidget *BuildSetupFrame(QFrame *frame);
+    QWidget *BuildUserData();
+    void BuildMenus();
+    void BuildStatusBar();
+    void ConnectHandlers();
+    void FormLoad();
+    void QueryUnload();
+    bool SaveAs();
+    IEC411FileBoxes Boxes() const;
+    void ApplyBoxes(const IEC411FileBoxes &boxes);
+    void ShowEstimate(double seconds);
+
+    int mStepIndex = 100;
+    bool mNominalBusy = false;
+    bool mUnloading = false;
+};

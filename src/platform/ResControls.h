@@ -1,0 +1,17 @@
+// Controls whose captions come from the string table: they are made holding the string id,
+// which LoadResCaptions (StringTable.h) turns into the text when the window opens.
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QWidget;
+
+// A menu entry named name whose caption is the string id, for LoadResCaptions to replace.
+QAction *AddResMenuEntry(QMenu *menu, const QString &name, int id, const QKeySequence &shortcut = {});
+
+// A label named name showing text, carrying the string id (0: none) that LoadResCaptions applies.
+QLabel *TaggedLabel(const QString &name, const QString &text, int id, QWidget *parent);
