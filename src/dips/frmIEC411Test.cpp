@@ -40,6 +40,7 @@
 #include "platform/SpreadGrid.h"
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
+#include "report/UserDataFrame.h"
 #include "report/WordReport.h"
 #include "shell/Settings.h"
 
@@ -297,31 +298,18 @@ QWidget *frmIEC411Test::BuildSetupFrame(QFrame *frame)
 
 QWidget *frmIEC411Test::BuildUserData()
 {
-    fraUserData = new QGroupBox(QStringLiteral("User Data:"), this);
-    fraUserData->setObjectName(QStringLiteral("fraUserData"));
-    fraUserData->setProperty(kResTagProperty, QStringLiteral("1400"));
-    auto *grid = new QGridLayout(fraUserData);
-    txtTestedBy = Box(QStringLiteral("txtTestedBy"), QStringLiteral("Test department"),
-                      QStringLiteral("Enter user or department info"), fraUserData);
+    const UserDataFrame f = BuildUserDataFrame(
+        this, {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
+    fraUserData = f.fraUserData;
+    txtTestedBy = f.txtTestedBy;
+    txtEUT = f.txtEUT;
+    txtComment = f.txtComment;
+    txtSite = f.txtSite;
+    txtTemp = f.txtTemp;
+    txtHumidity = f.txtHumidity;
+    txtPressure = f.txtPressure;
     // Its id has no text in the string table, so the box keeps its own.
     txtTestedBy->setProperty(kResTagProperty, QStringLiteral("2006"));
-    txtEUT = Box(QStringLiteral("txtEUT"), QString(), QStringLiteral("Equipment Under Test model"), fraUserData);
-    txtComment = Box(QStringLiteral("txtComment"), QString(), QStringLiteral("General information about test conditions"),
-                     fraUserData);
-    txtSite = Box(QStringLiteral("txtSite"), QString(), QString(), fraUserData);
-    txtTemp = Box(QStringLiteral("txtTemp"), QStringLiteral("25 \u00B0C"), QString(), fraUserData);
-    txtHumidity = Box(QStringLiteral("txtHumidity"), QStringLiteral("95 %"), QString(), fraUserData);
-    txtPressure = Box(QStringLiteral("txtPressure"), QString(), QString(), fraUserData);
-    const QList<std::tuple<QString, QString, int, QLineEdit *>> rows = {
-        {"lblTestedBy", "Tested by:", 1403, txtTestedBy}, {"lblEUT", "EUT:", 1404, txtEUT},
-        {"lblComment", "Comment:", 2001, txtComment},     {"lblSite", "Test Site:", 0, txtSite},
-        {"lblTemp", "Temp:", 0, txtTemp},                 {"lblHumidity", "Hum:", 0, txtHumidity},
-        {"lblPressure", "Press:", 0, txtPressure}};
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto &[name, text, tag, edit] = rows[i];
-        grid->addWidget(TaggedLabel(name, text, tag, fraUserData), i / 2, (i % 2) * 2);
-        grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
-    }
     return fraUserData;
 }
 

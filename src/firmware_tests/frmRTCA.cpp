@@ -36,6 +36,7 @@
 #include "platform/MsgBox.h"
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
+#include "report/UserDataFrame.h"
 #include "report/WordReport.h"
 #include "shell/Settings.h"
 
@@ -69,14 +70,6 @@ void HideAndClear(QCheckBox *box)
 {
     box->hide();
     box->setCheckState(Qt::Unchecked);
-}
-
-QLineEdit *Box(const QString &name, const QString &text, const QString &toolTip, QWidget *parent)
-{
-    auto *box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setToolTip(toolTip);
-    return box;
 }
 
 } // namespace
@@ -342,29 +335,16 @@ QWidget *frmRTCA::BuildRightColumn()
 
 QWidget *frmRTCA::BuildUserData()
 {
-    fraUserData = new QGroupBox(QStringLiteral("User Data:"), this);
-    fraUserData->setObjectName(QStringLiteral("fraUserData"));
-    fraUserData->setProperty(kResTagProperty, QStringLiteral("1400"));
-    auto *grid = new QGridLayout(fraUserData);
-    txtTestedBy = Box(QStringLiteral("txtTestedBy"), QStringLiteral("Test department"),
-                      QStringLiteral("Enter user or department info"), fraUserData);
-    txtEUT = Box(QStringLiteral("txtEUT"), QString(), QStringLiteral("Equipment Under Test model"), fraUserData);
-    txtTemp = Box(QStringLiteral("txtTemp"), QStringLiteral("25 \u00B0C"), QString(), fraUserData);
-    txtHumidity = Box(QStringLiteral("txtHumidity"), QStringLiteral("95 %"), QString(), fraUserData);
-    txtComment = Box(QStringLiteral("txtComment"), QString(), QStringLiteral("General information about test conditions"),
-                     fraUserData);
-    txtSite = Box(QStringLiteral("txtSite"), QString(), QString(), fraUserData);
-    txtPressure = Box(QStringLiteral("txtPressure"), QString(), QString(), fraUserData);
-    const QList<std::tuple<QString, QString, int, QLineEdit *>> rows = {
-        {"lblTestedBy", "Tested by:", 1403, txtTestedBy}, {"lblEUT", "EUT:", 1404, txtEUT},
-        {"lblTemp", "Temp:", 0, txtTemp},                 {"lblHumidity", "Hum:", 0, txtHumidity},
-        {"lblComment", "Comment:", 2001, txtComment},     {"lblSite", "Test Site:", 0, txtSite},
-        {"lblPressure", "Press:", 0, txtPressure}};
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto &[name, text, tag, edit] = rows[i];
-        grid->addWidget(TaggedLabel(name, text, tag, fraUserData), i / 2, (i % 2) * 2);
-        grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
-    }
+    const UserDataFrame f = BuildUserDataFrame(
+        this, {"txtTestedBy", "txtEUT", "txtTemp", "txtHumidity", "txtComment", "txtSite", "txtPressure"});
+    fraUserData = f.fraUserData;
+    txtTestedBy = f.txtTestedBy;
+    txtEUT = f.txtEUT;
+    txtTemp = f.txtTemp;
+    txtHumidity = f.txtHumidity;
+    txtComment = f.txtComment;
+    txtSite = f.txtSite;
+    txtPressure = f.txtPressure;
     return fraUserData;
 }
 
