@@ -85,6 +85,31 @@ float TargetHertz(const QList<TransientRow> &rows, int row, const EventCompileSe
     return s.absolute ? cell : cell * s.fnom / 100;
 }
 
+const QString kVoltMask = QStringLiteral("##0.0#");
+
+// The voltage of a row's first point on a phase whose level in force is present.
+QString FirstPointVolts(int code, const QString &cell, float v, float present, const EventCompileSettings &s)
+{
+    switch (code) {
+    case STEP_V_DROP:
+        return QStringLiteral("0");
+    case STEP_V_SRG:
+        return s.absolute ? SurgeLevel(cell, v, s) : FormatNumber(v, kVoltMask);
+    case STEP_V_STEP:
+    case STEP_V_SWEEP:
+    case STEP_VF_STEP:
+    case STEP_VF_SWEEP:
+        return FormatNumber(v, kVoltMask);
+    default:
+        return FormatNumber(present, kVoltMask);
+    }
+}
+
+bool IsVoltageSweep(int code)
+{
+    return code == STEP_V_SWEEP || code == STEP_VF_SWEEP;
+}
+
 bool HasReturnPoint(int code)
 {
     return code == STEP_V_DROP || code == STEP_V_SRG || code == STEP_F_SRG;
@@ -95,7 +120,6 @@ bool IsFrequencyType(int code)
     return code >= STEP_F_STEP && code <= STEP_VF_SWEEP;
 }
 
-const QString kVoltMask = QStringLiteral("##0.0#");
 const QString kFreqMask = QStringLiteral("###0.0#");
 const QString kDwellMask = QStringLiteral("###0.000");
 const QString kReturnDwellMask = QStringLiteral("###0.0##");
@@ -154,29 +178,8 @@ QString CompileTransientRows(int /*modelIndex*/, int phaseMask, int firstRow, in
             const bool frequencySweep = code == STEP_F_SWEEP || code == STEP_VF_SWEEP;
             freqSlew.add(frequencySweep ? slewText(SweepSlew(presentF, f, t)) : s.stepSlew);
             for (int k = 0; k < 3; ++k) {
-                QString level;
-                QString slew = s.stepSlew;
-                switch (code) {
-                case STEP_V_DROP:
-                    level = QStringLiteral("0");
-                    break;
-                case STEP_V_SRG:
-                    level = s.absolute ? SurgeLevel(Cell(rows, row, COL_VOLT), v, s) : FormatNumber(v, kVoltMask);
-                    break;
-                case STEP_V_STEP:
-                case STEP_VF_STEP:
-                    level = FormatNumber(v, kVoltMask);
-                    break;
-                case STEP_V_SWEEP:
-                case STEP_VF_SWEEP:
-                    level = FormatNumber(v, kVoltMask);
-                    slew = slewText(SweepSlew(presentV[k], v, t));
-                    break;
-                default:
-                    level = FormatNumber(presentV[k], kVoltMask);
-                }
-                volt[k].add(level);
-                voltSlew[k].add(slew);
+                volt[k].add(FirstPointVolts(code, Cell(rows, row, COL_VOLT), v, presentV[k], s));
+                voltSlew[k].add(IsVoltageSweep(code) ? slewText(SweepSlew(presentV[k], v, t)) : s.stepSlew);
             }
             if (code == STEP_V_STEP || code == STEP_V_SWEEP || code == STEP_VF_SWEEP)
                 presentV.fill(v);
@@ -245,27 +248,10 @@ QString CompileDcTransientRows(int phaseMask, int firstRow, int lastRow, const Q
         if (code != STEP_EMPTY) {
             dwell.add(FormatNumber(t, kDwellMask));
             for (int k = 0; k < 3; ++k) {
-                QString level;
-                QString slew = s.stepSlew;
-                switch (code) {
-                case STEP_V_DROP:
-                    level = QStringLiteral("0");
-                    break;
-                case STEP_V_SRG:
-                    level = s.absolute ? SurgeLevel(Cell(rows, row, COL_VOLT), v, s) : FormatNumber(v, kVoltMask);
-                    break;
-                case STEP_V_STEP:
-                    level = FormatNumber(v, kVoltMask);
-                    break;
-                case STEP_V_SWEEP:
-                    level = FormatNumber(v, kVoltMask);
-                    slew = FormatNumber(SweepSlew(presentV[k], v, t), QStringLiteral("###0.000"));
-                    break;
-                default:
-                    level = FormatNumber(presentV[k], kVoltMask);
-                }
-                volt[k].add(level);
-                voltSlew[k].add(slew);
+                volt[k].add(FirstPointVolts(code, Cell(rows, row, COL_VOLT), v, presentV[k], s));
+                voltSlew[k].add(code == STEP_V_SWEEP
+                                    ? FormatNumber(SweepSlew(presentV[k], v, t), QStringLiteral("###0.000"))
+                                    : s.stepSlew);
             }
             if (code == STEP_V_STEP || code == STEP_V_SWEEP)
                 presentV.fill(v);
