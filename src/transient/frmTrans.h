@@ -71,8 +71,17 @@ private:
     void txtMode_Change();
     void txtTrigger_Change();
     void spnTrigger_Click(int index);
+    // The run behind Start, in its stages; a refusal leaves the window as it was, nothing sent.
+    struct RunState;
     void cmdStart_Click();
     void cmdStop_Click();
+    void RefuseRun(const QString &message);
+    bool CheckTransientRun(RunState &run);
+    void StartTransientList(RunState &run);
+    void FollowTransient(RunState &run);
+    void ReturnToFixedModes(RunState &run);
+    void EndTransientRun(const RunState &run);
+    void WatchOutput(const RunState &run, float seconds, int &abort);
     void EnableTransientControls(bool enabled);
     QList<TransientRow> GridRows() const;
     TransientListSettings ShownSettings() const;
