@@ -30,6 +30,7 @@
 #include "measure/MeasLog.h"
 #include "measure/MeterReadouts.h"
 #include "measure/frmLogger.h"
+#include "platform/Clock.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "shell/frmMain.h"
@@ -744,7 +745,7 @@ int frmMeas::OpenLogFile(const QString &tag)
     const LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
     QStringList head;
     if (r.Mode == 0)
-        head << MeasLogFirstLine(QDateTime::currentDateTime(), r.Comment) << LogTitleLine(tag);
+        head << MeasLogFirstLine(CurrentDateTime(), r.Comment) << LogTitleLine(tag);
     QString error;
     const int f = OpenMeasLogFile(r.FileName, r.Mode != 0, head, error);
     if (f == 0)

@@ -225,9 +225,8 @@ void frmTrans::BuildControls()
     optTrigSource[0]->setChecked(true);
 
     chkBanner = named(new QCheckBox(QStringLiteral("Show Popup when done"), central), QStringLiteral("chkBanner"));
-    // Running the table comes with the run; Start stands ready and Stop waits for a run.
-    cmdStart = button("&Start", "cmdStart", nullptr);
-    cmdStop = button("S&top", "cmdStop", nullptr);
+    cmdStart = button("&Start", "cmdStart", &frmTrans::cmdStart_Click);
+    cmdStop = button("S&top", "cmdStop", &frmTrans::cmdStop_Click);
     cmdStop->setEnabled(false);
 
     StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
@@ -589,7 +588,7 @@ void frmTrans::ShowRows(const QList<TransientRow> &rows)
     }
 }
 
-void frmTrans::SaveTransientList(const QString &path)
+QList<TransientRow> frmTrans::GridRows() const
 {
     QList<TransientRow> rows;
     for (int r = 1; r <= kEventRows; ++r) {
@@ -598,8 +597,13 @@ void frmTrans::SaveTransientList(const QString &path)
             row[c - 1] = grdRegs->Text(c, r);
         rows << row;
     }
+    return rows;
+}
+
+void frmTrans::SaveTransientList(const QString &path)
+{
     QString error;
-    if (!SaveTransientListFile(path, ShownSettings(), rows, error))
+    if (!SaveTransientListFile(path, ShownSettings(), GridRows(), error))
         MsgBox(QStringLiteral("Trapped error ") + error + QStringLiteral(" trying to save transient list."),
                vbInformation);
 }

@@ -40,6 +40,12 @@ public:
     EventTableSetup CheckSetup() const;
     EventTable &Table() { return *mTable; }
 
+    // Opens the standard measurement log of record 0 for a monitored run: appended to, or new
+    // with its first line and the column titles ("[Ph" tags); 0 after showing why it could not.
+    int GetDataFileHandle();
+    // True from Start until the run has ended.
+    bool Running() const { return RunInProgress; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +71,19 @@ private:
     void txtMode_Change();
     void txtTrigger_Change();
     void spnTrigger_Click(int index);
+    // The run behind Start, in its stages; a refusal leaves the window as it was, nothing sent.
+    struct RunState;
+    void cmdStart_Click();
+    void cmdStop_Click();
+    void RefuseRun(const QString &message);
+    bool CheckTransientRun(RunState &run);
+    void StartTransientList(RunState &run);
+    void FollowTransient(RunState &run);
+    void ReturnToFixedModes(RunState &run);
+    void EndTransientRun(const RunState &run);
+    void WatchOutput(const RunState &run, float seconds, int &abort);
+    void EnableTransientControls(bool enabled);
+    QList<TransientRow> GridRows() const;
     TransientListSettings ShownSettings() const;
     void ShowSettings(const TransientListSettings &s, int linesRead);
     void ShowRows(const QList<TransientRow> &rows);
@@ -98,5 +117,8 @@ private:
     CommonDialog dlgFile;
 
     std::unique_ptr<EventTable> mTable;
+    // The run's state.
     bool RunInProgress = false;     // set by a run; closing is refused meanwhile
+    int StopRequested = 0;          // Stop was pressed: every wait and poll of the run ends
+    int MonitorLogFile = 0;         // the measurement log open for the run; 0 none
 };

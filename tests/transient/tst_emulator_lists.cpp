@@ -1,7 +1,7 @@
 // The emulated source's list system, which the direct list editor's tests talk to: each list in
 // its long and short forms and any case, per-phase lists following "inst:nsel", point counts and
 // the limit of 100 points, the advanced option of shape lists, the list and fixed modes, and the
-// transient that ":init:seq1" runs for its time and "abort" ends.
+// transient that ":init:seq1" (or ":init") runs for its time and "abort" ends.
 #include <QtTest>
 
 #include "support/Emulator.h"
@@ -185,6 +185,22 @@ private slots:
         QCOMPARE(Ask(QStringLiteral("trig:stat?")), QStringLiteral("BUSY"));
         Ask(QStringLiteral("abort"));
         QCOMPARE(Ask(QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QCOMPARE(Error(), kNoError);
+    }
+
+    // What the event-row run sends: ":init" starts the transient, ":init:acq" arms the digitiser,
+    // "BOT" drives the trigger output from both, and a list after "inst:nsel" in a message goes
+    // to that phase while all phases are coupled.
+    void eventRowRunCommands()
+    {
+        Ask(QStringLiteral("inst:coup all;:inst:nsel 3;:list:volt 7,8;:inst:nsel 1;:list:volt 5"));
+        QCOMPARE(Ask(QStringLiteral("inst:nsel 3;:list:volt?;:inst:nsel 1;:list:volt?;:inst:nsel 2;:list:volt:poin?")),
+                 QStringLiteral("7,8;5;0"));
+        Ask(QStringLiteral("list:dwell 0.001;:list:rep 0;:list:ttlt 1;:list:coun 0;:trig:tran:sour imm"));
+        Ask(QStringLiteral(":init:cont 0;:init:acq;:init"));
+        QCOMPARE(Ask(QStringLiteral("trig:stat?")), QStringLiteral("BUSY"));
+        Ask(QStringLiteral("abort;:outp:ttlt:sour bot"));
+        QCOMPARE(Ask(QStringLiteral("trig:stat?;:outp:ttlt:sour?")), QStringLiteral("IDLE;BOT"));
         QCOMPARE(Error(), kNoError);
     }
 

@@ -121,9 +121,10 @@ const CommandArea sourceArrays(KIND_SOURCE, {
          static const QStringList answers{QStringLiteral("IMM"), QStringLiteral("SYNC"), QStringLiteral("TTLT")};
          c.reply(answers.value(c.state.settings.acquireSource));
      }},
-    // Sequence 1 is the list transient's (CommandsList.cpp); sequence 3 the digitiser's, whose
-    // record is taken at once.
-    {"INITiate[:IMMediate]:SEQuence#", 0, 0, [](Call &c) {
+    // Sequence 1, also when no sequence is named, is the list transient's (CommandsList.cpp);
+    // sequence 3, or ACQuire by name, the digitiser's, whose record is taken at once.
+    {"INITiate[:IMMediate]:ACQuire", 0, 0, [](Call &c) { c.state.record = TakeRecord(c.state, c.profile); }},
+    {"INITiate[:IMMediate][:SEQuence#]", 0, 0, [](Call &c) {
          switch (c.suffixes.value(0)) {
          case 1:
              StartListTransient(c);

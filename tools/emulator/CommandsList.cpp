@@ -286,11 +286,12 @@ const CommandArea listCommands(KIND_SOURCE, {
      }},
     {"OUTPut:TTLTrigger:SOURce", 1, 1, [](Call &c) {
          int i = 0;
-         if (c.keyword(0, {QStringLiteral("LIST")}, i))
-             c.state.settings.lists.triggerOutList = true;
+         if (c.keyword(0, {QStringLiteral("LIST"), QStringLiteral("BOTh")}, i))
+             c.state.settings.lists.triggerOutSource = i + 1;
      }},
     {"OUTPut:TTLTrigger:SOURce?", 0, 0, [](Call &c) {
-         c.reply(c.state.settings.lists.triggerOutList ? QStringLiteral("LIST") : QStringLiteral("NONE"));
+         static const QStringList answers{QStringLiteral("NONE"), QStringLiteral("LIST"), QStringLiteral("BOT")};
+         c.reply(answers.value(c.state.settings.lists.triggerOutSource));
      }},
     {"OUTPut:TTLTrigger[:STATe]", 1, 1, [](Call &c) {
          bool on = false;

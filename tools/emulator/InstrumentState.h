@@ -42,7 +42,7 @@ struct ListSettings {
     int triggerSource = 0;       // "trig:tran:sour": 0 IMM, 1 EXT, 2 BUS
     int triggerCount = 0;        // "trig:coun": triggers a transient takes; NONE 0
     bool continuous = false;     // "init:cont:seq1 1" / "init:cont:name tran"
-    bool triggerOutList = false; // "outp:ttlt:sour list"
+    int triggerOutSource = 0;    // "outp:ttlt:sour": 0 none, 1 list, 2 both (list and digitiser)
     bool triggerOutOn = false;   // "outp:ttlt 1"
 };
 
