@@ -21,6 +21,7 @@ constexpr double kBarWidth = 0.6;   // of the distance between two points
 
 const char *const kHintZoom = "Drag a rectangle with the left button to zoom in";
 const char *const kHintUnzoom = "Click the right button, double-click or press Z to undo the zoom";
+const char *const kHintUnzoomNoRight = "Double-click or press Z to undo the zoom";
 
 // Fill patterns that tell bar series apart in black and white.
 constexpr Qt::BrushStyle kMonochromeBars[] = {Qt::SolidPattern, Qt::Dense5Pattern, Qt::BDiagPattern,
@@ -320,6 +321,22 @@ QColor GraphControl::SeriesColour(int series) const
     return series >= 0 && series < mSeries.size() ? mSeries[series].plottable->pen().color() : QColor();
 }
 
+void GraphControl::SetSeriesSteps(int series, bool steps)
+{
+    if (series < 0 || series >= mSeries.size())
+        return;
+    if (auto *graph = qobject_cast<QCPGraph *>(mSeries[series].plottable))
+        graph->setLineStyle(steps ? QCPGraph::lsStepCenter : QCPGraph::lsLine);
+}
+
+bool GraphControl::SeriesSteps(int series) const
+{
+    if (series < 0 || series >= mSeries.size())
+        return false;
+    auto *graph = qobject_cast<QCPGraph *>(mSeries[series].plottable);
+    return graph && graph->lineStyle() == QCPGraph::lsStepCenter;
+}
+
 Qt::PenStyle GraphControl::SeriesStyle(int series) const
 {
     return series >= 0 && series < mSeries.size() ? mSeries[series].style : Qt::NoPen;
@@ -423,6 +440,12 @@ void GraphControl::EnableZoom(bool on)
     UpdateZoomHint();
 }
 
+void GraphControl::SetRightButtonFree(bool free)
+{
+    mRightButtonFree = free;
+    UpdateZoomHint();
+}
+
 void GraphControl::Unzoom()
 {
     if (!mZoomed)
@@ -439,7 +462,9 @@ QString GraphControl::ZoomHint() const
 {
     if (!mZoomEnabled)
         return QString();
-    return QString::fromLatin1(mZoomed ? kHintUnzoom : kHintZoom);
+    if (!mZoomed)
+        return QString::fromLatin1(kHintZoom);
+    return QString::fromLatin1(mRightButtonFree ? kHintUnzoomNoRight : kHintUnzoom);
 }
 
 void GraphControl::UpdateZoomHint()
@@ -457,9 +482,17 @@ void GraphControl::processRectZoom(QRect rect, QMouseEvent *event)
 
 void GraphControl::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton && mZoomed) {
+    if (event->button() == Qt::RightButton && mZoomed && !mRightButtonFree) {
         Unzoom();
         Q_EMIT unzoomed();
+    }
+    if (event->button() != Qt::LeftButton && selectionRectMode() != QCP::srmNone) {
+        // Only the left button drags the zoom rectangle.
+        const QCP::SelectionRectMode mode = selectionRectMode();
+        setSelectionRectMode(QCP::srmNone);
+        QCustomPlot::mousePressEvent(event);
+        setSelectionRectMode(mode);
+        return;
     }
     QCustomPlot::mousePressEvent(event);
 }

@@ -89,6 +89,10 @@ public:
     void SetSeriesData(int series, const QVector<double> &x, const QVector<double> &y);
     QVector<double> SeriesValues(int series) const;
     QString SeriesName(int series) const;
+    // A line series drawn as steps, each value held for the width of its point (a histogram
+    // look), or (steps false) as straight lines between the points.
+    void SetSeriesSteps(int series, bool steps);
+    bool SeriesSteps(int series) const;
     int SeriesPaletteColour(int series) const;
     // The colour the series is drawn in on screen now.
     QColor SeriesColour(int series) const;
@@ -104,6 +108,9 @@ public:
     // Z key (the graph takes the focus when clicked) zooms back out. The tool tip says which is
     // possible.
     void EnableZoom(bool on);
+    // Keeps the right button for the window's own use (drawing on the graph): it then neither
+    // zooms out nor drags a zoom rectangle; a double click and Z still zoom out.
+    void SetRightButtonFree(bool free);
     bool IsZoomed() const { return mZoomed; }
     void Unzoom();
     QString ZoomHint() const;
@@ -166,6 +173,7 @@ private:
     bool mYFixed[2] = {false, false};
     QCPRange mXFixed;          // valid (lower < upper) when the x range is fixed
     bool mZoomEnabled = false;
+    bool mRightButtonFree = false;
     bool mZoomed = false;
     QCPRange mHome[3];         // x, left y, right y before the first zoom
     QList<QPair<double, QString>> mXTextLabels;

@@ -27,6 +27,7 @@
 #include "transient/frmTrans.h"
 #include "transient/frmModulation.h"
 #include "transient/frmTrnstList.h"
+#include "waveform/frmArb.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmAbout", &Create<frmAbout>},
         {"frmMacro", &Create<frmMacro>},
         {"frmModulation", &Create<frmModulation>},
+        {"frmArb", &Create<frmArb>},
     };
     return rows;
 }

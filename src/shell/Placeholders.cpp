@@ -30,7 +30,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmRZqs", "Calibration Report"},
     {"frmCalCheck", "Check Output"},
     {"frmHarmgen", "Harmonics"},
-    {"frmArb", "Arbitrary Waveforms"},
     {"frmWaveLibrary", "Disk Library"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},

@@ -453,6 +453,13 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
          }
          c.state.waveformData.remove(name);
      }},
+    // The amplitude restriction of custom waveforms, lifted by the arbitrary waveform window.
+    {"TRACe:LIMit", 1, 1, [](Call &c) {
+         bool on = true;
+         if (c.boolean(0, on))
+             c.state.waveformLimit = on;
+     }},
+    {"TRACe:LIMit?", 0, 0, [](Call &c) { c.reply(Num(c.state.waveformLimit ? 1 : 0)); }},
     {"TRACe:DELete:ALL", 0, 0, [](Call &c) {
          c.state.waveformNames.clear();
          c.state.waveformData.clear();

@@ -124,6 +124,7 @@ struct InstrumentState {
     double relayHoldSeconds = 0.1;
     QStringList waveformNames;
     QMap<QString, QList<double>> waveformData;
+    bool waveformLimit = true;   // "trac:lim": custom waveforms restricted in amplitude
     bool arrayAscii = false;     // sample arrays as hexadecimal text ("meas:array:mode asc")
     // Secondary configuration and power-on settings (CommandsConfig.cpp).
     bool configLoaded = false;   // start values taken from the profile

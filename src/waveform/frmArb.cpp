@@ -1,0 +1,443 @@
+// "Arbitrary Waveforms": the graph and mouse drawing, the view options, the register list, the
+// editor and library buttons, waveform files, and closing with the catalogue reread.
+#include "waveform/frmArb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/Waits.h"
+#include "link/Waveforms.h"
+#include "measure/frmDSOmdl.h"
+#include "platform/FormActivation.h"
+#include "platform/GraphControl.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+#include "shell/Globals.h"
+#include "shell/Settings.h"
+#include "waveform/ArbWaveform.h"
+#include "waveform/WaveFile.h"
+#include "waveform/frmEdit.h"
+#include "waveform/frmLibrary.h"
+
+namespace {
+
+constexpr int kHelpTopic = 210;
+constexpr int kWaveColour = 10;     // bright green of the 16-colour palette
+constexpr double kYMargin = 1.1;    // the y axis reaches 10 % beyond the peak
+constexpr int kLabelStep = 128;     // points between two angle labels (45°)
+constexpr int kCatalogSettleMs = 300;
+
+const QString kDrawHint = QStringLiteral("Left mouse button zooms, right mouse button draws...");
+const QString kUnzoomHint = QStringLiteral("Use 'Z' key to unzoom...");
+const QString kPreviewCaption = QStringLiteral("Preview Waveform: ");
+const QString kWaveFilter = QStringLiteral("Waveform Data (*.abw)|*.ABW|CSV Files (*.csv)|*.CSV|All Files (*.*)|*.*");
+const QString kWaveExtension = QStringLiteral(".abw");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction, load and activation
+// ---------------------------------------------------------------------------------------------
+
+frmArb::frmArb(QWidget *owner) : QMainWindow(owner)
+{
+    setObjectName(QStringLiteral("frmArb"));
+    setWindowTitle(QStringLiteral("Arbitrary Waveforms"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+    BuildControls();
+    Form_Load();
+    resize(501, 324);
+    CentreForm(this);
+    WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
+}
+
+frmArb::~frmArb() = default;
+
+void frmArb::BuildControls()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *layout = new QGridLayout(central);
+
+    fraPreview = new QGroupBox(kPreviewCaption, central);
+    fraPreview->setObjectName(QStringLiteral("fraPreview"));
+    auto *previewLayout = new QVBoxLayout(fraPreview);
+    Pego1 = new GraphControl(fraPreview);
+    Pego1->setObjectName(QStringLiteral("Pego1"));
+    Pego1->setMinimumSize(300, 220);
+    Pego1->EnableZoom(true);
+    Pego1->SetRightButtonFree(true);
+    previewLayout->addWidget(Pego1);
+    layout->addWidget(fraPreview, 0, 0);
+    layout->addWidget(BuildSideColumn(), 0, 1);
+
+    auto button = [this](QPushButton *&b, const char *name, const QString &caption) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(button(cmdLibrary, "cmdLibrary", QStringLiteral("&Function Library")));
+    bottom->addWidget(button(cmdEdit, "cmdEdit", QStringLiteral("&Editor")));
+    bottom->addWidget(button(cmdDSO, "cmdDSO", QStringLiteral("D&SO Upload")));
+    bottom->addStretch();
+    layout->addLayout(bottom, 1, 0, 1, 2);
+    layout->setRowStretch(0, 1);
+    layout->setColumnStretch(0, 1);
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    mStatus = new QLabel(kDrawHint, bar);
+    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
+    bar->addWidget(mStatus, 1);
+    setStatusBar(bar);
+
+    connect(Pego1, &QCustomPlot::mousePress, this, &frmArb::Pego1_MouseDown);
+    connect(Pego1, &QCustomPlot::mouseMove, this, &frmArb::Pego1_MouseMove);
+    connect(Pego1, &QCustomPlot::mouseRelease, this, &frmArb::Pego1_MouseUp);
+    connect(Pego1, &GraphControl::zoomed, this, [this] { SetStatus(kUnzoomHint); });
+    connect(Pego1, &GraphControl::unzoomed, this, [this] { SetStatus(kDrawHint); });
+    connect(cmdLibrary, &QPushButton::clicked, this, &frmArb::cmdLibrary_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmArb::cmdEdit_Click);
+    // The Escape key is the Cancel button's.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+}
+
+QWidget *frmArb::BuildSideColumn()
+{
+    auto *side = new QWidget(this);
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto button = [side](QPushButton *&b, const char *name, const QString &caption) {
+        b = new QPushButton(caption, side);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    auto *buttons = new QHBoxLayout;
+    auto *views = new QGroupBox(QStringLiteral("View:"), side);
+    views->setObjectName(QStringLiteral("fraView"));
+    auto *viewColumn = new QVBoxLayout(views);
+    const QString viewCaptions[2] = {QStringLiteral("V-t"), QStringLiteral("Hist.")};
+    for (int i = 0; i < 2; ++i) {
+        optView[size_t(i)] = new QRadioButton(viewCaptions[i], views);
+        optView[size_t(i)]->setObjectName(QStringLiteral("optView_%1").arg(i));
+        viewColumn->addWidget(optView[size_t(i)]);
+        connect(optView[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optView_Click(i);
+        });
+    }
+    chkGrid = new QCheckBox(QStringLiteral("&Grid"), views);
+    chkGrid->setObjectName(QStringLiteral("chkGrid"));
+    viewColumn->addWidget(chkGrid);
+    connect(chkGrid, &QCheckBox::toggled, this, &frmArb::chkGrid_Click);
+    buttons->addWidget(views);
+
+    auto *closing = new QVBoxLayout;
+    closing->addWidget(button(cmdOk, "cmdOk", QStringLiteral("Cl&ose")));
+    closing->addWidget(button(cmdCancel, "cmdCancel", QStringLiteral("&Cancel")));
+    closing->addWidget(button(cmdHelp, "cmdHelp", QStringLiteral("&Help")));
+    closing->addStretch();
+    buttons->addLayout(closing);
+    column->addLayout(buttons);
+
+    auto *disk = new QGroupBox(QStringLiteral("Disk &Access:"), side);
+    disk->setObjectName(QStringLiteral("fraDisk"));
+    auto *diskRow = new QHBoxLayout(disk);
+    diskRow->addWidget(button(cmdLoad, "cmdLoad", QStringLiteral("&Load...")));
+    diskRow->addWidget(button(cmdSaveAs, "cmdSaveAs", QStringLiteral("Save &As...")));
+    column->addWidget(disk);
+
+    auto *download = new QGroupBox(QStringLiteral("Waveforms:"), side);
+    download->setObjectName(QStringLiteral("fraDownload"));
+    auto *downloadColumn = new QVBoxLayout(download);
+    auto *downloadRow = new QHBoxLayout;
+    downloadRow->addWidget(button(cmdTransfer, "cmdTransfer", QStringLiteral("&Transfer")));
+    downloadRow->addWidget(button(cmdDelete, "cmdDelete", QStringLiteral("&Delete")));
+    downloadColumn->addLayout(downloadRow);
+    lblWaveform = new QLabel(QStringLiteral(" Waveform &Register:"), download);
+    lblWaveform->setObjectName(QStringLiteral("lblWaveform"));
+    cmbWaveform = new QComboBox(download);
+    cmbWaveform->setObjectName(QStringLiteral("cmbWaveform"));
+    lblWaveform->setBuddy(cmbWaveform);
+    downloadColumn->addWidget(lblWaveform);
+    downloadColumn->addWidget(cmbWaveform);
+    column->addWidget(download);
+    column->addStretch();
+
+    connect(cmdOk, &QPushButton::clicked, this, [this] { CloseWindow(1); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { CloseWindow(0); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
+    connect(cmdLoad, &QPushButton::clicked, this, &frmArb::cmdLoad_Click);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &frmArb::cmdSaveAs_Click);
+    connect(cmbWaveform, &QComboBox::currentIndexChanged, this, &frmArb::cmbWaveform_Click);
+    return side;
+}
+
+void frmArb::Form_Load()
+{
+    LastPoint = kArbLastPoint;
+    PeakVolts = ArbPeakVolts();
+    SetupWaveGraph(1, LastPoint);
+    if (gArbRestriction)
+        SendCommand(0, QStringLiteral("trac:lim off"));
+}
+
+void frmArb::Form_Activate()
+{
+    cmbWaveform->clear();
+    cmbWaveform->addItems(RegisterListEntries());
+    if (cmbWaveform->count() > 0)
+        cmbWaveform->setCurrentIndex(0);
+    optView[0]->setChecked(true);
+    cmdDSO->setEnabled(gScopeModel == SCOPE_HP54600 && gScopeAddress > 0 && gScopeAddress != gSourceAddress);
+    PlotWaveform();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graph
+// ---------------------------------------------------------------------------------------------
+
+void frmArb::SetupWaveGraph(int subsets, int points)
+{
+    Pego1->ResetGraph();
+    Pego1->SetFontFamily(QStringLiteral("Arial"));
+    Pego1->SetTitles(QStringLiteral(" "), QString());
+    Pego1->SetScreenColours(Qt::black, Qt::white);
+    for (int s = 0; s < subsets; ++s)
+        Pego1->AddSeries(QString(), kWaveColour);
+    mVolts = QVector<double>(points, 0.0);
+    QVector<double> positions;
+    QStringList labels;
+    for (int degrees = 0; degrees <= 360; degrees += 45) {
+        positions << double(degrees / 45 * kLabelStep);
+        labels << QString::number(degrees) + QStringLiteral("°");
+    }
+    Pego1->SetXTextLabels(positions, labels);
+    Pego1->SetXRange(0, positions.last());
+    Pego1->SetXAxisLabel(QString());
+    Pego1->SetYAxisLabel(GraphControl::LeftAxis, QStringLiteral("Voltage"));
+    Pego1->SetGrid(GraphControl::GridNone);
+    Pego1->SetYRange(GraphControl::LeftAxis, true, -kYMargin * PeakVolts, kYMargin * PeakVolts);
+}
+
+void frmArb::PlotWaveform()
+{
+    for (int i = 0; i < mVolts.size(); ++i)
+        mVolts[i] = double(gWaveBuffer[size_t(i)] * PeakVolts);
+    QVector<double> x(mVolts.size());
+    for (int i = 0; i < x.size(); ++i)
+        x[i] = i;
+    Pego1->SetSeriesData(0, x, mVolts);
+    Pego1->Redraw();
+    fraPreview->setTitle(kPreviewCaption + WaveName);
+    ShowRmsTitle();
+}
+
+void frmArb::ShowRmsTitle()
+{
+    Pego1->SetTitles(RmsTitle(PeakVolts, LastPoint, gWaveBuffer), Pego1->SubTitle());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse drawing
+// ---------------------------------------------------------------------------------------------
+
+void frmArb::Pego1_MouseDown(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton || Drawing)
+        return;
+    Drawing = true;
+    const QPointF p = Pego1->GraphPosition(event->position().toPoint());
+    int index = 0;
+    // A press outside the waveform arms the drawing but keeps the last anchor.
+    if (AcceptDrawPoint(p.x(), p.y(), PeakVolts, LastPoint, index)) {
+        AnchorPoint = index;
+        AnchorVolts = p.y();
+    }
+}
+
+void frmArb::Pego1_MouseMove(QMouseEvent *event)
+{
+    if (!Drawing)
+        return;
+    const QPointF p = Pego1->GraphPosition(event->position().toPoint());
+    int index = 0;
+    if (!AcceptDrawPoint(p.x(), p.y(), PeakVolts, LastPoint, index))
+        return;
+    // Every move draws the whole line from the press point again, over the previous moves.
+    DrawWaveLine(gWaveBuffer, mVolts, AnchorPoint, AnchorVolts, index, p.y(), PeakVolts);
+    QVector<double> x(mVolts.size());
+    for (int i = 0; i < x.size(); ++i)
+        x[i] = i;
+    Pego1->SetSeriesData(0, x, mVolts);
+    Pego1->Redraw();
+}
+
+void frmArb::Pego1_MouseUp(QMouseEvent *)
+{
+    if (!Drawing)
+        return;
+    Drawing = false;
+    ShowRmsTitle();
+    Pego1->Redraw();
+}
+
+// ---------------------------------------------------------------------------------------------
+// View options and register list
+// ---------------------------------------------------------------------------------------------
+
+void frmArb::optView_Click(int index)
+{
+    // "Hist." holds each point's value for the width of the point.
+    Pego1->SetSeriesSteps(0, index == 1);
+    Pego1->Redraw();
+}
+
+void frmArb::chkGrid_Click()
+{
+    Pego1->SetGrid(chkGrid->isChecked() ? GraphControl::GridBoth : GraphControl::GridNone);
+    Pego1->Redraw();
+}
+
+void frmArb::cmbWaveform_Click(int index)
+{
+    if (index < 0)
+        return;
+    const QString entry = cmbWaveform->itemText(index);
+    WaveName = entry == kEmptyRegisterText ? QString() : entry;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor, library and closing
+// ---------------------------------------------------------------------------------------------
+
+void frmArb::cmdEdit_Click()
+{
+    SetStatus(QStringLiteral("Loading waveform datapoints, please wait..."));
+    {
+        frmEdit editor(this, [this](const QString &text) { SetStatus(text); });
+        editor.exec();
+    }
+    SetStatus(kDrawHint);
+    ReturnFromDialog();
+}
+
+void frmArb::cmdLibrary_Click()
+{
+    SetStatus(QStringLiteral("Function library selected"));
+    frmLibrary::Instance()->exec();
+    SetStatus(kDrawHint);
+    ReturnFromDialog();
+}
+
+void frmArb::ReturnFromDialog()
+{
+    // Coming back from the editor or the library is an activation of this window, whether or
+    // not the window system hands the focus back to it.
+    Form_Activate();
+}
+
+void frmArb::CloseWindow(int dialogResult)
+{
+    gDialogResult = dialogResult;
+    if (gInterfaceType != IF_SIMULATION) {
+        QueryWaveformCatalog(gModelIndex);
+        DelayMs(kCatalogSettleMs);
+    }
+    close();
+}
+
+void frmArb::SetStatus(const QString &text)
+{
+    mStatus->setText(text);
+}
+
+QString frmArb::StatusText() const
+{
+    return mStatus->text();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waveform files
+// ---------------------------------------------------------------------------------------------
+
+void frmArb::PrepareFileDialog(const QString &fileName, const QString &title)
+{
+    dlgFile.FileName = fileName;
+    dlgFile.Filter = kWaveFilter;
+    dlgFile.FilterIndex = 1;
+    dlgFile.DialogTitle = title;
+}
+
+void frmArb::cmdLoad_Click()
+{
+    PrepareFileDialog(QStringLiteral("*.abw"), QStringLiteral("Open Arbitrary Wave File..."));
+    if (!dlgFile.ShowOpen(this))
+        return;
+    LoadWaveFile(WithDefaultExtension(dlgFile.FileName, kWaveExtension));
+    PlotWaveform();
+}
+
+void frmArb::cmdSaveAs_Click()
+{
+    PrepareFileDialog(WaveName + kWaveExtension, QStringLiteral("Save Arbitrary Wave As ..."));
+    if (!dlgFile.ShowSave(this))
+        return;
+    const QString path = WithDefaultExtension(dlgFile.FileName, kWaveExtension);
+    if (QFileInfo::exists(path)
+        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
+                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+        return;
+    QString error;
+    if (!SaveWaveFile(path, error))
+        MsgBox(error, vbInformation);
+}
+
+bool frmArb::SaveWaveFile(const QString &path, QString &error)
+{
+    if (!WriteWaveFile(path, std::span<const float>(gWaveBuffer).first(size_t(LastPoint) + 1), error))
+        return false;
+    QString name;
+    if (!WaveNameFromPath(path, name, error))
+        return false;
+    WaveName = name;
+    return true;
+}
+
+void frmArb::LoadWaveFile(const QString &path)
+{
+    QString file = path;
+    if (!file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')))
+        file = QDir(ProgramFolder()).filePath(file);
+    QString error;
+    QString name;
+    if (!ReadWaveFile(file, gWaveBuffer, error) || !WaveNameFromPath(file, name, error)) {
+        MsgBox(error, vbInformation);
+        return;
+    }
+    WaveName = name;
+}
