@@ -26,6 +26,7 @@
 #include "transient/frmMacro.h"
 #include "transient/frmTrans.h"
 #include "transient/frmModulation.h"
+#include "transient/frmSequencer.h"
 #include "transient/frmTrnstList.h"
 #include "waveform/frmArb.h"
 
@@ -69,6 +70,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmMacro", &Create<frmMacro>},
         {"frmModulation", &Create<frmModulation>},
         {"frmArb", &Create<frmArb>},
+        {"frmSequencer", &Create<frmSequencer>},
     };
     return rows;
 }
