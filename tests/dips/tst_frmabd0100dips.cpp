@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -95,10 +97,16 @@ class TestFrmAbd0100Dips : public QObject {
         emu = std::make_unique<Emulator>(args);
         QVERIFY2(emu->start(), qPrintable(emu->errorText()));
         QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        emu->clearTraffic();
+        ClearTraffic();
     }
 
     QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
+    // Empties the traffic log once what the station sent so far has arrived.
+    void ClearTraffic()
+    {
+        Traffic();
+        emu->clearTraffic();
+    }
     SpreadGrid *Grid() { return Child<SpreadGrid>(form, "grdSettings"); }
     QComboBox *Types() { return Child<QComboBox>(form, "cmbTestNumber"); }
     QLineEdit *Box(const char *name) { return Child<QLineEdit>(form, QLatin1String(name)); }
@@ -369,7 +377,7 @@ private slots:
         Connect(threePhase);
         Open();
         TickPhases(ticked[0], ticked[1], ticked[2]);
-        emu->clearTraffic();
+        ClearTraffic();
         form->SetPhaseListModes();
         QCOMPARE(Traffic(), sent);
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
@@ -399,7 +407,7 @@ private slots:
         TypeText(Box("txtRepeat"), repeat);
         if (!retrigger)
             ClickControl(form, QStringLiteral("chkRetrigger"));
-        emu->clearTraffic();
+        ClearTraffic();
         form->SetupListTrigger();
         QCOMPARE(Traffic(), (QStringList{first, retrigger ? "trig:coun all" : "trig:coun none",
                                          "outp:ttlt 1;ttlt:sour bot", ":init:cont 0;:trig:sync:sour imm"}));
@@ -420,7 +428,7 @@ private slots:
         TypeText(Box("txtUserDelay"), QStringLiteral("1"));
         form->SetPhaseListModes();
         form->SetupListTrigger();
-        emu->clearTraffic();
+        ClearTraffic();
         form->CompileTransientRow(1, true);
         form->CompileTransientRow(2, true);
         const QStringList traffic = Traffic();
@@ -453,7 +461,7 @@ private slots:
         TypeText(Box("txtFreqF1"), QStringLiteral("360"));
         form->SetPhaseListModes();
         form->SetupListTrigger();
-        emu->clearTraffic();
+        ClearTraffic();
         form->CompileTransientRow(1, true);
         const QStringList traffic = Traffic();
         const int at = int(traffic.indexOf(QStringLiteral("freq:mode list")));
@@ -514,7 +522,7 @@ private slots:
         QCOMPARE(defaults, (QStringList{"list:dwell 1", "inst:coup none;:inst:nsel 1", "list:volt 0", "list:volt:slew max",
                                         "inst:nsel 2", "list:volt 0", "list:volt:slew max", "inst:nsel 3", "list:volt 0",
                                         "list:volt:slew max", "list:rep 0", "list:ttlt 0"}));
-        emu->clearTraffic();
+        ClearTraffic();
         form->SetFixedModes();
         QCOMPARE(Traffic(), (QStringList{"inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
     }
@@ -539,7 +547,7 @@ private slots:
         expected << "inst:nsel 3" << "list:volt 0" << "list:volt:slew max" << "list:shap sin" << "list:rep 0"
                  << "list:ttlt 0";
         QCOMPARE(Traffic(), expected);
-        emu->clearTraffic();
+        ClearTraffic();
         form->SetFixedModes();
         QCOMPARE(Traffic(), (QStringList{"freq:mode fix;:freq:slew:mode fix", "inst:coup all",
                                          "volt:mode fix;:volt:slew:mode fix", "func:mode fix"}));
