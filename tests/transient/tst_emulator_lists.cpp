@@ -94,6 +94,42 @@ private slots:
         QCOMPARE(Error(), kNoError);
     }
 
+    // While the phases are coupled a list goes to every phase, as the steady-state settings do,
+    // unless "inst:nsel" chose a phase earlier in the same message.
+    void coupledListsGoToEveryPhase()
+    {
+        Ask(QStringLiteral("inst:coup all"));
+        Ask(QStringLiteral("list:volt 115.0,0.0;:list:volt:slew max,23000.000;:list:shap sin,squ"));
+        for (int p = 1; p <= 3; ++p)
+            QCOMPARE(Ask(QStringLiteral("inst:nsel %1;:list:volt?;:list:volt:slew?;:list:shap?").arg(p)),
+                     QStringLiteral("115,0;1000000000,23000;SINUSOID,SQUARE"));
+        Ask(QStringLiteral("inst:nsel 2;:list:volt 7"));
+        Ask(QStringLiteral("inst:nsel 1"));
+        Ask(QStringLiteral("list:volt 9"));
+        QCOMPARE(Ask(QStringLiteral("inst:nsel 2;:list:volt?")), QStringLiteral("9"));
+        Ask(QStringLiteral("inst:coup none;:inst:nsel 3"));
+        Ask(QStringLiteral("list:volt 3"));
+        QCOMPARE(Ask(QStringLiteral("inst:nsel 1;:list:volt?;:inst:nsel 2;:list:volt?;:inst:nsel 3;:list:volt?")),
+                 QStringLiteral("9;9;3"));
+        QCOMPARE(Error(), kNoError);
+        Ask(QStringLiteral("inst:coup all;:list:volt 300"));
+        QCOMPARE(Error(), QStringLiteral("-222,\"Data out of range\""));
+    }
+
+    // The switching-transient trigger set-up: retrigger every repeat, one trigger pulse at the
+    // beginning of the transient.
+    void retriggerAndBeginningPulse()
+    {
+        Ask(QStringLiteral("trig:coun all"));
+        QCOMPARE(Ask(QStringLiteral("trig:coun?")), QStringLiteral("ALL"));
+        Ask(QStringLiteral("trig:coun none"));
+        QCOMPARE(Ask(QStringLiteral("trig:coun?")), QStringLiteral("0"));
+        Ask(QStringLiteral("outp:ttlt 1;ttlt:sour bot"));
+        Ask(QStringLiteral(":init:cont 0;:trig:sync:sour imm"));
+        QCOMPARE(Ask(QStringLiteral("outp:ttlt:sour?;:outp:ttlt?;:init:cont?")), QStringLiteral("BOT;1;0"));
+        QCOMPARE(Error(), kNoError);
+    }
+
     void refusedLists_data()
     {
         QTest::addColumn<QString>("command");

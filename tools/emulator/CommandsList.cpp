@@ -3,9 +3,10 @@
 // of each output quantity, stepping, count, trigger source and continuous initiation, and the
 // list transient that ":init:seq1" starts and "trig:stat?" reports.
 //
-// A voltage, slew or shape list, its query and its ":points?" act on the phase of the last
-// "inst:nsel", whatever the coupling; the modes follow the coupling as the other per-phase
-// settings do. Shape lists and function modes need the advanced option ("ADV" in *opt?).
+// A voltage, slew or shape list goes to every phase while the phases are coupled ("inst:coup
+// all"), as the steady-state settings do, unless an "inst:nsel" came earlier in the same message:
+// then, as without coupling, it goes to the phase of the last "inst:nsel". Queries and ":points?"
+// answer for that phase. The modes follow the coupling as the other per-phase settings do. Shape lists and function modes need the advanced option ("ADV" in *opt?).
 // A list of one point applies to every step. With the immediate trigger source a started
 // transient runs for the sum over its points of dwell x (repeat + 1), times the count; a count
 // of 0, or a transient that waits for an external or bus trigger, runs until "abort".
@@ -103,6 +104,17 @@ QList<double> &Points(Call &c, const NumberList &l)
     return c.state.settings.lists.values[l.id][l.perPhase ? PhaseIndex(c) : 0];
 }
 
+// The phases a per-phase list command sets (indices 0..2).
+QList<int> ListTargets(const Call &c)
+{
+    if (!c.state.settings.coupled || c.state.phaseChosenInMessage)
+        return {PhaseIndex(c)};
+    QList<int> all;
+    for (int p = 0; p < OutputPhases(c); ++p)
+        all << p;
+    return all;
+}
+
 // A whole list replaces the old one only when every point is taken.
 void SetNumbers(Call &c, const NumberList &l)
 {
@@ -119,7 +131,12 @@ void SetNumbers(Call &c, const NumberList &l)
         }
         points << v;
     }
-    Points(c, l) = points;
+    if (!l.perPhase) {
+        Points(c, l) = points;
+        return;
+    }
+    for (int p : ListTargets(c))
+        c.state.settings.lists.values[l.id][p] = points;
 }
 
 void AskNumbers(Call &c, const NumberList &l)
@@ -199,7 +216,8 @@ const CommandArea listCommands(KIND_SOURCE, {
              }
              shapes << shape;
          }
-         c.state.settings.lists.shapes[PhaseIndex(c)] = shapes;
+         for (int p : ListTargets(c))
+             c.state.settings.lists.shapes[p] = shapes;
      }},
     {"LIST:SHAPe?", 0, 0, [](Call &c) {
          if (HasAdvanced(c))
@@ -251,15 +269,21 @@ const CommandArea listCommands(KIND_SOURCE, {
          if (c.keyword(0, {QStringLiteral("IMMediate"), QStringLiteral("EXTernal"), QStringLiteral("BUS")}, i))
              c.state.settings.lists.triggerSource = i;
      }},
-    // The number of triggers a transient waits for; NONE (0) leaves it unbounded.
+    // The number of triggers a transient waits for; NONE (0) leaves it unbounded, ALL (-1)
+    // retriggers every repeat of the list.
     {"TRIGger:COUNt", 1, 1, [](Call &c) {
          int n = 0;
          if (Registry::wordMatches("NONE", c.params[0].toUpper()))
              c.state.settings.lists.triggerCount = 0;
+         else if (Registry::wordMatches("ALL", c.params[0].toUpper()))
+             c.state.settings.lists.triggerCount = -1;
          else if (c.integer(0, n, 0, 999999))
              c.state.settings.lists.triggerCount = n;
      }},
-    {"TRIGger:COUNt?", 0, 0, [](Call &c) { c.reply(QString::number(c.state.settings.lists.triggerCount)); }},
+    {"TRIGger:COUNt?", 0, 0, [](Call &c) {
+         const int n = c.state.settings.lists.triggerCount;
+         c.reply(n < 0 ? QStringLiteral("ALL") : QString::number(n));
+     }},
     {"TRIGger:TRANsient:SOURce?", 0, 0, [](Call &c) {
          static const QStringList answers{QStringLiteral("IMM"), QStringLiteral("EXT"), QStringLiteral("BUS")};
          c.reply(answers.value(c.state.settings.lists.triggerSource));
@@ -286,7 +310,8 @@ const CommandArea listCommands(KIND_SOURCE, {
      }},
     {"OUTPut:TTLTrigger:SOURce", 1, 1, [](Call &c) {
          int i = 0;
-         if (c.keyword(0, {QStringLiteral("LIST"), QStringLiteral("BOTh")}, i))
+         // BOT: one pulse at the beginning of the transient.
+         if (c.keyword(0, {QStringLiteral("LIST"), QStringLiteral("BOT")}, i))
              c.state.settings.lists.triggerOutSource = i + 1;
      }},
     {"OUTPut:TTLTrigger:SOURce?", 0, 0, [](Call &c) {

@@ -284,8 +284,10 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
     {"INSTrument:NSELect", 1, 1, [](Call &c) {
          int n = 0;
          const int phases = c.state.settings.phaseMode == 1 ? 1 : PhaseCount(c.profile);
-         if (c.integer(0, n, 1, phases))
+         if (c.integer(0, n, 1, phases)) {
              c.state.settings.selectedPhase = n;
+             c.state.phaseChosenInMessage = true;
+         }
      }},
     {"INSTrument:NSELect?", 0, 0, [](Call &c) { c.reply(Num(c.state.settings.selectedPhase)); }},
     {"INSTrument:COUPle", 1, 1, [](Call &c) {

@@ -161,6 +161,7 @@ void Instrument::reset()
 QByteArray Instrument::execute(const QByteArray &message)
 {
     m_responses.clear();
+    state.phaseChosenInMessage = false;
     const QList<QByteArray> units = SplitUnits(message);
     // A message that begins with ';' goes on from the path of the message before it; any other
     // message starts at the root.

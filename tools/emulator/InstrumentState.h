@@ -40,9 +40,9 @@ struct ListSettings {
     bool functionList[3] = {false, false, false};   // "func:mode list"
     bool stepOnce = false;       // "list:step once": one step a trigger
     int triggerSource = 0;       // "trig:tran:sour": 0 IMM, 1 EXT, 2 BUS
-    int triggerCount = 0;        // "trig:coun": triggers a transient takes; NONE 0
+    int triggerCount = 0;        // "trig:coun": triggers a transient takes; NONE 0, ALL -1
     bool continuous = false;     // "init:cont:seq1 1" / "init:cont:name tran"
-    int triggerOutSource = 0;    // "outp:ttlt:sour": 0 none, 1 list, 2 both (list and digitiser)
+    int triggerOutSource = 0;    // "outp:ttlt:sour": 0 none, 1 LIST, 2 BOT
     bool triggerOutOn = false;   // "outp:ttlt 1"
 };
 
@@ -148,5 +148,6 @@ struct InstrumentState {
     CalibrationState calibration;
     QDeadlineTimer transientEnd{QDeadlineTimer::Forever};   // a started list transient runs until then
     bool transientRunning = false;             // ":init:seq1" started it; it ends in time or by "abort"
+    bool phaseChosenInMessage = false;         // "inst:nsel" came earlier in the message being run
     int meterReadings = 0;       // multimeter: readings given so far (CommandsMultimeter.cpp)
 };

@@ -1,0 +1,116 @@
+// "ABD0100.1.8 Appendix 1: Switching Transients": the engineer picks Figure A or a Figure B table
+// and a transient type, sees the permutations of fall and rise times in the step grid and the
+// 1 ms preview of a row; a row compiles into the source's voltage, slew, dwell and frequency
+// lists and runs as one list transient. Modeless; deleted when it closes.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+#include "dips/TransientCompiler.h"
+#include "dips/TransientTables.h"
+
+class GraphControl;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class SpreadGrid;
+
+class frmABD0100Dips : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmABD0100Dips(QWidget *parent = nullptr);
+
+    // ----- Tables and types ------------------------------------------------------------------
+    // The step grid's layout: 4 rows of duration, fall and rise, typed from 1 to 5000, 5000, 100.
+    void SetupSettingsGrid();
+    // Reads the table file at path into the window's tables; false after an error box.
+    bool LoadTransTable(const QString &path);
+    // The permutations of type (1..11) into the grid, its frequencies into the F1 and F2 boxes.
+    void ShowTransientType(int type);
+    // The reactions to choosing a table (0..3) and a type, as a click on them runs them.
+    void optTestTable_Click(int index);
+    void cmbTestNumber_Click();
+    // Index of the selected table: 0 Figure A, 1 Table 1.1, 2 Table 1.2, 3 Table 2.
+    int SelectedTestTable() const;
+
+    // ----- Compiler and preview --------------------------------------------------------------
+    // Compiles grid row (clamped to 1..row count) into the lists and the preview; with execute
+    // set, sends the lists and runs the transient (in simulation it waits the delay instead).
+    void CompileTransientRow(int row, bool execute);
+    void ClearPreview();
+    void PlotPreview();
+    // Resets the preview graph: titled by the type number (by the user test file when 0), x axis
+    // labelled every tenth point in ms from the transient's start, y fixed from yMin to yMax.
+    void SetupPreviewGraph(int typeNumber, int points, float yMin, float yMax);
+
+    // ----- Execution on the source -----------------------------------------------------------
+    void SendDefaultLists();
+    void SetFixedModes();
+    void SetPhaseListModes();
+    // Takes the repeat box's count when it is a whole number of 1 or more (else restores the last
+    // accepted count) and sends the list stepping, count, retrigger and trigger output.
+    void SetupListTrigger();
+    // Runs the downloaded lists: relay closed first when open, ":init:seq1", a status poll every
+    // 500 ms while the source answers "BUSY", then AbortTransient.
+    void ExecuteTransient();
+    // Stops the transient system and reports the source's errors (they stop the remaining rows).
+    void AbortTransient();
+    // The repeat entry: true and the count taken when the box holds a whole number of 1 or more;
+    // otherwise the last accepted count comes back into the box.
+    bool AcceptRepeatCount();
+
+    bool AbortRequested() const { return mAbortRequested; }
+    int PreviewRow() const { return mPreviewRow; }
+    int RepeatCount() const { return mRepeatCount; }
+    const PreviewTraceData &PreviewTrace() const { return mPreviewTrace; }
+    const TransientTableData &Tables() const { return mTables; }
+    const CompiledTransientRow &LastCompiledRow() const { return mLastRow; }
+
+private:
+    void BuildControls();
+    void Form_Load();
+    void cmdAbort_Click();
+    // The y range of the preview of nominal voltage v: symmetric in DC, from 0 otherwise.
+    void SetupPreviewFor(int typeNumber, float v);
+    void SendAll(const QStringList &commands);
+    void ShowStatus(const QString &text);
+
+    QRadioButton *optTestTable[kTransientTables] = {};
+    QGroupBox *fraApp1Table = nullptr;
+    QLabel *lblTestType = nullptr;
+    QComboBox *cmbTestNumber = nullptr;
+    QLabel *lblMs = nullptr;
+    SpreadGrid *grdSettings = nullptr;
+    QLineEdit *txtVNom = nullptr;
+    QLineEdit *txtFNom = nullptr;
+    QLineEdit *txtFreqF1 = nullptr;
+    QLineEdit *txtFreqF2 = nullptr;
+    QLineEdit *txtUserDelay = nullptr;
+    QLineEdit *txtRepeat = nullptr;
+    QCheckBox *chkRetrigger = nullptr;
+    QGroupBox *fraPhase = nullptr;
+    std::array<QCheckBox *, 3> chkPhase{};
+    GraphControl *pegoGraphic = nullptr;
+    QLabel *lblPreViewNo = nullptr;
+    QPushButton *cmdStart = nullptr;
+    QPushButton *cmdAbort = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    TransientTableData mTables;
+    PreviewTraceData mPreviewTrace{};
+    CompiledTransientRow mLastRow;
+    int mPreviewPoints = kPreviewLastIndex;
+    bool mAbortRequested = false;
+    bool mAbortPending = false;     // Abort came while the status poll waited for its reply
+    bool mPolling = false;          // the status poll's query is under way
+    int mPreviewRow = 1;
+    float mLastNominalVoltage = 0;
+    int mRepeatCount = 1;           // the last repeat count accepted
+    QString mTestFilePath;
+};
