@@ -5,6 +5,8 @@
 // phase holds its highest peak current until "meas:curr:ampl:reset" clears it for the chosen
 // phase. The distortion is the clipped sine's (0 for the other shapes).
 //
+// "meas:pow:ac?" reads the power as "fetc:pow:ac?" does.
+//
 // Profile key: meas.volt.blank (a phase number) makes that phase's voltage readings answer an
 // empty line, as a source that has no reading ready.
 #include "Instrument.h"
@@ -60,6 +62,12 @@ void ReplyFrequency(Call &c)
     c.reply(Fixed(c.state.settings.frequency, 2));
 }
 
+void ReplyPower(Call &c)
+{
+    const double watts = Reading(c).watts;
+    c.reply(Num(PowerInKilowatts(c.profile) ? watts / 1000 : watts));
+}
+
 const CommandArea measureCommands(KIND_SOURCE, {
     {"MEASure:VOLTage[:AC]?", 0, 0, ReplyVoltage},
     {"FETCh:VOLTage[:AC]?", 0, 0, ReplyVoltage},
@@ -71,10 +79,8 @@ const CommandArea measureCommands(KIND_SOURCE, {
          c.reply(Fixed(Reading(c).phase + c.state.calibration.phases[SelectedIndex(c)].phaseOffset, 1));
      }},
     {"FETCh:PHASe?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).phase)); }},
-    {"FETCh:POWer[:AC]?", 0, 0, [](Call &c) {
-         const double watts = Reading(c).watts;
-         c.reply(Num(PowerInKilowatts(c.profile) ? watts / 1000 : watts));
-     }},
+    {"FETCh:POWer[:AC]?", 0, 0, ReplyPower},
+    {"MEASure:POWer[:AC]?", 0, 0, ReplyPower},
     {"FETCh:POWer[:AC]:PFACtor?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).powerFactor)); }},
     {"FETCh:CURRent:AMPLitude:MAXimum?", 0, 0, [](Call &c) {
          double &hold = c.state.peakHold[SelectedIndex(c)];
