@@ -21,15 +21,23 @@ void NameTheProgram()
 
 int main(int argc, char *argv[])
 {
-    // An administrator sets the calibration password from a console; no window is opened.
-    if (argc >= 2 && std::strcmp(argv[1], "--set-cal-password") == 0) {
+    // An administrator sets a password from a console; no window is opened.
+    struct PasswordCommand {
+        const char *option;
+        const GuardedPassword &password;
+    };
+    const PasswordCommand commands[] = {{"--set-cal-password", kCalPassword},
+                                        {"--set-cal-file-password", kCalFilePassword}};
+    for (const PasswordCommand &command : commands) {
+        if (argc < 2 || std::strcmp(argv[1], command.option) != 0)
+            continue;
         if (argc > 2) {
-            std::fprintf(stderr, "--set-cal-password takes no further arguments.\n");
+            std::fprintf(stderr, "%s takes no further arguments.\n", command.option);
             return 2;
         }
         QCoreApplication app(argc, argv);
         NameTheProgram();
-        return RunSetPasswordCommand(kCalPassword);
+        return RunSetPasswordCommand(command.password);
     }
 
     QApplication app(argc, argv);

@@ -43,6 +43,41 @@ KeyRow AddressRow(int row)
             [row](const CalEquipmentRec &rec) { return QString::number(rec.Address[row]); }};
 }
 
+// A text field of the record, read and written as it stands.
+KeyRow TextRow(const QString &key, const QString &defaultText, QString CalEquipmentRec::*field)
+{
+    return {key, defaultText,
+            [field](CalEquipmentRec &rec, const QString &text, QString &) {
+                rec.*field = text;
+                return true;
+            },
+            [field](const CalEquipmentRec &rec) { return rec.*field; }};
+}
+
+// A text field of equipment row row.
+KeyRow RowTextRow(const char *stem, int row, std::array<QString, 4> CalEquipmentRec::*field)
+{
+    return {QLatin1String(stem) + QString::number(row), QString(),
+            [field, row](CalEquipmentRec &rec, const QString &text, QString &) {
+                (rec.*field)[row] = text;
+                return true;
+            },
+            [field, row](const CalEquipmentRec &rec) { return (rec.*field)[row]; }};
+}
+
+std::vector<KeyRow> ReportWindowRows()
+{
+    std::vector<KeyRow> rows = {TextRow(QStringLiteral("Cal Technician"), QString(), &CalEquipmentRec::Technician)};
+    for (int row = 0; row < 4; ++row) {
+        rows.push_back(RowTextRow("Make", row, &CalEquipmentRec::Make));
+        rows.push_back(RowTextRow("Model", row, &CalEquipmentRec::Model));
+        rows.push_back(RowTextRow("Serial", row, &CalEquipmentRec::Serial));
+        rows.push_back(RowTextRow("Cal Date", row, &CalEquipmentRec::CalDate));
+    }
+    rows.push_back(TextRow(QStringLiteral("Shunt Factor"), QStringLiteral("0.100"), &CalEquipmentRec::ShuntFactor));
+    return rows;
+}
+
 std::vector<KeyRow> Rows(CalEquipmentKeys keys)
 {
     switch (keys) {
@@ -54,6 +89,8 @@ std::vector<KeyRow> Rows(CalEquipmentKeys keys)
                      return true;
                  },
                  nullptr}};
+    case CalEquipmentKeys::ReportWindow:
+        return ReportWindowRows();
     }
     return {};
 }

@@ -20,9 +20,11 @@ struct CalEquipmentRec {
 
 // Whose keys are read and written. The measurement calibration window: "Address0" and "Address1"
 // (whole numbers, default "0"), and "Shunt Factor" (default "1.000000"), which it reads but
-// never writes. A window with another key set adds its own value here and its rows in
-// CalEquipment.cpp.
-enum class CalEquipmentKeys { MeasurementWindow };
+// never writes. The coefficient report window: "Cal Technician", then for rows 0 to 3 "Make",
+// "Model", "Serial" and "Cal Date" followed by the row digit (default empty), then "Shunt
+// Factor" (default "0.100"); it never touches the addresses. A window with another key set adds
+// its own value here and its rows in CalEquipment.cpp.
+enum class CalEquipmentKeys { MeasurementWindow, ReportWindow };
 
 // Reads the window's keys into rec, in their order. A value that cannot be taken (an address
 // that is not a whole number, or beyond 16 bits) shows a critical box with the reason, a line

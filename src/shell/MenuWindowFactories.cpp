@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <vector>
 
+#include "calibration/frmCalCheck.h"
 #include "calibration/frmMcZqs.h"
 #include "calibration/frmOczqs.h"
+#include "calibration/frmRZqs.h"
 #include "dips/frmIEC411Test.h"
 #include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
@@ -59,6 +61,8 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmIEC411Test", &Create<frmIEC411Test>},
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},
+        {"frmRZqs", &Create<frmRZqs>},
+        {"frmCalCheck", &Create<frmCalCheck>},
         {"frmTrnstList", &Create<frmTrnstList>},
         {"frmTrans", &Create<frmTrans>},
         {"frmInit", &Create<frmInit>},

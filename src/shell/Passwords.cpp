@@ -28,6 +28,15 @@ const GuardedPassword kCalPassword = {
     "calibration password",
 };
 
+// The hash of the password that guards loading a calibration file, as delivered; an
+// administrator replaces it with "tarvo --set-cal-file-password".
+const GuardedPassword kCalFilePassword = {
+    "Protection", "CalFilePassword",
+    "pbkdf2-sha256$100000$1e0d57dda1f6c3d591ba86418965ab16$"
+    "d33b8f5777fb5504dfd48572f6d3ee03a00cf285d4bac2f140b3bf7834d33081",
+    "calibration file password",
+};
+
 namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");

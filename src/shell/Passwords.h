@@ -15,6 +15,9 @@ struct GuardedPassword {
 
 // Guards Source > Calibration > Output... and Measurements...
 extern const GuardedPassword kCalPassword;
+// Guards the loading of a calibration file into the coefficient report window (a password of
+// its own, stored beside the calibration password).
+extern const GuardedPassword kCalFilePassword;
 
 constexpr int kPasswordHashIterations = 100000;
 

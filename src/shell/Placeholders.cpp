@@ -26,8 +26,6 @@ struct StandInRow {
 
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
-    {"frmRZqs", "Calibration Report"},
-    {"frmCalCheck", "Check Output"},
     {"frmHarmgen", "Harmonics"},
     {"frmWaveLibrary", "Disk Library"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},

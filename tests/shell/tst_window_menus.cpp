@@ -191,8 +191,9 @@ private slots:
                 named += t->objectName() == form ? 1 : 0;
             QCOMPARE(named, 1);
         }
-        // In simulation nothing asks a question on the way, and no hourglass is left behind.
-        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        // In simulation nothing asks a question on the way (but the report window's offer to
+        // save its coefficients when it closes), and no hourglass is left behind.
+        QCOMPARE(MsgBoxSeam::shown().size(), form == QLatin1String("frmRZqs") ? 1 : 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
@@ -433,16 +434,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("two equal lines") << QByteArray("New Secret 9\nNew Secret 9\n") << 0;
-        QTest::newRow("two equal lines, CR LF") << QByteArray("New Secret 9\r\nNew Secret 9\r\n") << 0;
-        QTest::newRow("two different lines") << QByteArray("New Secret 9\nNew Secret 8\n") << 1;
-        QTest::newRow("empty") << QByteArray("\n\n") << 1;
-        QTest::newRow("one line only") << QByteArray("New Secret 9\n") << 1;
+        QTest::addColumn<QString>("option");
+        const QString cal = QStringLiteral("--set-cal-password");
+        const QString file = QStringLiteral("--set-cal-file-password");
+        QTest::newRow("two equal lines") << QByteArray("New Secret 9\nNew Secret 9\n") << 0 << cal;
+        QTest::newRow("two equal lines, CR LF") << QByteArray("New Secret 9\r\nNew Secret 9\r\n") << 0 << cal;
+        QTest::newRow("two different lines") << QByteArray("New Secret 9\nNew Secret 8\n") << 1 << cal;
+        QTest::newRow("empty") << QByteArray("\n\n") << 1 << cal;
+        QTest::newRow("one line only") << QByteArray("New Secret 9\n") << 1 << cal;
+        QTest::newRow("file password: two equal lines") << QByteArray("New Secret 9\nNew Secret 9\n") << 0 << file;
+        QTest::newRow("file password: two different lines") << QByteArray("New Secret 9\nNew Secret 8\n") << 1 << file;
     }
     void setCalPasswordCommand()
     {
         QFETCH(QByteArray, input);
         QFETCH(int, exitCode);
+        QFETCH(QString, option);
+        const GuardedPassword &password = option == QLatin1String("--set-cal-password") ? kCalPassword : kCalFilePassword;
         // The program as an administrator runs it, with a settings folder of its own.
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -451,7 +459,7 @@ private slots:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         QProcess tarvo;
         tarvo.setProcessEnvironment(env);
-        tarvo.start(QStringLiteral(TARVO_BIN_DIR "/tarvo"), {QStringLiteral("--set-cal-password")});
+        tarvo.start(QStringLiteral(TARVO_BIN_DIR "/tarvo"), {option});
         QVERIFY(tarvo.waitForStarted());
         tarvo.write(input);
         tarvo.closeWriteChannel();
@@ -471,13 +479,16 @@ private slots:
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(!text.contains(QStringLiteral("secret"), Qt::CaseInsensitive));
         QSettings stored(path, QSettings::IniFormat);
-        const QString hash = stored.value(QStringLiteral("Protection/CalPassword")).toString();
+        const QString key = QString::fromLatin1(password.section) + QLatin1Char('/') + QString::fromLatin1(password.key);
+        const QString hash = stored.value(key).toString();
         QVERIFY(IsWellFormedPasswordHash(hash));
+        // Only the password the option names is stored.
+        QCOMPARE(stored.allKeys(), QStringList{key});
         // The hash is of the lower-cased password, so any letter case opens calibration.
         QVERIFY(PasswordHashMatches(hash, QStringLiteral("new secret 9")));
         QVERIFY(!PasswordHashMatches(hash, QStringLiteral("New Secret 9")));
-        SaveSetting(QStringLiteral("Protection"), QStringLiteral("CalPassword"), hash);
-        QVERIFY(CheckPassword(kCalPassword, QStringLiteral("NEW SECRET 9")));
+        SaveSetting(QString::fromLatin1(password.section), QString::fromLatin1(password.key), hash);
+        QVERIFY(CheckPassword(password, QStringLiteral("NEW SECRET 9")));
     }
 
     // -----------------------------------------------------------------------------------------

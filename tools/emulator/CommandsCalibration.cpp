@@ -19,7 +19,8 @@
 // Profile keys: cal.access.key (no key: every code is refused), cal.cycle.ms (length of a cycle,
 // 3000), cal.save.refuse (1: "cal:save" queues -200), cal.meas.volt / cal.meas.curr /
 // cal.meas.curr.sph (start coefficients; phase n adds n - 1 so the phases differ), temperature
-// ("syst:temp?", 23). Firmware gates: "cal:meas:curr:sph?" from 0.89, "cal:meas:curr:sph" above
+// ("syst:temp?", 23), cal.refuse ("<command>@<phase>", e.g. "hran@2", "meas:volt@2", "phase@3",
+// "meas:curr:sph@1": that coefficient command of that phase queues -222 and changes nothing). Firmware gates: "cal:meas:curr:sph?" from 0.89, "cal:meas:curr:sph" above
 // 0.91, "cal:date" and its query from 1.2.
 #include "Instrument.h"
 #include "Profile.h"
@@ -63,6 +64,17 @@ bool FirmwareAbove(Call &c, double revision)
         return true;
     c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
     return false;
+}
+
+// The cal.refuse knob names this coefficient command on the selected phase: it queues -222.
+bool RefusedByProfile(Call &c, const char *command)
+{
+    const QString refused = c.profile.text(QStringLiteral("cal.refuse"));
+    const QString here = QLatin1String(command) + QLatin1Char('@') + QString::number(qBound(1, c.state.settings.selectedPhase, 3));
+    if (refused.isEmpty() || refused.compare(here, Qt::CaseInsensitive) != 0)
+        return false;
+    c.error(ScpiError::DataOutOfRange, QStringLiteral("Data out of range"));
+    return true;
 }
 
 PhaseCalibration &Selected(Call &c)
@@ -119,10 +131,10 @@ bool Unlocked(Call &c)
 }
 
 // A measurement coefficient command: the value is kept, and a calibration cycle starts.
-void MeasureCoefficient(Call &c, double PhaseCalibration::*field)
+void MeasureCoefficient(Call &c, double PhaseCalibration::*field, const char *knobName)
 {
     double value = 0;
-    if (!Unlocked(c) || !c.number(0, value, -1e6, 1e6, 0))
+    if (!Unlocked(c) || RefusedByProfile(c, knobName) || !c.number(0, value, -1e6, 1e6, 0))
         return;
     Selected(c).*field = value;
     c.state.calibration.cycleEnd =
@@ -132,24 +144,25 @@ void MeasureCoefficient(Call &c, double PhaseCalibration::*field)
 const CommandArea calibrationCommands(KIND_SOURCE, {
     {"CALibrate:VOLTage:HRANge", 1, 1, [](Call &c) {
          int value = 0;
-         if (c.integer(0, value, 0, 4095))
+         if (!RefusedByProfile(c, "hran") && c.integer(0, value, 0, 4095))
              Selected(c).gainSetPoint = value;
      }},
     {"CALibrate:VOLTage:HRANge?", 0, 0, [](Call &c) { c.reply(QString::number(Selected(c).gainSetPoint)); }},
     {"CALibrate:PHASe", 1, 1, [](Call &c) {
          double value = 0;
-         if (c.number(0, value, -180, 180, 0))
+         if (!RefusedByProfile(c, "phase") && c.number(0, value, -180, 180, 0))
              Selected(c).phaseOffset = std::round(value * 10) / 10;
      }},
     {"CALibrate:PHASe?", 0, 0, [](Call &c) { c.reply(QString::number(Selected(c).phaseOffset, 'f', 1)); }},
     {"CALibrate:PASSword", 1, 1, Password},
-    {"CALibrate:MEASure:VOLTage", 1, 1, [](Call &c) { MeasureCoefficient(c, &PhaseCalibration::voltCoefficient); }},
+    {"CALibrate:MEASure:VOLTage", 1, 1, [](Call &c) { MeasureCoefficient(c, &PhaseCalibration::voltCoefficient, "meas:volt"); }},
     {"CALibrate:MEASure:VOLTage?", 0, 0, [](Call &c) { c.reply(Num(Selected(c).voltCoefficient)); }},
-    {"CALibrate:MEASure:CURRent", 1, 1, [](Call &c) { MeasureCoefficient(c, &PhaseCalibration::currCoefficient); }},
+    {"CALibrate:MEASure:CURRent", 1, 1, [](Call &c) { MeasureCoefficient(c, &PhaseCalibration::currCoefficient, "meas:curr"); }},
     {"CALibrate:MEASure:CURRent?", 0, 0, [](Call &c) { c.reply(Num(Selected(c).currCoefficient)); }},
     {"CALibrate:MEASure:CURRent:SPHase", 1, 1, [](Call &c) {
          double value = 0;
-         if (FirmwareAbove(c, 0.91) && Unlocked(c) && c.number(0, value, -1e6, 1e6, 0))
+         if (FirmwareAbove(c, 0.91) && Unlocked(c) && !RefusedByProfile(c, "meas:curr:sph")
+             && c.number(0, value, -1e6, 1e6, 0))
              c.state.calibration.singlePhaseCurrCoefficient = value;
      }},
     {"CALibrate:MEASure:CURRent:SPHase?", 0, 0, [](Call &c) {

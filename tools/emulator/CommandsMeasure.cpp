@@ -7,6 +7,7 @@
 //
 // In DC mode the meter reads the phase's DC amplitude ("volt:dc") over the same load: the DC
 // voltage, the current (held to the limit, signed as the voltage) and the power in watts.
+// "meas:pow:ac?" reads the power as "fetc:pow:ac?" does.
 //
 // Profile key: meas.volt.blank (a phase number) makes that phase's voltage readings answer an
 // empty line, as a source that has no reading ready.
@@ -77,6 +78,12 @@ void ReplyFrequency(Call &c)
     c.reply(Fixed(c.state.settings.frequency, 2));
 }
 
+void ReplyPower(Call &c)
+{
+    const double watts = Reading(c).watts;
+    c.reply(Num(PowerInKilowatts(c.profile) ? watts / 1000 : watts));
+}
+
 const CommandArea measureCommands(KIND_SOURCE, {
     {"MEASure:VOLTage[:AC]?", 0, 0, ReplyVoltage},
     {"FETCh:VOLTage[:AC]?", 0, 0, ReplyVoltage},
@@ -91,10 +98,8 @@ const CommandArea measureCommands(KIND_SOURCE, {
          c.reply(Fixed(Reading(c).phase + c.state.calibration.phases[SelectedIndex(c)].phaseOffset, 1));
      }},
     {"FETCh:PHASe?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).phase)); }},
-    {"FETCh:POWer[:AC]?", 0, 0, [](Call &c) {
-         const double watts = Reading(c).watts;
-         c.reply(Num(PowerInKilowatts(c.profile) ? watts / 1000 : watts));
-     }},
+    {"FETCh:POWer[:AC]?", 0, 0, ReplyPower},
+    {"MEASure:POWer[:AC]?", 0, 0, ReplyPower},
     {"FETCh:POWer[:AC]:PFACtor?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).powerFactor)); }},
     {"FETCh:CURRent:AMPLitude:MAXimum?", 0, 0, [](Call &c) {
          double &hold = c.state.peakHold[SelectedIndex(c)];
