@@ -35,21 +35,28 @@ int effectiveTimeout()
 }
 
 // Polls up to kPolls times for received data, each poll letting window events run and then
-// waiting a fiftieth of the time-out for data. Stops early when the connection is gone.
+// waiting a fiftieth of the time-out for data. Stops early when the connection is gone, and at
+// the time-out by the clock: on a loaded machine each poll overruns its step, and fifty of them
+// would stretch the time-out several times over.
 void pollForData(QTcpSocket &socket, int timeoutMs)
 {
     const int step = qRound(timeoutMs / double(kPolls));
-    for (int i = 0; i < kPolls; ++i) {
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < kPolls && total.elapsed() < timeoutMs; ++i) {
         if (socket.bytesAvailable() > 0 || socket.state() != QAbstractSocket::ConnectedState)
             return;
         processEventsOnce();
         if (socket.bytesAvailable() > 0)
             return;
+        const int wait = int(qMin<qint64>(step, timeoutMs - total.elapsed()));
+        if (wait <= 0)
+            return;
         QElapsedTimer t;
         t.start();
         // Wakes as soon as data comes; a wait that ends early without data sleeps out the step.
-        if (!socket.waitForReadyRead(step) && socket.state() == QAbstractSocket::ConnectedState)
-            LanDelayMs(step - t.elapsed());
+        if (!socket.waitForReadyRead(wait) && socket.state() == QAbstractSocket::ConnectedState)
+            LanDelayMs(wait - t.elapsed());
     }
 }
 
