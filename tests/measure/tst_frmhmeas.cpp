@@ -430,7 +430,10 @@ private slots:
         poll.start(0);
         // A log that never reaches its Stop must not hold the test.
         QTimer::singleShot(10000, w, [this] { w->Logging = false; });
-        gWaitTimeScale = 0.2;
+        // The interval wait is what is left of the interval after the pass; a pass takes over a
+        // second under the address sanitizer, so the interval is long and the wait shortened.
+        s.Interval = 5;
+        gWaitTimeScale = 0.04;
         QTest::mouseClick(log, Qt::LeftButton);
         QVERIFY(!w->Logging);
         QVERIFY(closeEnabled);

@@ -110,6 +110,26 @@ class TestFrmMeas : public QObject {
         ClickControl(w, "cmdMeas");
     }
 
+    // Runs a cycle from the Meas. button and presses Stop once the log at path holds lines
+    // lines: a pass takes longer on a loaded machine or under the sanitizers. After 10 s it
+    // presses Stop anyway, so that a log that stays short fails the test instead of holding it.
+    void RunCycleUntilLogged(frmMeas *w, const QString &path, int lines)
+    {
+        if (!Child<QRadioButton>(w, "optMode_1")->isChecked())
+            ClickControl(w, "optMode_1");
+        QTimer poll;
+        QElapsedTimer t;
+        t.start();
+        connect(&poll, &QTimer::timeout, w, [&] {
+            if (LogLines(path).size() >= lines || t.elapsed() > 10000) {
+                poll.stop();
+                ClickControl(w, "cmdStop");
+            }
+        });
+        poll.start(10);
+        ClickControl(w, "cmdMeas");
+    }
+
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
@@ -484,7 +504,8 @@ private slots:
         }
         frmMeas *w = OpenMeter();
         ClickControl(w, "chkLog");
-        RunCycle(w, 200);
+        // Two data lines after the head (two lines) or after the earlier line.
+        RunCycleUntilLogged(w, r.FileName, (mode == 0 ? 2 : 1) + 2);
         QVERIFY(Child<QCheckBox>(w, "chkLog")->isEnabled());
         QVERIFY(Child<QLineEdit>(w, "txtLog")->isEnabled());
 

@@ -10,6 +10,7 @@
 
 #include "support/DocxReader.h"
 #include "support/FileBytes.h"
+#include "support/Sanitizers.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "report/Globals.h"
@@ -277,7 +278,7 @@ private slots:
         CloseDocuments();
         const qint64 ms = t.elapsed();
         qInfo("1000 bookmarks and six pictures: %lld ms", ms);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 1000 * kSanitizerSlowdown, qPrintable(QString::number(ms)));
 
         DocxReader r;
         QVERIFY(r.open(Out("big.docx")));

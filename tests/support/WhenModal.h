@@ -12,12 +12,19 @@
 #include <functional>
 #include <memory>
 
+#include "support/Sanitizers.h"
+
+// How long a window may take to come up. Under the address sanitizer a window opened behind the
+// calibration password (a hash of 100 000 rounds, each of which allocates) comes up seconds
+// later; the bound only ends a failing test.
+constexpr int kModalShowMs = 5000 * kSanitizerSlowdown;
+
 // Runs action on the modal window named form as soon as it is up; a window that does not show
-// within 5 s, or that the action leaves open, fails the test instead of holding it.
+// within kModalShowMs, or that the action leaves open, fails the test instead of holding it.
 inline void WhenModal(const QString &form, std::function<void(QWidget *)> action)
 {
     auto *poll = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    auto deadline = std::make_shared<QDeadlineTimer>(kModalShowMs);
     auto close = [](QWidget *w) {
         if (auto *dlg = qobject_cast<QDialog *>(w))
             dlg->reject();
