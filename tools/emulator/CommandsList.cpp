@@ -6,7 +6,8 @@
 // A voltage, slew or shape list goes to every phase while the phases are coupled ("inst:coup
 // all"), as the steady-state settings do, unless an "inst:nsel" came earlier in the same message:
 // then, as without coupling, it goes to the phase of the last "inst:nsel". Queries and ":points?"
-// answer for that phase. The modes follow the coupling as the other per-phase settings do. Shape lists and function modes need the advanced option ("ADV" in *opt?).
+// answer for that phase. The modes follow the coupling as the other per-phase settings do.
+// Shape lists and function modes need the advanced option ("ADV" in *opt?).
 // A list of one point applies to every step. With the immediate trigger source a started
 // transient runs for the sum over its points of dwell x (repeat + 1), times the count; a count
 // of 0, or a transient that waits for an external or bus trigger, runs until "abort".
