@@ -171,6 +171,7 @@ GridPrintResult PrintGrid(const SpreadGrid &grid, const GridPrintSettings &s, QS
     record.jobName = s.jobName;
     record.abortMessage = s.abortMessage;
     record.outputFile = printer.outputFileName();
+    record.settings = s;
 
     QPainter p;
     if (!p.begin(&printer))

@@ -61,6 +61,7 @@ struct GridPrintJob {
     QString jobName;
     QString abortMessage;
     QString outputFile;                 // the PDF file under the seam
+    GridPrintSettings settings;         // as the caller gave them (margins, orientation, range)
     bool cancelled = false;
     QList<GridPrintPage> pages;
 };

@@ -103,6 +103,7 @@ void ApplyFormat(QTableWidgetItem *cell, const CellFormat &format)
             g->listIndex = format.items.indexOf(g->text());
     }
     cell->setTextAlignment(EffectiveAlignment(format));
+    cell->setFlags(format.locked ? cell->flags() & ~Qt::ItemIsEditable : cell->flags() | Qt::ItemIsEditable);
 }
 
 int ClampToInt(double v)
@@ -164,6 +165,13 @@ CellFormat CellFormat::Aligned(Qt::Alignment a) const
 {
     CellFormat f = *this;
     f.alignment = a;
+    return f;
+}
+
+CellFormat CellFormat::Locked() const
+{
+    CellFormat f = *this;
+    f.locked = true;
     return f;
 }
 

@@ -30,6 +30,7 @@ struct CellFormat {
     double maximum = 99999999999.0;     // Number and Integer: largest value typed
     QStringList items;                  // List: the entries
     Qt::Alignment alignment = {};       // none given: numbers right, texts left
+    bool locked = false;                // shown and set by code, never typed into
 
     // A number cell: decimals shown, typed values from minimum to maximum.
     static CellFormat Number(int decimals, double minimum, double maximum);
@@ -41,6 +42,8 @@ struct CellFormat {
     static CellFormat Text();
     // This format with another alignment.
     CellFormat Aligned(Qt::Alignment a) const;
+    // This format, locked: the user cannot type into the cell.
+    CellFormat Locked() const;
 };
 
 class SpreadGrid : public QTableWidget {

@@ -26,6 +26,7 @@
 #include "transient/frmMacro.h"
 #include "transient/frmTrans.h"
 #include "transient/frmModulation.h"
+#include "transient/frmSequencer.h"
 #include "transient/frmTrnstList.h"
 
 namespace {
@@ -67,6 +68,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmAbout", &Create<frmAbout>},
         {"frmMacro", &Create<frmMacro>},
         {"frmModulation", &Create<frmModulation>},
+        {"frmSequencer", &Create<frmSequencer>},
     };
     return rows;
 }

@@ -26,7 +26,6 @@ struct StandInRow {
 
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
-    {"frmSequencer", "Output Sequencer"},
     {"frmRZqs", "Calibration Report"},
     {"frmCalCheck", "Check Output"},
     {"frmHarmgen", "Harmonics"},

@@ -5,6 +5,9 @@
 // phase holds its highest peak current until "meas:curr:ampl:reset" clears it for the chosen
 // phase. The distortion is the clipped sine's (0 for the other shapes).
 //
+// In DC mode the meter reads the phase's DC amplitude ("volt:dc") over the same load: the DC
+// voltage, the current (held to the limit, signed as the voltage) and the power in watts.
+//
 // Profile key: meas.volt.blank (a phase number) makes that phase's voltage readings answer an
 // empty line, as a source that has no reading ready.
 #include "Instrument.h"
@@ -55,6 +58,20 @@ void ReplyVoltage(Call &c)
     c.reply(Fixed(Reading(c).volts, 2));
 }
 
+// The DC reading of the selected phase: nothing flows with the relay open.
+MeterReading DcReading(const Call &c)
+{
+    MeterReading r;
+    if (!c.state.settings.outputOn)
+        return r;
+    const double volts = Phase(c).dcVoltage;
+    const double ohms = c.profile.number(QStringLiteral("load.ohms"), 0);
+    r.volts = volts;
+    r.amps = ohms > 0 ? qBound(-Phase(c).current, volts / ohms, Phase(c).current) : 0;
+    r.watts = r.volts * r.amps;
+    return r;
+}
+
 void ReplyFrequency(Call &c)
 {
     c.reply(Fixed(c.state.settings.frequency, 2));
@@ -65,6 +82,9 @@ const CommandArea measureCommands(KIND_SOURCE, {
     {"FETCh:VOLTage[:AC]?", 0, 0, ReplyVoltage},
     {"MEASure:FREQuency?", 0, 0, ReplyFrequency},
     {"FETCh:FREQuency?", 0, 0, ReplyFrequency},
+    {"MEASure:VOLTage:DC?", 0, 0, [](Call &c) { c.reply(Fixed(DcReading(c).volts, 2)); }},
+    {"FETCh:CURRent:DC?", 0, 0, [](Call &c) { c.reply(Num(DcReading(c).amps)); }},
+    {"FETCh:POWer:DC?", 0, 0, [](Call &c) { c.reply(Num(DcReading(c).watts)); }},
     {"FETCh:CURRent[:AC]?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).amps)); }},
     {"MEASure:CURRent[:AC]?", 0, 0, [](Call &c) { c.reply(Fixed(Reading(c).amps, 3)); }},
     {"MEASure:PHASe?", 0, 0, [](Call &c) {

@@ -1,0 +1,268 @@
+// "Stimulus / Response Test Sequencer": Run and Stop, a pass over the sheet on the source (step
+// command, dwell, readings, limit check), the voltage-range choice and the end-of-pass actions.
+#include "transient/frmSequencer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTimer>
+#include <cmath>
+#include <exception>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
+#include "link/Waits.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "transient/SequenceSheet.h"
+
+namespace {
+
+enum TestOption {
+    OPT_PRINT = 0, OPT_ONLY_FAIL = 1, OPT_SAVE = 2, OPT_OUTPUT_OFF = 3, OPT_LOOP = 4,
+    OPT_ABORT_ON_FAIL = 5, OPT_AUTO_RANGE = 6
+};
+
+const QString kSaveFailedText = QStringLiteral("Data save operation failed. Possible illegal file name.");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Run and Stop
+// ---------------------------------------------------------------------------------------------
+
+void frmSequencer::mnuTRun_Click()
+{
+    StartSequence();
+}
+
+void frmSequencer::mnuTStop_Click()
+{
+    mnuTStop->setEnabled(false);
+    mnuTRun->setEnabled(true);
+    mStopFlag = 1;
+}
+
+bool frmSequencer::StopRequested() const
+{
+    return mStopFlag != 0;
+}
+
+void frmSequencer::SetRunState(bool running)
+{
+    tbsPhase->setEnabled(!running);
+    mnuTRun->setEnabled(!running);
+    mnuTStop->setEnabled(running);
+    // The sheet belongs to the run until it has ended: no file, clearing or printing meanwhile.
+    for (QAction *a : {mnuFNew, mnuFOpen, mnuFSave, mnuFSAs, mnuFPrint, mnuTClear})
+        a->setEnabled(!running);
+}
+
+void frmSequencer::StartSequence()
+{
+    if (mRunning) {
+        // A stopped pass still uses the sheet: this Run starts when that run has returned.
+        mRunPending = true;
+        return;
+    }
+    AbortedByUser = false;
+    mStopFlag = 0;
+    mLinkLost = false;
+    const int phase = SelectedPhase();
+    ClearStepResults(*grdSequence);
+    SetRunState(true);
+    mRunning = true;
+    do {
+        RunSequence(phase, gSteadyState.DcMode);
+        QCoreApplication::processEvents();
+    } while (chkTestOption[OPT_LOOP]->isChecked() && !StopRequested() && !AbortedByUser && !mLinkLost);
+    mRunning = false;
+    SetRunState(false);
+    if (mCloseAfterRun) {
+        mRunPending = false;
+        close();
+        return;
+    }
+    if (mRunPending) {
+        mRunPending = false;
+        QTimer::singleShot(0, this, &frmSequencer::StartSequence);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One pass
+// ---------------------------------------------------------------------------------------------
+
+void frmSequencer::RunSequence(int phase, int mode)
+{
+    QString status = QStringLiteral("Ready...");
+    bool failed = false;
+    SendCommand(0, QStringLiteral(":INST:COUP ALL;NSEL %1").arg(phase + 1));
+    gSteadyState.OutputOn = 1;
+    SendCommand(0, QStringLiteral("outp 1"));
+    ShowOutputState(this);
+    const bool single = mnuTMSingle->isChecked();
+    SpreadGrid &g = *grdSequence;
+
+    try {
+        for (int r = StepRow(1); r <= kSeqRows; r += 3) {
+            const int n = StepOfRow(r);
+            g.selectRow(r - 1);
+            if (single
+                && MsgBox(QStringLiteral("SINGLE STEP MODE\r\nHalted at step %1").arg(n), vbOKCancel | vbInformation)
+                       == vbCancel) {
+                status = QStringLiteral("Test sequence aborted by user at step %1").arg(n);
+                AbortedByUser = true;
+                break;
+            }
+            g.SetText(SEQ_STATUS, r, QStringLiteral("Running"));
+            if (g.Text(SEQ_VOLT, r).trimmed().isEmpty()) {
+                g.SetText(SEQ_STATUS, r, QStringLiteral("End"));
+                g.clearSelection();
+                break;
+            }
+            const double volts = SheetNumber(g, SEQ_VOLT, r);
+            QString errors;
+            if (chkTestOption[OPT_AUTO_RANGE]->isChecked())
+                SelectVoltageRange(float(volts), errors);
+            double current = 0;
+            if (errors.isEmpty()) {
+                if (g.Text(SEQ_FREQ, r).trimmed().isEmpty())
+                    g.SetValue(SEQ_FREQ, r, gSteadyState.Frequency);
+                if (g.Text(SEQ_CURR, r).trimmed().isEmpty())
+                    g.SetValue(SEQ_CURR, r, gSteadyState.Phase[phase].CurrentLimit);
+                current = SheetNumber(g, SEQ_CURR, r);
+                SendCommand(0, SequenceStepCommand(mode, SheetNumber(g, SEQ_FREQ, r), volts, current));
+                errors = ReadErrorQueue();
+            }
+            if (!errors.isEmpty()) {
+                MsgBox(errors, vbInformation);
+                status = QStringLiteral("Test sequence aborted at step %1. Setting error occured.").arg(n);
+                break;
+            }
+            if (g.Text(SEQ_DWELL, r).trimmed().isEmpty())
+                g.SetText(SEQ_DWELL, r, QStringLiteral("0"));
+            if (!Dwell(SheetNumber(g, SEQ_DWELL, r), n)) {
+                status = QStringLiteral("Test sequence aborted by user at step %1").arg(n);
+                break;
+            }
+            ShowStatus(QStringLiteral("Checking phase %1 output at %2 Volt...")
+                           .arg(QChar(u'A' + phase), FormatLocaleNumber(volts, QStringLiteral("##0.00"))));
+            MeasureStep(r, mode, volts, current);
+            const bool stepFailed = bCheckAgainstLimits(r);
+            failed = failed || stepFailed;
+            g.SetText(SEQ_STATUS, r, QString());
+            // A link that went is said so; its empty readings would only fail every step after.
+            if (gInterfaceType != IF_SIMULATION && SourceLinkGone()) {
+                status = kLinkLostText + LinkStatusText() + QStringLiteral(").");
+                mLinkLost = true;
+                break;
+            }
+            if (chkTestOption[OPT_ABORT_ON_FAIL]->isChecked() && stepFailed) {
+                status = QStringLiteral("Test sequence aborted on FAIL at step %1").arg(n);
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        // The output is still switched off as ticked: a pass that fails must not leave it on.
+        status = QString::fromLocal8Bit(e.what());
+        MsgBox(status, vbCritical);
+    }
+    EndOfPass(phase, failed, status);
+    ShowStatus(status);
+}
+
+bool frmSequencer::Dwell(double seconds, int step)
+{
+    if (seconds < 1) {
+        DelayMs(float(qMax(0.0, seconds) * 1000));
+        return true;
+    }
+    const double whole = std::floor(seconds);
+    const long long count = static_cast<long long>(whole);
+    for (long long i = 1; i <= count; ++i) {
+        ShowStatus(QStringLiteral("Executing %1 of %2 second dwell time for step %3").arg(i).arg(count).arg(step));
+        float one = 1;
+        WaitWithAbort(one, mStopFlag);
+        if (StopRequested())
+            return false;
+    }
+    const double fraction = seconds - whole;
+    if (fraction > 0)
+        DelayMs(float(fraction * 1000));
+    return true;
+}
+
+void frmSequencer::MeasureStep(int row, int mode, double volts, double current)
+{
+    SpreadGrid &g = *grdSequence;
+    const QStringList queries = SequenceQueries(mode);
+    const double simulated[5] = {volts, current, 2.5 * current, current * volts * 0.0008, 0.8};
+    const int timeout = IsFirstOrSecondFamily(gModelIndex) ? 6 : 2;
+    for (int k = 0; k < 5; ++k) {
+        const int col = SEQ_VRMS + k;
+        double value = simulated[k];
+        bool read = true;
+        if (gInterfaceType != IF_SIMULATION)
+            read = TryLeadingNumber(QuerySource(0, queries[k], timeout), value);
+        // A reading that did not come back stays empty; the limit check fails it.
+        QString text;
+        if (read) {
+            text = FormatNumber(value, SequenceResultMask(col));
+            text.replace(u'.', g.DecimalChar());
+        }
+        g.SetText(col, row, text);
+    }
+}
+
+void frmSequencer::SelectVoltageRange(float volts, QString &errorText)
+{
+    errorText.clear();
+    float range = 0;
+    if (std::fabs(volts) > gSourceLimits.LowRangeVolts) {
+        gSteadyState.VoltageRange = 1;
+        range = gSourceLimits.HighRangeVolts;
+    } else {
+        gSteadyState.VoltageRange = 0;
+        range = gSourceLimits.LowRangeVolts;
+    }
+    SendCommand(0, QStringLiteral("volt:rang ") + FormatNumber(range, QStringLiteral("##0.0")));
+    WaitSeconds(0.2f);
+    errorText = ReadErrorQueue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of a pass
+// ---------------------------------------------------------------------------------------------
+
+void frmSequencer::EndOfPass(int phase, bool failed, QString &status)
+{
+    if (chkTestOption[OPT_OUTPUT_OFF]->isChecked()) {
+        gSteadyState.OutputOn = 0;
+        SendCommand(0, QStringLiteral("outp 0"));
+        ShowOutputState(this);
+    }
+    const bool act = !chkTestOption[OPT_ONLY_FAIL]->isChecked() || failed;
+    if (chkTestOption[OPT_SAVE]->isChecked() && act)
+        SaveTestData(status);
+    if (chkTestOption[OPT_PRINT]->isChecked() && act)
+        PrintSequenceReport(gSteadyState.DcMode, phase);
+}
+
+void frmSequencer::SaveTestData(QString &status)
+{
+    if (mSequenceFile.isEmpty()) {
+        status = QStringLiteral("No file name specific for saving test data. Data not saved.");
+        return;
+    }
+    const QString name = SequenceTestDataFile(mSequenceFile, CurrentDateTime());
+    QString error;
+    if (name.isEmpty() || !WriteSequenceSheet(*grdSequence, name, error))
+        status = kSaveFailedText;
+}
