@@ -15,6 +15,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
+#include "platform/CommandButton.h"
 #include "platform/Clock.h"
 #include "platform/FormActivation.h"
 #include "platform/Globals.h"
@@ -95,9 +96,7 @@ void frmCalCheck::BuildControls()
     buttons->addWidget(CreateOutputIndicator(central));
     buttons->addStretch();
     auto button = [central, buttons](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, central);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto *b = CommandButton(text, QLatin1String(name), central);
         buttons->addWidget(b);
         return b;
     };

@@ -18,6 +18,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
+#include "platform/CommandButton.h"
 #include "platform/Clock.h"
 #include "platform/DataFile.h"
 #include "platform/FormActivation.h"
@@ -164,9 +165,7 @@ void frmRZqs::BuildControls()
 
     auto *buttons = new QHBoxLayout;
     auto button = [this, buttons](const QString &text, const QString &name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
+        auto *b = CommandButton(text, name, this);
         buttons->addWidget(b);
         return b;
     };

@@ -24,6 +24,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
+#include "platform/CommandButton.h"
 #include "platform/FormActivation.h"
 #include "platform/Globals.h"
 #include "platform/GridPrint.h"
@@ -88,8 +89,7 @@ void frmTrans::BuildControls()
         return w;
     };
     auto button = [&](const char *caption, const char *name, void (frmTrans::*click)()) {
-        auto *b = named(new QPushButton(QString::fromLatin1(caption), central), QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        auto *b = CommandButton(QString::fromLatin1(caption), QString::fromLatin1(name), central);
         if (click)
             connect(b, &QPushButton::clicked, this, click);
         return b;

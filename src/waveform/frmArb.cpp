@@ -24,6 +24,7 @@
 #include "link/Waits.h"
 #include "link/Waveforms.h"
 #include "measure/frmDSOmdl.h"
+#include "platform/CommandButton.h"
 #include "platform/FormActivation.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
@@ -91,10 +92,7 @@ void frmArb::BuildControls()
     layout->addWidget(BuildSideColumn(), 0, 1);
 
     auto button = [this](QPushButton *&b, const char *name, const QString &caption) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return b = CommandButton(caption, QLatin1String(name), this);
     };
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(button(cmdLibrary, "cmdLibrary", QStringLiteral("&Function Library")));
@@ -130,10 +128,7 @@ QWidget *frmArb::BuildSideColumn()
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     auto button = [side](QPushButton *&b, const char *name, const QString &caption) {
-        b = new QPushButton(caption, side);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return b = CommandButton(caption, QLatin1String(name), side);
     };
 
     auto *buttons = new QHBoxLayout;

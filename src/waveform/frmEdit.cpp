@@ -9,6 +9,7 @@
 
 #include "link/Globals.h"
 #include "measure/HarmonicData.h"
+#include "platform/CommandButton.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
@@ -47,9 +48,7 @@ void frmEdit::BuildControls()
     gridLayout->addWidget(grdEdit);
 
     auto button = [this](QPushButton *&b, const char *name, const QString &caption, auto handler) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        b = CommandButton(caption, QLatin1String(name), this);
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };

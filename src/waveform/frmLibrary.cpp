@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "link/Globals.h"
+#include "platform/CommandButton.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
@@ -131,9 +132,7 @@ void frmLibrary::BuildControls()
     grid->addLayout(gotoRow, STD_GOTO, 1);
 
     auto button = [this](QPushButton *&b, const char *name, const QString &caption, auto handler) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        b = CommandButton(caption, QLatin1String(name), this);
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
