@@ -31,6 +31,7 @@
 #include "transient/frmSequencer.h"
 #include "transient/frmTrnstList.h"
 #include "waveform/frmArb.h"
+#include "waveform/frmHarmgen.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmMacro", &Create<frmMacro>},
         {"frmModulation", &Create<frmModulation>},
         {"frmArb", &Create<frmArb>},
+        {"frmHarmgen", &Create<frmHarmgen>},
         {"frmSequencer", &Create<frmSequencer>},
     };
     return rows;

@@ -26,7 +26,6 @@ struct StandInRow {
 
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
-    {"frmHarmgen", "Harmonics"},
     {"frmWaveLibrary", "Disk Library"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},
