@@ -33,15 +33,13 @@
 #include "shell/Settings.h"
 #include "waveform/ArbWaveform.h"
 #include "waveform/WaveFile.h"
+#include "waveform/WaveGraph.h"
 #include "waveform/frmEdit.h"
 #include "waveform/frmLibrary.h"
 
 namespace {
 
 constexpr int kHelpTopic = 210;
-constexpr int kWaveColour = 10;     // bright green of the 16-colour palette
-constexpr double kYMargin = 1.1;    // the y axis reaches 10 % beyond the peak
-constexpr int kLabelStep = 128;     // points between two angle labels (45°)
 constexpr int kCatalogSettleMs = 300;
 
 const QString kDrawHint = QStringLiteral("Left mouse button zooms, right mouse button draws...");
@@ -218,25 +216,8 @@ void frmArb::Form_Activate()
 
 void frmArb::SetupWaveGraph(int subsets, int points)
 {
-    Pego1->ResetGraph();
-    Pego1->SetFontFamily(QStringLiteral("Arial"));
-    Pego1->SetTitles(QStringLiteral(" "), QString());
-    Pego1->SetScreenColours(Qt::black, Qt::white);
-    for (int s = 0; s < subsets; ++s)
-        Pego1->AddSeries(QString(), kWaveColour);
+    SetupVoltsGraph(Pego1, subsets, PeakVolts, false);
     mVolts = QVector<double>(points, 0.0);
-    QVector<double> positions;
-    QStringList labels;
-    for (int degrees = 0; degrees <= 360; degrees += 45) {
-        positions << double(degrees / 45 * kLabelStep);
-        labels << QString::number(degrees) + QStringLiteral("°");
-    }
-    Pego1->SetXTextLabels(positions, labels);
-    Pego1->SetXRange(0, positions.last());
-    Pego1->SetXAxisLabel(QString());
-    Pego1->SetYAxisLabel(GraphControl::LeftAxis, QStringLiteral("Voltage"));
-    Pego1->SetGrid(GraphControl::GridNone);
-    Pego1->SetYRange(GraphControl::LeftAxis, true, -kYMargin * PeakVolts, kYMargin * PeakVolts);
 }
 
 void frmArb::PlotWaveform()

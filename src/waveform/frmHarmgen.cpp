@@ -34,15 +34,13 @@
 #include "waveform/ArbWaveform.h"
 #include "waveform/HarmonicTableFile.h"
 #include "waveform/WaveFile.h"
+#include "waveform/WaveGraph.h"
 
 namespace {
 
 constexpr int kHelpTopic = 200;
-constexpr int kWaveColour = 10;         // light green of the 16-colour palette
 constexpr int kOddColour = 9;           // light blue
 constexpr int kEvenColour = 12;         // light red
-constexpr double kYMargin = 1.1;        // the V-t y axis reaches 10 % beyond the peak
-constexpr int kLabelStep = 128;         // points between two angle labels (45°)
 constexpr int kPlottedPoints = kSynthPoints - 1;   // the last sample is never drawn
 constexpr int kCatalogSettleMs = 300;
 constexpr float kUploadSettleSeconds = 0.5f;
@@ -365,24 +363,9 @@ void frmHarmgen::PreviewHarmonics()
 
 void frmHarmgen::SetupVoltageTimeGraph(int series, int points, bool grid)
 {
-    Pego1->ResetGraph();
-    Pego1->SetFontFamily(QStringLiteral("Arial"));
-    Pego1->SetTitles(QStringLiteral(" "), QString());
-    Pego1->SetScreenColours(Qt::black, Qt::white);
-    for (int s = 0; s < series; ++s)
-        Pego1->AddSeries(QString(), kWaveColour);
-    QVector<double> positions;
-    QStringList labels;
-    for (int degrees = 0; degrees <= 360; degrees += 45) {
-        positions << double(degrees / 45 * kLabelStep);
-        labels << QString::number(degrees) + QStringLiteral("°");
-    }
-    Pego1->SetXTextLabels(positions, labels);
-    Pego1->SetXRange(0, std::max(double(points), positions.last()));
-    Pego1->SetXAxisLabel(QString());
-    Pego1->SetYAxisLabel(GraphControl::LeftAxis, QStringLiteral("Voltage"));
-    Pego1->SetGrid(grid ? GraphControl::GridBoth : GraphControl::GridNone);
-    Pego1->SetYRange(GraphControl::LeftAxis, true, -kYMargin * PeakVolts, kYMargin * PeakVolts);
+    SetupVoltsGraph(Pego1, series, PeakVolts, grid);
+    if (points > kSynthPoints)
+        Pego1->SetXRange(0, points);
     Pego1->Redraw();
 }
 
@@ -534,19 +517,16 @@ bool frmHarmgen::LoadHarmonicTable(const QString &path, QString &error)
     HarmonicCells cells = Cells();
     const int rows = ReadHarmonicTable(path, cells, error);
     PutCells(cells);
-    if (rows < kHarmonicRows)
-        return false;
-    QString name;
-    if (!WaveNameFromPath(path, name, error))
-        return false;
-    WaveName = name;
-    return true;
+    return rows == kHarmonicRows && TakeWaveName(path, error);
 }
 
 bool frmHarmgen::SaveHarmonicTable(const QString &path, QString &error)
 {
-    if (!WriteHarmonicTable(path, Cells(), error))
-        return false;
+    return WriteHarmonicTable(path, Cells(), error) && TakeWaveName(path, error);
+}
+
+bool frmHarmgen::TakeWaveName(const QString &path, QString &error)
+{
     QString name;
     if (!WaveNameFromPath(path, name, error))
         return false;

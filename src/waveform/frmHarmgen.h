@@ -102,6 +102,8 @@ private:
     void PutCells(const HarmonicCells &cells);
     void SetStatus(const QString &text);
     void PrepareFileDialog(const QString &fileName, const QString &title);
+    // WaveName becomes the name of the file at path.
+    bool TakeWaveName(const QString &path, QString &error);
     void UpdateSourceButtons();
     // Counts a synthesis or source exchange that lets window input through; closing waits for
     // the last of them to end.
