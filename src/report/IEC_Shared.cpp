@@ -1,21 +1,29 @@
-// The IEC 61000-4-11 report record and its text-file writer.
+// The IEC 61000-4-11 report record and its three writers: the printed grid, the text file and
+// the document report.
 #include "report/IEC_Shared.h"
 
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <iterator>
 
 #include "link/Helpers.h"
 #include "platform/Clock.h"
 #include "platform/Globals.h"
+#include "platform/GridPrint.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "report/ReportError.h"
 #include "report/ReportGrid.h"
+#include "report/WordReport.h"
+#include "report/rptTestReport.h"
 
 namespace {
 
 const QString kDashes = QString(79, QLatin1Char('-'));
+const QString kPrintEquals = QString(62, QLatin1Char('='));
+const QString kPrintDashes = QString(62, QLatin1Char('-'));
+constexpr int kShownTestFileLength = 60;   // the document shows "..." and the path's last 60
 
 // How the reports stamp "now" in their header: month-day-year with dashes, 24-hour time.
 QString PrintDateText(const QDateTime &now)
@@ -27,6 +35,87 @@ QString PrintDateText(const QDateTime &now)
 QString GeneralDateText(const QDateTime &now)
 {
     return QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeText(now.time());
+}
+
+QString EndTimeLabel(const IECReportRec &rec)
+{
+    return IECRunAborted(rec) ? QStringLiteral("Time test aborted    = ") : QStringLiteral("Time test completed  = ");
+}
+
+// The printed page header in the grid's codes: one "/n" a line. Texts of the record are made
+// literal, so a slash in a name or date is printed as typed.
+QString IECPrintHeader(const IECReportRec &rec, const QDateTime &now)
+{
+    QStringList lines = {
+        PrintCodeLiteral(rec.Header1),
+        PrintCodeLiteral(rec.Header2),
+        kPrintEquals,
+        PrintCodeLiteral(rec.Title),
+        kPrintEquals,
+        QString(),
+        QStringLiteral("  Report Print Date = ") + PrintDateText(now),
+        QStringLiteral("  Program version    = ") + PrintCodeLiteral(gProgramTitle + QStringLiteral("; ") + gVersionText),
+        QString(),
+        QStringLiteral(" IEC TEST RESULT        = ") + PrintCodeLiteral(rec.Result),
+        kPrintDashes,
+        QStringLiteral("  Time test started        = ") + PrintCodeLiteral(rec.StartTime),
+        QStringLiteral("  ") + EndTimeLabel(rec) + PrintCodeLiteral(rec.EndTime),
+        QStringLiteral("  Selected test file        = ") + PrintCodeLiteral(rec.TestFile),
+        QStringLiteral("  Selected test type      = ") + PrintCodeLiteral(rec.TestType),
+        QStringLiteral("  Test operator             = ") + PrintCodeLiteral(rec.TestedBy),
+        QStringLiteral("  Test site                    = ") + PrintCodeLiteral(rec.Site),
+        QString(),
+        QStringLiteral("TEST CONDITIONS:"),
+        kPrintDashes,
+        QStringLiteral("  Nominal voltage (Un)  = ") + PrintCodeLiteral(rec.NominalVoltage) + QStringLiteral(" Vrms."),
+        QStringLiteral("  Nominal freq. (Fn)       = ") + PrintCodeLiteral(rec.NominalFreq) + QStringLiteral(" Hz."),
+    };
+    if (rec.QswUsed != 0)
+        lines << QStringLiteral("  Electronic Output Switch option used.");
+    lines << QStringLiteral("  Ambient Temperature = ") + PrintCodeLiteral(rec.Temperature)
+          << QStringLiteral("  Relative Humidity        = ") + PrintCodeLiteral(rec.Humidity)
+          << QStringLiteral("  Pressure                     = ") + PrintCodeLiteral(rec.Pressure)
+          << kPrintDashes
+          << QStringLiteral("  Equipment under test description: ")
+          << QStringLiteral("  ") + PrintCodeLiteral(rec.EUT)
+          << QStringLiteral("  User comment regarding this test: ")
+          << QStringLiteral("  ") + PrintCodeLiteral(rec.Comment);
+    if (!rec.PeakInrush.isEmpty())
+        lines << QStringLiteral("  Peak inrush current test: ") << QStringLiteral("  ") + PrintCodeLiteral(rec.PeakInrush);
+    lines << QString() << QStringLiteral("TEST PARAMETERS:") << kPrintDashes;
+    return lines.join(QStringLiteral("/n")) + QStringLiteral("/n");
+}
+
+// The printed page footer: the observations a line each, two empty lines, then the maker and
+// when the print started, with the page number at the right.
+QString IECPrintFooter(const IECReportRec &rec, const QDateTime &now)
+{
+    QString observations = rec.Observations;
+    // A carriage return would print as a character of its own: CR LF, CR and LF each end a line.
+    observations.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    observations = PrintCodeLiteral(observations).replace(QLatin1Char('\n'), QStringLiteral("/n"));
+    return observations + QStringLiteral("/n/n/n") + PrintCodeLiteral(gManufacturer + QStringLiteral(" - Printed on: ") + GeneralDateText(now))
+           + QStringLiteral("/rPage #/p");
+}
+
+// The template and report-name prefix of a document report, by what the title names.
+struct IECTemplate {
+    const char *titleHolds;   // nullptr: every other title
+    const char *file;
+    const char *prefix;
+};
+constexpr IECTemplate kIECTemplates[] = {
+    {"4-11", "IEC411Template.docx", "IEC411-"},
+    {"4-14", "IEC414Template.docx", "IEC414-"},
+    {nullptr, "IEC428Template.docx", "IEC428-"},
+};
+
+const IECTemplate &IECTemplateFor(const QString &title)
+{
+    for (const IECTemplate &t : kIECTemplates)
+        if (!t.titleHolds || title.contains(QLatin1String(t.titleHolds), Qt::CaseInsensitive))
+            return t;
+    return kIECTemplates[std::size(kIECTemplates) - 1];
 }
 
 } // namespace
@@ -52,8 +141,7 @@ int WriteIECTextReport(const ReportGrid &grid, IECReportRec &rec, const QString 
         QStringLiteral("IEC TEST RESULT      = ") + rec.Result,
         kDashes,
         QStringLiteral("Time test started    = ") + rec.StartTime,
-        (IECRunAborted(rec) ? QStringLiteral("Time test aborted    = ") : QStringLiteral("Time test completed  = "))
-            + rec.EndTime,
+        EndTimeLabel(rec) + rec.EndTime,
         QStringLiteral("Selected test file   = ") + rec.TestFile,
         QStringLiteral("Selected test type   = ") + rec.TestType,
         QStringLiteral("Test operator        = ") + rec.TestedBy,
@@ -97,4 +185,51 @@ int WriteIECTextReport(const ReportGrid &grid, IECReportRec &rec, const QString 
         return number;
     }
     return 0;
+}
+
+void PrintIECReport(SpreadGrid &grid, IECReportRec &rec)
+{
+    const QDateTime now = CurrentDateTime();
+    rec.TestFile = FileNameFromPath(rec.TestFile);
+    GridPrintSettings s;
+    s.jobName = gProgramTitle + rec.Title;
+    s.abortMessage = QStringLiteral("Printing ") + rec.Title + QStringLiteral(" - Click Cancel to quit");
+    s.header = IECPrintHeader(rec, now);
+    s.footer = IECPrintFooter(rec, now);
+    // The settings' defaults are this report's: margins of 1440 twips top and bottom and 720 at
+    // the sides, only the cells that hold data, with borders, headings, colours and grid lines.
+    // Portrait, since the 36-line header block needs the page's height; six columns fit across.
+    s.orientation = QPageLayout::Portrait;
+    QString error;
+    if (PrintGrid(grid, s, &error) == GridPrintResult::Failed)
+        MsgBox(error, vbInformation);
+}
+
+void WriteIECWordReport(const ReportGrid &grid, IECReportRec &rec)
+{
+    rptTestReport report;
+    const IECTemplate &chosen = IECTemplateFor(rec.Title);
+    report.template_doc = TemplatePath(QLatin1String(chosen.file));
+    report.save_name = ReportFileName(QLatin1String(chosen.prefix));
+    if (report.save_name.isEmpty())
+        return;   // no name given, or none free (said there)
+    if (rec.TestFile.size() > kShownTestFileLength)
+        rec.TestFile = QStringLiteral("...") + rec.TestFile.right(kShownTestFileLength);
+
+    const QString qsw = rec.QswUsed != 0 ? QStringLiteral("Electronic Output Switch (QSW) option used")
+                                         : QStringLiteral("Electronic Output Switch (QSW) option not used");
+    const QString inrush = rec.PeakInrush.isEmpty()
+                               ? QString()
+                               : QStringLiteral("Peak inrush current test: \t") + rec.PeakInrush;
+    // Entry i goes to bookmark "Bk<100 + i>"; 0 and 1 are the page header's lines.
+    QStringList texts = {
+        rec.Header1, rec.Header2,
+        rec.Title, rec.TestFile, rec.TestType, rec.NominalVoltage, rec.NominalFreq, rec.Result,
+        rec.EUT, rec.TestedBy, rec.Comment,
+        rec.Observations, rec.StartTime, rec.EndTime, rec.Spare1, rec.PeakInrush, rec.Spare2, rec.Spare3,
+        qsw, inrush, PrintDateText(CurrentDateTime()),
+        gProgramTitle + QStringLiteral(" ,version: ") + gVersionText,
+        rec.Site, rec.Temperature, rec.Humidity, rec.Pressure,
+    };
+    report.gen_IECText(grid, texts);
 }

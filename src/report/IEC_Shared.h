@@ -1,10 +1,11 @@
 // What the IEC 61000-4-11 window hands its report writers: the report record IECReportRec, and
-// the text-file writer. The printed and document writers of the same record come later.
+// the three writers of it: the printed grid, the text file and the document report.
 #pragma once
 
 #include <QString>
 
 class ReportGrid;
+class SpreadGrid;
 
 // The report of one IEC test run, in the order the writers and the window know it.
 struct IECReportRec {
@@ -42,3 +43,17 @@ bool IECRunAborted(const IECReportRec &rec);
 // information box with its description; a failed write leaves no file behind and an existing
 // file as it was.
 int WriteIECTextReport(const ReportGrid &grid, IECReportRec &rec, const QString &path);
+
+// Prints grid (its cells that hold data, with row and column headings) on the station's printer,
+// portrait, under the report's header block on every page and with the observations, the maker
+// and "Page #n" in the footer; margins one inch top and bottom, half an inch left and right.
+// Keeps only the file name in rec.TestFile. A failure to print is said in an information box;
+// Cancel in the abort box ends the print silently.
+void PrintIECReport(SpreadGrid &grid, IECReportRec &rec);
+
+// Fills the template that rec.Title chooses ("4-11": IEC411Template.docx, "4-14":
+// IEC414Template.docx, else IEC428Template.docx, from the program's Reports folder) with rec and
+// the grid's table and saves it under the report name (prefix "IEC411-" and so on). A TestFile
+// over 60 characters is kept in rec as "..." and its last 60. A report whose name was not given
+// is not written; failures are said by the report class.
+void WriteIECWordReport(const ReportGrid &grid, IECReportRec &rec);

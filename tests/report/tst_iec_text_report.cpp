@@ -10,6 +10,7 @@
 #include "report/IEC_Shared.h"
 #include "report/ReportGrid.h"
 #include "support/FileBytes.h"
+#include "support/IECReportFixture.h"
 
 namespace {
 
@@ -24,30 +25,6 @@ public:
         return row < rows.size() ? rows[row].value(col - 1) : QString();
     }
 };
-
-IECReportRec Record()
-{
-    IECReportRec r;
-    r.Header1 = QStringLiteral("Orbit Labs");
-    r.Header2 = QStringLiteral("EMC department");
-    r.Title = QStringLiteral("EN 61000-4-11 Test Report");
-    r.TestFile = QStringLiteral("/home/lab/.local/tests/dips.411");
-    r.TestType = QStringLiteral("Voltage dips test");
-    r.NominalVoltage = QStringLiteral("230");
-    r.NominalFreq = QStringLiteral("50");
-    r.Result = QStringLiteral("PASS");
-    r.EUT = QStringLiteral("PSU-12");
-    r.TestedBy = QStringLiteral("Test department");
-    r.Comment = QStringLiteral("First run");
-    r.Site = QStringLiteral("Bay 2");
-    r.Temperature = QStringLiteral("25 \u00B0C");
-    r.Humidity = QStringLiteral("40 %");
-    r.Pressure = QStringLiteral("1013 hPa");
-    r.Observations = QStringLiteral("Observations:\nEUT reset at step 2");
-    r.StartTime = QStringLiteral("start");
-    r.EndTime = QStringLiteral("end");
-    return r;
-}
 
 } // namespace
 
@@ -91,7 +68,7 @@ private slots:
 
     void layout()
     {
-        IECReportRec rec = Record();
+        IECReportRec rec = IECFixtureRecord();
         int result = -1;
         const QStringList lines = Write(rec, &result);
         QCOMPARE(result, 0);
@@ -138,7 +115,7 @@ private slots:
         QFETCH(QString, endTime);
         QFETCH(QString, result);
         QFETCH(QString, line);
-        IECReportRec rec = Record();
+        IECReportRec rec = IECFixtureRecord();
         rec.EndTime = endTime;
         rec.Result = result;
         rec.PeakInrush = QStringLiteral("Peak inrush current is OK, 12.3 Amps");
@@ -150,7 +127,7 @@ private slots:
 
     void unwritablePath()
     {
-        IECReportRec rec = Record();
+        IECReportRec rec = IECFixtureRecord();
         const int result = WriteIECTextReport(grid, rec, dir.filePath(QStringLiteral("no-such-folder/r.txt")));
         QVERIFY(result != 0);
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
