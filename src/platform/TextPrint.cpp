@@ -15,13 +15,19 @@ QFont ListingFont(double points)
     return font;
 }
 
+bool BeginTextPrint(QPainter &painter, QPrinter &printer, QString &error)
+{
+    if (painter.begin(&printer))
+        return true;
+    error = QStringLiteral("The printer could not be opened.");
+    return false;
+}
+
 bool PrintTextLines(QPrinter &printer, const QStringList &lines, const TextPrintLook &look, QString &error)
 {
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        error = QStringLiteral("The printer could not be opened.");
+    if (!BeginTextPrint(painter, printer, error))
         return false;
-    }
     const QFont font = ListingFont(look.points);
     painter.setFont(font);
     const QFontMetricsF metrics(font, &printer);

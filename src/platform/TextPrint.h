@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPainter;
 class QPrinter;
 
 // The listing font at points: "Courier New", else Liberation Mono (same metrics), else any
@@ -21,3 +22,7 @@ struct TextPrintLook {
 // Prints lines as one job on printer, each at the same indent, page after page. False with the
 // reason in error when the printer cannot be opened.
 bool PrintTextLines(QPrinter &printer, const QStringList &lines, const TextPrintLook &look, QString &error);
+
+// Starts painting on printer (the start of every printed text job). False with the reason in
+// error when the printer cannot be opened.
+bool BeginTextPrint(QPainter &painter, QPrinter &printer, QString &error);
