@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "firmware_tests/Do160TestFile.h"
+#include "firmware_tests/FirmwareReportPage.h"
 #include "firmware_tests/Globals.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -38,6 +39,7 @@
 #include "platform/StringTable.h"
 #include "report/UserDataFrame.h"
 #include "report/WordReport.h"
+#include "shell/Globals.h"
 #include "shell/Settings.h"
 
 namespace {
@@ -746,8 +748,82 @@ void frmRTCA::AbortFirmwareTest()
     mRunner->AbortFirmwareTest();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Reports
+// ---------------------------------------------------------------------------------------------
+
 void frmRTCA::cmdPrint_Click()
 {
+    FirmwareReportRec &rec = gDo160Runner.Report;
+    rec.Comment = txtComment->text();
+    StatusBar1->clearMessage();     // the panel shows while the request runs
+    RunPrintRequest(cmdPrint, mnuFPrint, [this](const QString &text) { StatusPanel1->setText(text); }, [&] {
+        rec.Eut = txtEUT->text();
+        rec.TestedBy = txtTestedBy->text();
+        rec.Comment = txtComment->text();
+        rec.Temperature = txtTemp->text();
+        rec.TestSite = txtSite->text();
+        rec.Humidity = txtHumidity->text();
+        rec.Pressure = txtPressure->text();
+        switch (gReportFormat) {
+        case 0:
+            PrintTextReport(rec);
+            break;
+        case 1:
+            ShowTextReportNotSupported();
+            break;
+        case 2:
+            Print_DO160_Word();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+Do160ReportView frmRTCA::ReportView()
+{
+    Do160ReportView view;
+    view.standard = SelectedStandard();
+    view.standardCaption = optStandard[view.standard]->text();
+    view.phaseCaption = optPhase[SelectedPhase()]->text();
+    view.group = SelectedGroup();
+    view.dcMode = gSteadyState.DcMode;
+    auto read = [this, &view](int section, auto &boxes) {
+        QFrame *frame = fraTestMode[section];
+        const bool hidden = frame->isHidden();
+        frame->show();
+        view.tabCaptions[section] = tabSections->tabText(section);
+        for (QCheckBox *b : boxes)
+            view.sections[section].append({b->text(), !b->isHidden(), b->isChecked()});
+        frame->setHidden(hidden);
+    };
+    read(0, chkNormal);
+    read(1, chkEmergency);
+    read(2, chkAbnormal);
+    view.frequencyLevel = cmbFreq->currentText();
+    view.modulationDepth = cmbVMod->currentText();
+    view.interruption = cmbInt->currentText();
+    view.repeat = txtRepeat->text();
+    view.observations = txtObservations->toPlainText();
+    return view;
+}
+
+int frmRTCA::PrintTextReport(const FirmwareReportRec &record)
+{
+    return PrintDo160Report(record, ReportView(), [this](const QString &text) { StatusBar1->showMessage(text); });
+}
+
+void frmRTCA::ShowTextReportNotSupported()
+{
+    MsgBox(QStringLiteral("Sorry, text file output in RTCA/DO-160") + QStringLiteral("\r\n")
+               + QStringLiteral("mode not supported."),
+           vbInformation);
+}
+
+void frmRTCA::Print_DO160_Word()
+{
+    WriteDo160Document(gDo160Runner.Report, ReportView());
 }
 
 QString frmRTCA::SimpleText() const

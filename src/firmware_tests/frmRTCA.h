@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "firmware_tests/Do160Report.h"
 #include "firmware_tests/Do160Tests.h"
 #include "firmware_tests/FirmwareTestRunner.h"
 #include "platform/FileDialogs.h"
@@ -65,14 +66,26 @@ public:
     // How often Form_Activate has run since the window was built.
     int Activations() const;
     void cmdStart_Click();
-    // The printed and document reports of the last run (FirmwareReportRec) are made here; this
-    // version of the window has no report writer yet.
+    // Print Report (and File > Print...): the record's user data refreshed from the window, then
+    // the report of the last run where the report settings send it (printer, text file, document).
     void cmdPrint_Click();
     void mnuFnew_Click();
     void mnuFOpen_Click();
     void mnuFSave_Click();
     void mnuFSAs_Click();
     void mnuFExit_Click();
+
+    // ---- Reports ------------------------------------------------------------------------------
+
+    // What the reports read of the window now. Each test frame counts as shown while its boxes
+    // are read, so only the boxes the rules hide are left out; the frames are as before after.
+    Do160ReportView ReportView();
+    // The one-page printed report of record; 0, or the error number after the status text says
+    // "Print operation failed. " and why.
+    int PrintTextReport(const FirmwareReportRec &record);
+    void ShowTextReportNotSupported();
+    // The document report of the last run (DO160Template.docx).
+    void Print_DO160_Word();
 
     // The status bar: the runner's simple text, which covers the panel while it is set, and
     // the one panel, which printing writes (it clears the simple text so that it shows).
