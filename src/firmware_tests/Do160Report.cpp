@@ -150,13 +150,18 @@ QList<QPair<QString, QString>> Do160Bookmarks(FirmwareReportRec &rec, const Do16
     return marks;
 }
 
-void WriteDo160Document(FirmwareReportRec &rec, const Do160ReportView &view)
+QString Do160TemplatePath()
+{
+    return TemplatePath(QStringLiteral("DO160Template.docx"));
+}
+
+void WriteDo160Document(FirmwareReportRec &rec, const Do160ReportView &view, const QString &templatePath)
 {
     rptTestReport report;
     report.save_name = ReportFileName(QStringLiteral("DO160-"));
     if (report.save_name.isEmpty())
         return;     // the name was refused or none is free: nothing to write
-    report.template_doc = TemplatePath(QStringLiteral("DO160Template.docx"));
+    report.template_doc = templatePath;
     try {
         OpenTemplate(report.template_doc);
         WriteHeaderFooter(rec.Header1, rec.Header2);

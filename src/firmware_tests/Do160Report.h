@@ -55,7 +55,11 @@ int PrintDo160Report(const FirmwareReportRec &rec, const Do160ReportView &view,
 // empty Status to "User Abort" and the empty user-data fields of the map to one blank in rec.
 QList<QPair<QString, QString>> Do160Bookmarks(FirmwareReportRec &rec, const Do160ReportView &view);
 
-// The document report: DO160Template.docx from the Reports folder filled and saved under a
-// "DO160-" name. A failure (a missing bookmark among them) shows "Error in function
-// Print_DO160_Word of module frmRTCA." with its description and writes no file.
-void WriteDo160Document(FirmwareReportRec &rec, const Do160ReportView &view);
+// The template of the document report: DO160Template.docx in the program's Reports folder.
+QString Do160TemplatePath();
+
+// The document report: templatePath filled and saved under a "DO160-" name. A failure (a
+// missing bookmark among them) shows "Error in function Print_DO160_Word of module frmRTCA."
+// with its description and writes no file.
+void WriteDo160Document(FirmwareReportRec &rec, const Do160ReportView &view,
+                        const QString &templatePath = Do160TemplatePath());

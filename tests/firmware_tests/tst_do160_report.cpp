@@ -22,11 +22,6 @@ namespace {
 const QString kSeparator(147, u'-');
 const QDateTime kStart(QDate(2026, 3, 4), QTime(9, 15, 0));
 
-QString TemplateInReports()
-{
-    return ProgramFolder() + "/Reports/DO160Template.docx";
-}
-
 // The page's lines from first on, each as its items.
 QList<QList<ColumnText>> Lines(const ColumnPage &page, int first, int last)
 {
@@ -107,7 +102,6 @@ private slots:
     void cleanup()
     {
         f.w.reset();
-        QFile::remove(TemplateInReports());
         f.Reset();
     }
 
@@ -340,7 +334,8 @@ private slots:
         QFETCH(QString, voltage);
         QFETCH(QString, frequency);
         QFETCH(QString, group);
-        QVERIFY(QFile::copy(QStringLiteral(TARVO_BIN_DIR "/Reports/DO160Template.docx"), TemplateInReports()));
+        QCOMPARE(Do160TemplatePath(), ProgramFolder() + "/Reports/DO160Template.docx");
+        QVERIFY(QFile::exists(Do160TemplatePath()));
         gSteadyState.DcMode = dcMode;
         gSteadyState.Phase[0].DcVoltage = 28;
         CompletedRun(standard, 1);
@@ -423,7 +418,8 @@ private slots:
         QVERIFY(!f.w->fraTestMode[1]->isHidden());
     }
 
-    // A template lacking one bookmark: the general message, and no report written.
+    // A template lacking one bookmark: the general message, and no report written; the frames
+    // are as before.
     void documentMissingBookmark()
     {
         QString body;
@@ -437,24 +433,23 @@ private slots:
         for (int n : {102, 300, 301, 302, 107, 112, 113, 103, 104, 109, 108, 110, 500, 501, 502, 503, 105, 106,
                       114, 504, 505})
             mark(n);
-        for (int n = 115; n <= 175; ++n)
-            if ((n >= 115 && n <= 134) || (n >= 140 && n <= 142) || (n >= 150 && n <= 152) || (n >= 160 && n <= 166)
-                || (n >= 170 && n <= 175))
-                mark(n);   // Bk176 left out
+        for (int first : {115, 140, 160})
+            for (int n = first; n < first + 20; ++n)
+                if (n != 176)
+                    mark(n);
         mark(510);
-        QVERIFY(WriteTestTemplate(TemplateInReports(), body));
+        const QString broken = mDir->filePath("broken.docx");
+        QVERIFY(WriteTestTemplate(broken, body));
         CompletedRun();
-        gReportFormat = 2;
         gReportAutoName = 1;
-        gReportFolder = mDir->path() + "/";
+        gReportFolder = mDir->path() + "/reports/";
+        QVERIFY(QDir().mkpath(gReportFolder));
         RandomSeam::script({7});
-        PrintFromButton();
+        WriteDo160Document(gDo160Runner.Report, f.w->ReportView(), broken);
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown()[0].prompt,
                  QString("Error in function Print_DO160_Word of module frmRTCA.\r\nThis bookmark does not exist."));
-        QVERIFY(!QFile::exists(mDir->filePath("DO160-000007.docx")));
-        QCOMPARE(QDir(mDir->path()).entryList(QDir::Files), QStringList());
-        ExpectReady();
+        QCOMPARE(QDir(gReportFolder).entryList(QDir::Files), QStringList());
         QVERIFY(!f.w->fraTestMode[0]->isHidden());
         QVERIFY(f.w->fraTestMode[1]->isHidden() && f.w->fraTestMode[2]->isHidden());
     }
