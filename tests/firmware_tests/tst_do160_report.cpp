@@ -418,6 +418,33 @@ private slots:
         QVERIFY(!f.w->fraTestMode[1]->isHidden());
     }
 
+    // The record keeps nominal values in the user's decimal form; the document carries a point.
+    void documentNumbersUnderCommaLocale()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        FirmwareReportRec rec;
+        rec.NominalVoltage = "115,5";
+        rec.NominalFrequency = "59,95";
+        Do160ReportView view;
+        view.sections = {QList<Do160BoxView>(kDo160NormalTests), QList<Do160BoxView>(kDo160EmergencyTests),
+                         QList<Do160BoxView>(kDo160AbnormalTests)};
+        const QList<QPair<QString, QString>> marks = Do160Bookmarks(rec, view);
+        QLocale::setDefault(saved);
+        QCOMPARE(marks.size(), 62);
+        auto text = [&](const QString &name) {
+            for (const auto &m : marks)
+                if (m.first == name)
+                    return m.second;
+            return QString();
+        };
+        QCOMPARE(text("Bk105"), QString("115.5 V AC"));
+        QCOMPARE(text("Bk106"), QString("60.0 Hz"));
+        QCOMPARE(text("Bk107"), QString("User Abort"));
+        QCOMPARE(rec.Status, QString("User Abort"));
+        QCOMPARE(rec.Eut, QString(" "));
+    }
+
     // A template lacking one bookmark: the general message, and no report written; the frames
     // are as before.
     void documentMissingBookmark()
