@@ -315,7 +315,9 @@ public:
     // selects each phase's Waveform, when the waveform frame is shown. live false: quiet, with
     // mPanelReady cleared and an index past the list cut to its last item; live true: each
     // list's Click handler runs as for a user's choice and may send the phase's waveform.
-    void RefillMainWaveLists(bool live);
+    // lowerPastEnd: a live refill cuts an index past the list to its last item too (after a
+    // register was stored or deleted).
+    void RefillMainWaveLists(bool live, bool lowerPastEnd = false);
 
 private:
     void ReReadSource();

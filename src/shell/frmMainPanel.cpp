@@ -357,7 +357,7 @@ void frmMain::FillWaveformLists()
     }
 }
 
-void frmMain::RefillMainWaveLists(bool live)
+void frmMain::RefillMainWaveLists(bool live, bool lowerPastEnd)
 {
     if (!fraWave || fraWave->isHidden())
         return;
@@ -367,7 +367,7 @@ void frmMain::RefillMainWaveLists(bool live)
     mPanelReady = live;
     for (int i = 0; i < 3; ++i) {
         int &waveform = gSteadyState.Phase[i].Waveform;
-        if (!live && !names.isEmpty() && waveform > names.size() - 1)
+        if ((!live || lowerPastEnd) && !names.isEmpty() && waveform > names.size() - 1)
             waveform = names.size() - 1;
         FillList(cmbWave[i], names, waveform);
     }

@@ -11,6 +11,8 @@
 // phase.fixed (1: a unit whose phase configuration cannot be switched, "FIXED"),
 // limit.imp.min / limit.imp.max (17 / 1000), state.range (high: start in the high range),
 // waveform.capacity (custom waveform registers, 50; one more definition answers -254),
+// waveform.names (comma list of registers defined at power-on; names of digits allowed, as a
+// register loaded from the front panel may carry one),
 // sync.signal (0: no external sync signal, "freq:mode sens" is refused).
 #include "Instrument.h"
 #include "Profile.h"
@@ -127,7 +129,35 @@ bool RegisterName(Call &c, int i, QString &name)
     return false;
 }
 
+// The register to delete: a register name, or a name of digits in single quotes (unquoted it
+// would read as a number).
+bool DeletedRegisterName(Call &c, QString &name)
+{
+    static const QRegularExpression quotedDigits(QStringLiteral("^'([0-9]{1,12})'$"));
+    const QRegularExpressionMatch m = quotedDigits.match(QString::fromLatin1(c.params.value(0)));
+    if (m.hasMatch()) {
+        name = m.captured(1);
+        return true;
+    }
+    return RegisterName(c, 0, name);
+}
+
 constexpr int kWaveformPoints = 1024;
+
+// The registers a profile defines at power-on; *RST keeps the registers, so only a fresh state
+// takes them.
+const RegisterResetHook waveformsFromProfile([](InstrumentState &s, const Profile &p) {
+    if (s.waveformsLoaded)
+        return;
+    s.waveformsLoaded = true;
+    for (const QString &n : p.text(QStringLiteral("waveform.names")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = n.trimmed().toUpper();
+        if (!name.isEmpty() && !s.waveformNames.contains(name)) {
+            s.waveformNames << name;
+            s.waveformData[name].clear();
+        }
+    }
+});
 
 } // namespace
 
@@ -447,7 +477,7 @@ const CommandArea sourceOutputCommands(KIND_SOURCE, {
      }},
     {"TRACe:DELete", 1, 1, [](Call &c) {
          QString name;
-         if (!RegisterName(c, 0, name))
+         if (!DeletedRegisterName(c, name))
              return;
          if (!c.state.waveformNames.removeOne(name)) {
              c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));

@@ -125,6 +125,7 @@ struct InstrumentState {
     QStringList waveformNames;
     QMap<QString, QList<double>> waveformData;
     bool waveformLimit = true;   // "trac:lim": custom waveforms restricted in amplitude
+    bool waveformsLoaded = false;   // the profile's power-on registers taken
     bool arrayAscii = false;     // sample arrays as hexadecimal text ("meas:array:mode asc")
     // Secondary configuration and power-on settings (CommandsConfig.cpp).
     bool configLoaded = false;   // start values taken from the profile
