@@ -32,6 +32,7 @@
 #include "transient/frmTrnstList.h"
 #include "waveform/frmArb.h"
 #include "waveform/frmHarmgen.h"
+#include "waveform/frmWaveLibrary.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmModulation", &Create<frmModulation>},
         {"frmArb", &Create<frmArb>},
         {"frmHarmgen", &Create<frmHarmgen>},
+        {"frmWaveLibrary", &Create<frmWaveLibrary>},
         {"frmSequencer", &Create<frmSequencer>},
     };
     return rows;

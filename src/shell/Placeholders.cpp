@@ -26,7 +26,6 @@ struct StandInRow {
 
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
-    {"frmWaveLibrary", "Disk Library"},
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmMil704", "MIL-STD-704 Revisions D-F"},
     {"frmDO160Tables", "RTCA/DO-160 Tables", OnClose::ClearOpenFlag, TF_DO160},

@@ -239,6 +239,8 @@ void frmMain::mnuWArb_Click()
 
 void frmMain::mnuWLibrary_Click()
 {
+    // The library reads and draws a page of files while it loads.
+    WaitCursor cursor;
     ShowMenuWindow({"frmWaveLibrary", WS::Modeless, false, true}, this);
 }
 

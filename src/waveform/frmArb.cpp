@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -18,9 +19,13 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/ScopeWaveform.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "link/Waveforms.h"
 #include "measure/frmDSOmdl.h"
@@ -29,11 +34,13 @@
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
+#include "platform/frmProgress.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "waveform/ArbWaveform.h"
 #include "waveform/WaveFile.h"
 #include "waveform/WaveGraph.h"
+#include "waveform/WaveRegisters.h"
 #include "waveform/frmEdit.h"
 #include "waveform/frmLibrary.h"
 
@@ -41,6 +48,8 @@ namespace {
 
 constexpr int kHelpTopic = 210;
 constexpr int kCatalogSettleMs = 300;
+constexpr int kCloseBox = 2;                   // a close by the frame's close box, not a button
+constexpr float kUploadSettleSeconds = 0.5f;   // the source stores the points meanwhile
 
 const QString kDrawHint = QStringLiteral("Left mouse button zooms, right mouse button draws...");
 const QString kUnzoomHint = QStringLiteral("Use 'Z' key to unzoom...");
@@ -115,6 +124,7 @@ void frmArb::BuildControls()
     connect(Pego1, &GraphControl::unzoomed, this, [this] { SetStatus(kDrawHint); });
     connect(cmdLibrary, &QPushButton::clicked, this, &frmArb::cmdLibrary_Click);
     connect(cmdEdit, &QPushButton::clicked, this, &frmArb::cmdEdit_Click);
+    connect(cmdDSO, &QPushButton::clicked, this, &frmArb::cmdDSO_Click);
     // The Escape key is the Cancel button's.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
@@ -186,6 +196,8 @@ QWidget *frmArb::BuildSideColumn()
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
     connect(cmdLoad, &QPushButton::clicked, this, &frmArb::cmdLoad_Click);
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmArb::cmdSaveAs_Click);
+    connect(cmdTransfer, &QPushButton::clicked, this, &frmArb::cmdTransfer_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmArb::cmdDelete_Click);
     connect(cmbWaveform, &QComboBox::currentIndexChanged, this, &frmArb::cmbWaveform_Click);
     return side;
 }
@@ -339,12 +351,28 @@ void frmArb::ReturnFromDialog()
 
 void frmArb::CloseWindow(int dialogResult)
 {
+    if (mTransferBusy) {
+        mCloseAfterTransfer = dialogResult;
+        return;
+    }
     gDialogResult = dialogResult;
     if (gInterfaceType != IF_SIMULATION) {
         QueryWaveformCatalog(gModelIndex);
         DelayMs(kCatalogSettleMs);
     }
     close();
+}
+
+void frmArb::closeEvent(QCloseEvent *event)
+{
+    if (mTransferBusy) {
+        // The transfer's remaining steps use this window: it closes when they are done.
+        if (mCloseAfterTransfer < 0)
+            mCloseAfterTransfer = kCloseBox;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void frmArb::SetStatus(const QString &text)
@@ -355,6 +383,87 @@ void frmArb::SetStatus(const QString &text)
 QString frmArb::StatusText() const
 {
     return mStatus->text();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Source registers and oscilloscope capture
+// ---------------------------------------------------------------------------------------------
+
+void frmArb::cmdTransfer_Click()
+{
+    if (mTransferBusy)
+        return;
+    if (WaveName.isEmpty()) {
+        if (!PromptWaveformName(QStringLiteral("ARBW"), WaveName))
+            return;
+    } else if (!IsValidWaveformName(WaveName)) {
+        // A name from a file or a refused answer never goes into a command.
+        return;
+    }
+    mTransferBusy = true;
+    cmdTransfer->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    if (StoreInSource()) {
+        NameSelectedRegister(cmbWaveform, WaveName);
+        RefillMainWaveLists();
+    }
+    cmdTransfer->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    mTransferBusy = false;
+    if (mCloseAfterTransfer >= 0) {
+        const int result = std::exchange(mCloseAfterTransfer, -1);
+        if (result == kCloseBox)
+            close();
+        else
+            CloseWindow(result);
+    }
+}
+
+// Stores the working waveform under WaveName; true when the register may be named after it.
+bool frmArb::StoreInSource()
+{
+    ReadErrorQueue();   // older errors are not this transfer's
+    if (gInterfaceType != IF_SIMULATION) {
+        repaint();
+        // A refused name, a full memory or data that did not leave: reported, nothing stored.
+        if (!UploadWaveform(WaveName, LastPoint, gWaveBuffer))
+            return false;
+        WaitSeconds(kUploadSettleSeconds);
+    } else {
+        MsgBox(QStringLiteral("Waveform transfer cancelled.\r\nNo Interface to AC Source available!"), vbExclamation);
+    }
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty()) {
+        MsgBox(QStringLiteral("Waveform download resulted in following error:\r\n") + errors, vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void frmArb::cmdDelete_Click()
+{
+    if (mTransferBusy || cmbWaveform->currentIndex() < 0)
+        return;
+    if (!DeleteSourceWaveform(cmbWaveform->currentText()))
+        return;
+    EmptySelectedRegister(cmbWaveform);
+    WaveName.clear();
+    RefillMainWaveLists();
+}
+
+void frmArb::cmdDSO_Click()
+{
+    SetStatus(QStringLiteral("Uploading Storage Scope waveform memory to PC..."));
+    frmProgress *progress = ProgressForm();
+    progress->show();
+    progress->repaint();
+    {
+        WaitCursor cursor;
+        ReadScopeWaveform();
+        SetStatus(QStringLiteral("Storage Scope waveform memory transferred"));
+        PlotWaveform();
+    }
+    HideProgress();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 class GraphControl;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -51,8 +52,14 @@ public:
     double AnchorVolts = 0;
 
     QString StatusText() const;
+    // True while a transfer to the source runs (Transfer and Delete are disabled meanwhile).
+    bool TransferRunning() const { return mTransferBusy; }
 
     GraphControl *Pego1 = nullptr;
+
+protected:
+    // A close while a transfer runs waits until the transfer has ended.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Construction
@@ -72,6 +79,10 @@ private:
     void cmdSaveAs_Click();
     void cmdEdit_Click();
     void cmdLibrary_Click();
+    void cmdTransfer_Click();
+    void cmdDelete_Click();
+    void cmdDSO_Click();
+    bool StoreInSource();
     void ReturnFromDialog();
     void CloseWindow(int dialogResult);
 
@@ -82,6 +93,8 @@ private:
 
     CommonDialog dlgFile;
     QVector<double> mVolts;         // the graph's series: points 0..LastPoint - 1 in volts
+    bool mTransferBusy = false;
+    int mCloseAfterTransfer = -1;   // a close asked for during a transfer: its dialog result, or the close box
 
     QGroupBox *fraPreview = nullptr;
     std::array<QRadioButton *, 2> optView{};
