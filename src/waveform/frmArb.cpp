@@ -19,8 +19,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <utility>
-
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -48,7 +46,6 @@ namespace {
 
 constexpr int kHelpTopic = 210;
 constexpr int kCatalogSettleMs = 300;
-constexpr int kCloseBox = 2;                   // a close by the frame's close box, not a button
 constexpr float kUploadSettleSeconds = 0.5f;   // the source stores the points meanwhile
 
 const QString kDrawHint = QStringLiteral("Left mouse button zooms, right mouse button draws...");
@@ -351,10 +348,8 @@ void frmArb::ReturnFromDialog()
 
 void frmArb::CloseWindow(int dialogResult)
 {
-    if (mTransferBusy) {
-        mCloseAfterTransfer = dialogResult;
+    if (mTransfer.HoldButtonClose(dialogResult))
         return;
-    }
     gDialogResult = dialogResult;
     if (gInterfaceType != IF_SIMULATION) {
         QueryWaveformCatalog(gModelIndex);
@@ -365,10 +360,7 @@ void frmArb::CloseWindow(int dialogResult)
 
 void frmArb::closeEvent(QCloseEvent *event)
 {
-    if (mTransferBusy) {
-        // The transfer's remaining steps use this window: it closes when they are done.
-        if (mCloseAfterTransfer < 0)
-            mCloseAfterTransfer = kCloseBox;
+    if (mTransfer.HoldCloseBox()) {
         event->ignore();
         return;
     }
@@ -391,7 +383,7 @@ QString frmArb::StatusText() const
 
 void frmArb::cmdTransfer_Click()
 {
-    if (mTransferBusy)
+    if (mTransfer.Busy())
         return;
     if (WaveName.isEmpty()) {
         if (!PromptWaveformName(QStringLiteral("ARBW"), WaveName))
@@ -400,7 +392,7 @@ void frmArb::cmdTransfer_Click()
         // A name from a file or a refused answer never goes into a command.
         return;
     }
-    mTransferBusy = true;
+    mTransfer.Begin();
     cmdTransfer->setEnabled(false);
     cmdDelete->setEnabled(false);
     if (StoreInSource()) {
@@ -409,14 +401,7 @@ void frmArb::cmdTransfer_Click()
     }
     cmdTransfer->setEnabled(true);
     cmdDelete->setEnabled(true);
-    mTransferBusy = false;
-    if (mCloseAfterTransfer >= 0) {
-        const int result = std::exchange(mCloseAfterTransfer, -1);
-        if (result == kCloseBox)
-            close();
-        else
-            CloseWindow(result);
-    }
+    mTransfer.End([this] { close(); }, [this](int result) { CloseWindow(result); });
 }
 
 // Stores the working waveform under WaveName; true when the register may be named after it.
@@ -442,7 +427,7 @@ bool frmArb::StoreInSource()
 
 void frmArb::cmdDelete_Click()
 {
-    if (mTransferBusy || cmbWaveform->currentIndex() < 0)
+    if (mTransfer.Busy() || cmbWaveform->currentIndex() < 0)
         return;
     if (!DeleteSourceWaveform(cmbWaveform->currentText()))
         return;

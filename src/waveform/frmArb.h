@@ -10,6 +10,7 @@
 #include <array>
 
 #include "platform/FileDialogs.h"
+#include "waveform/TransferGate.h"
 
 class GraphControl;
 class QCheckBox;
@@ -53,7 +54,7 @@ public:
 
     QString StatusText() const;
     // True while a transfer to the source runs (Transfer and Delete are disabled meanwhile).
-    bool TransferRunning() const { return mTransferBusy; }
+    bool TransferRunning() const { return mTransfer.Busy(); }
 
     GraphControl *Pego1 = nullptr;
 
@@ -93,8 +94,7 @@ private:
 
     CommonDialog dlgFile;
     QVector<double> mVolts;         // the graph's series: points 0..LastPoint - 1 in volts
-    bool mTransferBusy = false;
-    int mCloseAfterTransfer = -1;   // a close asked for during a transfer: its dialog result, or the close box
+    TransferGate mTransfer;
 
     QGroupBox *fraPreview = nullptr;
     std::array<QRadioButton *, 2> optView{};

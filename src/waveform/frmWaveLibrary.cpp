@@ -14,8 +14,6 @@
 #include <QStorageInfo>
 #include <QTabBar>
 
-#include <utility>
-
 #include "link/CommandLayer.h"
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
@@ -35,7 +33,6 @@
 namespace {
 
 constexpr int kHelpTopic = 235;
-constexpr int kCloseBox = 2;            // a close by the frame's close box, not a button
 constexpr float kEraseSettleSeconds = 0.1f;
 constexpr int kTwipsPerPixel = 12;      // the inverse of TwipsToPixels
 const QString kCaption = QStringLiteral("Disk Waveform Library");
@@ -351,7 +348,7 @@ void frmWaveLibrary::tbsWaveforms_Click()
 void frmWaveLibrary::BeginTransfer()
 {
     TransferCancelled = false;
-    mTransferBusy = true;
+    mTransfer.Begin();
     cmdDownLoadGroup->setEnabled(false);
     cmdDownLoadAll->setEnabled(false);
 }
@@ -360,14 +357,7 @@ void frmWaveLibrary::EndTransfer()
 {
     cmdDownLoadGroup->setEnabled(true);
     cmdDownLoadAll->setEnabled(true);
-    mTransferBusy = false;
-    if (mCloseAfterTransfer >= 0) {
-        const int result = std::exchange(mCloseAfterTransfer, -1);
-        if (result == kCloseBox)
-            close();
-        else
-            CloseWindow(result);
-    }
+    mTransfer.End([this] { close(); }, [this](int result) { CloseWindow(result); });
 }
 
 void frmWaveLibrary::cmdDownLoadGroup_Click()
@@ -489,19 +479,15 @@ void frmWaveLibrary::ArrangeThumbnailRows()
 
 void frmWaveLibrary::CloseWindow(int dialogResult)
 {
-    if (mTransferBusy) {
-        mCloseAfterTransfer = dialogResult;
+    if (mTransfer.HoldButtonClose(dialogResult))
         return;
-    }
     gDialogResult = dialogResult;
     close();
 }
 
 void frmWaveLibrary::closeEvent(QCloseEvent *event)
 {
-    if (mTransferBusy) {
-        if (mCloseAfterTransfer < 0)
-            mCloseAfterTransfer = kCloseBox;
+    if (mTransfer.HoldCloseBox()) {
         event->ignore();
         return;
     }

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "link/Globals.h"
+#include "waveform/TransferGate.h"
 #include "waveform/WaveLibrary.h"
 
 class GraphControl;
@@ -89,8 +90,7 @@ private:
 
     QString mFolder;
     LibraryBuffer mBuffer{};
-    bool mTransferBusy = false;
-    int mCloseAfterTransfer = -1;   // a close asked for during a transfer: its dialog result, or the close box
+    TransferGate mTransfer;
 
     QWidget *mArea = nullptr;
     QTabBar *tbsWaveforms = nullptr;
