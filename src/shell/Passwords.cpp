@@ -195,7 +195,8 @@ bool CheckPassword(const GuardedPassword &password, const QString &answer)
     return PasswordHashMatches(PasswordHashInForce(password), answer.toLower());
 }
 
-bool StorePassword(const GuardedPassword &password, const QString &newPassword, QString *errorText)
+bool StorePassword(const GuardedPassword &password, const QString &newPassword, QString *errorText,
+                   int iterations)
 {
     if (newPassword.isEmpty()) {
         if (errorText)
@@ -203,7 +204,7 @@ bool StorePassword(const GuardedPassword &password, const QString &newPassword, 
         return false;
     }
     SaveSetting(QString::fromLatin1(password.section), QString::fromLatin1(password.key),
-                MakePasswordHash(newPassword.toLower()));
+                MakePasswordHash(newPassword.toLower(), iterations));
     return SyncSettings(errorText);
 }
 

@@ -41,8 +41,9 @@ bool CheckPassword(const GuardedPassword &password, const QString &answer);
 
 // Stores the hash of the password in lower case, with a fresh salt, in the password's setting.
 // False, with the reason in errorText, for an empty password or a store that cannot be written.
+// The round count is stored with the hash; only tests pass fewer than the default.
 bool StorePassword(const GuardedPassword &password, const QString &newPassword,
-                   QString *errorText = nullptr);
+                   QString *errorText = nullptr, int iterations = kPasswordHashIterations);
 
 // Asks for the authorisation password in the input box, the typed text hidden. Returns the
 // answer, empty after Cancel.

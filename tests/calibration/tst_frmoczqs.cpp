@@ -20,6 +20,7 @@
 #include "shell/MainFormFixture.h"
 #include "shell/Passwords.h"
 #include "support/DialogTest.h"
+#include "support/TestPasswords.h"
 #include "support/WhenModal.h"
 
 namespace {
@@ -147,7 +148,7 @@ private slots:
         gSourceLimits.PhaseCAngle = 120;
         f.emu->clearTraffic();
         const QString password = QStringLiteral("menu test 3");
-        QVERIFY(StorePassword(kCalPassword, password));
+        QVERIFY(StoreTestPassword(kCalPassword, password));
         MsgBoxSeam::inputAnswers().enqueue(password);
         QString shownCaption;
         WhenModal(QStringLiteral("frmOczqs"), [&](QWidget *w) {

@@ -23,6 +23,7 @@
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/PdfText.h"
+#include "support/TestPasswords.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ private slots:
         CalSourceProfile p;
         p.extra << "options=ADV,MS704";
         QVERIFY(Start(p));
-        QVERIFY(StorePassword(kCalFilePassword, kFilePassword));
+        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
         s.AskPhase(2, "cal:phas 0.27");
         s.Ask("cal:date \"11-30-2025\"");
         auto w = ShowWindow();
@@ -341,7 +342,7 @@ private slots:
         QFETCH(bool, loaded);
         CalSourceProfile p;
         QVERIFY(Start(p));
-        QVERIFY(StorePassword(kCalFilePassword, kFilePassword));
+        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
         auto w = ShowWindow();
         const QString path = files.filePath(edit == QLatin1String("comma") ? QStringLiteral("bench,7.cal") : QStringLiteral("edit.cal"));
         QVERIFY(w->SaveCalDataFile(path));
@@ -428,7 +429,7 @@ private slots:
         ShowViewerForm();
         gViewerForm->lstCommands->clear();
         if (stored == QLatin1String("test"))
-            QVERIFY(StorePassword(kCalFilePassword, kFilePassword));
+            QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
         else if (stored != QLatin1String("none"))
             SaveSetting(QStringLiteral("Protection"), QStringLiteral("CalFilePassword"), stored);
         if (stored == QLatin1String("none"))
@@ -491,7 +492,7 @@ private slots:
         p.phases = Phases(phases);
         p.firmware = firmware;
         QVERIFY(Start(p));
-        QVERIFY(StorePassword(kCalFilePassword, kFilePassword));
+        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
         s.Ask("list:coun 4");
         gMonitorCommands = 1;
         ShowViewerForm();
@@ -570,7 +571,7 @@ private slots:
             p.extra << "cal.access.key=another key";
         p.accessKey = fault != QLatin1String("no key");
         QVERIFY(Start(p));
-        QVERIFY(StorePassword(kCalFilePassword, kFilePassword));
+        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
         auto w = ShowWindow();
         const QString path = files.filePath(QStringLiteral("stop.cal"));
         QVERIFY(w->SaveCalDataFile(path));

@@ -19,6 +19,7 @@
 #include "support/BusMonitorLines.h"
 #include "support/DialogTest.h"
 #include "support/ProgramWindows.h"
+#include "support/TestPasswords.h"
 #include "support/WhenModal.h"
 
 namespace {
@@ -264,7 +265,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, entry);
         StartOnLan();
-        QVERIFY(StorePassword(kCalPassword, kTestPassword));
+        QVERIFY(StoreTestPassword(kCalPassword, kTestPassword));
         MsgBoxSeam::inputAnswers().enqueue(answer);
         f.form->RunMenuEntry(entry);
         QVERIFY(!IsWindowShown(QStringLiteral("frmOczqs")));
@@ -295,7 +296,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, form);
         StartOnLan();
-        QVERIFY(StorePassword(kCalPassword, kTestPassword));
+        QVERIFY(StoreTestPassword(kCalPassword, kTestPassword));
         f.Ask(QStringLiteral("volt:alc 2"));
         ShowViewerForm();
         MsgBoxSeam::inputAnswers().enqueue(kTestPassword.toUpper());
@@ -332,7 +333,7 @@ private slots:
     void calibrationWithoutRegulationReply()
     {
         StartOnLan();
-        QVERIFY(StorePassword(kCalPassword, kTestPassword));
+        QVERIFY(StoreTestPassword(kCalPassword, kTestPassword));
         MsgBoxSeam::inputAnswers().enqueue(kTestPassword);
         // The source does not answer the regulation query.
         QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("drop")));
@@ -384,7 +385,7 @@ private slots:
         QTest::newRow("empty answer") << test << QString(QLatin1String("")) << false;
         QTest::newRow("cancelled") << test << QString() << false;
         // A setting that is not a well-formed hash refuses even the password it came from.
-        const QString good = MakePasswordHash(kTestPassword);
+        const QString good = MakePasswordHash(kTestPassword, kTestPasswordHashIterations);
         QTest::newRow("empty setting") << QString(QLatin1String("")) << kTestPassword << false;
         QTest::newRow("clear text in the setting") << kTestPassword << kTestPassword << false;
         QTest::newRow("truncated key") << good.left(good.size() - 2) << kTestPassword << false;
@@ -404,7 +405,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, passes);
         if (setting == QLatin1String("test"))
-            QVERIFY(StorePassword(kCalPassword, kTestPassword));
+            QVERIFY(StoreTestPassword(kCalPassword, kTestPassword));
         else
             SaveSetting(QStringLiteral("Protection"), QStringLiteral("CalPassword"), setting);
         QVERIFY(PasswordHashInForce(kCalPassword) != QLatin1String(kCalPassword.builtInHash));
@@ -419,8 +420,8 @@ private slots:
 
     void oneSecretTwoSalts()
     {
-        const QString a = MakePasswordHash(kTestPassword);
-        const QString b = MakePasswordHash(kTestPassword);
+        const QString a = MakePasswordHash(kTestPassword, kTestPasswordHashIterations);
+        const QString b = MakePasswordHash(kTestPassword, kTestPasswordHashIterations);
         QVERIFY(a != b);
         QVERIFY(IsWellFormedPasswordHash(a));
         QVERIFY(PasswordHashMatches(a, kTestPassword));
@@ -482,13 +483,14 @@ private slots:
         const QString key = QString::fromLatin1(password.section) + QLatin1Char('/') + QString::fromLatin1(password.key);
         const QString hash = stored.value(key).toString();
         QVERIFY(IsWellFormedPasswordHash(hash));
+        // The program stores the full round count, never the tests' few rounds.
+        QVERIFY2(hash.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(kPasswordHashIterations)), qPrintable(hash));
         // Only the password the option names is stored.
         QCOMPARE(stored.allKeys(), QStringList{key});
-        // The hash is of the lower-cased password, so any letter case opens calibration.
+        // The hash is of the lower-cased password, so any letter case opens calibration (the
+        // answer's case is folded by CheckPassword: passwordAnswers). Each check of a full
+        // hash costs over a second, about ten under the sanitizers: one is enough here.
         QVERIFY(PasswordHashMatches(hash, QStringLiteral("new secret 9")));
-        QVERIFY(!PasswordHashMatches(hash, QStringLiteral("New Secret 9")));
-        SaveSetting(QString::fromLatin1(password.section), QString::fromLatin1(password.key), hash);
-        QVERIFY(CheckPassword(password, QStringLiteral("NEW SECRET 9")));
     }
 
     // -----------------------------------------------------------------------------------------
