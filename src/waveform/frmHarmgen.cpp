@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "waveform/HarmonicTableFile.h"
 #include "waveform/WaveFile.h"
 #include "waveform/WaveGraph.h"
+#include "waveform/WaveRegisters.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ constexpr float kOldFamilySettleSeconds = 4.0f;
 
 const QString kZoomHint = QStringLiteral("Use left mouse button to zoom graph...");
 const QString kUnzoomHint = QStringLiteral("Use 'Z' key or left double click to unzoom...");
+const QString kLastSaveName = QStringLiteral("LASTSAVE");   // WaveName of a table from lastsave.$$$
 const QString kPreviewCaption = QStringLiteral("Preview Waveform: ");
 const QString kTableFilter = QStringLiteral("Harmonic Table (*.hwv)|*.HWV|All Files (*.*)|*.*");
 const QString kTableExtension = QStringLiteral(".hwv");
@@ -502,10 +505,74 @@ void frmHarmgen::UpdateSourceButtons()
 
 void frmHarmgen::cmdTransfer_Click()
 {
+    if (mSourceBusy)
+        return;
+    CheckFundamental();
+    if (WaveName.isEmpty() || WaveName == kLastSaveName) {
+        if (!PromptWaveformName(QStringLiteral("HARM"), WaveName))
+            return;
+    } else if (!IsValidWaveformName(WaveName)) {
+        // A name taken from a table file or the list goes into a command only when it is one.
+        return;
+    }
+    // The register takes the name that was sent, whatever the list shows once the waits end.
+    const QString name = WaveName;
+    mSourceBusy = true;
+    UpdateSourceButtons();
+    EnterBusy();
+    const bool stored = TransferSynthWave(name);
+    mSourceBusy = false;
+    UpdateSourceButtons();
+    if (stored) {
+        NameSelectedRegister(cmbWaveform, name);
+        RefillMainWaveLists();
+    }
+    LeaveBusy();
+}
+
+bool frmHarmgen::TransferSynthWave(const QString &name)
+{
+    ReadErrorQueue();
+    if (gInterfaceType != IF_SIMULATION) {
+        // A refused name, a full memory or data that could not be sent has been shown; the
+        // register stays as it was.
+        if (!UploadWaveform(name, kSynthPoints - 1, SynthWave))
+            return false;
+        WaitSeconds(kUploadSettleSeconds);
+    } else {
+        MsgBox(QStringLiteral("No Interface to AC Source available!\r\nWaveform transfer cancelled."), vbExclamation);
+    }
+    if (IsFirstOrSecondFamily(gModelIndex))
+        WaitSeconds(kOldFamilySettleSeconds);
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty()) {
+        MsgBox(QStringLiteral("Waveform download resulted in following error:\r\n") + errors, vbExclamation);
+        return false;
+    }
+    return true;
 }
 
 void frmHarmgen::cmdDelete_Click()
 {
+    const int index = cmbWaveform->currentIndex();
+    if (mSourceBusy || index < 0 || cmbWaveform->itemText(index) == kEmptyRegisterText)
+        return;
+    mSourceBusy = true;
+    UpdateSourceButtons();
+    EnterBusy();
+    const bool deleted = DeleteSourceWaveform(cmbWaveform->itemText(index));
+    mSourceBusy = false;
+    UpdateSourceButtons();
+    if (deleted) {
+        // The entry asked about is emptied, even when another was chosen while the source
+        // answered; WaveName stays.
+        const QSignalBlocker quiet(cmbWaveform);
+        const int chosen = cmbWaveform->currentIndex();
+        cmbWaveform->setCurrentIndex(index);
+        EmptySelectedRegister(cmbWaveform);
+        cmbWaveform->setCurrentIndex(chosen);
+    }
+    LeaveBusy();
 }
 
 // ---------------------------------------------------------------------------------------------

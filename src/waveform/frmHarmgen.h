@@ -94,6 +94,9 @@ private:
     void cmdClear_Click();
     void cmdDelete_Click();
     void cmdTransfer_Click();
+    // Sends SynthWave under name and checks the source's errors; true when the register may
+    // take the name.
+    bool TransferSynthWave(const QString &name);
     void cmdLoad_Click();
     void cmdSaveAs_Click();
     void CloseWindow(int dialogResult);

@@ -169,6 +169,18 @@ private slots:
         QVERIFY(!QFile::exists(LastSave()));
     }
 
+    void peakVoltsComeFromTheRangeAtOpening()
+    {
+        Open();
+        gSteadyState.VoltageRange = 1;
+        TypeIntoCell(*w->grdEven, 1, 1, QStringLiteral("20"));
+        QVERIFY(std::fabs(*std::max_element(w->SynthWave.begin(), w->SynthWave.end()) - kPeak) < 0.001f);
+        CloseWith("cmdCancel");
+        Open();
+        QVERIFY(std::fabs(w->PeakVolts - 424.26407f) < 0.001f);
+        QVERIFY(std::fabs(w->Pego1->SeriesValues(0)[256] - 424.26407) < 0.001);
+    }
+
     void restrictedOpeningWithALinkStartsEmpty()
     {
         QVERIFY(f.Start({}, IF_LAN));
