@@ -31,12 +31,9 @@ constexpr float kHighFrequencyLimit = 1200;           // above it the output coe
 // for a coefficient of 0.
 QString Query(int unit, const char *query, bool &ok)
 {
-    double value = 0;
-    if (!TryLeadingNumber(QuerySource(unit, QLatin1String(query), kQuerySeconds), value)) {
-        ok = false;
-        return QString();
-    }
-    return PlainNumberText(value);
+    const std::optional<double> value = QueryNumber(unit, QLatin1String(query), kQuerySeconds);
+    ok = ok && value.has_value();
+    return value ? PlainNumberText(*value) : QString();
 }
 
 // The unit that takes phase p's commands and whether a phase selection goes first: a source of

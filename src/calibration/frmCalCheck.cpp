@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "calibration/CalibrationWindow.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -49,16 +50,12 @@ QString Volts(double value)
     return FormatNumber(value, QStringLiteral("##0.00"));
 }
 
-// The number at the start of a reading's reply (0 without a link); nothing when the reply holds
-// none (garbage, or no reply within the time-out), so that a lost reading never shows as 0.
+// A reading of the check: 0 without a link, else the reply's number or nothing.
 std::optional<double> Reading(int unit, const QString &query)
 {
     if (gInterfaceType == IF_SIMULATION)
         return 0.0;
-    double value = 0;
-    if (!TryLeadingNumber(QuerySource(unit, query, kQuerySeconds), value))
-        return std::nullopt;
-    return value;
+    return QueryNumber(unit, query, kQuerySeconds);
 }
 
 // Units that take the output commands: unit 0, and every unit of a source made of several.

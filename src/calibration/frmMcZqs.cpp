@@ -43,12 +43,11 @@ constexpr int kOverduePolls = 60;
 const QString kNoCompletion = QStringLiteral("The source did not report the calibration cycle complete.");
 const QString kNoCoefficient = QStringLiteral("The source gave no valid reply for the new coefficient.");
 
-// The coefficient in a reply as plain text; empty when the reply holds no number (garbage, or
-// nothing within the time-out), so that a lost reply never reads as a coefficient of 0.
-QString CoefficientText(const QString &reply)
+// A coefficient read from the source as plain text; empty when the reply held no number.
+QString CoefficientText(const char *query)
 {
-    double value = 0;
-    return TryLeadingNumber(reply, value) ? PlainNumberText(value) : QString();
+    const std::optional<double> value = QueryNumber(0, QLatin1String(query), 2);
+    return value ? PlainNumberText(*value) : QString();
 }
 
 // What differs between the voltage and the current step.
@@ -250,20 +249,19 @@ void frmMcZqs::ReadMeasCalCoefficients()
         lblMeasCurrSPhase->setText(SimulatedCoefficient());
         return;
     }
-    auto query = [](const char *text) { return CoefficientText(QuerySource(0, QLatin1String(text), 2)); };
     for (int i : phases) {
         SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
-        lblVoltCoef[i]->setText(query("cal:meas:volt?"));
-        lblCurrCoef[i]->setText(query("cal:meas:curr?"));
+        lblVoltCoef[i]->setText(CoefficientText("cal:meas:volt?"));
+        lblCurrCoef[i]->setText(CoefficientText("cal:meas:curr?"));
     }
     if (gFirmwareRevision >= kSinglePhaseQueryFirmware && gSteadyState.ThreePhase == 1) {
-        lblMeasCurrSPhase->setText(query("cal:meas:curr:sph?"));
+        lblMeasCurrSPhase->setText(CoefficientText("cal:meas:curr:sph?"));
     } else if (gOptions[OPT_NOUT] == 1 && gSteadyState.ThreePhase == 1) {
         // Older firmware: the coefficient is read with the output switched to one phase.
         SendCommand(0, QStringLiteral("syst:conf:nout 1"));
         DelayMs(kPhaseModeWaitMs);
         SendCommand(0, QStringLiteral("inst:nsel 1"));
-        lblMeasCurrSPhase->setText(query("cal:meas:curr?"));
+        lblMeasCurrSPhase->setText(CoefficientText("cal:meas:curr?"));
         SendCommand(0, QStringLiteral("syst:conf:nout 3"));
         DelayMs(kPhaseModeWaitMs);
     } else {
@@ -379,7 +377,7 @@ void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
 
     QLabel *coefficient = quantity == Voltage ? lblVoltCoef[phase] : lblCurrCoef[phase];
     coefficient->setText(gInterfaceType != IF_SIMULATION
-                             ? CoefficientText(QuerySource(0, QLatin1String(row.coefficientQuery), 2))
+                             ? CoefficientText(row.coefficientQuery)
                              : SimulatedCoefficient());
     ReadSourceReadback(phase, quantity);
     // A step whose end or result the source never reported is not shown as done.

@@ -243,20 +243,6 @@ void frmOczqs::Form_Load()
 // Source values
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// The number at the start of a reply; nothing when it holds none (garbage, or no reply within
-// the time-out).
-std::optional<double> ReplyNumber(const QString &query)
-{
-    double value = 0;
-    if (!TryLeadingNumber(QuerySource(0, query, 2), value))
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
-
 void frmOczqs::ReadOutputCalValues()
 {
     const QList<int> phases = PhasesInUse(gSteadyState.ThreePhase, gModelIndex);
@@ -266,9 +252,9 @@ void frmOczqs::ReadOutputCalValues()
             SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
             // A value that never came shows empty: a 0 in its place would go back to the source
             // as the gain or offset at the next adjustment.
-            const std::optional<double> gain = ReplyNumber(QStringLiteral("cal:volt:hran?"));
+            const std::optional<double> gain = QueryNumber(0, QStringLiteral("cal:volt:hran?"), 2);
             txtGainSetting[i]->setText(gain ? FormatLocaleNumber(*gain, QStringLiteral("##0")) : QString());
-            if (const std::optional<double> offset = ReplyNumber(QStringLiteral("cal:phase?")))
+            if (const std::optional<double> offset = QueryNumber(0, QStringLiteral("cal:phase?"), 2))
                 ShowOffset(i, *offset);
             else
                 txtPhaseOffset[i]->clear();
@@ -291,7 +277,7 @@ void frmOczqs::MeasurePhaseAngles()
         double angle = gSteadyState.Phase[i].PhaseAngle;
         if (gInterfaceType != IF_SIMULATION) {
             SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
-            const std::optional<double> measured = ReplyNumber(QStringLiteral("meas:phas?"));
+            const std::optional<double> measured = QueryNumber(0, QStringLiteral("meas:phas?"), 2);
             if (!measured) {
                 lblPhaseMeas[i]->clear();   // a lost reading is not an angle of 0
                 continue;
