@@ -26,9 +26,14 @@ constexpr float kSinglePhaseWriteFirmware = 0.91f;   // "cal:meas:curr:sph" abov
 constexpr float kDateFirmware = 1.2f;                 // "cal:date" above this
 constexpr float kHighFrequencyLimit = 1200;           // above it the output coefficient is 750
 
-QString Query(int unit, const char *query)
+// The number at the start of the reply as plain text; an empty text, and ok cleared, when the
+// reply holds none (garbage, or nothing within the time-out): a lost reading must never pass
+// for a coefficient of 0.
+QString Query(int unit, const char *query, bool &ok)
 {
-    return PlainNumberText(LeadingNumber(QuerySource(unit, QLatin1String(query), kQuerySeconds)));
+    const std::optional<double> value = QueryNumber(unit, QLatin1String(query), kQuerySeconds);
+    ok = ok && value.has_value();
+    return value ? PlainNumberText(*value) : QString();
 }
 
 // The unit that takes phase p's commands and whether a phase selection goes first: a source of
@@ -126,26 +131,28 @@ bool WritePhase(CoefficientWriter &writer, const CalCoefficientSet &set, int p)
 
 } // namespace
 
-void ReadCalCoefficients(CalCoefficientSet &set)
+bool ReadCalCoefficients(CalCoefficientSet &set)
 {
     if (gInterfaceType == IF_SIMULATION) {
         SimulateCoefficients(set);
-        return;
+        return true;
     }
+    bool ok = true;
     for (int p : PhasesInUse(gSteadyState.ThreePhase, gModelIndex)) {
         const int unit = UnitOfPhase(p);
         SelectPhase(p);
-        set.OutCoef[p] = Query(unit, "cal:volt:hran?");
-        set.MeasCoef[p] = Query(unit, "cal:meas:volt?");
-        set.MeasCoef[p + 3] = Query(unit, "cal:meas:curr?");
-        set.PhaseCal[p] = Query(unit, "cal:phase?");
+        set.OutCoef[p] = Query(unit, "cal:volt:hran?", ok);
+        set.MeasCoef[p] = Query(unit, "cal:meas:volt?", ok);
+        set.MeasCoef[p + 3] = Query(unit, "cal:meas:curr?", ok);
+        set.PhaseCal[p] = Query(unit, "cal:phase?", ok);
     }
     if (gSteadyState.ThreePhase == 1 && gFirmwareRevision >= kSinglePhaseQueryFirmware)
-        set.MeasCurrSPhase = Query(0, "cal:meas:curr:sph?");
+        set.MeasCurrSPhase = Query(0, "cal:meas:curr:sph?", ok);
     else if (gSteadyState.ThreePhase == 1 && gOptions[OPT_NOUT] == 1)
-        WithOnePhaseOutput(kPhaseModeReadWaitMs, [&] { set.MeasCurrSPhase = Query(0, "cal:meas:curr?"); });
+        WithOnePhaseOutput(kPhaseModeReadWaitMs, [&] { set.MeasCurrSPhase = Query(0, "cal:meas:curr?", ok); });
     else
         set.MeasCurrSPhase = QStringLiteral("0.000");
+    return ok;
 }
 
 bool IsPlainDecimal(const QString &text)

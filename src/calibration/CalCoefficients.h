@@ -16,10 +16,11 @@ struct CalCoefficientSet {
 
 // Fills the coefficients of the phases in use (phase 1; 1, 2, 3; 1 and 3 on a split-phase
 // unit) and the single-phase one from the source, each the number at the start of its reply as
-// plain decimal text with a point (0 when the reply holds none). Without a link they are made
-// up: "450" ("750" above 1200 Hz), random measurement coefficients and phase offsets. Other
-// phases keep their texts.
-void ReadCalCoefficients(CalCoefficientSet &set);
+// plain decimal text with a point. A reply that holds no number (garbage, or none within the
+// time-out) leaves its coefficient empty and makes the result false. Without a link they are
+// made up: "450" ("750" above 1200 Hz), random measurement coefficients and phase offsets.
+// Other phases keep their texts.
+bool ReadCalCoefficients(CalCoefficientSet &set);
 
 // A coefficient text that may go to the source as it stands: a plain decimal number (sign,
 // digits, a point, an exponent) and nothing else.

@@ -52,6 +52,14 @@ QString PlainNumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+std::optional<double> QueryNumber(int unit, const QString &query, int timeoutSeconds)
+{
+    double value = 0;
+    if (!TryLeadingNumber(QuerySource(unit, query, timeoutSeconds), value))
+        return std::nullopt;
+    return value;
+}
+
 double RandomUnit()
 {
     constexpr int kSteps = 1 << 30;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QString>
 #include <array>
+#include <optional>
 
 class QBoxLayout;
 class QLineEdit;
@@ -30,6 +31,11 @@ QString CalDateText(const QDate &date);
 // The plain decimal text of a number read from the source (up to 15 significant digits, no
 // trailing zeros), always with a point.
 QString PlainNumberText(double value);
+
+// Sends query to unit and returns the number at the start of its reply; nothing when the reply
+// holds none (garbage, or no reply within timeoutSeconds), so that a lost reading never passes
+// for a value of 0.
+std::optional<double> QueryNumber(int unit, const QString &query, int timeoutSeconds);
 
 // A random number from 0 up to 1, drawn through the program's random seam.
 double RandomUnit();

@@ -72,11 +72,12 @@ int ReadDmmVoltage(int address, float &reading, const DmmStatus &status)
                 for (int i = 0; i < kReadings; ++i) {
                     DmmWrite(address, QStringLiteral("meas:volt:ac?"));
                     QString reply;
-                    // A reading lost on the way would count as 0 in the mean: any failed read
-                    // fails the whole measurement.
-                    if (DmmRead(address, reply) != 0)
+                    // A reading lost on the way, or one that is not a number, would count as 0
+                    // in the mean and skew the reference: it fails the whole measurement.
+                    double value = 0;
+                    if (DmmRead(address, reply) != 0 || !TryLeadingNumber(reply, value))
                         result = kDmmError;
-                    sum += LeadingNumber(reply);
+                    sum += value;
                 }
                 reading = float(sum / kReadings);
             }

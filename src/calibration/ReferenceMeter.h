@@ -15,7 +15,7 @@ using DmmStatus = std::function<void(const QString &)>;
 // Reads the AC voltage at the meter at address: interface clear, remote, "*idn?"; when the
 // identity holds "34401A" (any letter case), "*cls" and the mean of three "meas:volt:ac?"
 // readings (read with a point whatever the locale) into reading; then local. Result 0, or
-// kDmmError when the meter did not take the identity query or any of the three readings failed.
+// kDmmError when the meter did not take the identity query or any of the three readings failed or held no number.
 // A meter of another identity gives 0 and leaves reading as it was. status shows the progress.
 int ReadDmmVoltage(int address, float &reading, const DmmStatus &status = {});
 

@@ -9,7 +9,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
+#include "calibration/CalibrationWindow.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -46,6 +48,14 @@ constexpr ColumnRow kColumns[] = {
 QString Volts(double value)
 {
     return FormatNumber(value, QStringLiteral("##0.00"));
+}
+
+// A reading of the check: 0 without a link, else the reply's number or nothing.
+std::optional<double> Reading(int unit, const QString &query)
+{
+    if (gInterfaceType == IF_SIMULATION)
+        return 0.0;
+    return QueryNumber(unit, query, kQuerySeconds);
 }
 
 // Units that take the output commands: unit 0, and every unit of a source made of several.
@@ -210,6 +220,7 @@ void frmCalCheck::CheckPhaseOutput(int p, float vmax, float f)
         SendCommand(unit, QStringLiteral("outp 1"));
     ShowOutputState(this);
 
+    int lost = 0;
     for (int i = 1; i <= n; ++i) {
         if (mCheckAbort) {
             mCheckAbort = false;
@@ -223,19 +234,32 @@ void frmCalCheck::CheckPhaseOutput(int p, float vmax, float f)
         statusBar()->showMessage(QStringLiteral("Checking phase ") + QLatin1String(kPhaseLetters[p])
                                  + QStringLiteral(" output at ") + Volts(volts) + QStringLiteral(" Volt..."));
         WaitSeconds(kStepSeconds);
-        const double measured = LeadingNumber(QuerySource(queryUnit, QStringLiteral("meas:volt:ac?"), kQuerySeconds));
-        grdCalCheck->SetValue(2, i, measured);
-        grdCalCheck->SetValue(3, i, volts - measured);
-        grdCalCheck->SetValue(4, i, std::fabs((volts - measured) / vmax * 100));
-        grdCalCheck->SetValue(5, i, LeadingNumber(QuerySource(queryUnit, QStringLiteral("fetc:curr:ac?"), kQuerySeconds)));
-        grdCalCheck->SetValue(6, i, LeadingNumber(QuerySource(queryUnit, QStringLiteral("meas:pow:ac?"), kQuerySeconds)));
+        // A lost reading leaves its cells empty.
+        if (const std::optional<double> measured = Reading(queryUnit, QStringLiteral("meas:volt:ac?"))) {
+            grdCalCheck->SetValue(2, i, *measured);
+            grdCalCheck->SetValue(3, i, volts - *measured);
+            grdCalCheck->SetValue(4, i, std::fabs((volts - *measured) / vmax * 100));
+        } else {
+            ++lost;
+        }
+        int col = 5;
+        for (const QString &query : {QStringLiteral("fetc:curr:ac?"), QStringLiteral("meas:pow:ac?")}) {
+            if (const std::optional<double> value = Reading(queryUnit, query))
+                grdCalCheck->SetValue(col, i, *value);
+            else
+                ++lost;
+            ++col;
+        }
     }
     // The checked phase goes back to its own programmed voltage (each unit to its own phase's).
     for (int unit : OutputUnits()) {
         const int phase = IsMultiUnit(gModelIndex) ? unit : p;
         SendCommand(unit, QStringLiteral("volt ") + Volts(gSteadyState.Phase[phase].Voltage));
     }
-    statusBar()->showMessage(kReady);
+    // The window shows no message boxes: the status bar says that the grid is not whole.
+    statusBar()->showMessage(lost == 0 ? kReady
+                                       : QStringLiteral("The source gave no valid reply to %1 reading(s): "
+                                                        "their cells are empty.").arg(lost));
 }
 
 void frmCalCheck::ClearCheckGrid()

@@ -38,6 +38,17 @@ constexpr int kShortCycleSeconds = 10;
 constexpr int kLongCycleSeconds = 130;
 constexpr int kCurrentCycleSeconds = 10;
 constexpr float kSinglePhaseQueryFirmware = 0.89f;
+// Completion polls after the nominal cycle before the source counts as no longer answering.
+constexpr int kOverduePolls = 60;
+const QString kNoCompletion = QStringLiteral("The source did not report the calibration cycle complete.");
+const QString kNoCoefficient = QStringLiteral("The source gave no valid reply for the new coefficient.");
+
+// A coefficient read from the source as plain text; empty when the reply held no number.
+QString CoefficientText(const char *query)
+{
+    const std::optional<double> value = QueryNumber(0, QLatin1String(query), 2);
+    return value ? PlainNumberText(*value) : QString();
+}
 
 // What differs between the voltage and the current step.
 struct QuantityRow {
@@ -238,20 +249,19 @@ void frmMcZqs::ReadMeasCalCoefficients()
         lblMeasCurrSPhase->setText(SimulatedCoefficient());
         return;
     }
-    auto query = [](const char *text) { return PlainNumberText(LeadingNumber(QuerySource(0, QLatin1String(text), 2))); };
     for (int i : phases) {
         SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
-        lblVoltCoef[i]->setText(query("cal:meas:volt?"));
-        lblCurrCoef[i]->setText(query("cal:meas:curr?"));
+        lblVoltCoef[i]->setText(CoefficientText("cal:meas:volt?"));
+        lblCurrCoef[i]->setText(CoefficientText("cal:meas:curr?"));
     }
     if (gFirmwareRevision >= kSinglePhaseQueryFirmware && gSteadyState.ThreePhase == 1) {
-        lblMeasCurrSPhase->setText(query("cal:meas:curr:sph?"));
+        lblMeasCurrSPhase->setText(CoefficientText("cal:meas:curr:sph?"));
     } else if (gOptions[OPT_NOUT] == 1 && gSteadyState.ThreePhase == 1) {
         // Older firmware: the coefficient is read with the output switched to one phase.
         SendCommand(0, QStringLiteral("syst:conf:nout 1"));
         DelayMs(kPhaseModeWaitMs);
         SendCommand(0, QStringLiteral("inst:nsel 1"));
-        lblMeasCurrSPhase->setText(query("cal:meas:curr?"));
+        lblMeasCurrSPhase->setText(CoefficientText("cal:meas:curr?"));
         SendCommand(0, QStringLiteral("syst:conf:nout 3"));
         DelayMs(kPhaseModeWaitMs);
     } else {
@@ -355,20 +365,32 @@ void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
     SendCommand(0, QStringLiteral("inst:nsel %1").arg(phase + 1));
     SendCommand(0, QLatin1String(row.command) + FormatNumber(*reference, QStringLiteral("##0.000")));
     StatusBar1->showMessage(QLatin1String(row.waitText));
+    bool completed = true;
     {
         WaitCursor hourglass;
-        quantity == Voltage ? VoltageWait() : CurrentWait();
+        completed = quantity == Voltage ? VoltageWait() : CurrentWait();
         SendCommand(0, QStringLiteral("abort"));   // after every cycle, completed or aborted
     }
-    StatusBar1->showMessage(QStringLiteral("Calibration sequence completed..."));
+    StatusBar1->showMessage(completed ? QStringLiteral("Calibration sequence completed...") : kNoCompletion);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
     QLabel *coefficient = quantity == Voltage ? lblVoltCoef[phase] : lblCurrCoef[phase];
     coefficient->setText(gInterfaceType != IF_SIMULATION
-                             ? PlainNumberText(LeadingNumber(QuerySource(0, QLatin1String(row.coefficientQuery), 2)))
+                             ? CoefficientText(row.coefficientQuery)
                              : SimulatedCoefficient());
     ReadSourceReadback(phase, quantity);
+    // A step whose end or result the source never reported is not shown as done.
+    QStringList failures;
+    if (!completed)
+        failures << kNoCompletion;
+    if (coefficient->text().isEmpty())
+        failures << kNoCoefficient;
+    if (!failures.isEmpty()) {
+        StatusBar1->showMessage(failures.join(QLatin1Char(' ')));
+        MsgBox(failures.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nCheck the link to the source and repeat the step."),
+               vbExclamation);
+    }
     mCalChanged = true;
     mStepRunning = false;
     EnablePhasesInUse();
@@ -386,8 +408,8 @@ void frmMcZqs::UnlockCalibration(const std::optional<QString> &code)
 }
 
 // The voltage cycle: 10 s (130 s from firmware 0.95), ended early by the completion poll, then
-// polled once a second until complete or aborted.
-void frmMcZqs::VoltageWait()
+// polled once a second until complete or aborted (a minute at most).
+bool frmMcZqs::VoltageWait()
 {
     const int seconds = gFirmwareRevision < kShortCycleFirmware ? kShortCycleSeconds : kLongCycleSeconds;
     ProgressBar1->setRange(0, seconds);
@@ -395,29 +417,33 @@ void frmMcZqs::VoltageWait()
         ProgressBar1->setValue(k);
         WaitSeconds(1);
         if (mCalAbort)
-            return;
+            return true;
         if (gInterfaceType != IF_SIMULATION && IsOperationComplete())
             break;
     }
-    for (;;) {
+    for (int k = 0; k < kOverduePolls; ++k) {
         WaitSeconds(1);
         if (mCalAbort || IsOperationComplete())
-            return;
+            return true;
     }
+    return false;
 }
 
 // The current cycle: 10 s without polling, then polled once a second (at least once) until
-// complete or aborted.
-void frmMcZqs::CurrentWait()
+// complete or aborted (a minute at most).
+bool frmMcZqs::CurrentWait()
 {
     ProgressBar1->setRange(0, 100);
     for (int k = 1; k <= kCurrentCycleSeconds && !mCalAbort; ++k) {
         WaitSeconds(1);
         ProgressBar1->setValue(k * 100 / kCurrentCycleSeconds);
     }
-    do {
+    for (int k = 0; k < kOverduePolls; ++k) {
         WaitSeconds(1);
-    } while (!IsOperationComplete() && !mCalAbort);
+        if (IsOperationComplete() || mCalAbort)
+            return true;
+    }
+    return false;
 }
 
 void frmMcZqs::Abort_Click()

@@ -54,8 +54,10 @@ private:
 
     std::optional<float> Reference(int phase, Quantity quantity);
     void UnlockCalibration(const std::optional<QString> &code);
-    void VoltageWait();
-    void CurrentWait();
+    // The cycle's wait: true when the source reported it complete or it was aborted; false when
+    // the source stayed silent a minute beyond the nominal cycle.
+    bool VoltageWait();
+    bool CurrentWait();
     void Abort_Click();
     void SetCalibrateButtons(bool enabled);   // all six
     void EnablePhasesInUse();

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "calibration/CalibrationWindow.h"
 #include "link/CommandLayer.h"
@@ -245,18 +246,29 @@ void frmOczqs::Form_Load()
 void frmOczqs::ReadOutputCalValues()
 {
     const QList<int> phases = PhasesInUse(gSteadyState.ThreePhase, gModelIndex);
+    QStringList lost;
     for (int i : phases) {
         if (gInterfaceType != IF_SIMULATION) {
             SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
-            const double gain = LeadingNumber(QuerySource(0, QStringLiteral("cal:volt:hran?"), 2));
-            txtGainSetting[i]->setText(FormatLocaleNumber(gain, QStringLiteral("##0")));
-            ShowOffset(i, LeadingNumber(QuerySource(0, QStringLiteral("cal:phase?"), 2)));
+            // A value that never came shows empty: a 0 in its place would go back to the source
+            // as the gain or offset at the next adjustment.
+            const std::optional<double> gain = QueryNumber(0, QStringLiteral("cal:volt:hran?"), 2);
+            txtGainSetting[i]->setText(gain ? FormatLocaleNumber(*gain, QStringLiteral("##0")) : QString());
+            if (const std::optional<double> offset = QueryNumber(0, QStringLiteral("cal:phase?"), 2))
+                ShowOffset(i, *offset);
+            else
+                txtPhaseOffset[i]->clear();
+            if (!gain || txtPhaseOffset[i]->text().isEmpty())
+                lost << PhaseName(i);
         } else {
             optFactorySet[gSourceLimits.FreqLimitHigh > kHighFrequencyUnit ? 1 : 0]->setChecked(true);
             txtGainSetting[i]->setText(kFactoryGain);
             ShowOffset(i, RandomUnit() - 0.5);
         }
     }
+    if (!lost.isEmpty())
+        StatusBar1->showMessage(QStringLiteral("The source gave no valid reply for the calibration values of phase ")
+                                + lost.join(QStringLiteral(", ")) + QLatin1Char('.'));
 }
 
 void frmOczqs::MeasurePhaseAngles()
@@ -265,7 +277,12 @@ void frmOczqs::MeasurePhaseAngles()
         double angle = gSteadyState.Phase[i].PhaseAngle;
         if (gInterfaceType != IF_SIMULATION) {
             SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
-            angle = LeadingNumber(QuerySource(0, QStringLiteral("meas:phas?"), 2));
+            const std::optional<double> measured = QueryNumber(0, QStringLiteral("meas:phas?"), 2);
+            if (!measured) {
+                lblPhaseMeas[i]->clear();   // a lost reading is not an angle of 0
+                continue;
+            }
+            angle = *measured;
         }
         lblPhaseMeas[i]->setText(FormatLocaleNumber(angle, QStringLiteral("#0.0")));
     }
@@ -295,6 +312,9 @@ void frmOczqs::optFactorySet_Click(int k)
     for (int i : PhasesInUse(gSteadyState.ThreePhase, gModelIndex)) {
         if (factory)
             txtGainSetting[i]->setText(kFactoryGain);
+        // A gain that was never read is not sent as one.
+        else if (txtGainSetting[i]->text().isEmpty())
+            continue;
         SendCommand(0, (first ? QStringLiteral("inst:coup none;:inst:nsel %1") : QStringLiteral("inst:nsel %1")).arg(i + 1));
         first = false;
         SendCommand(0, QStringLiteral("cal:volt:hran ") + txtGainSetting[i]->text());

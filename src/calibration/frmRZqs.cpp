@@ -207,7 +207,7 @@ void frmRZqs::Form_Activate()
     mActivating = true;
     const auto done = qScopeGuard([this] { mActivating = false; });
     WaitCursor hourglass;
-    ReadCalCoefficients(mCoefficients);
+    mCoefficientsRead = ReadCalCoefficients(mCoefficients);
     ShowCoefficients();
     LoadCalEquipment(CalEquipment, CalEquipmentKeys::ReportWindow);
     FillEquipmentFields();
@@ -301,6 +301,9 @@ void frmRZqs::cmdSaveCalData_Click()
 bool frmRZqs::SaveCalDataFile(const QString &path)
 {
     CollectEquipmentFields();
+    // A file of coefficients that were never read would later be written into the source.
+    if (!CoefficientsComplete(QStringLiteral("The file was not written.")))
+        return false;
     const QString options = gInterfaceType != IF_SIMULATION
                                 ? OptionLabelsFromReply(QuerySource(0, QStringLiteral("*opt?"), kQuerySeconds))
                                 : OptionLabelsFromFlags();
@@ -362,10 +365,21 @@ bool frmRZqs::LoadCalDataFile(const QString &path)
         return false;
     }
     mCoefficients = contents.coefficients;
+    mCoefficientsRead = true;
     ShowCoefficients();
     if (contents.hasCalDate)
         lblCalDate->setText(contents.calDate);
     return true;
+}
+
+bool frmRZqs::CoefficientsComplete(const QString &consequence)
+{
+    if (mCoefficientsRead)
+        return true;
+    MsgBox(QStringLiteral("The calibration coefficients could not be read from the source (no valid reply).")
+               + kCrLf + consequence,
+           vbExclamation);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,6 +396,8 @@ void frmRZqs::cmdPrint_Click()
 bool frmRZqs::PrintReport()
 {
     CollectEquipmentFields();
+    if (!CoefficientsComplete(QStringLiteral("The report was not printed.")))
+        return false;
     QPrinter printer(QPrinter::HighResolution);
     QString error;
     bool printed = UseDefaultPrinter(printer);

@@ -54,6 +54,9 @@ private:
     void FillEquipmentFields();
     void CollectEquipmentFields();
     CalReportFacts ReportFacts(const QString &optionLabels) const;
+    // True when every coefficient was read (or loaded); else says so, with consequence, in a
+    // message.
+    bool CoefficientsComplete(const QString &consequence);
 
     std::array<QLabel *, 3> lblOutCoef{};
     std::array<QLabel *, 6> lblMeasCoef{};
@@ -82,6 +85,7 @@ private:
     float ControllerTemperature = 0;
     QString mLastCalDate;
     bool mCalDataSaved = false;
+    bool mCoefficientsRead = true;   // false after an activation whose read lost a reply
     bool mClosed = false;
     bool mActivating = false;
 };

@@ -3,6 +3,7 @@
 // and the printed grid; and both calibration entries of the main window open the real windows.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -293,6 +294,54 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         check->close();
         f.Stop();
+    }
+
+    // A source that answers late, answers garbage or drops the link during a check of phase 1:
+    // the check ends within a bound, a lost reading leaves its cells empty (never 0) and the
+    // status bar says so instead of "Ready..."; the window stays usable.
+    void linkFaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("late within the time-out") << "delay" << 600 << false;
+        QTest::newRow("garbage") << "garbage" << 0 << true;
+        QTest::newRow("link dropped") << "close" << 0 << true;
+    }
+    void linkFaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, value);
+        QFETCH(bool, lost);
+        CalSourceProfile p;
+        p.extra << "load.ohms=10";
+        QVERIFY(Start(p));
+        gSourceLimits.HighRangeVolts = 50;   // ten steps
+        frmCalCheck *w = ShowWindow();
+        // The third step's voltage reading is hit.
+        QVERIFY(s.emu->setFault(QStringLiteral("tcp"), kind, value, 1, QStringLiteral("meas:volt:ac?"), 2));
+        QElapsedTimer t;
+        t.start();
+        Click(w, QStringLiteral("cmdTest"));
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+        SpreadGrid *grid = Grid(w);
+        QCOMPARE(grid->DataRowCount(), 10);
+        QCOMPARE(grid->Text(2, 2), FormatLocaleNumber(10, QStringLiteral("0.00")));
+        for (int col = 2; col <= 4; ++col)
+            QCOMPARE(grid->Text(col, 3).isEmpty(), lost);
+        if (lost) {
+            QVERIFY2(Status(w).startsWith(QLatin1String("The source gave no valid reply to ")), qPrintable(Status(w)));
+            QVERIFY(Status(w).contains(QLatin1String("reading(s): their cells are empty.")));
+        } else {
+            QCOMPARE(Status(w), QStringLiteral("Ready..."));
+            QCOMPARE(grid->Text(2, 3), FormatLocaleNumber(15, QStringLiteral("0.00")));
+        }
+        // The window stays usable.
+        QVERIFY(!w->CheckBusy());
+        QCOMPARE(Child<QPushButton>(w, "cmdTest")->text(), QStringLiteral("Acquir&e"));
+        QVERIFY(Child<QTabBar>(w, QStringLiteral("tbsPhase"))->isEnabled());
+        w->close();
+        QVERIFY(!w->isVisible());
     }
 };
 

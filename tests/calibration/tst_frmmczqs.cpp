@@ -481,6 +481,78 @@ private slots:
         QCOMPARE(box->text(), shown);
         QCOMPARE(w->Equipment().Address[0], shown.toInt());
     }
+
+    // -----------------------------------------------------------------------------------------
+    // Faulty links
+    // -----------------------------------------------------------------------------------------
+
+    // A source or meter that answers late, answers garbage or drops the link during a voltage
+    // step: the step ends within a bound, a lost meter reading sends no reference, and a cycle
+    // or a coefficient the source never reported is not shown as done; the window stays usable.
+    void linkFaults_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<QString>("message");   // empty: the step succeeds
+        QTest::addColumn<bool>("sent");         // the reference went to the source
+        const QString meter = QStringLiteral("gpib:%1").arg(kMeterAddress);
+        QTest::newRow("coefficient late within the time-out") << "tcp" << "delay" << 600 << "cal:meas:volt?" << "" << true;
+        QTest::newRow("coefficient garbage") << "tcp" << "garbage" << 0 << "cal:meas:volt?"
+                                             << "The source gave no valid reply for the new coefficient." << true;
+        QTest::newRow("meter reading garbage") << meter << "garbage" << 0 << "meas:volt:ac?"
+                                               << "Could not find DMM at specified address." << false;
+        QTest::newRow("meter reading late within the time-out") << meter << "delay" << 600 << "meas:volt:ac?" << "" << true;
+        QTest::newRow("link dropped during the cycle") << "tcp" << "close" << 0 << "*opc?"
+                                                       << "The source did not report the calibration cycle complete." << true;
+    }
+    void linkFaults()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, kind);
+        QFETCH(int, value);
+        QFETCH(QString, match);
+        QFETCH(QString, message);
+        QFETCH(bool, sent);
+        CalSourceProfile p;
+        p.extra << kMeter34401;
+        QVERIFY(s.Start(p));
+        s.OutputOn();
+        auto w = ShowWindow();
+        if (endpoint == QLatin1String("tcp"))
+            TypeText(Box(w.get(), "txtDMMVolt_0"), "115");
+        else
+            UseMeter(w.get(), "Volt");
+        s.Traffic();
+        s.emu->clearTraffic();
+        MsgBoxSeam::reset();
+        QVERIFY(s.emu->setFault(endpoint, kind, value, 1, match));
+
+        QElapsedTimer t;
+        t.start();
+        Click(w.get(), "cmdCalVolt_0");
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+        QTest::qWait(100);
+        QCOMPARE(s.emu->traffic("tcp").contains(QStringLiteral("cal:meas:volt 115.000")), sent);
+        const QString status = Child<QStatusBar>(w.get(), "StatusBar1")->currentMessage();
+        if (message.isEmpty()) {
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            QCOMPARE(status, QStringLiteral("Calibration sequence completed..."));
+            QCOMPARE(Text(w.get(), "lblVoltCoef_0"), QStringLiteral("115"));
+        } else {
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QVERIFY2(MsgBoxSeam::shown()[0].prompt.contains(message), qPrintable(MsgBoxSeam::shown()[0].prompt));
+            QVERIFY(status != QStringLiteral("Calibration sequence completed..."));
+            if (sent)
+                QCOMPARE(Text(w.get(), "lblVoltCoef_0"), QString());
+        }
+        // The window stays usable.
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->StepRunning());
+        QCOMPARE(EnabledCalibrateButtons(w.get()).size(), 6);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
 };
 
 QTEST_MAIN(TestFrmMcZqs)

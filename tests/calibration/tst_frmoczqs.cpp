@@ -3,6 +3,8 @@
 // sliders, the calibration output, the phase measurement, the picture, and the closing store.
 #include <QtTest>
 
+#include <QElapsedTimer>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -513,6 +515,64 @@ private slots:
         if (firmware == QLatin1String("1.21") && answer == vbYes)
             QCOMPARE(s.Ask("cal:date?"), QStringLiteral("\"03-07-2024\""));
         QCOMPARE(ReadErrorQueue(), QString());
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Faulty links
+    // -----------------------------------------------------------------------------------------
+
+    // A source that answers late, answers garbage or drops the link while the window reads phase
+    // 2's gain at opening: the opening ends within a bound, a gain that never came shows empty
+    // and the status bar names the phase, and the custom choice never sends it back as a gain of
+    // 0; the window stays usable.
+    void linkFaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("gain");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("late within the time-out") << "delay" << 600 << "442"
+            << QStringList{"inst:coup none;:inst:nsel 1", "cal:volt:hran 441", "inst:nsel 2", "cal:volt:hran 442",
+                           "inst:nsel 3", "cal:volt:hran 443"};
+        QTest::newRow("garbage") << "garbage" << 0 << ""
+            << QStringList{"inst:coup none;:inst:nsel 1", "cal:volt:hran 441", "inst:nsel 3", "cal:volt:hran 443"};
+        QTest::newRow("link dropped") << "close" << 0 << "" << QStringList{};
+    }
+    void linkFaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, value);
+        QFETCH(QString, gain);
+        QFETCH(QStringList, sent);
+        QVERIFY(s.Start({}));
+        for (int n = 1; n <= 3; ++n)
+            s.AskPhase(n, QStringLiteral("cal:volt:hran %1").arg(440 + n));
+        QVERIFY(s.emu->setFault(QStringLiteral("tcp"), kind, value, 1, QStringLiteral("cal:volt:hran?"), 1));
+        QElapsedTimer t;
+        t.start();
+        auto w = ShowWindow();
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(Box(w.get(), "txtGainSetting", 1)->text(), gain);
+        if (kind == QLatin1String("delay")) {
+            QCOMPARE(StatusText(w.get()), QStringLiteral("Output calibration screen ready..."));
+        } else if (kind == QLatin1String("garbage")) {
+            QCOMPARE(StatusText(w.get()), QStringLiteral("The source gave no valid reply for the calibration values of phase 2."));
+            QCOMPARE(Box(w.get(), "txtGainSetting", 2)->text(), QStringLiteral("443"));
+        } else {
+            QVERIFY(StatusText(w.get()) != QStringLiteral("Output calibration screen ready..."));
+        }
+        s.Traffic();
+        s.emu->clearTraffic();
+        ClickOption(w.get(), QStringLiteral("optFactorySet_2"));
+        const QStringList traffic = s.emu->traffic(QStringLiteral("tcp"));
+        if (kind != QLatin1String("close"))
+            QCOMPARE(s.Traffic(), sent);
+        QVERIFY(!traffic.contains(QStringLiteral("cal:volt:hran 0")));
+        QCOMPARE(s.AskPhase(2, "cal:volt:hran?"), QStringLiteral("442"));
+        // The window stays usable.
+        QVERIFY(w->isVisible());
+        QVERIFY(Box(w.get(), "txtGainSetting", 1)->isEnabled());
+        QVERIFY(Child<QPushButton>(w.get(), "cmdMeasPhase")->isEnabled());
     }
 };
 

@@ -656,6 +656,57 @@ private slots:
         QCOMPARE(GetSetting(QStringLiteral("Calibration Equipment"), QStringLiteral("Shunt Factor")), QStringLiteral("0.100"));
         QCOMPARE(GetSetting(QStringLiteral("Calibration Equipment"), QStringLiteral("Address0")), QStringLiteral("22"));
     }
+
+    // A source that answers late, answers garbage, never answers or drops the link while the
+    // activation reads the coefficients: the read ends within its time-outs, a lost reading is
+    // shown empty (never as 0), and Save says so and writes no file that a later load would put
+    // into the source. A late reply within the time-out is a good one.
+    void linkFaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("late within the time-out") << "delay" << 600 << true;
+        QTest::newRow("garbage") << "garbage" << 0 << false;
+        QTest::newRow("no reply") << "drop" << 0 << false;
+        QTest::newRow("link dropped") << "close" << 0 << false;
+    }
+    void linkFaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, value);
+        QFETCH(bool, good);
+        CalSourceProfile p;
+        QVERIFY(Start(p));
+        // Phase 2's voltage measurement coefficient is the reading hit.
+        QVERIFY(s.emu->setFault(QStringLiteral("tcp"), kind, value, 1, QStringLiteral("cal:meas:volt?"), 1));
+        QElapsedTimer clock;
+        clock.start();
+        auto w = ShowWindow();
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(Text(w.get(), QStringLiteral("lblMeasCoef_1")).isEmpty(), !good);
+        QVERIFY(Text(w.get(), QStringLiteral("lblMeasCoef_0")) != QStringLiteral("0"));
+
+        const QString path = files.filePath(QStringLiteral("fault-") + kind + QStringLiteral(".cal"));
+        QFile::remove(path);
+        FileDialogSeam::answers().enqueue(path);
+        Click(w.get(), QStringLiteral("cmdSaveCalData"));
+        QVERIFY2(clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(QFileInfo::exists(path), good);
+        QCOMPARE(w->CalDataSaved(), good);
+        if (!good) {
+            QCOMPARE(Prompts().size(), 1);
+            QVERIFY2(Prompts().first().contains(QStringLiteral("could not be read")), qPrintable(Prompts().first()));
+            QVERIFY(Prompts().first().contains(QStringLiteral("The file was not written.")));
+        } else {
+            QVERIFY(Prompts().isEmpty());
+            QVERIFY(FileText(path).contains(Text(w.get(), QStringLiteral("lblMeasCoef_1"))));
+        }
+        // The window stays usable.
+        QVERIFY(w->isVisible());
+        QVERIFY(Child<QPushButton>(w.get(), "cmdSaveCalData")->isEnabled());
+        QVERIFY(Child<QPushButton>(w.get(), "cmdLoadCalData")->isEnabled());
+    }
 };
 
 QTEST_MAIN(TestFrmRZqs)

@@ -4,6 +4,7 @@
 // pass unwinds, single-step Cancel, closing during a run, the end-of-pass options, ".seq" and
 // ".ini" files through the File menu, the closing question, and the printed sheet.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <QElapsedTimer>
 
 #include "link/ModelDefaults.h"
 #include "link/SourceTestLink.h"
@@ -327,6 +330,40 @@ private slots:
         QCOMPARE(Sheet().BackColor(SEQ_IRMS, 2), kSeqPink);
         QCOMPARE(Sheet().Text(SEQ_STATUS, 1), QStringLiteral("FAIL"));
         QCOMPARE(Sheet().Text(SEQ_IPEAK, 2), QStringLiteral("7.071"));
+    }
+
+    // A source that answers late, answers garbage or drops the link while a step is read: the
+    // run ends within a bound, a late reply within the time-out is a good reading, a lost one
+    // stays empty and fails the step (never a pass), and the window can run again.
+    void linkFaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("good");
+        QTest::newRow("late within the time-out") << "delay" << 600 << true;
+        QTest::newRow("garbage") << "garbage" << 0 << false;
+        QTest::newRow("link dropped") << "close" << 0 << false;
+    }
+    void linkFaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, value);
+        QFETCH(bool, good);
+        UseSource(Shape::SinglePhase, false, 14);     // a third-family source: 2 s for a reply
+        Connect();
+        Open();
+        TypeStep(1, "50", "115", "5");
+        Sheet().SetText(SEQ_IRMS, 1, QStringLiteral("6"));
+        QVERIFY(emu->setFault("tcp", kind, value, 1, "fetc:curr:ac?"));
+        QElapsedTimer t;
+        t.start();
+        Run();
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(Sheet().Text(SEQ_IRMS, 2), good ? QStringLiteral("5.000") : QString());
+        QCOMPARE(Sheet().Text(SEQ_STATUS, 1), good ? QStringLiteral("pass") : QStringLiteral("FAIL"));
+        // The window can run again.
+        QVERIFY(form->findChild<QAction *>("mnuTRun")->isEnabled());
+        QVERIFY(Child<QTabBar>(form, "tbsPhase")->isEnabled());
     }
 
     // A refused step shows the source's error, ends the pass, and the ticked output switch-off
