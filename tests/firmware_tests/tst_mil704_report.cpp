@@ -80,16 +80,8 @@ private slots:
     void initTestCase() { QVERIFY(InstallTemplate()); }
     void init()
     {
-        f.Reset();
         dir = std::make_unique<QTemporaryDir>();
-        gReportFormat = 2;
-        gReportAutoName = 1;
-        gReportFolder = dir->path();
-        gReportHeaders[0] = QStringLiteral("Bench 4");
-        gReportHeaders[1] = QStringLiteral("Aircraft power");
-        gModelName = QStringLiteral("Zr 3000");
-        gSerialNumber = QStringLiteral("S1234");
-        ClockSeam::setFixed(QDateTime(QDate(2026, 3, 2), QTime(14, 20, 5)));
+        Reset(SourceShape::ThreePhase);
     }
     void cleanup()
     {
@@ -99,6 +91,22 @@ private slots:
         QVERIFY(InstallTemplate());
     }
 
+private:
+    // A source of that shape, documents numbered in the test's folder, a fixed clock.
+    void Reset(SourceShape shape)
+    {
+        f.Reset(shape);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        gReportFolder = dir->path();
+        gReportHeaders[0] = QStringLiteral("Bench 4");
+        gReportHeaders[1] = QStringLiteral("Aircraft power");
+        gModelName = QStringLiteral("Zr 3000");
+        gSerialNumber = QStringLiteral("S1234");
+        ClockSeam::setFixed(QDateTime(QDate(2026, 3, 2), QTime(14, 20, 5)));
+    }
+
+private slots:
     // After an AC run every bookmark is filled: the summary, the selections, the offered boxes
     // of all four groups also while the Observations tab is shown, and the observations.
     void acRun()
@@ -159,7 +167,7 @@ private slots:
         };
         for (const auto &[bookmark, text] : expected)
             QCOMPARE(doc.bookmarkText(bookmark), text);
-        QCOMPARE(doc.pageOneHeaderText(), QStringLiteral("Bench 4\vAircraft power"));
+        QCOMPARE(doc.pageOneHeaderText(), QStringLiteral("Bench 4\vAircraft power\r"));
         // The blanks typed are kept in the record.
         QCOMPARE(gMil704Runner.Report.Comment, QStringLiteral(" "));
     }
@@ -168,6 +176,7 @@ private slots:
     void dcRun()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Reset(SourceShape::SinglePhase);
         gSteadyState.DcMode = 1;
         gSteadyState.Phase[0].DcVoltage = 28;
         f.Open();

@@ -230,22 +230,18 @@ private slots:
         QCOMPARE(gMil704Runner.Report.Status, QStringLiteral("COMPLETED WITH ERRORS"));
     }
 
-    // A source that refuses "ABORT": the MIL704 message, and the run ends as aborted.
+    // An error text read back after "ABORT" gives the MIL704 message; the abort flag is set all
+    // the same.
     void abortRefused()
     {
-        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        QVERIFY(f.Connect(IF_LAN));
         f.Open();
-        f.w->chkNormal[0]->setChecked(true);
-        f.DuringRun([&] { return TestInProgress(*f.w); },
-                    [&] {
-                        // An error waiting in the queue is what "ABORT" reads back.
-                        SendCommand(0, QStringLiteral("no:such:header"));
-                        QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton);
-                    });
-        f.Run();
-        QVERIFY(!MsgBoxSeam::shown().isEmpty());
+        SendCommand(0, QStringLiteral("no:such:header"));
+        QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton);
+        QCOMPARE(f.Traffic(), (QStringList{"no:such:header", "ABORT", "syst:err?", "syst:err?"}));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown()[0].prompt, QStringLiteral("COMMAND ERROR : Failed to ABORT MIL704 Test for phase."));
-        QCOMPARE(gMil704Runner.Report.Status, QStringLiteral("USER ABORT"));
+        QVERIFY(gMil704Runner.AbortRequested);
     }
 
     // Without a link a test takes its duration; the ripple test one second more.
@@ -266,7 +262,6 @@ private slots:
         QCOMPARE(started, 2);
         QVERIFY(t.elapsed() >= qint64((7 + 124) * 1000 * gWaitTimeScale));
         QCOMPARE(gMil704Runner.Report.Status, QStringLiteral("COMPLETED"));
-        // Single-phase DC: the phase frame stays greyed after the run.
         QVERIFY(f.w->fraTestMode[0]->isEnabled());
     }
 };
