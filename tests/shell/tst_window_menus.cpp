@@ -12,6 +12,7 @@
 
 #include "MainFormFixture.h"
 #include "firmware_tests/frmMil704.h"
+#include "link/CommandLayer.h"
 #include "firmware_tests/frmRTCA.h"
 #include "link/frmViewer.h"
 #include "platform/AppSettings.h"
@@ -621,14 +622,22 @@ private slots:
         bool realWindow = false, modal = false;
         QStringList trafficOnClose;
         qint64 closing = 0;
-        WhenModal(QStringLiteral("frmMil704"), [&](QWidget *w) {
+        // Closed once its activation has asked the source for revision and frequency.
+        QTimer poll;
+        QDeadlineTimer deadline(5000);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
             auto *window = qobject_cast<frmMil704 *>(w);
-            realWindow = window != nullptr;
-            modal = w->isModal();
+            if (!deadline.hasExpired() && !(window && window->Activations() >= 1 && !QueryUnderWay()))
+                return;
+            poll.stop();
             if (!window) {
-                w->close();
+                if (w)
+                    w->close();
                 return;
             }
+            realWindow = true;
+            modal = w->isModal();
             f.emu->clearTraffic();
             QElapsedTimer t;
             t.start();
@@ -639,6 +648,7 @@ private slots:
             closing = t.elapsed();
             trafficOnClose = f.Traffic();
         });
+        poll.start(5);
         ClickMenuEntry(f.form, QStringLiteral("mnuAMilLegacy"));
         QVERIFY(realWindow);
         QVERIFY(modal);
