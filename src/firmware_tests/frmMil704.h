@@ -147,11 +147,9 @@ public slots:
 
 private:
     void BuildControls();
-    QWidget *BuildLeftColumn();
     QWidget *BuildTests();
     QWidget *BuildRightColumn();
     QWidget *BuildUserData();
-    void BuildMenus();
     void ConnectHandlers();
     void FormLoad();
 
