@@ -4,13 +4,16 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabBar>
 
+#include "firmware_tests/FirmwareReportPage.h"
 #include "firmware_tests/Globals.h"
 #include "firmware_tests/TestFileCommon.h"
 #include "firmware_tests/frmMil704.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
+#include "platform/ColumnPrint.h"
 #include "platform/Globals.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
@@ -72,9 +75,33 @@ QList<Mil704BoxLine> Mil704BoxLines(const frmMil704 &w, int group)
 
 int PrintTextReport(frmMil704 &w, const FirmwareReportRec &record)
 {
-    Q_UNUSED(w);
-    Q_UNUSED(record);
-    return 0;
+    ColumnPage page;
+    const QString revision = SelectedCaption(ListOf(w.optStandard));
+    PrintReportHead(page, record, QStringLiteral("MIL-STD ") + revision + QStringLiteral(" TEST:"));
+    // Before the first run the record holds no nominal frequency: the page ends here.
+    const ReportPageError stopped = PrintNominalLine(page, record, QStringLiteral("Nominal freq. (Fn):"));
+    if (stopped.number == 0) {
+        page.PrintLine({{10, QStringLiteral("  Standard revision:")},
+                        {40, revision},
+                        {70, QStringLiteral("Selected phase(s):")},
+                        {100, SelectedCaption(ListOf(w.optPhase))}});
+        page.PrintBlankLine();
+        page.PrintLine({{10, QStringLiteral("TEST OPTIONS:")}});
+        PrintSeparatorLine(page);
+        for (int g = 0; g < MIL704_GROUPS; ++g) {
+            page.PrintLine({{10, w.tabSections->tabText(g) + QStringLiteral(" Test options")}});
+            PrintSeparatorLine(page);
+            for (const Mil704BoxLine &line : Mil704BoxLines(w, g))
+                if (line.offered)
+                    PrintTestBoxLine(page, line.caption + QLatin1Char(':'), line.ticked);
+            PrintSeparatorLine(page);
+        }
+        page.PrintLine({{10, QStringLiteral("User Observations during test")}});
+        PrintSeparatorLine(page);
+        page.PrintLine({{10, w.txtObservations->toPlainText()}});
+    }
+    return SendReportPage(page, QStringLiteral("MIL-STD 704 Immunity Test Report"), stopped,
+                          [&w](const QString &text) { w.ShowSimpleText(text); });
 }
 
 void ShowTextReportNotSupported()

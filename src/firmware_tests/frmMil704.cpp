@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "firmware_tests/FirmwareReportPage.h"
 #include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/Globals.h"
 #include "firmware_tests/Mil704Report.h"
@@ -574,36 +575,29 @@ void frmMil704::cmdPrint_Click()
 {
     FirmwareReportRec &r = gMil704Runner.Report;
     r.Comment = txtComment->text();
-    cmdPrint->setEnabled(false);
-    mnuFPrint->setEnabled(false);
-    ShowPanelText(LoadResString(1543));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-
-    r.Eut = txtEUT->text();
-    r.TestedBy = txtTestedBy->text();
-    r.Temperature = txtTemp->text();
-    r.TestSite = txtSite->text();
-    r.Humidity = txtHumidity->text();
-    r.Pressure = txtPressure->text();
-    r.Comment = txtComment->text();
-    switch (gReportFormat) {
-    case 0:
-        PrintTextReport(*this, r);
-        break;
-    case 1:
-        ShowTextReportNotSupported();
-        break;
-    case 2:
-        Print_MIL704_Word(*this);
-        break;
-    default:
-        break;
-    }
-
-    cmdPrint->setEnabled(true);
-    mnuFPrint->setEnabled(true);
-    ShowPanelText(LoadResString(1135));
-    QApplication::restoreOverrideCursor();
+    StatusBar1->clearMessage();     // the panel shows while the request runs; a failure's text stays
+    RunPrintRequest(cmdPrint, mnuFPrint, [this](const QString &text) { StatusPanel1->setText(text); }, [&] {
+        r.Eut = txtEUT->text();
+        r.TestedBy = txtTestedBy->text();
+        r.Temperature = txtTemp->text();
+        r.TestSite = txtSite->text();
+        r.Humidity = txtHumidity->text();
+        r.Pressure = txtPressure->text();
+        r.Comment = txtComment->text();
+        switch (gReportFormat) {
+        case 0:
+            PrintTextReport(*this, r);
+            break;
+        case 1:
+            ShowTextReportNotSupported();
+            break;
+        case 2:
+            Print_MIL704_Word(*this);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 QString frmMil704::SimpleText() const

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "Mil704Fixture.h"
+#include "platform/ColumnPrint.h"
 #include "platform/Globals.h"
 #include "report/ZipPackage.h"
 #include "shell/Settings.h"
@@ -225,6 +226,71 @@ private slots:
         QVERIFY(f.w->cmdPrint->isEnabled());
         if (!run)
             QCOMPARE(gMil704Runner.Report.Status, QStringLiteral("User Abort"));
+    }
+
+    // The printed page after a single-phase AC run, printed while the Observations tab is shown:
+    // the revision's test line, the conditions, and the four groups with their offered boxes only.
+    void printedPage()
+    {
+        Reset(SourceShape::SinglePhase);
+        gReportFormat = 0;
+        ColumnPrintSeam::reset();
+        f.Open();
+        Run();
+        f.w->chkNormal[0]->setChecked(true);
+        f.w->chkAbnormal[3]->setChecked(true);
+        f.w->tabSections->setCurrentIndex(4);
+        f.w->txtObservations->setPlainText(QStringLiteral("Observations:"));
+        FileDialogSeam::printFiles().enqueue(dir->filePath("page.pdf"));
+        Print();
+        QCOMPARE(f.w->PanelText(), QStringLiteral("Ready..."));
+        QCOMPARE(ColumnPrintSeam::jobs().size(), 1);
+        const ColumnPage &page = ColumnPrintSeam::jobs().first().page;
+        const QString separator = QString(147, QLatin1Char('-'));
+        QCOMPARE(page.Line(10), (QList<ColumnText>{{10, "MIL-STD 704E-1991 TEST:"}, {40, "COMPLETED"}}));
+        QCOMPARE(page.Line(13).first().text, QStringLiteral("  Time test completed:"));
+        QCOMPARE(page.Line(24), (QList<ColumnText>{{10, "  Nominal voltage (Un):"},
+                                                   {40, "115 Vrms."},
+                                                   {70, "Nominal freq. (Fn):"},
+                                                   {100, "400 Hz."}}));
+        QCOMPARE(page.Line(25), (QList<ColumnText>{{10, "  Standard revision:"},
+                                                   {40, "704E-1991"},
+                                                   {70, "Selected phase(s):"},
+                                                   {100, "A"}}));
+        QCOMPARE(page.Line(27), (QList<ColumnText>{{10, "TEST OPTIONS:"}}));
+        QCOMPARE(page.Line(29), (QList<ColumnText>{{10, "Steady State Test options"}}));
+        QCOMPARE(page.Line(31), (QList<ColumnText>{{10, "  Voltage Test (5.2.3):"}, {70, "SELECTED"}}));
+        // The unbalance box is hidden in single-phase AC: not listed.
+        QCOMPARE(page.Line(32), (QList<ColumnText>{{10, "  Voltage Modulation Test (5.2.3):"}, {70, "SKIPPED"}}));
+        QCOMPARE(page.Line(33).first().text, QStringLiteral("  Voltage Phase Unbalance (5.2.3):"));
+        QCOMPARE(page.Line(37), (QList<ColumnText>{{10, separator}}));
+        QCOMPARE(page.Line(38), (QList<ColumnText>{{10, "Transient Test options"}}));
+        QCOMPARE(page.Line(50), (QList<ColumnText>{{10, "Abnormal Test options"}}));
+        QCOMPARE(page.Line(55), (QList<ColumnText>{{10, "  Under Frequency Test (5.2.4):"}, {70, "SELECTED"}}));
+        QCOMPARE(page.Line(56), (QList<ColumnText>{{10, separator}}));
+        QCOMPARE(page.Line(57), (QList<ColumnText>{{10, "User Observations during test"}}));
+        QCOMPARE(page.Line(59), (QList<ColumnText>{{10, "Observations:"}}));
+        QCOMPARE(page.LineCount(), 59);
+        for (int g = 0; g < MIL704_GROUPS; ++g)
+            QVERIFY(f.w->fraTestMode[g]->isHidden());
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    // Before the first run the page stops after the conditions' separator and says why.
+    void printedPageBeforeFirstRun()
+    {
+        gReportFormat = 0;
+        ColumnPrintSeam::reset();
+        f.Open();
+        FileDialogSeam::printFiles().enqueue(dir->filePath("first.pdf"));
+        Print();
+        QCOMPARE(f.w->SimpleText(), QStringLiteral("Print operation failed. Type mismatch"));
+        QCOMPARE(f.w->PanelText(), QStringLiteral("Ready..."));
+        QCOMPARE(ColumnPrintSeam::jobs().size(), 1);
+        const ColumnPage &page = ColumnPrintSeam::jobs().first().page;
+        QCOMPARE(page.LineCount(), 23);
+        QCOMPARE(page.Line(10), (QList<ColumnText>{{10, "MIL-STD 704E-1991 TEST:"}, {40, ""}}));
+        QCOMPARE(page.Line(13), (QList<ColumnText>{{10, "  Time test aborted:"}, {40, ""}}));
     }
 
     // The text-file form is refused, from the File menu's Print too.
