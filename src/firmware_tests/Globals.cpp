@@ -2,8 +2,10 @@
 #include "firmware_tests/Globals.h"
 
 FirmwareRunnerData gDo160Runner;
+FirmwareRunnerData gMil704Runner;
 
 void ResetFirmwareTestGlobals()
 {
     gDo160Runner = FirmwareRunnerData{};
+    gMil704Runner = FirmwareRunnerData{};
 }

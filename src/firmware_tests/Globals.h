@@ -6,5 +6,6 @@
 #include "firmware_tests/FirmwareTestRunner.h"
 
 extern FirmwareRunnerData gDo160Runner;     // the DO-160 section 16 window (frmRTCA)
+extern FirmwareRunnerData gMil704Runner;    // the MIL-STD-704 revision D to F window (frmMil704)
 
 void ResetFirmwareTestGlobals();

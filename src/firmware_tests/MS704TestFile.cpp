@@ -5,79 +5,26 @@
 #include <QRadioButton>
 
 #include "firmware_tests/MS704Controls.h"
-#include "firmware_tests/TestFileCommon.h"
-#include "platform/IniFile.h"
-#include "platform/MsgBox.h"
+#include "firmware_tests/TestFile704.h"
 
 namespace {
 
-const QString kGeneralSection = QStringLiteral("General Settings");
-const QString kStandardKey = QStringLiteral("Test_Standard");
-
-template <std::size_t N> QList<QCheckBox *> Boxes(const std::array<QCheckBox *, N> &boxes)
+TestFile704Controls FileControls(MS704Controls &c)
 {
-    return QList<QCheckBox *>(boxes.begin(), boxes.end());
-}
-
-// The stored groups in the order of the file, each with its section.
-QList<QPair<QString, QList<QCheckBox *>>> StoredGroups(const MS704Controls &c)
-{
-    return {{QStringLiteral("Normal State test"), Boxes(c.chkNormal)},
-            {QStringLiteral("Transient State test"), Boxes(c.chkTransfer)},
-            {QStringLiteral("Emergency State test"), Boxes(c.chkEmergency)},
-            {QStringLiteral("Abnormal State test"), Boxes(c.chkAbnormal)}};
-}
-
-UserDataBoxes UserData(const MS704Controls &c)
-{
-    return {c.txtSite, c.txtTestedBy, c.txtEUT, c.txtComment};
-}
-
-bool Refuse(const QString &error)
-{
-    MsgBox(error, vbCritical);
-    return false;
+    return {ListOf(c.optStandard),
+            {ListOf(c.chkNormal), ListOf(c.chkTransfer), ListOf(c.chkEmergency), ListOf(c.chkAbnormal)},
+            {c.txtSite, c.txtTestedBy, c.txtEUT, c.txtComment},
+            [&c](int revision) { c.optStandard_Click(revision); }};
 }
 
 } // namespace
 
 bool SaveTestFile(MS704Controls &c, const QString &path)
 {
-    int revision = 0;
-    for (int i = 0; i < MS704_REVISIONS; ++i) {
-        if (c.optStandard[i]->isChecked())
-            revision = i;
-    }
-    QString error;
-    if (!WriteIniString(path, kGeneralSection, kStandardKey, QString::number(revision)))
-        return Refuse(FileWriteErrorText(path));
-    for (const auto &[section, boxes] : StoredGroups(c)) {
-        if (!WriteBoxStates(path, section, boxes, error))
-            return Refuse(error);
-    }
-    if (!WriteUserData(path, UserData(c), error) || !WriteNominalSettings(path, error))
-        return Refuse(error);
-    return true;
+    return SaveTestFile704(FileControls(c), path);
 }
 
 bool LoadTestFile(MS704Controls &c, const QString &path)
 {
-    const QString stored = ReadIniString(path, kGeneralSection, kStandardKey, QStringLiteral("0"));
-    int revision = 0;
-    if (!IndexFromText(stored, MS704_REVISIONS, revision))
-        return Refuse(InvalidValueText(kGeneralSection, kStandardKey, stored));
-
-    // As the user's click: the revision's rules run even when it is selected already.
-    if (c.optStandard[revision]->isChecked())
-        c.optStandard_Click(revision);
-    else
-        c.optStandard[revision]->setChecked(true);
-
-    QString error;
-    for (const auto &[section, boxes] : StoredGroups(c)) {
-        if (!ReadBoxStates(path, section, boxes, error))
-            return Refuse(error);
-    }
-    ReadUserData(path, UserData(c));
-    return true;
+    return LoadTestFile704(FileControls(c), path);
 }

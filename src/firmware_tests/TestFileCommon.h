@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -63,6 +64,12 @@ bool IndexFromText(const QString &text, int count, int &index);
 // Message texts of the readers and writers.
 QString InvalidValueText(const QString &section, const QString &key, const QString &value);
 QString FileWriteErrorText(const QString &path);
+
+// A window's control array as a list, for the readers and writers above.
+template <typename T, std::size_t N> QList<T *> ListOf(const std::array<T *, N> &items)
+{
+    return QList<T *>(items.begin(), items.end());
+}
 
 // Section and key names shared by every test file.
 inline const QString kUserDataSection = QStringLiteral("UserData");

@@ -25,6 +25,7 @@
 
 #include "firmware_tests/Do160TestFile.h"
 #include "firmware_tests/FirmwareReportPage.h"
+#include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/Globals.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -98,108 +99,46 @@ frmRTCA::~frmRTCA() = default;
 void frmRTCA::BuildControls()
 {
     auto *outer = new QVBoxLayout(this);
-    BuildMenus();
+    const FirmwareWindowMenus m = BuildFirmwareMenus(this, QStringLiteral("mnuFnew"));
+    menuBar = m.menuBar;
+    mnuFile = m.mnuFile;
+    mnuFnew = m.mnuFNew;
+    mnuFOpen = m.mnuFOpen;
+    mnuFSave = m.mnuFSave;
+    mnuFSAs = m.mnuFSAs;
+    mnuFPrint = m.mnuFPrint;
+    mnuFExit = m.mnuFExit;
+    mnuRun = m.mnuRun;
+    mnuRAll = m.mnuRAll;
+    mnuRStop = m.mnuRStop;
+    mnuHelp = m.mnuHelp;
     outer->setMenuBar(menuBar);
 
+    const FirmwareRunColumn run = BuildFirmwareRunColumn(this);
+    cmdStart = run.cmdStart;
+    cmdAbort = run.cmdAbort;
+    lblTestTime = run.lblTestTime;
+    cmdPrint = run.cmdPrint;
+    imgOutput = run.imgOutput;
+    lblOutput = run.lblOutput;
+    lblFType = run.lblFType;
+    lblFNom = run.lblFNom;
+    lblFType->setStyleSheet(QStringLiteral("color: blue;"));
+
     auto *middle = new QHBoxLayout;
-    middle->addWidget(BuildLeftColumn());
+    middle->addWidget(run.column);
     middle->addWidget(BuildTests(), 1);
     middle->addWidget(BuildRightColumn());
     outer->addLayout(middle);
     outer->addWidget(BuildUserData());
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    outer->addWidget(ProgressBar1);
-
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusPanel1 = new QLabel(QStringLiteral("Status"), StatusBar1);
-    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setToolTip(QStringLiteral("Status"));
-    StatusBar1->addWidget(StatusPanel1, 1);
-    outer->addWidget(StatusBar1);
+    const FirmwareStatusArea status = BuildFirmwareStatusArea(this, outer);
+    ProgressBar1 = status.ProgressBar1;
+    StatusBar1 = status.StatusBar1;
+    StatusPanel1 = status.StatusPanel1;
 
     // A fixed dialog.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void frmRTCA::BuildMenus()
-{
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    mnuFile = menuBar->addMenu(QStringLiteral("1000"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFnew = AddResMenuEntry(mnuFile, QStringLiteral("mnuFnew"), 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFOpen = AddResMenuEntry(mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFSave = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFSAs = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSAs"), 1005);
-    mnuFile->addSeparator();
-    mnuFPrint = AddResMenuEntry(mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFile->addSeparator();
-    mnuFExit = AddResMenuEntry(mnuFile, QStringLiteral("mnuFExit"), 1012);
-    mnuRun = menuBar->addMenu(QStringLiteral("1051"));
-    mnuRun->setObjectName(QStringLiteral("mnuRun"));
-    mnuRAll = AddResMenuEntry(mnuRun, QStringLiteral("mnuRAll"), 1055);
-    mnuRun->addSeparator();
-    mnuRStop = AddResMenuEntry(mnuRun, QStringLiteral("mnuRStop"), 1062);
-    mnuHelp = menuBar->addAction(QStringLiteral("1090"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-}
-
-QWidget *frmRTCA::BuildLeftColumn()
-{
-    auto *column = new QWidget(this);
-    auto *layout = new QVBoxLayout(column);
-    cmdStart = new QPushButton(QStringLiteral("S&tart"), column);
-    cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    cmdAbort = new QPushButton(QStringLiteral("&Abort"), column);
-    cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
-    lblTestTime = new QLabel(QStringLiteral("Times: hh:mm:ss"), column);
-    lblTestTime->setObjectName(QStringLiteral("lblTestTime"));
-    lblTestTime->setFrameShape(QFrame::Box);
-    lblTestTime->setMinimumHeight(lblTestTime->fontMetrics().lineSpacing() * 3 + 6);
-    lblTestTime->setAutoFillBackground(true);
-    lblTestTime->setBackgroundRole(QPalette::ToolTipBase);
-    lblTestTime->setForegroundRole(QPalette::ToolTipText);
-    cmdPrint = new QPushButton(QStringLiteral("Print Report"), column);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    imgOutput = new QLabel(column);
-    imgOutput->setObjectName(QStringLiteral("imgOutput"));
-    imgOutput->setFixedSize(16, 16);
-    imgOutput->setStyleSheet(QStringLiteral("background-color: red; border-radius: 8px;"));
-    imgOutput->hide();
-    lblOutput = new QLabel(QStringLiteral("Output ON"), column);
-    lblOutput->setObjectName(QStringLiteral("lblOutput"));
-    QFont bold = lblOutput->font();
-    bold.setBold(true);
-    lblOutput->setFont(bold);
-    lblFType = new QLabel(QStringLiteral("Fnom:"), column);
-    lblFType->setObjectName(QStringLiteral("lblFType"));
-    lblFType->setStyleSheet(QStringLiteral("color: blue;"));
-    lblFNom = new QLabel(QStringLiteral("400 Hz"), column);
-    lblFNom->setObjectName(QStringLiteral("lblFNom"));
-    lblFNom->setFont(QFont(QStringLiteral("Arial"), 10));
-    lblFNom->setStyleSheet(QStringLiteral("color: yellow; background-color: black;"));
-
-    layout->addWidget(cmdStart);
-    layout->addWidget(cmdAbort);
-    layout->addWidget(lblTestTime);
-    layout->addWidget(cmdPrint);
-    auto *output = new QHBoxLayout;
-    output->addWidget(imgOutput);
-    output->addWidget(lblOutput);
-    layout->addLayout(output);
-    auto *fnom = new QHBoxLayout;
-    fnom->addWidget(lblFType);
-    fnom->addWidget(lblFNom);
-    layout->addLayout(fnom);
-    layout->addStretch();
-    return column;
 }
 
 QWidget *frmRTCA::BuildTests()

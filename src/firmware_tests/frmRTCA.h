@@ -159,11 +159,9 @@ public slots:
 
 private:
     void BuildControls();
-    QWidget *BuildLeftColumn();
     QWidget *BuildTests();
     QWidget *BuildRightColumn();
     QWidget *BuildUserData();
-    void BuildMenus();
     void ConnectHandlers();
     void FormLoad();
 

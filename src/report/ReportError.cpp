@@ -9,6 +9,7 @@ ReportError::ReportError(int number, const QString &description)
 QString ReportErrorDescription(int number)
 {
     switch (number) {
+    case errTypeMismatch: return QStringLiteral("Type mismatch");
     case errFileNotFound: return QStringLiteral("File not found");
     case errPermissionDenied: return QStringLiteral("Permission denied");
     case errPathFileAccess: return QStringLiteral("Path/File access error");

@@ -7,6 +7,7 @@
 
 // Error numbers the document steps raise.
 enum ReportErrorNumber {
+    errTypeMismatch = 13,        // a record's text that is no number where one is needed
     errFileNotFound = 53,        // a template that does not exist
     errPermissionDenied = 70,    // a file that may not be read or written
     errPathFileAccess = 75,      // a destination that cannot be written

@@ -11,6 +11,7 @@
 #include "calibration/frmOczqs.h"
 #include "calibration/frmRZqs.h"
 #include "dips/frmIEC411Test.h"
+#include "firmware_tests/frmMil704.h"
 #include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
 #include "measure/frmHMeas.h"
@@ -60,6 +61,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmLogger", &Create<frmLogger>},
         {"frmMeas", &Create<frmMeas>},
         {"frmRTCA", &Create<frmRTCA>},
+        {"frmMil704", &Create<frmMil704>},
         {"frmIEC411Test", &Create<frmIEC411Test>},
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},

@@ -27,7 +27,6 @@ struct StandInRow {
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
-    {"frmMil704", "MIL-STD-704 Revisions D-F"},
     {"frmDO160Tables", "RTCA/DO-160 Tables", OnClose::ClearOpenFlag, TF_DO160},
     {"frmABD010018Tables", "ABD 0100.1.8 Tables", OnClose::ClearOpenFlag, TF_ABD},
     // The main window keeps the A350 flag itself.

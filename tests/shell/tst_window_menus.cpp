@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include "MainFormFixture.h"
+#include "firmware_tests/frmMil704.h"
+#include "link/CommandLayer.h"
 #include "firmware_tests/frmRTCA.h"
 #include "link/frmViewer.h"
 #include "platform/AppSettings.h"
@@ -18,6 +20,7 @@
 #include "shell/Passwords.h"
 #include "support/BusMonitorLines.h"
 #include "support/DialogTest.h"
+#include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
 #include "support/TestPasswords.h"
 #include "support/WhenModal.h"
@@ -600,6 +603,61 @@ private slots:
         QVERIFY(f.form->Toolbar1->isEnabled());
         QVERIFY(apps->menuAction()->isEnabled());
         QVERIFY(IndexOf(f.Traffic(), QStringLiteral("freq?")) >= 0);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    // Applications > MIL-STD-704 > Revisions D-F shows the real window modally on a nominal
+    // supply; File > Exit sets the dialog result, the close box does not, and both send "ABORT"
+    // and wait a second although no test runs.
+    void milStdDtoFShowsItsWindow_data()
+    {
+        QTest::addColumn<bool>("exit");
+        QTest::newRow("File > Exit") << true;
+        QTest::newRow("close box") << false;
+    }
+    void milStdDtoFShowsItsWindow()
+    {
+        QFETCH(bool, exit);
+        StartOnLan(10, {QStringLiteral("options=NOUT,ADV,MIL704")});
+        SetNominalSupply(115);
+        gDialogResult = 0;
+        bool realWindow = false, modal = false;
+        QStringList trafficOnClose;
+        qint64 closing = 0;
+        // Closed once its activation has asked the source for revision and frequency.
+        QTimer poll;
+        QDeadlineTimer deadline(5000);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            auto *window = qobject_cast<frmMil704 *>(w);
+            if (!deadline.hasExpired() && !(window && window->Activations() >= 1 && !QueryUnderWay()))
+                return;
+            poll.stop();
+            if (!window) {
+                if (w)
+                    w->close();
+                return;
+            }
+            realWindow = true;
+            modal = w->isModal();
+            f.emu->clearTraffic();
+            QElapsedTimer t;
+            t.start();
+            if (exit)
+                ClickMenuAction(window, window->mnuFExit, QStringLiteral("mnuFExit"));
+            else
+                w->close();
+            closing = t.elapsed();
+            trafficOnClose = f.Traffic();
+        });
+        poll.start(5);
+        ClickMenuEntry(f.form, QStringLiteral("mnuAMilLegacy"));
+        QVERIFY(realWindow);
+        QVERIFY(modal);
+        QCOMPARE(gDialogResult, exit ? 1 : 0);
+        QVERIFY(trafficOnClose.size() >= 1);
+        QCOMPARE(trafficOnClose.first(), QStringLiteral("ABORT"));
+        QVERIFY(closing >= qint64(1000 * gWaitTimeScale) - 1);
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
     }
 

@@ -72,7 +72,9 @@ bool Refused(const Call &c, const QByteArray &path)
     return false;
 }
 
-void StartTest(Call &c, const QByteArray &path)
+} // namespace
+
+void StartFirmwareTest(Call &c, const QByteArray &path)
 {
     if (Refused(c, path)) {
         c.error(ScpiError::ExecutionError, QStringLiteral("Execution error; test not started"));
@@ -84,12 +86,14 @@ void StartTest(Call &c, const QByteArray &path)
     ++s.started;
 }
 
+namespace {
+
 // A test without parameters.
 Handler Test(const char *path)
 {
     return [path](Call &c) {
         if (HasOption(c))
-            StartTest(c, QByteArray(path));
+            StartFirmwareTest(c, QByteArray(path));
     };
 }
 
@@ -124,12 +128,12 @@ const CommandArea do160Commands(KIND_SOURCE, {
     {"DO160:NORM:VOLT:UNB", 0, 0, Test("DO160:NORM:VOLT:UNB")},
     {"DO160:NORM:FREQ:MOD", 1, 1, [](Call &c) {
          if (HasOption(c) && LevelParameter(c, kFrequencyLevels))
-             StartTest(c, "DO160:NORM:FREQ:MOD");
+             StartFirmwareTest(c, "DO160:NORM:FREQ:MOD");
      }},
     {"DO160:NORM:WAV:DIST", 0, 0, Test("DO160:NORM:WAV:DIST")},
     {"DO160:NORM:VOLT:MOD", 1, 1, [](Call &c) {
          if (HasOption(c) && LevelParameter(c, kModulationDepths))
-             StartTest(c, "DO160:NORM:VOLT:MOD");
+             StartFirmwareTest(c, "DO160:NORM:VOLT:MOD");
      }},
     {"DO160:NORM:VOLT:SURGE", 0, 0, Test("DO160:NORM:VOLT:SURGE")},
     {"DO160:NORM:VOLT:INT", 1, 1, [](Call &c) {
@@ -140,7 +144,7 @@ const CommandArea do160Commands(KIND_SOURCE, {
              c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
              return;
          }
-         StartTest(c, "DO160:NORM:VOLT:INT");
+         StartFirmwareTest(c, "DO160:NORM:VOLT:INT");
      }},
     {"DO160:NORM:FREQ:TRAN", 0, 0, Test("DO160:NORM:FREQ:TRAN")},
     {"DO160:NORM:FREQ:VAR", 0, 0, Test("DO160:NORM:FREQ:VAR")},

@@ -1,0 +1,108 @@
+// The parts the firmware test windows share.
+#include "firmware_tests/FirmwareWindowParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "platform/CommandButton.h"
+#include "platform/ResControls.h"
+
+FirmwareWindowMenus BuildFirmwareMenus(QWidget *window, const QString &newName)
+{
+    FirmwareWindowMenus m;
+    m.menuBar = new QMenuBar(window);
+    m.menuBar->setObjectName(QStringLiteral("menuBar"));
+    m.mnuFile = m.menuBar->addMenu(QStringLiteral("1000"));
+    m.mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    m.mnuFNew = AddResMenuEntry(m.mnuFile, newName, 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
+    m.mnuFOpen = AddResMenuEntry(m.mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
+    m.mnuFSave = AddResMenuEntry(m.mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
+    m.mnuFSAs = AddResMenuEntry(m.mnuFile, QStringLiteral("mnuFSAs"), 1005);
+    m.mnuFile->addSeparator();
+    m.mnuFPrint = AddResMenuEntry(m.mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
+    m.mnuFile->addSeparator();
+    m.mnuFExit = AddResMenuEntry(m.mnuFile, QStringLiteral("mnuFExit"), 1012);
+    m.mnuRun = m.menuBar->addMenu(QStringLiteral("1051"));
+    m.mnuRun->setObjectName(QStringLiteral("mnuRun"));
+    m.mnuRAll = AddResMenuEntry(m.mnuRun, QStringLiteral("mnuRAll"), 1055);
+    m.mnuRun->addSeparator();
+    m.mnuRStop = AddResMenuEntry(m.mnuRun, QStringLiteral("mnuRStop"), 1062);
+    m.mnuHelp = m.menuBar->addAction(QStringLiteral("1090"));
+    m.mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    return m;
+}
+
+FirmwareRunColumn BuildFirmwareRunColumn(QWidget *window)
+{
+    FirmwareRunColumn c;
+    c.column = new QWidget(window);
+    auto *layout = new QVBoxLayout(c.column);
+    c.cmdStart = CommandButton(QStringLiteral("S&tart"), QStringLiteral("cmdStart"), c.column);
+    c.cmdAbort = CommandButton(QStringLiteral("&Abort"), QStringLiteral("cmdAbort"), c.column);
+    c.lblTestTime = new QLabel(QStringLiteral("Times: hh:mm:ss"), c.column);
+    c.lblTestTime->setObjectName(QStringLiteral("lblTestTime"));
+    c.lblTestTime->setFrameShape(QFrame::Box);
+    c.lblTestTime->setMinimumHeight(c.lblTestTime->fontMetrics().lineSpacing() * 3 + 6);
+    c.lblTestTime->setAutoFillBackground(true);
+    c.lblTestTime->setBackgroundRole(QPalette::ToolTipBase);
+    c.lblTestTime->setForegroundRole(QPalette::ToolTipText);
+    c.cmdPrint = CommandButton(QStringLiteral("Print Report"), QStringLiteral("cmdPrint"), c.column);
+    c.imgOutput = new QLabel(c.column);
+    c.imgOutput->setObjectName(QStringLiteral("imgOutput"));
+    c.imgOutput->setFixedSize(16, 16);
+    c.imgOutput->setStyleSheet(QStringLiteral("background-color: red; border-radius: 8px;"));
+    c.imgOutput->hide();
+    c.lblOutput = new QLabel(QStringLiteral("Output ON"), c.column);
+    c.lblOutput->setObjectName(QStringLiteral("lblOutput"));
+    QFont bold = c.lblOutput->font();
+    bold.setBold(true);
+    c.lblOutput->setFont(bold);
+    c.lblFType = new QLabel(QStringLiteral("Fnom:"), c.column);
+    c.lblFType->setObjectName(QStringLiteral("lblFType"));
+    c.lblFNom = new QLabel(QStringLiteral("400 Hz"), c.column);
+    c.lblFNom->setObjectName(QStringLiteral("lblFNom"));
+    c.lblFNom->setFont(QFont(QStringLiteral("Arial"), 10));
+    c.lblFNom->setStyleSheet(QStringLiteral("color: yellow; background-color: black;"));
+
+    layout->addWidget(c.cmdStart);
+    layout->addWidget(c.cmdAbort);
+    layout->addWidget(c.lblTestTime);
+    layout->addWidget(c.cmdPrint);
+    auto *output = new QHBoxLayout;
+    output->addWidget(c.imgOutput);
+    output->addWidget(c.lblOutput);
+    layout->addLayout(output);
+    auto *fnom = new QHBoxLayout;
+    fnom->addWidget(c.lblFType);
+    fnom->addWidget(c.lblFNom);
+    layout->addLayout(fnom);
+    layout->addStretch();
+    return c;
+}
+
+FirmwareStatusArea BuildFirmwareStatusArea(QWidget *window, QVBoxLayout *outer)
+{
+    FirmwareStatusArea s;
+    s.ProgressBar1 = new QProgressBar(window);
+    s.ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    s.ProgressBar1->setRange(0, 100);
+    s.ProgressBar1->setValue(0);
+    s.ProgressBar1->setTextVisible(false);
+    outer->addWidget(s.ProgressBar1);
+
+    s.StatusBar1 = new QStatusBar(window);
+    s.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    s.StatusBar1->setSizeGripEnabled(false);
+    s.StatusPanel1 = new QLabel(QStringLiteral("Status"), s.StatusBar1);
+    s.StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    s.StatusPanel1->setToolTip(QStringLiteral("Status"));
+    s.StatusBar1->addWidget(s.StatusPanel1, 1);
+    outer->addWidget(s.StatusBar1);
+    return s;
+}

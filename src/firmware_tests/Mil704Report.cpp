@@ -1,0 +1,187 @@
+// The printed and document reports of the MIL-STD-704 revision D to F window.
+#include "firmware_tests/Mil704Report.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include "firmware_tests/FirmwareReportPage.h"
+#include "firmware_tests/Globals.h"
+#include "firmware_tests/TestFileCommon.h"
+#include "firmware_tests/frmMil704.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/Clock.h"
+#include "platform/ColumnPrint.h"
+#include "platform/Globals.h"
+#include "platform/MsgBox.h"
+#include "report/WordReport.h"
+#include "report/rptTestReport.h"
+
+namespace {
+
+const QString kTemplate = QStringLiteral("MIL704Template.docx");
+const QString kPrefix = QStringLiteral("MIL704-");
+
+// The bookmark numbers of each group's captions and states.
+constexpr std::array<int, MIL704_GROUPS> kCaptionBase = {115, 140, 160, 180};
+constexpr std::array<int, MIL704_GROUPS> kStateBase = {125, 150, 170, 190};
+
+QString Bookmark(int number)
+{
+    return QStringLiteral("Bk") + QString::number(number);
+}
+
+// An empty field becomes one blank, in the record as in the report.
+const QString &BlankIfEmpty(QString &field)
+{
+    if (field.isEmpty())
+        field = QStringLiteral(" ");
+    return field;
+}
+
+QString SelectedCaption(const QList<QRadioButton *> &options)
+{
+    QString caption;
+    for (QRadioButton *o : options)
+        if (o->isChecked())
+            caption = o->text();
+    return caption;
+}
+
+float NumberOf(const QString &text)
+{
+    float value = 0;
+    if (!TryParseSingle(text, value))
+        throw MakeReportError(errTypeMismatch);
+    return value;
+}
+
+} // namespace
+
+QList<Mil704BoxLine> Mil704BoxLines(const frmMil704 &w, int group)
+{
+    QList<Mil704BoxLine> lines;
+    // A box's own hidden flag says whether the window offers it; its frame's does not count.
+    for (const QCheckBox *b : w.GroupBoxes(group))
+        lines.append({!b->isHidden(), b->text(), b->checkState() == Qt::Checked});
+    return lines;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printed report
+// ---------------------------------------------------------------------------------------------
+
+int PrintTextReport(frmMil704 &w, const FirmwareReportRec &record)
+{
+    ColumnPage page;
+    const QString revision = SelectedCaption(ListOf(w.optStandard));
+    PrintReportHead(page, record, QStringLiteral("MIL-STD ") + revision + QStringLiteral(" TEST:"));
+    // Before the first run the record holds no nominal frequency: the page ends here.
+    const ReportPageError stopped = PrintNominalLine(page, record, QStringLiteral("Nominal freq. (Fn):"));
+    if (stopped.number == 0) {
+        page.PrintLine({{10, QStringLiteral("  Standard revision:")},
+                        {40, revision},
+                        {70, QStringLiteral("Selected phase(s):")},
+                        {100, SelectedCaption(ListOf(w.optPhase))}});
+        page.PrintBlankLine();
+        page.PrintLine({{10, QStringLiteral("TEST OPTIONS:")}});
+        PrintSeparatorLine(page);
+        for (int g = 0; g < MIL704_GROUPS; ++g) {
+            page.PrintLine({{10, w.tabSections->tabText(g) + QStringLiteral(" Test options")}});
+            PrintSeparatorLine(page);
+            for (const Mil704BoxLine &line : Mil704BoxLines(w, g))
+                if (line.offered)
+                    PrintTestBoxLine(page, line.caption + QLatin1Char(':'), line.ticked);
+            PrintSeparatorLine(page);
+        }
+        page.PrintLine({{10, QStringLiteral("User Observations during test")}});
+        PrintSeparatorLine(page);
+        page.PrintLine({{10, w.txtObservations->toPlainText()}});
+    }
+    return SendReportPage(page, QStringLiteral("MIL-STD 704 Immunity Test Report"), stopped,
+                          [&w](const QString &text) { w.ShowSimpleText(text); });
+}
+
+void ShowTextReportNotSupported()
+{
+    MsgBox(QStringLiteral("Sorry, text file output in MIL-STD 704\r\nmode not supported."), vbInformation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document report
+// ---------------------------------------------------------------------------------------------
+
+void Print_MIL704_Word(frmMil704 &w)
+{
+    FirmwareReportRec &r = gMil704Runner.Report;
+    try {
+        rptTestReport report;
+        report.save_name = ReportFileName(kPrefix);
+        if (report.save_name.isEmpty())
+            return;   // abandoned at the name
+        report.template_doc = TemplatePath(kTemplate);
+        OpenTemplate(report.template_doc);
+        // The header of the run, not the present report settings.
+        WriteHeaderFooter(r.Header1, r.Header2);
+
+        if (r.Status.isEmpty())
+            r.Status = QStringLiteral("User Abort");
+        const QDateTime now = CurrentDateTime();
+        const QList<QPair<QString, QString>> summary = {
+            {"Bk102", r.Title},
+            {"Bk300", now.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"))},
+            {"Bk301", gProgramTitle + QStringLiteral(" ,version: ") + gVersionText},
+            {"Bk302", QStringLiteral("Model = ") + gModelName + QStringLiteral(", Serial no.= ") + gSerialNumber},
+            {"Bk107", r.Status},
+            {"Bk112", r.StartTime},
+            {"Bk113", r.EndTime},
+            {"Bk103", r.TestFile},
+            {"Bk104", r.TestType},
+            {"Bk109", r.TestedBy},
+            {"Bk108", BlankIfEmpty(r.Eut)},
+            {"Bk110", BlankIfEmpty(r.Comment)},
+            {"Bk500", BlankIfEmpty(r.TestSite)},
+            {"Bk501", BlankIfEmpty(r.Temperature)},
+            {"Bk502", BlankIfEmpty(r.Humidity)},
+            {"Bk503", BlankIfEmpty(r.Pressure)},
+        };
+        for (const auto &[bookmark, text] : summary)
+            FillBookmark(bookmark, text);
+
+        // A run's nominal frequency; "0" for a DC run (and an unknown mode). Before the first
+        // run the record holds no number and the report cannot be made.
+        const float frequency = NumberOf(r.NominalFrequency);
+        const QString voltage = FormatLocaleNumber(NumberOf(r.NominalVoltage), QStringLiteral("##0.0"));
+        if (frequency != 0.0f) {
+            FillBookmark(QStringLiteral("Bk105"), voltage + QStringLiteral(" V AC"));
+            FillBookmark(QStringLiteral("Bk106"),
+                         FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz"));
+        } else {
+            FillBookmark(QStringLiteral("Bk105"), voltage + QStringLiteral(" V DC"));
+            FillBookmark(QStringLiteral("Bk106"), QStringLiteral("DC"));
+        }
+        FillBookmark(QStringLiteral("Bk114"), SelectedCaption(ListOf(w.optPhase)));
+        FillBookmark(QStringLiteral("Bk504"), SelectedCaption(ListOf(w.optStandard)));
+
+        for (int g = 0; g < MIL704_GROUPS; ++g) {
+            const QList<Mil704BoxLine> lines = Mil704BoxLines(w, g);
+            for (int i = 0; i < lines.size(); ++i) {
+                const Mil704BoxLine &line = lines[i];
+                FillBookmark(Bookmark(kCaptionBase[g] + i),
+                             line.offered ? line.caption + QLatin1Char(':') : QStringLiteral(" "));
+                FillBookmark(Bookmark(kStateBase[g] + i),
+                             !line.offered  ? QStringLiteral(" ")
+                             : line.ticked ? QStringLiteral("SELECTED")
+                                           : QStringLiteral("SKIPPED"));
+            }
+        }
+        FillBookmark(QStringLiteral("Bk510"), w.txtObservations->toPlainText());
+
+        SaveReport(report.save_name);
+        CloseDocuments();
+    } catch (const ReportError &error) {
+        WordClosedError(QStringLiteral("Print_MIL704_Word"), QStringLiteral("frmMil704"), error);
+    }
+}

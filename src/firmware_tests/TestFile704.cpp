@@ -1,0 +1,67 @@
+// The ".704" test file of the MIL-STD-704 windows.
+#include "firmware_tests/TestFile704.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "platform/IniFile.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+const QString kGeneralSection = QStringLiteral("General Settings");
+const QString kStandardKey = QStringLiteral("Test_Standard");
+const std::array<QString, 4> kGroupSections = {
+    QStringLiteral("Normal State test"), QStringLiteral("Transient State test"),
+    QStringLiteral("Emergency State test"), QStringLiteral("Abnormal State test")};
+
+bool Refuse(const QString &error)
+{
+    MsgBox(error, vbCritical);
+    return false;
+}
+
+} // namespace
+
+bool SaveTestFile704(const TestFile704Controls &c, const QString &path)
+{
+    int revision = 0;
+    for (int i = 0; i < c.revisions.size(); ++i) {
+        if (c.revisions[i]->isChecked())
+            revision = i;
+    }
+    QString error;
+    if (!WriteIniString(path, kGeneralSection, kStandardKey, QString::number(revision)))
+        return Refuse(FileWriteErrorText(path));
+    for (std::size_t g = 0; g < kGroupSections.size(); ++g) {
+        if (!WriteBoxStates(path, kGroupSections[g], c.groups[g], error))
+            return Refuse(error);
+    }
+    if (!WriteUserData(path, c.user, error) || !WriteNominalSettings(path, error))
+        return Refuse(error);
+    return true;
+}
+
+bool LoadTestFile704(const TestFile704Controls &c, const QString &path)
+{
+    const QString stored = ReadIniString(path, kGeneralSection, kStandardKey, QStringLiteral("0"));
+    int revision = 0;
+    if (!IndexFromText(stored, int(c.revisions.size()), revision))
+        return Refuse(InvalidValueText(kGeneralSection, kStandardKey, stored));
+
+    // As the user's click: the revision's rules run even when it is selected already.
+    if (c.revisions[revision]->isChecked()) {
+        if (c.revisionClick)
+            c.revisionClick(revision);
+    } else {
+        c.revisions[revision]->setChecked(true);
+    }
+
+    QString error;
+    for (std::size_t g = 0; g < kGroupSections.size(); ++g) {
+        if (!ReadBoxStates(path, kGroupSections[g], c.groups[g], error))
+            return Refuse(error);
+    }
+    ReadUserData(path, c.user);
+    return true;
+}

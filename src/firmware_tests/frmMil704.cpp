@@ -1,0 +1,683 @@
+// The MIL-STD-704 revision D to F window: construction, Load and Activate, the rules on its
+// controls, the run, printing, closing, and the File menu.
+#include "firmware_tests/frmMil704.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "firmware_tests/FirmwareReportPage.h"
+#include "firmware_tests/FirmwareWindowParts.h"
+#include "firmware_tests/Globals.h"
+#include "firmware_tests/Mil704Report.h"
+#include "firmware_tests/TestFile704.h"
+#include "firmware_tests/TestFileMenu.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/Waits.h"
+#include "platform/Clock.h"
+#include "platform/CommandButton.h"
+#include "platform/FormActivation.h"
+#include "platform/Help.h"
+#include "platform/ResControls.h"
+#include "platform/StringTable.h"
+#include "report/UserDataFrame.h"
+#include "report/WordReport.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr int kHelpTopic = 358;
+constexpr int kQueryTimeoutSeconds = 2;
+constexpr float kActivateSettleMs = 1000.0f;   // before the source is asked for its revision
+constexpr int kActivateRetryMs = 50;
+constexpr int kObservationsFrame = 4;
+
+FirmwareRunnerSettings Mil704RunnerSettings()
+{
+    FirmwareRunnerSettings s;
+    s.commandPrefix = QStringLiteral("*OPC;:MIL704");
+    s.abortFailedText = QStringLiteral("COMMAND ERROR : Failed to ABORT MIL704 Test for phase.");
+    s.commentsHeading = QStringLiteral("User comments");
+    return s;
+}
+
+TestFileMenuTexts Mil704FileTexts()
+{
+    const QString filter = QStringLiteral("MIL-STD 704 Immunity Tests (*.704)|*.704|All Files (*.*)|*.*");
+    return {QStringLiteral(".704"), filter, filter, QStringLiteral("Save MIL-STD 704 Test File As...")};
+}
+
+template <std::size_t N> int LastChecked(const std::array<QRadioButton *, N> &options)
+{
+    int index = 0;
+    for (std::size_t i = 0; i < N; ++i)
+        if (options[i]->isChecked())
+            index = int(i);
+    return index;
+}
+
+void Offer(QCheckBox *box, bool offered)
+{
+    if (offered) {
+        box->show();
+    } else {
+        box->hide();
+        box->setCheckState(Qt::Unchecked);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmMil704::frmMil704(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmMil704"));
+    setWindowTitle(QStringLiteral("MIL-STD 704 (Rev D/E/F)"));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    BuildControls();
+    mRunner = std::make_unique<FirmwareTestRunner>(
+        gMil704Runner, Mil704RunnerSettings(),
+        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { ShowSimpleText(text); }});
+    mFileMenu = std::make_unique<TestFileMenu>(
+        this, dlgTestFile, gMil704Runner.TestFileName, Mil704FileTexts(),
+        [this](const QString &path) { return LoadTestFile704(FileControls(), path); },
+        [this](const QString &path) { return SaveTestFile704(FileControls(), path); },
+        [this] {
+            cmdPrint->setEnabled(false);
+            mnuFPrint->setEnabled(false);
+        });
+    ConnectHandlers();
+    FormLoad();
+}
+
+frmMil704::~frmMil704() = default;
+
+void frmMil704::BuildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    const FirmwareWindowMenus m = BuildFirmwareMenus(this, QStringLiteral("mnuFNew"));
+    menuBar = m.menuBar;
+    mnuFile = m.mnuFile;
+    mnuFNew = m.mnuFNew;
+    mnuFOpen = m.mnuFOpen;
+    mnuFSave = m.mnuFSave;
+    mnuFSAs = m.mnuFSAs;
+    mnuFPrint = m.mnuFPrint;
+    mnuFExit = m.mnuFExit;
+    mnuRun = m.mnuRun;
+    mnuRAll = m.mnuRAll;
+    mnuRStop = m.mnuRStop;
+    mnuHelp = m.mnuHelp;
+    outer->setMenuBar(menuBar);
+
+    const FirmwareRunColumn run = BuildFirmwareRunColumn(this);
+    cmdStart = run.cmdStart;
+    cmdAbort = run.cmdAbort;
+    lblTestTime = run.lblTestTime;
+    cmdPrint = run.cmdPrint;
+    imgOutput = run.imgOutput;
+    lblOutput = run.lblOutput;
+    lblFType = run.lblFType;
+    lblFNom = run.lblFNom;
+    lblFType->setStyleSheet(QStringLiteral("color: yellow; background-color: black;"));
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(run.column);
+    middle->addWidget(BuildTests(), 1);
+    middle->addWidget(BuildRightColumn());
+    outer->addLayout(middle);
+    outer->addWidget(BuildUserData());
+
+    const FirmwareStatusArea status = BuildFirmwareStatusArea(this, outer);
+    ProgressBar1 = status.ProgressBar1;
+    StatusBar1 = status.StatusBar1;
+    StatusPanel1 = status.StatusPanel1;
+
+    // A fixed dialog.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget *frmMil704::BuildTests()
+{
+    auto *area = new QWidget(this);
+    auto *layout = new QVBoxLayout(area);
+    tabSections = new QTabBar(area);
+    tabSections->setObjectName(QStringLiteral("tabSections"));
+    const QStringList tips = {"Test selections for Steady State Tests", "Test selections for Transient State Tests",
+                              "Test selections for Emergency tests", "Test selections for Abnormal tests",
+                              "User observations during the test"};
+    for (int i = 0; i < MIL704_GROUPS; ++i)
+        tabSections->addTab(kMil704GroupCaptions[i]);
+    tabSections->addTab(QStringLiteral("Observations"));
+    for (int i = 0; i < tips.size(); ++i)
+        tabSections->setTabToolTip(i, tips[i]);
+    layout->addWidget(tabSections);
+
+    // The five frames share one place; the tab strip shows one of them.
+    auto *stack = new QGridLayout;
+    for (int i = 0; i < int(fraTestMode.size()); ++i) {
+        fraTestMode[i] = new QFrame(area);
+        fraTestMode[i]->setObjectName(QStringLiteral("fraTestMode_%1").arg(i));
+        fraTestMode[i]->setFrameShape(QFrame::StyledPanel);
+        fraTestMode[i]->setAutoFillBackground(true);
+        stack->addWidget(fraTestMode[i], 0, 0);
+    }
+    layout->addLayout(stack);
+
+    const std::array<QString, MIL704_GROUPS> names = {"chkNormal", "chkTransient", "chkEmergency", "chkAbnormal"};
+    const std::array<QCheckBox **, MIL704_GROUPS> arrays = {chkNormal.data(), chkTransient.data(),
+                                                            chkEmergency.data(), chkAbnormal.data()};
+    for (int g = 0; g < MIL704_GROUPS; ++g) {
+        auto *boxes = new QVBoxLayout(fraTestMode[g]);
+        for (int i = 0; i < kMil704GroupSizes[g]; ++i) {
+            auto *b = new QCheckBox(QString::fromUtf8(kMil704TestTable[Mil704TestIndex(g, i)].caption), fraTestMode[g]);
+            b->setObjectName(QStringLiteral("%1_%2").arg(names[g]).arg(i));
+            boxes->addWidget(b);
+            arrays[g][i] = b;
+        }
+        boxes->addStretch();
+    }
+
+    auto *observations = new QVBoxLayout(fraTestMode[kObservationsFrame]);
+    txtObservations = new QPlainTextEdit(QStringLiteral("Observations:\n"), fraTestMode[kObservationsFrame]);
+    txtObservations->setObjectName(QStringLiteral("txtObservations"));
+    observations->addWidget(txtObservations);
+
+    // The steady-state frame shows first, its tab selected, over the observations frame.
+    for (int i = 1; i < MIL704_GROUPS; ++i)
+        fraTestMode[i]->hide();
+    fraTestMode[MIL704_STEADY]->raise();
+
+    auto *buttons = new QHBoxLayout;
+    cmdSelect = CommandButton(QStringLiteral("Select All"), QStringLiteral("cmdSelect"), area);
+    cmdUnselect = CommandButton(QStringLiteral("Unselect All"), QStringLiteral("cmdUnselect"), area);
+    buttons->addWidget(cmdSelect);
+    buttons->addWidget(cmdUnselect);
+    layout->addLayout(buttons);
+    return area;
+}
+
+QWidget *frmMil704::BuildRightColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    auto frame = [column](const QString &name, const QString &title) {
+        auto *f = new QGroupBox(title, column);
+        f->setObjectName(name);
+        new QVBoxLayout(f);
+        return f;
+    };
+    auto option = [](QGroupBox *f, const QString &name, int index, const QString &caption) {
+        auto *o = new QRadioButton(caption, f);
+        o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
+        f->layout()->addWidget(o);
+        return o;
+    };
+    fraPhase = frame(QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"));
+    const QStringList phases = {"A", "B", "C", "All"};
+    for (int i = 0; i < kMil704Phases; ++i)
+        optPhase[i] = option(fraPhase, QStringLiteral("optPhase"), i, phases[i]);
+    fraRevision = frame(QStringLiteral("fraRevision"), QStringLiteral("&Revision:"));
+    for (int i = 0; i < MIL704_REVISIONS; ++i)
+        optStandard[i] = option(fraRevision, QStringLiteral("optStandard"), i, kMil704RevisionCaptions[i]);
+    fraTestFreq = frame(QStringLiteral("fraTestFreq"), QStringLiteral("Nom. Freq:"));
+    for (int i = 0; i < MIL704_TEST_FREQS; ++i)
+        optTestFreq[i] = option(fraTestFreq, QStringLiteral("optTestFreq"), i, kMil704TestFreqCaptions[i]);
+    optPhase[0]->setChecked(true);
+    optStandard[MIL704_E]->setChecked(true);
+    optTestFreq[MIL704_FREQ_400]->setChecked(true);
+    fraTestFreq->hide();
+    layout->addWidget(fraPhase);
+    layout->addWidget(fraRevision);
+    layout->addWidget(fraTestFreq);
+    layout->addStretch();
+    return column;
+}
+
+QWidget *frmMil704::BuildUserData()
+{
+    const UserDataFrame f = BuildUserDataFrame(
+        this, {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
+    fraUserData = f.fraUserData;
+    txtTestedBy = f.txtTestedBy;
+    txtEUT = f.txtEUT;
+    txtTemp = f.txtTemp;
+    txtHumidity = f.txtHumidity;
+    txtComment = f.txtComment;
+    txtSite = f.txtSite;
+    txtPressure = f.txtPressure;
+    return fraUserData;
+}
+
+void frmMil704::ConnectHandlers()
+{
+    for (QRadioButton *o : optStandard)
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optStandard_Click();
+        });
+    for (QRadioButton *o : optPhase)
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) {
+                SetTestDurations();
+                RefreshEstimate();
+            }
+        });
+    for (int g = 0; g < MIL704_GROUPS; ++g)
+        for (QCheckBox *b : GroupBoxes(g))
+            connect(b, &QCheckBox::stateChanged, this, [this] {
+                SetTestDurations();
+                RefreshEstimate();
+            });
+    connect(tabSections, &QTabBar::currentChanged, this, [this] { tabSections_Click(); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { SelectTabTests(1); });
+    connect(cmdUnselect, &QPushButton::clicked, this, [this] { SelectTabTests(0); });
+    connect(cmdStart, &QPushButton::clicked, this, &frmMil704::cmdStart_Click);
+    connect(mnuRAll, &QAction::triggered, this, &frmMil704::cmdStart_Click);
+    connect(cmdAbort, &QPushButton::clicked, this, &frmMil704::AbortFirmwareTest);
+    connect(mnuRStop, &QAction::triggered, this, &frmMil704::AbortFirmwareTest);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmMil704::cmdPrint_Click);
+    connect(mnuFPrint, &QAction::triggered, this, &frmMil704::cmdPrint_Click);
+    connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
+    connect(mnuFNew, &QAction::triggered, this, &frmMil704::mnuFNew_Click);
+    connect(mnuFOpen, &QAction::triggered, this, &frmMil704::mnuFOpen_Click);
+    connect(mnuFSave, &QAction::triggered, this, &frmMil704::mnuFSave_Click);
+    connect(mnuFSAs, &QAction::triggered, this, &frmMil704::mnuFSAs_Click);
+    connect(mnuFExit, &QAction::triggered, this, &frmMil704::mnuFExit_Click);
+
+    // Activate: at the showing, and again whenever the window takes the focus back from another
+    // form of the program; its own message boxes, common dialogs and pop-ups do not count.
+    mActivateTimer = new QTimer(this);
+    mActivateTimer->setSingleShot(true);
+    connect(mActivateTimer, &QTimer::timeout, this, &frmMil704::RunRequestedActivate);
+    WatchFormActivation(this, [this] { RunRequestedActivate(); }, FirstActivation::WhenShown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load and Activate
+// ---------------------------------------------------------------------------------------------
+
+void frmMil704::FormLoad()
+{
+    const bool numbered = IsFirstFamily(gModelIndex);
+    for (int i = 0; i < 3; ++i)
+        optPhase[i]->setText(numbered ? QString::number(i + 1) : QString(QChar('A' + i)));
+    LoadResCaptions(this);
+    StartWordProcessor(this);
+}
+
+bool frmMil704::ActivatePending() const
+{
+    return mActivateTimer->isActive();
+}
+
+int frmMil704::Activations() const
+{
+    return mActivations;
+}
+
+void frmMil704::RunRequestedActivate()
+{
+    // A run owns the selections the report reads: it is never changed under it.
+    if (mRunner->Running())
+        return;
+    // Activate asks the source; inside a query that is under way it would get no answer.
+    if (QueryUnderWay()) {
+        mActivateTimer->start(kActivateRetryMs);
+        return;
+    }
+    Form_Activate();
+    ++mActivations;
+}
+
+void frmMil704::Form_Activate()
+{
+    if (gSteadyState.ThreePhase == 1) {
+        fraPhase->setEnabled(true);
+        for (QRadioButton *o : optPhase)
+            o->setEnabled(true);
+        if (IsSplitPhase(gModelIndex))
+            optPhase[1]->setEnabled(false);
+        optPhase[kMil704PhaseAll]->setChecked(true);
+    } else {
+        fraPhase->setEnabled(false);
+        optPhase[0]->setChecked(true);
+        optPhase[0]->setEnabled(true);
+        for (int i = 1; i < kMil704Phases; ++i)
+            optPhase[i]->setEnabled(false);
+    }
+    OfferTests();
+    ShowOutputState(this);
+    BuildTestTable();
+    SetTestDurations();
+
+    if (gInterfaceType != IF_SIMULATION) {
+        DelayMs(kActivateSettleMs);
+        const QString version = QuerySource(0, QStringLiteral("mil704:vers?"), kQueryTimeoutSeconds);
+        optStandard[Mil704RevisionFromReply(version)]->setChecked(true);
+        const QString frequency = QuerySource(0, QStringLiteral("mil704:freq?"), kQueryTimeoutSeconds);
+        optTestFreq[Mil704TestFreqFromReply(frequency)]->setChecked(true);
+    }
+    if (Mil704SupplyNow().at60Hz) {
+        optStandard[MIL704_D]->setEnabled(false);
+        optStandard[MIL704_E]->setEnabled(false);
+        optStandard[MIL704_F]->setChecked(true);
+        optTestFreq[MIL704_FREQ_60]->setChecked(true);
+    }
+    lblFNom->setText(FormatNumber(gSteadyState.Frequency, QStringLiteral("###")) + QStringLiteral(" Hz"));
+    RefreshEstimate();
+}
+
+// Which tests the output and phase mode offer; a box that is not offered is hidden and cleared.
+void frmMil704::OfferTests()
+{
+    const bool dc = gSteadyState.DcMode == 1;
+    const bool multiPhase = gSteadyState.ThreePhase == 1;
+    for (int g = 0; g < MIL704_GROUPS; ++g) {
+        const QList<QCheckBox *> boxes = GroupBoxes(g);
+        for (int i = 0; i < boxes.size(); ++i) {
+            const int index = Mil704TestIndex(g, i);
+            if (index != MIL704_UNBALANCE)
+                Offer(boxes[i], !dc || kMil704TestTable[index].offeredInDc);
+        }
+    }
+    QCheckBox *unbalance = chkNormal[MIL704_UNBALANCE];
+    if (dc) {
+        unbalance->setText(kMil704RippleCaption);   // shown or not as it was
+    } else {
+        unbalance->setText(kMil704UnbalanceCaption);
+        Offer(unbalance, multiPhase);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// MIL-STD-704 rules on the controls
+// ---------------------------------------------------------------------------------------------
+
+int frmMil704::SelectedRevision() const
+{
+    return LastChecked(optStandard);
+}
+
+int frmMil704::SelectedPhase() const
+{
+    return LastChecked(optPhase);
+}
+
+int frmMil704::SelectedTestFreq() const
+{
+    return LastChecked(optTestFreq);
+}
+
+QList<QCheckBox *> frmMil704::GroupBoxes(int group) const
+{
+    switch (group) {
+    case MIL704_STEADY:
+        return ListOf(chkNormal);
+    case MIL704_TRANSIENT:
+        return ListOf(chkTransient);
+    case MIL704_EMERGENCY:
+        return ListOf(chkEmergency);
+    default:
+        return ListOf(chkAbnormal);
+    }
+}
+
+void frmMil704::BuildTestTable()
+{
+    const Mil704Supply supply = Mil704SupplyNow();
+    gMil704Runner.TestSuffixes = Mil704Suffixes(supply);
+    gMil704Runner.TestDurations = Mil704BaseDurations(supply);
+}
+
+void frmMil704::SetTestDurations()
+{
+    if (gMil704Runner.TestSuffixes.size() != kMil704Tests)
+        BuildTestTable();
+    gMil704Runner.TestDurations = Mil704Durations(Mil704SupplyNow(), SelectedRevision(), SelectedPhase());
+}
+
+QList<FirmwareTestStep> frmMil704::Steps() const
+{
+    const bool dc = gSteadyState.DcMode == 1;
+    QList<FirmwareTestStep> steps;
+    for (int g = 0; g < MIL704_GROUPS; ++g) {
+        const QList<QCheckBox *> boxes = GroupBoxes(g);
+        for (int i = 0; i < boxes.size(); ++i) {
+            const int index = Mil704TestIndex(g, i);
+            const bool ripple = dc && index == MIL704_UNBALANCE;
+            steps.append({boxes[i], index, 1, ripple ? AfterTestCommand::WaitFirst : AfterTestCommand::Nothing});
+        }
+    }
+    return steps;
+}
+
+QString frmMil704::EstimateTestTime() const
+{
+    return FirmwareEstimateText(mRunner->EstimateSeconds(Steps()), CurrentDateTime());
+}
+
+void frmMil704::RefreshEstimate()
+{
+    lblTestTime->setText(EstimateTestTime());
+}
+
+void frmMil704::SelectTabTests(int state)
+{
+    const int tab = tabSections->currentIndex();
+    if (tab < 0 || tab >= MIL704_GROUPS)
+        return;   // Observations
+    for (QCheckBox *b : GroupBoxes(tab))
+        if (!b->isHidden())
+            b->setCheckState(state == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Option and tab handlers
+// ---------------------------------------------------------------------------------------------
+
+void frmMil704::optStandard_Click()
+{
+    SetTestDurations();
+    RefreshEstimate();
+    fraTestFreq->setVisible(optStandard[MIL704_F]->isChecked());
+}
+
+void frmMil704::tabSections_Click()
+{
+    for (QFrame *f : fraTestMode)
+        f->hide();
+    const int tab = tabSections->currentIndex();
+    if (tab >= 0 && tab < int(fraTestMode.size()))
+        fraTestMode[tab]->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+// ---------------------------------------------------------------------------------------------
+
+void frmMil704::cmdStart_Click()
+{
+    cmdStart->setEnabled(false);
+    mnuRAll->setEnabled(false);
+    RunSelectedTests();
+    cmdStart->setEnabled(true);
+    mnuRAll->setEnabled(true);
+    if (mCloseAfterRun)
+        QDialog::reject();
+}
+
+void frmMil704::EnableRunControls(bool enabled)
+{
+    for (int i = 0; i < MIL704_GROUPS; ++i)
+        fraTestMode[i]->setEnabled(enabled);
+    for (QWidget *w : {static_cast<QWidget *>(cmdSelect), static_cast<QWidget *>(cmdUnselect),
+                       static_cast<QWidget *>(cmdPrint), static_cast<QWidget *>(fraRevision)})
+        w->setEnabled(enabled);
+    mnuFPrint->setEnabled(enabled);
+    // After a run the phase frame stays greyed in single-phase mode, as Activate left it.
+    fraPhase->setEnabled(enabled && gSteadyState.ThreePhase == 1);
+}
+
+void frmMil704::RunSelectedTests()
+{
+    BuildTestTable();
+    SetTestDurations();
+    EnableRunControls(false);
+
+    mRunner->FillReportHeader(gSteadyState.DcMode, kMil704ReportTitle,
+                              {txtEUT->text(), txtTestedBy->text(), txtComment->text(), txtSite->text(),
+                               txtTemp->text(), txtHumidity->text(), txtPressure->text()});
+    mRunner->BeginRun();
+    RefreshEstimate();
+
+    const int revision = SelectedRevision();
+    SendCommand(0, Mil704AbortCouplingCommand(SelectedPhase(), IsMultiUnit(gModelIndex)));
+    SendCommand(0, Mil704VersionCommand(revision));
+    SendCommand(0, Mil704FrequencyCommand(revision, SelectedTestFreq()));
+
+    mRunner->FinishRun(mRunner->RunTests(Steps()));
+    EnableRunControls(true);
+}
+
+void frmMil704::AbortFirmwareTest()
+{
+    mRunner->AbortFirmwareTest();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+// ---------------------------------------------------------------------------------------------
+
+void frmMil704::cmdPrint_Click()
+{
+    FirmwareReportRec &r = gMil704Runner.Report;
+    r.Comment = txtComment->text();
+    StatusBar1->clearMessage();     // the panel shows while the request runs; a failure's text stays
+    RunPrintRequest(cmdPrint, mnuFPrint, [this](const QString &text) { StatusPanel1->setText(text); }, [&] {
+        r.Eut = txtEUT->text();
+        r.TestedBy = txtTestedBy->text();
+        r.Temperature = txtTemp->text();
+        r.TestSite = txtSite->text();
+        r.Humidity = txtHumidity->text();
+        r.Pressure = txtPressure->text();
+        r.Comment = txtComment->text();
+        switch (gReportFormat) {
+        case 0:
+            PrintTextReport(*this, r);
+            break;
+        case 1:
+            ShowTextReportNotSupported();
+            break;
+        case 2:
+            Print_MIL704_Word(*this);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+QString frmMil704::SimpleText() const
+{
+    return StatusBar1->currentMessage();
+}
+
+QString frmMil704::PanelText() const
+{
+    return StatusPanel1->text();
+}
+
+void frmMil704::ShowPanelText(const QString &text)
+{
+    StatusBar1->clearMessage();
+    StatusPanel1->setText(text);
+}
+
+void frmMil704::ShowSimpleText(const QString &text)
+{
+    StatusBar1->showMessage(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
+
+void frmMil704::reject()
+{
+    if (mUnloading)
+        return;   // closed again during the second below
+    mUnloading = true;
+    AbortFirmwareTest();
+    WaitSeconds(1);
+    mUnloading = false;
+    if (mRunner->Running()) {
+        mCloseAfterRun = true;   // the Start handler closes the window once the run has unwound
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmMil704::mnuFExit_Click()
+{
+    gDialogResult = 1;
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// File menu
+// ---------------------------------------------------------------------------------------------
+
+TestFile704Controls frmMil704::FileControls()
+{
+    return {ListOf(optStandard),
+            {ListOf(chkNormal), ListOf(chkTransient), ListOf(chkEmergency), ListOf(chkAbnormal)},
+            {txtSite, txtTestedBy, txtEUT, txtComment},
+            [this](int) { optStandard_Click(); }};
+}
+
+void frmMil704::mnuFNew_Click()
+{
+    mFileMenu->New([this] {
+        for (int g = 0; g < MIL704_GROUPS; ++g)
+            for (QCheckBox *b : GroupBoxes(g))
+                b->setCheckState(Qt::Unchecked);
+    });
+}
+
+void frmMil704::mnuFOpen_Click()
+{
+    mFileMenu->Open();
+}
+
+void frmMil704::mnuFSave_Click()
+{
+    mFileMenu->Save();
+}
+
+void frmMil704::mnuFSAs_Click()
+{
+    mFileMenu->SaveAs();
+}
