@@ -10,11 +10,17 @@
 // (Backspace for an empty text) and presses Enter, or Escape when enter is false.
 inline void TypeIntoCell(SpreadGrid &grid, int col, int row, const QString &typed, bool enter = true)
 {
+    // A dialog that has just been shown may not be active yet; keys would then reach the window
+    // that still holds the focus.
+    if (!grid.window()->isActiveWindow()) {
+        grid.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(grid.window()));
+    }
     grid.SetActiveCell(col, row);
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_F2);
     QWidget *editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != &grid);
+    QVERIFY(editor && editor != &grid && grid.isAncestorOf(editor));
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     if (typed.isEmpty())
         QTest::keyClick(editor, Qt::Key_Backspace);
