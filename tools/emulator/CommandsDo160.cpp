@@ -14,23 +14,6 @@
 
 namespace {
 
-bool HasOption(Call &c)
-{
-    if (c.profile.optionWords().contains(QStringLiteral("DO160"), Qt::CaseInsensitive))
-        return true;
-    c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
-    return false;
-}
-
-QString Choice(Call &c, const QStringList &choices)
-{
-    const QString word = c.string(0).trimmed().toUpper();
-    if (choices.contains(word))
-        return word;
-    c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
-    return QString();
-}
-
 // The power interruption choices the firmware holds for the present standard and group.
 bool InterruptChoiceExists(const FirmwareTestState &s, int choice)
 {
@@ -92,7 +75,7 @@ namespace {
 Handler Test(const char *path)
 {
     return [path](Call &c) {
-        if (HasOption(c))
+        if (c.hasOption(QStringLiteral("DO160")))
             StartFirmwareTest(c, QByteArray(path));
     };
 }
@@ -102,43 +85,43 @@ const QList<double> kModulationDepths = {1, 2, 5, 10, 20, 50, 100, 200};
 
 const CommandArea do160Commands(KIND_SOURCE, {
     {"DO160:STANdard", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("DO160")))
              return;
-         const QString standard = Choice(c, {"RTCA", "RTCA2", "EUR", "AIRB"});
+         const QString standard = c.choice(0, {"RTCA", "RTCA2", "EUR", "AIRB"}).toUpper();
          if (!standard.isEmpty())
              c.state.firmwareTest.standard = standard;
      }},
     {"DO160:STANdard?", 0, 0, [](Call &c) {
-         if (HasOption(c))
+         if (c.hasOption(QStringLiteral("DO160")))
              c.reply(c.state.firmwareTest.standard);
      }},
     {"DO160:GROup", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("DO160")))
              return;
-         const QString group = Choice(c, {"1", "2", "3", "ACF", "ANF", "AWF"});
+         const QString group = c.choice(0, {"1", "2", "3", "ACF", "ANF", "AWF"}).toUpper();
          if (!group.isEmpty())
              c.state.firmwareTest.group = group;
      }},
     {"DO160:GROup?", 0, 0, [](Call &c) {
-         if (HasOption(c))
+         if (c.hasOption(QStringLiteral("DO160")))
              c.reply(c.state.firmwareTest.group);
      }},
     {"DO160:NORM:VOLT_FREQ:MIN", 0, 0, Test("DO160:NORM:VOLT_FREQ:MIN")},
     {"DO160:NORM:VOLT_FREQ:MAX", 0, 0, Test("DO160:NORM:VOLT_FREQ:MAX")},
     {"DO160:NORM:VOLT:UNB", 0, 0, Test("DO160:NORM:VOLT:UNB")},
     {"DO160:NORM:FREQ:MOD", 1, 1, [](Call &c) {
-         if (HasOption(c) && LevelParameter(c, kFrequencyLevels))
+         if (c.hasOption(QStringLiteral("DO160")) && LevelParameter(c, kFrequencyLevels))
              StartFirmwareTest(c, "DO160:NORM:FREQ:MOD");
      }},
     {"DO160:NORM:WAV:DIST", 0, 0, Test("DO160:NORM:WAV:DIST")},
     {"DO160:NORM:VOLT:MOD", 1, 1, [](Call &c) {
-         if (HasOption(c) && LevelParameter(c, kModulationDepths))
+         if (c.hasOption(QStringLiteral("DO160")) && LevelParameter(c, kModulationDepths))
              StartFirmwareTest(c, "DO160:NORM:VOLT:MOD");
      }},
     {"DO160:NORM:VOLT:SURGE", 0, 0, Test("DO160:NORM:VOLT:SURGE")},
     {"DO160:NORM:VOLT:INT", 1, 1, [](Call &c) {
          int choice = 0;
-         if (!HasOption(c) || !c.integer(0, choice, 1, 26))
+         if (!c.hasOption(QStringLiteral("DO160")) || !c.integer(0, choice, 1, 26))
              return;
          if (!InterruptChoiceExists(c.state.firmwareTest, choice)) {
              c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));

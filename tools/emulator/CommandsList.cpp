@@ -41,14 +41,6 @@ int OutputPhases(const Call &c)
     return c.profile.integer(QStringLiteral("phase.count"), 1) >= 3 ? 3 : 1;
 }
 
-bool HasAdvanced(Call &c)
-{
-    if (c.profile.optionWords().contains(QStringLiteral("ADV"), Qt::CaseInsensitive))
-        return true;
-    c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
-    return false;
-}
-
 bool HasFirmware(Call &c, double revision)
 {
     if (c.profile.firmwareRevision() + 1e-9 >= revision)
@@ -206,7 +198,7 @@ const RegisterResetHook transientStops([](InstrumentState &s, const Profile &) {
 
 const CommandArea listCommands(KIND_SOURCE, {
     {"LIST:SHAPe", 1, 10000, [](Call &c) {
-         if (!HasAdvanced(c) || !PointCountFits(c))
+         if (!c.hasOption(QStringLiteral("ADV")) || !PointCountFits(c))
              return;
          QStringList shapes;
          for (int i = 0; i < c.params.size(); ++i) {
@@ -221,11 +213,11 @@ const CommandArea listCommands(KIND_SOURCE, {
              c.state.settings.lists.shapes[p] = shapes;
      }},
     {"LIST:SHAPe?", 0, 0, [](Call &c) {
-         if (HasAdvanced(c))
+         if (c.hasOption(QStringLiteral("ADV")))
              c.reply(c.state.settings.lists.shapes[PhaseIndex(c)].join(QLatin1Char(',')));
      }},
     {"LIST:SHAPe:POINts?", 0, 0, [](Call &c) {
-         if (HasAdvanced(c))
+         if (c.hasOption(QStringLiteral("ADV")))
              c.reply(QString::number(c.state.settings.lists.shapes[PhaseIndex(c)].size()));
      }},
     // The old firmware's calibration unlock borrows the count.
@@ -257,11 +249,11 @@ const CommandArea listCommands(KIND_SOURCE, {
     {"VOLTage:SLEW:MODE", 1, 1, [](Call &c) { SetPhaseMode(c, &ListSettings::voltSlewList); }},
     {"VOLTage:SLEW:MODE?", 0, 0, [](Call &c) { AskPhaseMode(c, &ListSettings::voltSlewList); }},
     {"FUNCtion:MODE", 1, 1, [](Call &c) {
-         if (HasAdvanced(c))
+         if (c.hasOption(QStringLiteral("ADV")))
              SetPhaseMode(c, &ListSettings::functionList);
      }},
     {"FUNCtion:MODE?", 0, 0, [](Call &c) {
-         if (HasAdvanced(c))
+         if (c.hasOption(QStringLiteral("ADV")))
              AskPhaseMode(c, &ListSettings::functionList);
      }},
 

@@ -11,59 +11,37 @@
 
 namespace {
 
-bool HasOption(Call &c)
-{
-    if (c.profile.optionWords().contains(QStringLiteral("MIL704"), Qt::CaseInsensitive))
-        return true;
-    c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
-    return false;
-}
-
-// The parameter as sent when its upper case is one of choices; else an error and an empty text.
-QString Choice(Call &c, const QStringList &choices)
-{
-    if (!c.has(0)) {
-        c.error(ScpiError::MissingParameter, QStringLiteral("Missing parameter"));
-        return QString();
-    }
-    const QString word = c.string(0).trimmed();
-    if (choices.contains(word.toUpper()))
-        return word;
-    c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
-    return QString();
-}
-
 Handler Test(const char *path)
 {
     return [path](Call &c) {
-        if (HasOption(c))
+        if (c.hasOption(QStringLiteral("MIL704")))
             StartFirmwareTest(c, QByteArray(path));
     };
 }
 
 const CommandArea mil704Commands(KIND_SOURCE, {
     {"MIL704:VERSion", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MIL704")))
              return;
-         const QString version = Choice(c, {"D", "E", "F"});
+         const QString version = c.choice(0, {"D", "E", "F"});
          if (!version.isEmpty())
              c.state.firmwareTest.mil704Version = version;
      }},
     {"MIL704:VERSion?", 0, 0, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MIL704")))
              return;
          const QString &set = c.state.firmwareTest.mil704Version;
          c.reply(!set.isEmpty() ? set : QStringLiteral("E"));
      }},
     {"MIL704:FREQuency", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MIL704")))
              return;
-         const QString frequency = Choice(c, {"400HZ", "VFR", "60HZ"});
+         const QString frequency = c.choice(0, {"400HZ", "VFR", "60HZ"});
          if (!frequency.isEmpty())
              c.state.firmwareTest.mil704Frequency = frequency;
      }},
     {"MIL704:FREQuency?", 0, 0, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MIL704")))
              return;
          const QString &set = c.state.firmwareTest.mil704Frequency;
          c.reply(!set.isEmpty() ? set : QStringLiteral("400HZ"));

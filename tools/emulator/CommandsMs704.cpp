@@ -10,36 +10,14 @@
 
 namespace {
 
-bool HasOption(Call &c)
-{
-    if (c.profile.optionWords().contains(QStringLiteral("MS704"), Qt::CaseInsensitive))
-        return true;
-    c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
-    return false;
-}
-
 bool HasDelay(Call &c)
 {
-    if (!HasOption(c))
+    if (!c.hasOption(QStringLiteral("MS704")))
         return false;
     if (c.profile.firmwareRevision() + 1e-9 >= 1.7)
         return true;
     c.error(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
     return false;
-}
-
-// The parameter, upper case, when it is one of choices; else -224 queued and an empty text.
-QString Choice(Call &c, const QStringList &choices)
-{
-    if (!c.has(0)) {
-        c.error(ScpiError::MissingParameter, QStringLiteral("Missing parameter"));
-        return QString();
-    }
-    const QString word = c.string(0).trimmed().toUpper();
-    if (choices.contains(word))
-        return word;
-    c.error(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
-    return QString();
 }
 
 QStringList TestConditions()
@@ -54,47 +32,47 @@ QStringList TestConditions()
 
 const CommandArea ms704Commands(KIND_SOURCE, {
     {"MS704:REVision", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MS704")))
              return;
-         const QString rev = Choice(c, {"A", "B", "C", "D", "E", "F"});
+         const QString rev = c.choice(0, {"A", "B", "C", "D", "E", "F"}).toUpper();
          if (!rev.isEmpty())
              c.state.ms704.revision = rev;
      }},
     {"MS704:REVision?", 0, 0, [](Call &c) {
-         if (HasOption(c))
+         if (c.hasOption(QStringLiteral("MS704")))
              c.reply(c.state.ms704.revision);
      }},
     {"MS704:GROup", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MS704")))
              return;
-         const QString group = Choice(c, {"TAC", "TVF", "SAC", "SVF", "SXF"});
+         const QString group = c.choice(0, {"TAC", "TVF", "SAC", "SVF", "SXF"}).toUpper();
          if (!group.isEmpty())
              c.state.ms704.group = group;
      }},
     {"MS704:GROup?", 0, 0, [](Call &c) {
-         if (HasOption(c))
+         if (c.hasOption(QStringLiteral("MS704")))
              c.reply(c.state.ms704.group);
      }},
     {"MS704:FREQuency", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MS704")))
              return;
-         const QString freq = Choice(c, {"800", "600", "400", "360", "60"});
+         const QString freq = c.choice(0, {"800", "600", "400", "360", "60"}).toUpper();
          if (!freq.isEmpty())
              c.state.ms704.frequency = freq.toInt();
      }},
     {"MS704:FREQuency?", 0, 0, [](Call &c) {
-         if (HasOption(c))
+         if (c.hasOption(QStringLiteral("MS704")))
              c.reply(QString::number(c.state.ms704.frequency));
      }},
     {"MS704:STEP", 1, 1, [](Call &c) {
          int mode = 0;
-         if (HasOption(c) && c.keyword(0, {QStringLiteral("SINGle"), QStringLiteral("CONTinuous")}, mode))
+         if (c.hasOption(QStringLiteral("MS704")) && c.keyword(0, {QStringLiteral("SINGle"), QStringLiteral("CONTinuous")}, mode))
              c.state.ms704.singleStep = mode == 0;
      }},
     {"MS704:TEST:CONDition", 1, 1, [](Call &c) {
-         if (!HasOption(c))
+         if (!c.hasOption(QStringLiteral("MS704")))
              return;
-         const QString condition = Choice(c, TestConditions());
+         const QString condition = c.choice(0, TestConditions()).toUpper();
          if (!condition.isEmpty())
              c.state.ms704.condition = condition;
      }},

@@ -305,6 +305,27 @@ bool Call::keyword(int i, const QStringList &choices, int &index) const
     return false;
 }
 
+QString Call::choice(int i, const QStringList &choices) const
+{
+    if (!has(i)) {
+        instrument.pushError(ScpiError::MissingParameter, QStringLiteral("Missing parameter"));
+        return QString();
+    }
+    const QString word = string(i).trimmed();
+    if (choices.contains(word.toUpper()))
+        return word;
+    instrument.pushError(ScpiError::IllegalParameterValue, QStringLiteral("Illegal parameter value"));
+    return QString();
+}
+
+bool Call::hasOption(const QString &word) const
+{
+    if (profile.optionWords().contains(word, Qt::CaseInsensitive))
+        return true;
+    instrument.pushError(ScpiError::UndefinedHeader, QStringLiteral("Undefined header"));
+    return false;
+}
+
 QString Call::string(int i) const
 {
     if (!has(i))

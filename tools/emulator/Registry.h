@@ -59,6 +59,12 @@ struct Call {
     // match, or false with -224 queued.
     bool keyword(int i, const QStringList &choices, int &index) const;
     QString string(int i) const;                          // quotes removed
+    // Parameter i trimmed and as sent when its upper case is one of choices (given in upper
+    // case); else -109 or -224 queued and an empty text.
+    QString choice(int i, const QStringList &choices) const;
+    // True when the profile's option words hold word; else -113 queued, as a source without
+    // the option does not know the header.
+    bool hasOption(const QString &word) const;
     bool has(int i) const { return i < params.size(); }
 };
 
