@@ -75,6 +75,9 @@ private slots:
         QVERIFY(w.cmdUpdate->isEnabled() && w.fraDispText->isEnabled());
         TypeText(w.txtLine1, line1);
         TypeText(w.txtLine2, line2);
+        // The mode command may still be on its way to the source under load: clear the log only
+        // once it has arrived, so that it cannot count as sent by Update.
+        QTRY_VERIFY(f.Traffic().contains(QStringLiteral("disp:mode text")));
         f.emu->clearTraffic();
         QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
         QCOMPARE(f.Traffic(), QStringList{DisplayTextCommand(line1, line2)});
