@@ -96,12 +96,17 @@ void QueryWaveformCatalog(int model)
 // Upload
 // =============================================================================================
 
-bool IsValidWaveformName(const QString &name)
+bool IsRegisterName(const QString &name)
 {
     // The name travels inside commands: only the characters the source accepts in a register
     // name may pass, so no text of a file or an entry can add a command of its own.
     static const QRegularExpression rule(QStringLiteral("^[A-Z][A-Z0-9_]{0,11}$"));
-    if (rule.match(name).hasMatch())
+    return rule.match(name).hasMatch();
+}
+
+bool IsValidWaveformName(const QString &name)
+{
+    if (IsRegisterName(name))
         return true;
     const bool firstIsLetter = !name.isEmpty() && name[0] >= QLatin1Char('A') && name[0] <= QLatin1Char('Z');
     const QString reason = firstIsLetter

@@ -19,8 +19,10 @@ void ClearWaveformNames(int first, int last);
 // transfer failed (each reported to the user).
 bool UploadWaveform(const QString &name, int last, std::span<const float> values);
 
-// True when name is a letter A-Z followed by at most 11 letters A-Z, digits or underscores;
-// otherwise warns the user that the transfer is cancelled and returns false.
+// True when name is a letter A-Z followed by at most 11 letters A-Z, digits or underscores.
+bool IsRegisterName(const QString &name);
+
+// IsRegisterName, and otherwise warns the user that the transfer is cancelled and returns false.
 bool IsValidWaveformName(const QString &name);
 
 // Root mean square of values[0..last] times scale (last is cut to the array); 0 for no points.

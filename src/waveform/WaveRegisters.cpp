@@ -54,9 +54,8 @@ bool DeleteSourceWaveform(const QString &name)
     if (name.isEmpty() || name == kEmptyRegisterText)
         return false;
     // The name travels inside a command: only a register name or a name of digits may.
-    static const QRegularExpression registerName(QStringLiteral("^[A-Z][A-Z0-9_]{0,11}$"));
     const bool digits = IsDigitsName(name);
-    if (!digits && !registerName.match(name).hasMatch()) {
+    if (!digits && !IsRegisterName(name)) {
         MsgBox(QStringLiteral("Waveform name ") + name
                    + QStringLiteral(" holds characters that the AC source does not accept.") + CRLF
                    + QStringLiteral("Delete operation cancelled."),
