@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "dips/TransientExecution.h"
 #include "link/CommandLayer.h"
@@ -26,9 +28,15 @@
 #include "link/Waits.h"
 #include "platform/Beep.h"
 #include "platform/ColorPalette.h"
+#include "platform/CommandButton.h"
+#include "platform/FormActivation.h"
 #include "platform/GraphControl.h"
+#include "platform/Help.h"
 #include "platform/MsgBox.h"
+#include "platform/ResControls.h"
 #include "platform/SpreadGrid.h"
+#include "platform/StringTable.h"
+#include "report/WordReport.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 
@@ -43,6 +51,7 @@ constexpr int kStatusQuerySeconds = 2;
 constexpr int kUnansweredPolls = 3;     // empty status replies in a row: the source stopped answering
 constexpr float kEotFirmware = 1.31f;   // firmware that knows "list:mode"
 const QString kStartTable = QStringLiteral("ABD010018_TransTable11.ini");
+constexpr int kHelpTopic = 380;
 
 bool DcMode()
 {
@@ -79,28 +88,33 @@ frmABD0100Dips::frmABD0100Dips(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("ABD0100.1.8 Appendix 1: Switching Transients"));
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
+    ConnectHandlers();
+    LoadResCaptions(this);
     resize(9990 / kTwipsPerPixel, 7725 / kTwipsPerPixel);
     Form_Load();
 }
 
 void frmABD0100Dips::BuildControls()
 {
+    BuildMenus();
     auto *central = new QWidget(this);
     setCentralWidget(central);
     auto named = [](auto *w, const QString &name) {
         w->setObjectName(name);
         return w;
     };
+    auto *layout = new QVBoxLayout(central);
+
+    // Everything a run must not change while it goes: table, type, entries and the grid.
+    fraTestSelection = named(new QGroupBox(QStringLiteral("Test Selection:"), central), QStringLiteral("fraTestSelection"));
+    auto *selection = new QVBoxLayout(fraTestSelection);
     auto box = [&](const QString &name, const QString &text) {
-        auto *edit = named(new QLineEdit(text, central), name);
+        auto *edit = named(new QLineEdit(text, fraTestSelection), name);
         edit->setAlignment(Qt::AlignCenter);
         return edit;
     };
-    auto *layout = new QVBoxLayout(central);
-
-    // Table, type and phases.
     auto *top = new QHBoxLayout;
-    fraApp1Table = named(new QGroupBox(QStringLiteral("Figure/Table no:"), central), QStringLiteral("fraApp1Table"));
+    fraApp1Table = named(new QGroupBox(QStringLiteral("Figure/Table no:"), fraTestSelection), QStringLiteral("fraApp1Table"));
     auto *tables = new QVBoxLayout(fraApp1Table);
     const char *tips[kTransientTables] = {
         "Transparancy time tests conform Figure A",
@@ -115,17 +129,12 @@ void frmABD0100Dips::BuildControls()
     }
     // Table 1.1 is chosen when the window opens; the load reads its file itself.
     optTestTable[1]->setChecked(true);
-    for (int i = 0; i < kTransientTables; ++i)
-        connect(optTestTable[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                optTestTable_Click(i);
-        });
     top->addWidget(fraApp1Table);
 
     auto *entries = new QGridLayout;
-    lblTestType = named(new QLabel(QStringLiteral("Type No:"), central), QStringLiteral("lblTestType"));
-    cmbTestNumber = named(new QComboBox(central), QStringLiteral("cmbTestNumber"));
-    lblMs = named(new QLabel(QStringLiteral("ms"), central), QStringLiteral("lblMs"));
+    lblTestType = named(new QLabel(QStringLiteral("Type No:"), fraTestSelection), QStringLiteral("lblTestType"));
+    cmbTestNumber = named(new QComboBox(fraTestSelection), QStringLiteral("cmbTestNumber"));
+    lblMs = named(new QLabel(QStringLiteral("ms"), fraTestSelection), QStringLiteral("lblMs"));
     lblMs->hide();
     entries->addWidget(lblTestType, 0, 0);
     entries->addWidget(cmbTestNumber, 0, 1);
@@ -139,28 +148,52 @@ void frmABD0100Dips::BuildControls()
     txtFreqF1 = box(QStringLiteral("txtFreqF1"), QStringLiteral("400.0"));
     txtFreqF2 = box(QStringLiteral("txtFreqF2"), QStringLiteral("400.0"));
     const struct {
+        const char *name;
         const char *label;
         QLineEdit *edit;
+        int dim;            // index of its unit label, -1 none
         const char *unit;
-    } rows[] = {{"Unom:", txtVNom, "Vrms"},       {"Freq:", txtFNom, "Hz"},
-                {"Delay after each trans:", txtUserDelay, "Secs."}, {"&Repeat:", txtRepeat, ""},
-                {"Freq F1 < ta:", txtFreqF1, ""}, {"Freq F2 > tb:", txtFreqF2, ""}};
+    } rows[] = {{"lblUnominal", "Unom:", txtVNom, 0, "Vrms"},
+                {"lblFNom", "Freq:", txtFNom, 2, "Hz"},
+                {"lblGapDelay", "Delay after each trans:", txtUserDelay, 1, "Secs."},
+                {"lblRepeat", "&Repeat:", txtRepeat, -1, ""},
+                {"lblFreqF1", "Freq F1 < ta:", txtFreqF1, -1, ""},
+                {"lblFreqF2", "Freq F2 > tb:", txtFreqF2, -1, ""}};
     int r = 1;
     for (const auto &row : rows) {
-        auto *label = new QLabel(QLatin1String(row.label), central);
+        auto *label = named(new QLabel(QLatin1String(row.label), fraTestSelection), QLatin1String(row.name));
         label->setBuddy(row.edit);
         entries->addWidget(label, r, 0);
         entries->addWidget(row.edit, r, 1);
-        if (*row.unit)
-            entries->addWidget(new QLabel(QLatin1String(row.unit), central), r, 2);
+        if (row.dim >= 0) {
+            lblDim[std::size_t(row.dim)] = named(new QLabel(QLatin1String(row.unit), fraTestSelection),
+                                                 QStringLiteral("lblDim_%1").arg(row.dim));
+            entries->addWidget(lblDim[std::size_t(row.dim)], r, 2);
+        }
         ++r;
     }
-    chkRetrigger = named(new QCheckBox(QStringLiteral("Retrig"), central), QStringLiteral("chkRetrigger"));
+    chkRetrigger = named(new QCheckBox(QStringLiteral("Retrig"), fraTestSelection), QStringLiteral("chkRetrigger"));
     chkRetrigger->setToolTip(QStringLiteral("If repeat count > 1, check to auto retrigger."));
     chkRetrigger->setChecked(true);
-    entries->addWidget(chkRetrigger, r, 1);
+    entries->addWidget(chkRetrigger, r++, 1);
+    auto *lblWarning = named(new QLabel(QStringLiteral("Note: Delay excludes 1 sec Vandrel overhead."), fraTestSelection),
+                             QStringLiteral("lblWarning"));
+    lblWarning->setStyleSheet(QStringLiteral("color: #ff8000;"));
+    entries->addWidget(lblWarning, r, 0, 1, 3);
     top->addLayout(entries);
+    selection->addLayout(top);
 
+    auto *lblSettingGrid = named(new QLabel(QStringLiteral("Transient permutations data entry grid:"), fraTestSelection),
+                                 QStringLiteral("lblSettingGrid"));
+    QFont bold = lblSettingGrid->font();
+    bold.setBold(true);
+    lblSettingGrid->setFont(bold);
+    selection->addWidget(lblSettingGrid);
+    grdSettings = named(new SpreadGrid(fraTestSelection), QStringLiteral("grdSettings"));
+    selection->addWidget(grdSettings);
+
+    auto *upper = new QHBoxLayout;
+    upper->addWidget(fraTestSelection, 1);
     fraPhase = named(new QGroupBox(QStringLiteral("Ph&ase:"), central), QStringLiteral("fraPhase"));
     auto *phases = new QVBoxLayout(fraPhase);
     for (int i = 0; i < 3; ++i) {
@@ -169,45 +202,137 @@ void frmABD0100Dips::BuildControls()
         chkPhase[i]->setChecked(true);
         phases->addWidget(chkPhase[i]);
     }
-    top->addWidget(fraPhase);
-
-    auto *buttons = new QVBoxLayout;
-    cmdStart = named(new QPushButton(QStringLiteral("&Start"), central), QStringLiteral("cmdStart"));
-    cmdStart->setToolTip(QStringLiteral("Start modulation"));
-    cmdAbort = named(new QPushButton(QStringLiteral("&Abort"), central), QStringLiteral("cmdAbort"));
-    cmdAbort->setToolTip(QStringLiteral("Abort modulation in progress"));
-    connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
-    buttons->addWidget(cmdStart);
-    buttons->addWidget(cmdAbort);
-    buttons->addWidget(CreateOutputIndicator(central));
-    buttons->addStretch();
-    top->addLayout(buttons);
-    layout->addLayout(top);
-
-    auto *lblSettingGrid = new QLabel(QStringLiteral("Transient permutations data entry grid:"), central);
-    lblSettingGrid->setObjectName(QStringLiteral("lblSettingGrid"));
-    QFont bold = lblSettingGrid->font();
-    bold.setBold(true);
-    lblSettingGrid->setFont(bold);
-    layout->addWidget(lblSettingGrid);
-    grdSettings = named(new SpreadGrid(central), QStringLiteral("grdSettings"));
-    layout->addWidget(grdSettings);
+    auto *side = new QVBoxLayout;
+    side->addWidget(fraPhase);
+    side->addWidget(BuildRelayAndPrint(central));
+    side->addStretch();
+    upper->addLayout(side);
+    layout->addLayout(upper);
 
     lblPreViewNo = named(new QLabel(QStringLiteral("Graph preview = Row 1"), central), QStringLiteral("lblPreViewNo"));
     layout->addWidget(lblPreViewNo);
     pegoGraphic = named(new GraphControl(central), QStringLiteral("pegoGraphic"));
+    // The graph never gets smaller than its designed size; the window's layout grows it.
     pegoGraphic->setMinimumSize(7815 / kTwipsPerPixel, 2895 / kTwipsPerPixel);
     layout->addWidget(pegoGraphic, 1);
+
+    mUser = BuildUserDataFrame(central, {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity",
+                                         "txtPressure"});
+    layout->addWidget(mUser.fraUserData);
 
     StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     setStatusBar(StatusBar1);
+}
 
+QWidget *frmABD0100Dips::BuildRelayAndPrint(QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *buttons = new QVBoxLayout(column);
+    cmdStart = CommandButton(QStringLiteral("&Start"), QStringLiteral("cmdStart"), column);
+    cmdStart->setToolTip(QStringLiteral("Start modulation"));
+    cmdAbort = CommandButton(QStringLiteral("&Abort"), QStringLiteral("cmdAbort"), column);
+    cmdAbort->setToolTip(QStringLiteral("Abort modulation in progress"));
+    buttons->addWidget(cmdStart);
+    buttons->addWidget(cmdAbort);
+    fraOutputRelay = new QGroupBox(QStringLiteral("Output:"), column);
+    fraOutputRelay->setObjectName(QStringLiteral("fraOutputRelay"));
+    auto *relay = new QHBoxLayout(fraOutputRelay);
+    cmdOutputOn = CommandButton(QStringLiteral("On"), QStringLiteral("cmdOutputOn"), fraOutputRelay);
+    cmdOutputOff = CommandButton(QStringLiteral("Off"), QStringLiteral("cmdOutputOff"), fraOutputRelay);
+    cmdOutputOff->setEnabled(false);
+    relay->addWidget(cmdOutputOn);
+    relay->addWidget(cmdOutputOff);
+    buttons->addWidget(fraOutputRelay);
+    buttons->addWidget(CreateOutputIndicator(column));
+    cmdPrint = CommandButton(QStringLiteral("&Print"), QStringLiteral("cmdPrint"), column);
+    cmdPrint->setEnabled(false);
+    buttons->addWidget(cmdPrint);
+    return column;
+}
+
+void frmABD0100Dips::BuildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    mnuFile = bar->addMenu(QStringLiteral("1000"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFNew = AddResMenuEntry(mnuFile, QStringLiteral("mnuFNew"), 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFOpen = AddResMenuEntry(mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFSave = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFSAs = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSAs"), 1005);
+    mnuFile->addSeparator();
+    mnuFPrint = AddResMenuEntry(mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFPrint->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuFExit = AddResMenuEntry(mnuFile, QStringLiteral("mnuFExit"), 1012);
+    mnuEdit = bar->addMenu(QStringLiteral("1020"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuECut = AddResMenuEntry(mnuEdit, QStringLiteral("mnuECut"), 1021, QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuECopy = AddResMenuEntry(mnuEdit, QStringLiteral("mnuECopy"), 1022, QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuEPaste = AddResMenuEntry(mnuEdit, QStringLiteral("mnuEPaste"), 1023, QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuRun = bar->addMenu(QStringLiteral("1051"));
+    mnuRun->setObjectName(QStringLiteral("mnuRun"));
+    mnuRRun = AddResMenuEntry(mnuRun, QStringLiteral("mnuRRun"), 1061);
+    mnuRStop = AddResMenuEntry(mnuRun, QStringLiteral("mnuRStop"), 1062);
+    mnuHelp = bar->addAction(QStringLiteral("1090"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+}
+
+void frmABD0100Dips::ConnectHandlers()
+{
+    for (int i = 0; i < kTransientTables; ++i)
+        connect(optTestTable[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optTestTable_Click(i);
+        });
     connect(cmbTestNumber, &QComboBox::currentIndexChanged, this, [this](int index) {
         // Clearing the list leaves no entry chosen: nothing to show.
         if (index >= 0)
             cmbTestNumber_Click();
     });
+    for (QLineEdit *entry : {txtVNom, txtFNom, txtUserDelay, txtRepeat})
+        entry->installEventFilter(this);
+
+    connect(grdSettings, &SpreadGrid::Change, this, [this] { mDataChanged = true; });
+    connect(grdSettings, &SpreadGrid::Click, this, [this](int col, int row) {
+        if (row < 1 || col < 1)
+            return;
+        PreviewGridRow(row);
+        const bool busy = std::exchange(mPreviewBusy, true);
+        grdSettings->SetActiveCell(col, row);
+        mPreviewBusy = busy;
+        mPreviewRow = row;
+    });
+    connect(grdSettings, &SpreadGrid::EditEnded, this, [this](int, int row, bool changed) {
+        if (changed)
+            PreviewGridRow(row);
+    });
+    connect(grdSettings, &SpreadGrid::LeaveCell, this, [this](int, int row, int, int newRow) {
+        if (mPreviewBusy)
+            return;
+        PreviewGridRow(newRow);
+        mPreviewRow = newRow > 0 ? newRow : row;
+    });
+
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    connect(mnuRRun, &QAction::triggered, this, [this] { cmdStart_Click(); });
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
+    connect(mnuRStop, &QAction::triggered, this, [this] { cmdAbort_Click(); });
+    connect(cmdOutputOn, &QPushButton::clicked, this, [this] { cmdOutputOn_Click(); });
+    connect(cmdOutputOff, &QPushButton::clicked, this, [this] { cmdOutputOff_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { mnuFPrint_Click(); });
+    connect(mnuFPrint, &QAction::triggered, this, [this] { mnuFPrint_Click(); });
+    connect(mnuFNew, &QAction::triggered, this, [this] { mnuFNew_Click(); });
+    connect(mnuFOpen, &QAction::triggered, this, [this] { mnuFOpen_Click(); });
+    connect(mnuFSave, &QAction::triggered, this, [this] { mnuFSave_Click(); });
+    connect(mnuFSAs, &QAction::triggered, this, [this] { mnuFSAs_Click(); });
+    connect(mnuFExit, &QAction::triggered, this, [this] { close(); });
+    connect(mnuECut, &QAction::triggered, this, [this] { mnuECut_Click(); });
+    connect(mnuECopy, &QAction::triggered, this, [this] { mnuECopy_Click(); });
+    connect(mnuEPaste, &QAction::triggered, this, [this] { mnuEPaste_Click(); });
+    connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
+    WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
 }
 
 void frmABD0100Dips::Form_Load()
@@ -236,6 +361,7 @@ void frmABD0100Dips::Form_Load()
         if (gFirmwareRevision >= kEotFirmware && gInterfaceType != 0)
             SendCommand(0, QStringLiteral("list:mode eot"));
         SendDefaultLists();
+        StartWordProcessor(this);
     } catch (const std::exception &e) {
         MsgBox(QStringLiteral("Error loading frmABD010018 Dips.\r\n") + QString::fromLocal8Bit(e.what()), vbCritical);
     }
@@ -330,7 +456,10 @@ void frmABD0100Dips::cmbTestNumber_Click()
 void frmABD0100Dips::CompileTransientRow(int row, bool execute)
 {
     row = qBound(1, row, qMax(1, grdSettings->MaxRows()));
+    // Selecting the row moves the grid's active cell: no preview of its own for that.
+    const bool busy = std::exchange(mPreviewBusy, true);
     grdSettings->selectRow(row - 1);
+    mPreviewBusy = busy;
 
     TransientRowInput in;
     in.t1 = TransientCellTime(grdSettings->Value(1, row));
@@ -367,7 +496,9 @@ void frmABD0100Dips::CompileTransientRow(int row, bool execute)
         if (!self)
             return;     // closed during the run
     }
+    mPreviewBusy = true;
     grdSettings->clearSelection();
+    mPreviewBusy = busy;
 }
 
 void frmABD0100Dips::ClearPreview()
@@ -428,10 +559,6 @@ void frmABD0100Dips::SendAll(const QStringList &commands)
         SendCommand(0, command);
 }
 
-void frmABD0100Dips::ShowStatus(const QString &text)
-{
-    StatusBar1->showMessage(text);
-}
 
 void frmABD0100Dips::SendDefaultLists()
 {
@@ -474,6 +601,9 @@ void frmABD0100Dips::SetupListTrigger()
 void frmABD0100Dips::ExecuteTransient()
 {
     cmdStart->setEnabled(false);
+    // An Abort that came while a run sent this row's lists stops the run before the transient.
+    if (mTestRunning && mAbortRequested)
+        return;
     mAbortRequested = false;
     mAbortPending = false;
     if (gSteadyState.OutputOn == 0) {
@@ -545,8 +675,4 @@ void frmABD0100Dips::AbortTransient()
     cmdAbort->setEnabled(true);
 }
 
-void frmABD0100Dips::cmdAbort_Click()
-{
-    mAbortRequested = true;
-    AbortTransient();
-}
+

@@ -1,14 +1,18 @@
 // "ABD0100.1.8 Appendix 1: Switching Transients": the engineer picks Figure A or a Figure B table
 // and a transient type, sees the permutations of fall and rise times in the step grid and the
-// 1 ms preview of a row; a row compiles into the source's voltage, slew, dwell and frequency
-// lists and runs as one list transient. Modeless; deleted when it closes.
+// 1 ms preview of a row; Start runs every row of the grid on the ticked phases as list transients.
+// User tests are kept in files, and a run is documented in a report. Modeless; deleted when it
+// closes.
 #pragma once
 
 #include <QMainWindow>
 #include <array>
 
+#include "dips/SwitchingReport.h"
 #include "dips/TransientCompiler.h"
 #include "dips/TransientTables.h"
+#include "platform/FileDialogs.h"
+#include "report/UserDataFrame.h"
 
 class GraphControl;
 class QCheckBox;
@@ -16,6 +20,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -65,21 +70,78 @@ public:
     // otherwise the last accepted count comes back into the box.
     bool AcceptRepeatCount();
 
+    // ----- The run over the rows, the relay and the entries -----------------------------------
+    // Start: every grid row in turn on the ticked phases (refused while a run is in progress).
+    void cmdStart_Click();
+    // Abort: stops the running transient and skips the remaining rows.
+    void cmdAbort_Click();
+    void cmdOutputOn_Click();
+    void cmdOutputOff_Click();
+    // The entry checks of the nominal voltage, nominal frequency and delay boxes (Enter, focus
+    // loss): a refused entry restores the last accepted value.
+    void txtVNom_Validate();
+    void txtFNom_Validate();
+    void txtUserDelay_Validate();
+    // The largest nominal voltage the present range and mode accept.
+    float VoltageRangeMax() const;
+    void ShowOutputRelayState();
+
+    // ----- Edit and File menus ---------------------------------------------------------------
+    void mnuECopy_Click();
+    void mnuECut_Click();
+    void mnuEPaste_Click();
+    void mnuFNew_Click();
+    void mnuFOpen_Click();
+    void mnuFSave_Click();
+    void mnuFSAs_Click();
+    void mnuFPrint_Click();
+    // The user test file: the grid's times, the nominal values, delay, repeat, retrigger, the two
+    // frequencies and the phases. False after an error box; what was done before the error stays.
+    bool SaveDipTestFile(const QString &path);
+    bool LoadDipTestFile(const QString &path);
+
+    // ----- Report ----------------------------------------------------------------------------
+    // Fills the report record from the steady state of output mode dcMode and the window.
+    void FillReportHeader(int dcMode);
+    SwitchingReportRec &ReportRecord() { return mReport; }
+    SpreadGrid *SettingsGrid() const { return grdSettings; }
+    GraphControl *PreviewGraph() const { return pegoGraphic; }
+    QString FreqF1Text() const;
+    QString FreqF2Text() const;
+    void ShowStatus(const QString &text);
+
     bool AbortRequested() const { return mAbortRequested; }
+    bool TestRunning() const { return mTestRunning; }
+    bool DataChanged() const { return mDataChanged; }
+    QString TestFilePath() const { return mTestFilePath; }
     int PreviewRow() const { return mPreviewRow; }
     int RepeatCount() const { return mRepeatCount; }
     const PreviewTraceData &PreviewTrace() const { return mPreviewTrace; }
     const TransientTableData &Tables() const { return mTables; }
     const CompiledTransientRow &LastCompiledRow() const { return mLastRow; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void BuildControls();
+    void BuildMenus();
+    QWidget *BuildRelayAndPrint(QWidget *parent);
+    void ConnectHandlers();
     void Form_Load();
-    void cmdAbort_Click();
+    void Form_Activate();
+    void EndStart();
+    void SendNominalValues(float v);
+    // Compiles row for the preview only, as the grid's clicks and cell moves ask.
+    void PreviewGridRow(int row);
+    // Resets the preview graph after a new nominal voltage or file: titled by the selected type,
+    // or by the user test file when one is open and byFile is set.
+    void RestartPreview(bool byFile, float v);
+    bool AskTestFileName(bool save, QString &path);
     // The y range of the preview of nominal voltage v: symmetric in DC, from 0 otherwise.
     void SetupPreviewFor(int typeNumber, float v);
     void SendAll(const QStringList &commands);
-    void ShowStatus(const QString &text);
 
     QRadioButton *optTestTable[kTransientTables] = {};
     QGroupBox *fraApp1Table = nullptr;
@@ -101,6 +163,29 @@ private:
     QPushButton *cmdStart = nullptr;
     QPushButton *cmdAbort = nullptr;
     QStatusBar *StatusBar1 = nullptr;
+    QGroupBox *fraTestSelection = nullptr;
+    QGroupBox *fraOutputRelay = nullptr;
+    QPushButton *cmdOutputOn = nullptr;
+    QPushButton *cmdOutputOff = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    std::array<QLabel *, 3> lblDim{};
+    UserDataFrame mUser;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFNew = nullptr;
+    QAction *mnuFOpen = nullptr;
+    QAction *mnuFSave = nullptr;
+    QAction *mnuFSAs = nullptr;
+    QAction *mnuFPrint = nullptr;
+    QAction *mnuFExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuECut = nullptr;
+    QAction *mnuECopy = nullptr;
+    QAction *mnuEPaste = nullptr;
+    QMenu *mnuRun = nullptr;
+    QAction *mnuRRun = nullptr;
+    QAction *mnuRStop = nullptr;
+    QAction *mnuHelp = nullptr;
+    CommonDialog dlgTestFile;
 
     TransientTableData mTables;
     PreviewTraceData mPreviewTrace{};
@@ -111,6 +196,12 @@ private:
     bool mPolling = false;          // the status poll's query is under way
     int mPreviewRow = 1;
     float mLastNominalVoltage = 0;
+    float mLastNominalFrequency = 0;
+    bool mTestRunning = false;
+    bool mDataChanged = false;
+    bool mPreviewBusy = false;      // a preview's own selection moves no further preview
+    std::array<QString, 3> mRowClipboard;
+    SwitchingReportRec mReport;
     int mRepeatCount = 1;           // the last repeat count accepted
     QString mTestFilePath;
 };

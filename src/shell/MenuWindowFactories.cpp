@@ -10,6 +10,7 @@
 #include "calibration/frmMcZqs.h"
 #include "calibration/frmOczqs.h"
 #include "calibration/frmRZqs.h"
+#include "dips/frmABD0100Dips.h"
 #include "dips/frmIEC411Test.h"
 #include "firmware_tests/frmMil704.h"
 #include "firmware_tests/frmRTCA.h"
@@ -63,6 +64,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmRTCA", &Create<frmRTCA>},
         {"frmMil704", &Create<frmMil704>},
         {"frmIEC411Test", &Create<frmIEC411Test>},
+        {"frmABD0100Dips", &Create<frmABD0100Dips>},
         {"frmOczqs", &Create<frmOczqs>},
         {"frmMcZqs", &Create<frmMcZqs>},
         {"frmRZqs", &Create<frmRZqs>},

@@ -31,7 +31,6 @@ constexpr StandInRow kMenuWindows[] = {
     {"frmABD010018Tables", "ABD 0100.1.8 Tables", OnClose::ClearOpenFlag, TF_ABD},
     // The main window keeps the A350 flag itself.
     {"frmABD_A350Tables", "ABD 0100.1.8.1 A350"},
-    {"frmABD0100Dips", "ABD Switching Transients"},
     {"frmAMD24_Tables", "AMD24 Rev C", OnClose::ClearOpenFlag, TF_AMD24},
     {"frmB787_Tables", "B787-0147 Rev A-C", OnClose::ClearOpenFlag, TF_B787},
 };

@@ -3,11 +3,15 @@
 // file, an empty frequency, a time that does not fit), the preview of a row, and rows compiled
 // and run on emulated sources with their exact command sequences: the phases' list modes, the
 // trigger set-up with its repeat count, the relay, the status poll, source errors, a source that
-// stops answering, DC mode, the list mode at load, and the run in simulation.
+// stops answering, DC mode, the list mode at load, and the run in simulation. Then the window as a
+// whole: Start over every row on single-, split- and three-phase sources, Abort and link faults
+// during a run, the relay buttons, the entry checks, the Edit menu, closing, the user test file
+// written and reopened, and the document report read back from what was written.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,19 +19,29 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "../link/SourceTestLink.h"
 #include "dips/frmABD0100Dips.h"
 #include "link/Globals.h"
+#include "link/Helpers.h"
 #include "platform/Beep.h"
+#include "platform/Clock.h"
+#include "platform/FileDialogs.h"
+#include "platform/IniFile.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "shell/Globals.h"
+#include "shell/Settings.h"
 #include "support/DialogTest.h"
+#include "support/DocxReader.h"
+#include "support/GridTest.h"
+#include "support/MenuClick.h"
 #include "support/ListChoice.h"
 #include "support/ProgramWindows.h"
 
@@ -49,6 +63,19 @@ void InstallTables()
     }
 }
 
+// The program's report templates in the tests' program folder, as the build places them beside
+// the program.
+void InstallReportTemplates()
+{
+    QVERIFY(QDir().mkpath(ProgramFolder() + QStringLiteral("/Reports")));
+    for (int table = 0; table < 4; ++table) {
+        const QString name = SwitchingTemplateName(table);
+        const QString target = ProgramFolder() + QStringLiteral("/Reports/") + name;
+        QFile::remove(target);
+        QVERIFY(QFile::copy(QStringLiteral(TARVO_BIN_DIR "/Reports/") + name, target));
+    }
+}
+
 void RemoveTables()
 {
     for (const QString &name : kTableFiles)
@@ -66,6 +93,9 @@ void UseSource(bool threePhase, bool dc = false)
     gSteadyState.OutputOn = 1;
     gSourceLimits.LowRangeVolts = 150;
     gSourceLimits.HighRangeVolts = 300;
+    gSourceLimits.MinFrequency = 45;
+    gSourceLimits.MaxFrequency = 1000;
+    gSteadyState.VoltageRange = 0;
     for (PhaseSettingsRec &p : gSteadyState.Phase) {
         p.Voltage = 115;
         p.DcVoltage = 50;
@@ -84,6 +114,9 @@ class TestFrmAbd0100Dips : public QObject {
     {
         form = new frmABD0100Dips;
         form->show();
+        // Its activation rewrites the nominal boxes and the relay buttons: let it come first.
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();
     }
 
     // An emulated source (three-phase unless told) over the LAN, its traffic log empty.
@@ -129,6 +162,16 @@ class TestFrmAbd0100Dips : public QObject {
                 ClickControl(form, QStringLiteral("chkPhase_%1").arg(i));
     }
     QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
+    void Click(const char *name) { ClickControl(form, QLatin1String(name)); }
+    // Types text into an entry box and presses Enter, as the engineer commits an entry.
+    void Enter(const char *name, const QString &text)
+    {
+        TypeText(Box(name), text);
+        QTest::keyClick(Box(name), Qt::Key_Return);
+    }
+    int Count(const QStringList &traffic, const char *command) { return int(traffic.count(QLatin1String(command))); }
+    QString TestFile(const QString &name) { return QDir(mDir->path()).filePath(name); }
+    std::unique_ptr<QTemporaryDir> mDir;
     QString SourceErrors() { return emu->ask(QStringLiteral("source"), QStringLiteral("syst:err?")); }
 
 private slots:
@@ -142,6 +185,14 @@ private slots:
         gDisplayEntryErrors = 1;
         UseSource(true);
         InstallTables();
+        InstallReportTemplates();
+        FileDialogSeam::reset();
+        FileDialogSeam::setActive(true);
+        mDir = std::make_unique<QTemporaryDir>();
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        gReportFolder = mDir->path();
+        gReportHeaders = {QStringLiteral("Header one"), QStringLiteral("Header two")};
     }
 
     void cleanup()
@@ -208,6 +259,8 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(int, rows);
         QFETCH(QString, row1);
+        // Table 1.2 is offered in DC only.
+        UseSource(true, table == 2);
         Open();
         ChooseTable(table);
         QCOMPARE(Child<QLabel>(form, "lblTestType")->text(), typeLabel);
@@ -266,6 +319,7 @@ private slots:
     // what the first type of the table before showed.
     void timeThatDoesNotFit()
     {
+        UseSource(true, true);
         Open();
         QFile file(ProgramFile(kTableFiles[2]));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -590,6 +644,635 @@ private slots:
         QVERIFY(!form->AbortRequested());
     }
 
+
+    // -----------------------------------------------------------------------------------------
+    // The window: Start over the rows
+    // -----------------------------------------------------------------------------------------
+
+    // Start sends the nominal values of the ticked phases, the list modes and trigger, then
+    // runs every row; a single-phase source sets phase 1 only.
+    void startRunsEveryRow_data()
+    {
+        QTest::addColumn<QString>("phases");
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("three-phase, all") << "three" << QList<bool>{true, true, true}
+                                          << QStringList{"freq 400.0", "inst:nsel 1;:volt:ac 115.0",
+                                                         "inst:nsel 2;:volt:ac 115.0", "inst:nsel 3;:volt:ac 115.0",
+                                                         "inst:coup all", "volt:mode list;:volt:slew:mode list"};
+        QTest::newRow("three-phase, B only")
+            << "three" << QList<bool>{false, true, false}
+            << QStringList{"freq 400.0", "inst:nsel 2;:volt:ac 115.0", "inst:coup none",
+                           "inst:nsel 1;:volt:mode fix;:volt:slew:mode fix",
+                           "inst:nsel 2;:volt:mode list;:volt:slew:mode list",
+                           "inst:nsel 3;:volt:mode fix;:volt:slew:mode fix"};
+        QTest::newRow("split-phase, A and C")
+            << "split" << QList<bool>{true, false, true}
+            << QStringList{"freq 400.0", "inst:nsel 1;:volt:ac 115.0", "inst:nsel 3;:volt:ac 115.0", "inst:coup none",
+                           "inst:nsel 1;:volt:mode list;:volt:slew:mode list",
+                           "inst:nsel 2;:volt:mode fix;:volt:slew:mode fix",
+                           "inst:nsel 3;:volt:mode list;:volt:slew:mode list"};
+        QTest::newRow("single-phase") << "single" << QList<bool>{true, true, true}
+                                      << QStringList{"freq 400.0", "inst:nsel 1;:volt:ac 115.0", "inst:coup none",
+                                                     "inst:nsel 1;:volt:mode list;:volt:slew:mode list"};
+    }
+    void startRunsEveryRow()
+    {
+        QFETCH(QString, phases);
+        QFETCH(QList<bool>, ticked);
+        QFETCH(QStringList, before);
+        const bool three = phases != QLatin1String("single");
+        UseSource(three);
+        if (phases == QLatin1String("split"))
+            gSourceLimits.PhaseCAngle = 180;
+        Connect(three, phases == QLatin1String("split") ? QStringList{"--set", "limit.phase=180"} : QStringList{});
+        Open();
+        QCOMPARE(Child<QGroupBox>(form, "fraPhase")->isEnabled(), three);
+        if (three)
+            TickPhases(ticked[0], ticked[1], ticked[2]);
+        else
+            QVERIFY(!Child<QCheckBox>(form, "chkPhase_1")->isChecked() && !Child<QCheckBox>(form, "chkPhase_2")->isChecked());
+        ClearTraffic();
+        Click("cmdStart");
+        const QStringList traffic = Traffic();
+        QCOMPARE(traffic.mid(0, before.size()), before);
+        QCOMPARE(Count(traffic, ":init:seq1"), 4);
+        QCOMPARE(Status(), QStringLiteral("Execution completed..."));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        QVERIFY(!form->TestRunning());
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(Child<QGroupBox>(form, "fraTestSelection")->isEnabled());
+        QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
+        QCOMPARE(form->ReportRecord().Result, QStringLiteral("Test completed"));
+        QVERIFY(!form->ReportRecord().EndTime.isEmpty());
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // No phase ticked: only the box; nothing is sent and the window is ready again.
+    void startWithoutPhase()
+    {
+        Connect();
+        Open();
+        TickPhases(false, false, false);
+        ClearTraffic();
+        Click("cmdStart");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt, QStringLiteral("No phase selected. Execution sequence did not start.\r\n"
+                                                               "Select at least one phase to perform transients on."));
+        QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbInformation));
+        QCOMPARE(Traffic(), QStringList());
+        QVERIFY(!form->ReportRecord().EndTime.isEmpty());
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!Child<QPushButton>(form, "cmdPrint")->isEnabled());
+    }
+
+    // An open relay asks first: Cancel sends nothing, OK closes the relay before anything else.
+    void startWithRelayOpen_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Cancel") << int(vbCancel);
+        QTest::newRow("OK") << int(vbOK);
+    }
+    void startWithRelayOpen()
+    {
+        QFETCH(int, answer);
+        Connect();
+        gSteadyState.OutputOn = 0;
+        Open();
+        ChooseTable(3);
+        ClearTraffic();
+        MsgBoxSeam::answers().enqueue(answer);
+        Click("cmdStart");
+        QVERIFY(MsgBoxSeam::shown()[0].prompt.startsWith(QStringLiteral("WARNING: Output relay is not closed.")));
+        QCOMPARE(MsgBoxSeam::shown()[0].style & vbOKCancel, int(vbOKCancel));
+        const QStringList traffic = Traffic();
+        if (answer == vbCancel) {
+            QCOMPARE(traffic, QStringList());
+            QCOMPARE(gSteadyState.OutputOn, 0);
+        } else {
+            QCOMPARE(traffic.value(0), QStringLiteral("outp 1"));
+            QCOMPARE(Count(traffic, "outp 1"), 1);
+            QCOMPARE(Count(traffic, ":init:seq1"), 1);
+            QVERIFY(!Child<QPushButton>(form, "cmdOutputOn")->isEnabled());
+            QVERIFY(Child<QPushButton>(form, "cmdOutputOff")->isEnabled());
+        }
+    }
+
+    // Abort during row 2 of 4 (from the button or the Run menu): rows 3 and 4 are skipped and
+    // the report calls the run "User Abort".
+    void abortDuringARun_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<bool>("polling");
+        QTest::addColumn<int>("transients");
+        QTest::newRow("button, while polled") << false << true << 2;
+        QTest::newRow("Run menu, while polled") << true << true << 2;
+        // While row 2's lists go out: its transient never starts.
+        QTest::newRow("button, before the transient") << false << false << 1;
+    }
+    void abortDuringARun()
+    {
+        QFETCH(bool, menu);
+        QFETCH(bool, polling);
+        QFETCH(int, transients);
+        Connect();
+        Open();
+        int started = 0;
+        bool row2 = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            row2 = row2 || Status() == QStringLiteral("Executing row 2");
+            if (!form->TestRunning() || !row2 || started)
+                return;
+            if (polling != Status().startsWith(QStringLiteral("Transient in progress")))
+                return;
+            ++started;
+            if (menu)
+                form->findChild<QAction *>(QStringLiteral("mnuRStop"))->trigger();
+            else
+                Click("cmdAbort");
+        });
+        poll.start(1);
+        Click("cmdStart");
+        poll.stop();
+        QCOMPARE(started, 1);
+        const QStringList traffic = Traffic();
+        QCOMPARE(Count(traffic, ":init:seq1"), transients);
+        QCOMPARE(Status(), QStringLiteral("Execution completed..."));
+        QCOMPARE(form->ReportRecord().Result, QStringLiteral("User Abort"));
+        QVERIFY(!form->AbortRequested());
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // A late, garbage or dropped reply to the status poll during a run: the run ends within a
+    // bound and the window can start again; a lost link says so.
+    void linkFaultsDuringARun_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("value");
+        QTest::newRow("late") << "delay" << 300;
+        QTest::newRow("garbage") << "garbage" << 0;
+        QTest::newRow("dropped") << "close" << 0;
+    }
+    void linkFaultsDuringARun()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, value);
+        Connect();
+        Open();
+        QVERIFY(emu->setFault(QStringLiteral("tcp"), kind, value, 1, QStringLiteral("trig:stat?")));
+        QElapsedTimer t;
+        t.start();
+        Click("cmdStart");
+        QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!form->TestRunning());
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(Child<QGroupBox>(form, "fraTestSelection")->isEnabled());
+        if (kind == QLatin1String("close")) {
+            bool said = false;
+            for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
+                said = said || box.prompt == QStringLiteral("The AC source stopped answering. Transient run ended.");
+            QVERIFY(said);
+        } else {
+            QCOMPARE(Count(Traffic(), ":init:seq1"), 4);
+            QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        }
+    }
+
+    // A second Start while a run goes (Start is enabled between the transients) is refused.
+    void startDuringARunIsRefused()
+    {
+        Connect();
+        Open();
+        bool tried = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (tried || !form->TestRunning() || !Child<QPushButton>(form, "cmdStart")->isEnabled())
+                return;
+            tried = true;
+            form->cmdStart_Click();
+        });
+        poll.start(1);
+        Click("cmdStart");
+        poll.stop();
+        QVERIFY(tried);
+        QCOMPARE(Count(Traffic(), ":init:seq1"), 4);
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The window: relay, entries, activation, Edit menu, closing
+    // -----------------------------------------------------------------------------------------
+
+    void outputRelayButtons()
+    {
+        Connect();
+        Open();
+        QVERIFY(!Child<QPushButton>(form, "cmdOutputOn")->isEnabled());
+        ClearTraffic();
+        Click("cmdOutputOff");
+        QCOMPARE(gSteadyState.OutputOn, 0);
+        QVERIFY(Child<QPushButton>(form, "cmdOutputOn")->isEnabled());
+        QVERIFY(!Child<QPushButton>(form, "cmdOutputOff")->isEnabled());
+        Click("cmdOutputOn");
+        QCOMPARE(Traffic(), (QStringList{"outp 0", "outp 1"}));
+        QCOMPARE(gSteadyState.OutputOn, 1);
+
+        // During a run it asks; No leaves the relay and the run alone.
+        bool asked = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (asked || !form->TestRunning())
+                return;
+            asked = true;
+            MsgBoxSeam::answers().enqueue(vbNo);
+            form->cmdOutputOff_Click();
+        });
+        poll.start(5);
+        ClearTraffic();
+        Click("cmdStart");
+        poll.stop();
+        QVERIFY(asked);
+        QVERIFY(MsgBoxSeam::shown()[0].prompt.startsWith(QStringLiteral("WARNING: Test is in progress.")));
+        QCOMPARE(Count(Traffic(), "outp 0"), 0);
+        QCOMPARE(Count(Traffic(), ":init:seq1"), 4);
+    }
+
+    void nominalVoltageEntry_data()
+    {
+        QTest::addColumn<bool>("dc");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("AC 120") << false << "120" << "120.0" << false;
+        QTest::newRow("AC 150.1") << false << "150.1" << "115.0" << true;
+        QTest::newRow("AC text") << false << "1;:outp 0" << "115.0" << true;
+        QTest::newRow("DC -150") << true << "-150" << "-150.0" << false;
+        QTest::newRow("DC 150.1") << true << "150.1" << "50.0" << true;
+    }
+    void nominalVoltageEntry()
+    {
+        QFETCH(bool, dc);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        UseSource(true, dc);
+        Open();
+        Enter("txtVNom", typed);
+        QCOMPARE(Box("txtVNom")->text(), shown);
+        QCOMPARE(MsgBoxSeam::shown().size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(MsgBoxSeam::shown()[0].prompt,
+                     QStringLiteral("User data entry out of range or invalid.\r\nNo change in settings made."));
+        } else {
+            const auto range = Child<GraphControl>(form, "pegoGraphic")->YRange(GraphControl::LeftAxis);
+            QCOMPARE(range.upper, double(std::fabs(1.1f * ParseSingle(shown))));
+        }
+    }
+
+    // Frequency bounds are accepted; a refusal restores the frequency shown at activation.
+    // Leaving the box (Tab) checks it as Enter does.
+    void frequencyAndDelayEntries()
+    {
+        Open();
+        Enter("txtFNom", "45");
+        QCOMPARE(Box("txtFNom")->text(), QStringLiteral("45.0"));
+        Enter("txtFNom", "1000");
+        QCOMPARE(Box("txtFNom")->text(), QStringLiteral("1000.0"));
+        gDisplayEntryErrors = 0;
+        Enter("txtFNom", "1000.5");
+        QCOMPARE(Box("txtFNom")->text(), QStringLiteral("1000.0"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        const QStringList delays[] = {{"0", "0.001"}, {"abc", "0.001"}, {"-3", "0.001"}, {"2.5", "2.500"}};
+        for (const QStringList &d : delays) {
+            TypeText(Box("txtUserDelay"), d[0]);
+            QTest::keyClick(Box("txtUserDelay"), Qt::Key_Tab);
+            QCOMPARE(Box("txtUserDelay")->text(), d[1]);
+        }
+        // The repeat box takes whole counts of 1 or more only.
+        Enter("txtRepeat", "4");
+        QCOMPARE(form->RepeatCount(), 4);
+        Enter("txtRepeat", "2;:outp 0");
+        QCOMPARE(Box("txtRepeat")->text(), QStringLiteral("4"));
+    }
+
+    // Table 2 chosen, the source switched to DC, the window activated again: Table 1.1 takes
+    // over and Table 2 is disabled; the frequency box shows "DC".
+    void activationFollowsTheMode()
+    {
+        Open();
+        QVERIFY(!Child<QRadioButton>(form, "optTestTable_2")->isEnabled());
+        ChooseTable(3);
+        UseSource(true, true);
+        auto *other = new QWidget;
+        other->setObjectName(QStringLiteral("frmOther"));
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_VERIFY(Child<QRadioButton>(form, "optTestTable_1")->isChecked());
+        QVERIFY(!Child<QRadioButton>(form, "optTestTable_3")->isEnabled());
+        QVERIFY(Child<QRadioButton>(form, "optTestTable_2")->isEnabled());
+        QCOMPARE(Box("txtFNom")->text(), QStringLiteral("DC"));
+        QVERIFY(!Box("txtFNom")->isEnabled());
+        QCOMPARE(Child<QLabel>(form, "lblDim_0")->text(), QStringLiteral("Vdc"));
+        QCOMPARE(Box("txtVNom")->text(), QStringLiteral("50.0"));
+        QCOMPARE(Grid()->MaxRows(), 4);
+    }
+
+    // Copy, Cut and Paste from the Edit menu keep the grid's row count.
+    void editMenuMovesRows()
+    {
+        Open();
+        ClickWindowMenuEntry(form, QStringLiteral("mnuEPaste"));     // before any Copy: an empty row
+        QCOMPARE(Row(1), QStringLiteral("  "));
+        QCOMPARE(Row(2), QStringLiteral("10 1 1"));
+        QCOMPARE(Grid()->MaxRows(), 4);
+        QVERIFY(form->DataChanged());
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(*Grid(), 2, 3));
+        QCOMPARE(form->PreviewRow(), 3);
+        QCOMPARE(Child<QLabel>(form, "lblPreViewNo")->text(), QStringLiteral("Graph preview = Row 3"));
+        ClickWindowMenuEntry(form, QStringLiteral("mnuECut"));
+        QCOMPARE(Row(3), QStringLiteral("10 5 1"));
+        QCOMPARE(Row(4), QStringLiteral("  "));
+        Grid()->SetActiveCell(1, 1);
+        ClickWindowMenuEntry(form, QStringLiteral("mnuEPaste"));
+        QCOMPARE(Row(1), QStringLiteral("10 1 10"));
+        QCOMPARE(Row(2), QStringLiteral("  "));
+        QCOMPARE(Grid()->MaxRows(), 4);
+    }
+
+    // Editing a cell marks the data changed and previews its row; closing then asks to save,
+    // and always sends "abort" first and the fixed modes last.
+    void closingWithChanges()
+    {
+        Connect();
+        Open();
+        TypeIntoCell(*Grid(), 1, 2, QStringLiteral("30"));
+        QVERIFY(form->DataChanged());
+        QCOMPARE(Child<QLabel>(form, "lblPreViewNo")->text(), QStringLiteral("Graph preview = Row 2"));
+        ClearTraffic();
+        MsgBoxSeam::answers().enqueue(vbYes);
+        const QString path = TestFile(QStringLiteral("closed.ABD0100_1_8"));
+        FileDialogSeam::answers().enqueue(path);
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFExit"));
+        QTRY_VERIFY(!form);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::shown()[0].prompt.startsWith(QStringLiteral("You made changes to data table.")));
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QCOMPARE(FileDialogSeam::shown()[0].title, QStringLiteral("Save User Test File..."));
+        QCOMPARE(ReadIniInt(path, QStringLiteral("Row2"), QStringLiteral("Time1"), 0), 30);
+        const QStringList traffic = Traffic();
+        QCOMPARE(traffic.value(0), QStringLiteral("abort"));
+        QCOMPARE(traffic.mid(traffic.size() - 4), (QStringList{"freq:mode fix;:freq:slew:mode fix", "inst:coup all",
+                                                                "volt:mode fix;:volt:slew:mode fix", "func:mode fix"}));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The user test file
+    // -----------------------------------------------------------------------------------------
+
+    // Save As, change everything, Open: every cell, box and check box comes back.
+    void testFileRoundTrip()
+    {
+        Open();
+        SetRow(2, 20, 3, 7);
+        SetRow(4, 4000, 5000, 100);
+        TypeText(Box("txtFreqF1"), QStringLiteral("380.5"));
+        Enter("txtRepeat", "3");
+        ClickControl(form, QStringLiteral("chkRetrigger"));
+        TickPhases(true, false, true);
+        const QString path = TestFile(QStringLiteral("mine.ABD0100_1_8"));
+        FileDialogSeam::answers().enqueue(path);
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFSAs"));
+        QCOMPARE(form->TestFilePath(), path);
+        QVERIFY(!form->DataChanged());
+        QCOMPARE(ReadIniString(path, "UserSettings", "Vnom", ""), QStringLiteral("115.0"));
+        QCOMPARE(ReadIniString(path, "PhaseSelection", "Phase1", ""), QStringLiteral("0"));
+
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFNew"));
+        QCOMPARE(Row(2), QStringLiteral("10 1 10"));
+        QVERIFY(form->TestFilePath().isEmpty());
+        TickPhases(true, true, true);
+        Enter("txtRepeat", "1");
+        TypeText(Box("txtFreqF1"), QStringLiteral("400"));
+
+        // A name without extension reads the file with it.
+        FileDialogSeam::answers().enqueue(TestFile(QStringLiteral("mine")));
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFOpen"));
+        QCOMPARE(FileDialogSeam::shown().last().title, QStringLiteral("Open User Test File..."));
+        QCOMPARE(form->TestFilePath(), path);
+        QCOMPARE(Row(2), QStringLiteral("20 3 7"));
+        QCOMPARE(Row(4), QStringLiteral("4000 5000 100"));
+        QCOMPARE(Box("txtFreqF1")->text(), QStringLiteral("380.5"));
+        QCOMPARE(Box("txtRepeat")->text(), QStringLiteral("3"));
+        QCOMPARE(form->RepeatCount(), 3);
+        QVERIFY(!Child<QCheckBox>(form, "chkRetrigger")->isChecked());
+        QVERIFY(!Child<QCheckBox>(form, "chkPhase_1")->isChecked());
+        QVERIFY(Child<QCheckBox>(form, "chkPhase_2")->isChecked());
+        QCOMPARE(Child<GraphControl>(form, "pegoGraphic")->MainTitle(), QStringLiteral("Transient Type N = mine.ABD0100_1_8"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+        // A refused voltage entry restores the file's voltage.
+        Enter("txtVNom", "999");
+        QCOMPARE(Box("txtVNom")->text(), QStringLiteral("115.0"));
+
+        // Saving over it keeps the keys it does not write again.
+        QVERIFY(WriteIniString(path, "Row5", "Time1", "77"));
+        FileDialogSeam::answers().enqueue(path);
+        MsgBoxSeam::answers().enqueue(vbYes);
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFSAs"));
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("File specified already exists.")));
+        QCOMPARE(ReadIniInt(path, "Row5", "Time1", 0), 77);
+    }
+
+    // A Figure A file read with Table 2 fills its one row; a missing "Fnom" in DC gives "DC".
+    void testFileIntoAnotherTable()
+    {
+        UseSource(true, true);
+        const QString path = TestFile(QStringLiteral("a.ABD0100_1_8"));
+        QVERIFY(WriteIniString(path, "Row1", "Time1", "12"));
+        QVERIFY(WriteIniString(path, "Row1", "Time2", "3"));
+        QVERIFY(WriteIniString(path, "Row5", "Time1", "99"));
+        QVERIFY(WriteIniString(path, "UserSettings", "Vnom", "28"));
+        Open();
+        ChooseTable(2);
+        QVERIFY(form->LoadDipTestFile(path));
+        QCOMPARE(Row(1), QStringLiteral("12 3 1"));
+        QCOMPARE(Box("txtFNom")->text(), QStringLiteral("DC"));
+        QCOMPARE(Box("txtVNom")->text(), QStringLiteral("28"));
+        QCOMPARE(Box("txtUserDelay")->text(), QStringLiteral("1"));
+    }
+
+    // A damaged file is refused whole: the grid and the boxes keep the test they showed.
+    void brokenTestFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("bad");
+        QTest::newRow("phase flag 7") << QByteArray("[Row1]\r\nTime1=33\r\n[PhaseSelection]\r\nPhase1=7\r\n") << true;
+        QTest::newRow("time out of range") << QByteArray("[Row2]\r\nTime3=40000\r\n[UserSettings]\r\nVnom=99\r\n") << true;
+        QTest::newRow("not a test file") << QByteArray("\x89PNG garbage\r\nno sections\r\n") << true;
+        QTest::newRow("good") << QByteArray("[Row1]\r\nTime1=33\r\n") << false;
+    }
+    void brokenTestFileIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, bad);
+        const QString path = TestFile(QStringLiteral("b.ABD0100_1_8"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        Open();
+        const QString row1 = Row(1);
+        FileDialogSeam::answers().enqueue(path);
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFOpen"));
+        QCOMPARE(MsgBoxSeam::shown().size(), bad ? 1 : 0);
+        if (!bad) {
+            QCOMPARE(Row(1), QStringLiteral("33 1 1"));
+            return;
+        }
+        QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbCritical));
+        QCOMPARE(Row(1), row1);
+        QCOMPARE(Box("txtVNom")->text(), QStringLiteral("115.0"));
+        QVERIFY(Child<QCheckBox>(form, "chkPhase_1")->isChecked());
+        QVERIFY(form->TestFilePath().isEmpty());
+    }
+
+    void otherFileTypeIsRefused()
+    {
+        Open();
+        FileDialogSeam::answers().enqueue(TestFile(QStringLiteral("x.411")));
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFOpen"));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("File type selected is not a valid for this test mode.\r\n"
+                                                          "EN 61000-4 file type must be .ABD0100_1_8."));
+        QVERIFY(form->TestFilePath().isEmpty());
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The report
+    // -----------------------------------------------------------------------------------------
+
+    QString WrittenReport(const QString &prefix)
+    {
+        const QStringList files = QDir(mDir->path()).entryList({prefix + QStringLiteral("*.docx")}, QDir::Files);
+        return files.size() == 1 ? QDir(mDir->path()).filePath(files[0]) : QString();
+    }
+
+    // A run on each table, then Print: the document names the run, its settings and grid, and
+    // holds one graph per row (one for Figure A).
+    void reportOfARun_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<bool>("dc");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("graphs");
+        QTest::newRow("Figure A, AC") << 0 << false << "ABD010018_APP1FA_" << 1;
+        QTest::newRow("Table 1.1, AC") << 1 << false << "ABD010018_APP1FB11_" << 4;
+        QTest::newRow("Table 1.2, DC") << 2 << true << "ABD010018_APP1FB12_" << 4;
+        QTest::newRow("Table 2, AC") << 3 << false << "ABD010018_APP1FB2_" << 1;
+    }
+    void reportOfARun()
+    {
+        QFETCH(int, table);
+        QFETCH(bool, dc);
+        QFETCH(QString, prefix);
+        QFETCH(int, graphs);
+        UseSource(true, dc);
+        Connect();
+        Open();
+        ChooseTable(table);
+        TypeText(Child<QLineEdit>(form, "txtEUT"), QStringLiteral("Galley oven"));
+        TypeText(Child<QLineEdit>(form, "txtComment"), QString());
+        TickPhases(true, false, true);
+        QVERIFY(!Child<QAction>(form, "mnuFPrint")->isEnabled());
+        Click("cmdStart");
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        Click("cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Status(), QStringLiteral("Ready..."));
+        QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
+        const QString path = WrittenReport(prefix);
+        QVERIFY2(!path.isEmpty(), qPrintable(QDir(mDir->path()).entryList().join(' ')));
+        DocxReader doc;
+        QVERIFY2(doc.open(path), qPrintable(doc.errorText()));
+        QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Airbus ABD0100.1.8 Switching Transients Test Report"));
+        QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
+        QCOMPARE(doc.bookmarkText("Bk103"),
+                 QStringLiteral("Standard Table entry selection, no user defined test file used."));
+        QCOMPARE(doc.bookmarkText("Bk104"), dc ? QStringLiteral("DC Switching Transients test")
+                                               : QStringLiteral("AC Switching Transients test"));
+        QCOMPARE(doc.bookmarkText("Bk105"), dc ? QStringLiteral("50.0 V DC") : QStringLiteral("115.0 V AC"));
+        QCOMPARE(doc.bookmarkText("Bk106"), dc ? QStringLiteral("DC") : QStringLiteral("400.0 Hz"));
+        QCOMPARE(doc.bookmarkText("Bk108"), QStringLiteral("Galley oven"));
+        QCOMPARE(doc.bookmarkText("Bk110"), QStringLiteral(" "));
+        QCOMPARE(doc.bookmarkText("Bk109"), QStringLiteral("Test department"));
+        QCOMPARE(doc.bookmarkText("Bk114"), QStringLiteral("AC"));
+        const QStringList tableNames{"", "Table 1.1", "Table 1.2", "Table 2"};
+        const QString selection = table == 0 ? QStringLiteral("Conform Figure A, duration = 1 msec.")
+                                             : QStringLiteral("Conform Figure B, ") + tableNames[table]
+                                                   + QStringLiteral(", Type No. = ") + Types()->itemText(0);
+        QCOMPARE(doc.bookmarkText("Bk512"), selection);
+        QVERIFY(doc.pageOneHeaderText().contains(QStringLiteral("Header one")));
+        for (int r = 1; r <= Grid()->MaxRows(); ++r)
+            for (int c = 1; c <= 3; ++c)
+                QCOMPARE(doc.bookmarkText(QStringLiteral("Ts%1%2").arg(r, 2, 10, QChar('0')).arg(c, 2, 10, QChar('0'))),
+                         Grid()->Text(c, r));
+        if (table == 3) {
+            QCOMPARE(doc.bookmarkText("Fta"), Box("txtFreqF1")->text());
+            QCOMPARE(doc.bookmarkText("Ftb"), Box("txtFreqF2")->text());
+        }
+        const QList<DocxReader::Picture> pictures = doc.pictures();
+        QCOMPARE(pictures.size(), graphs);
+        for (int i = 0; i < graphs; ++i) {
+            QCOMPARE(pictures[i].bookmark, QStringLiteral("Gbkvi%1").arg(i + 1));
+            QVERIFY(pictures[i].inLine);
+            QCOMPARE(pictures[i].heightEmu, qint64(6580) * 360);
+        }
+        QCOMPARE(Child<QLabel>(form, "lblPreViewNo")->text(), QStringLiteral("Graph preview = Row %1").arg(graphs));
+    }
+
+    // An aborted run reads "User Abort"; a typed report name is saved in the report folder; a
+    // format other than the document is refused.
+    void reportOfAnAbortedRun()
+    {
+        Connect();
+        Open();
+        QTimer::singleShot(0, this, [this] { Click("cmdAbort"); });
+        Click("cmdStart");
+        QCOMPARE(form->ReportRecord().Result, QStringLiteral("User Abort"));
+        gReportAutoName = 0;
+        MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("typed"));
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFPrint"));
+        DocxReader doc;
+        QVERIFY2(doc.open(QDir(mDir->path()).filePath(QStringLiteral("typed.docx"))), qPrintable(doc.errorText()));
+        QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("User Abort"));
+        gReportFormat = 1;
+        Click("cmdPrint");
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."));
+    }
+
+    // A template without one bookmark: one box, and the text goes where the previous one ended;
+    // the rest of the report is written.
+    void reportWithAMissingBookmark()
+    {
+        Open();
+        QVERIFY(WriteTestTemplate(ProgramFolder() + QStringLiteral("/Reports/ABD010018_APP1FB11_Template.docx"),
+                                  QStringLiteral("<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>")));
+        Click("cmdStart");
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        form->mnuFPrint_Click();
+        QVERIFY(MsgBoxSeam::shown().size() > 1);
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt, QStringLiteral("Error in function Print_ABD100_Word of module frmABD010018.\r\n"
+                                                               "This bookmark does not exist."));
+        DocxReader doc;
+        QVERIFY(doc.open(WrittenReport(QStringLiteral("ABD010018_APP1FB11_"))));
+        QVERIFY(doc.bookmarkText("Bk102").startsWith(QStringLiteral("Airbus ABD0100.1.8 Switching Transients Test Report")));
+        QVERIFY(doc.bodyText().contains(QStringLiteral("Test completed")));
+    }
 };
 
 QTEST_MAIN(TestFrmAbd0100Dips)

@@ -1,0 +1,370 @@
+// "ABD0100.1.8 Appendix 1: Switching Transients": activation, the run over the grid's rows, Abort,
+// the output relay buttons, the entry checks, the grid's preview reactions, the Edit menu and
+// closing.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <utility>
+
+#include "dips/frmABD0100Dips.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/Waits.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "platform/StringTable.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr float kCloseSettleMs = 200;
+const QString kEntryError = QStringLiteral("User data entry out of range or invalid.\r\nNo change in settings made.");
+const QString kVoltMask = QStringLiteral("##0.0");
+
+bool DcMode()
+{
+    return gSteadyState.DcMode == 1;
+}
+
+void SetButtonColour(QPushButton *button, const char *colour)
+{
+    button->setStyleSheet(colour ? QStringLiteral("background-color: %1;").arg(QLatin1String(colour)) : QString());
+}
+
+void ShowEntryError()
+{
+    if (gDisplayEntryErrors)
+        MsgBox(kEntryError, vbExclamation);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+// ---------------------------------------------------------------------------------------------
+
+void frmABD0100Dips::Form_Activate()
+{
+    LoadResCaptions(this);
+    ShowOutputRelayState();
+    const bool dc = DcMode();
+    optTestTable[2]->setEnabled(dc);
+    optTestTable[3]->setEnabled(!dc);
+    float v = 0;
+    if (dc) {
+        v = gSteadyState.Phase[0].DcVoltage;
+        txtVNom->setText(FormatLocaleNumber(v, kVoltMask));
+        txtFNom->setText(QStringLiteral("DC"));
+        txtFNom->setEnabled(false);
+        lblDim[0]->setText(QStringLiteral("Vdc"));
+        lblDim[2]->setText(QStringLiteral("DC"));
+    } else {
+        v = gSteadyState.Phase[0].Voltage;
+        txtVNom->setText(FormatLocaleNumber(v, kVoltMask));
+        txtFNom->setText(FormatLocaleNumber(gSteadyState.Frequency, kVoltMask));
+        txtFNom->setEnabled(true);
+        mLastNominalFrequency = gSteadyState.Frequency;
+        lblDim[0]->setText(QStringLiteral("Vrms"));
+        lblDim[2]->setText(QStringLiteral("Hz"));
+    }
+    // The table the mode does not offer gives way to Table 1.1, which loads its table.
+    const int table = SelectedTestTable();
+    if ((dc && table == 3) || (!dc && table == 2))
+        optTestTable[1]->setChecked(true);
+    mLastNominalVoltage = v;
+    if (gSteadyState.ThreePhase == 0) {
+        chkPhase[1]->setChecked(false);
+        chkPhase[2]->setChecked(false);
+        fraPhase->setEnabled(false);
+    } else {
+        fraPhase->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run over the rows
+// ---------------------------------------------------------------------------------------------
+
+void frmABD0100Dips::cmdStart_Click()
+{
+    // Abort enables Start between the transients of a run: a second run never nests in it.
+    if (mTestRunning)
+        return;
+    const QPointer<frmABD0100Dips> self(this);
+    if (!chkPhase[0]->isChecked() && !chkPhase[1]->isChecked() && !chkPhase[2]->isChecked()) {
+        MsgBox(QStringLiteral("No phase selected. Execution sequence did not start.\r\n"
+                              "Select at least one phase to perform transients on."),
+               vbInformation);
+        EndStart();
+        return;
+    }
+    if (gSteadyState.OutputOn == 0) {
+        const int answer = MsgBox(QStringLiteral("WARNING: Output relay is not closed. Running this test \r\n"
+                                                 "will cause the output relay to close and power will\r\n"
+                                                 "be applied to the EUT. Do you wish to continue?"),
+                                  vbOKCancel | vbExclamation);
+        if (!self)
+            return;
+        if (answer != vbOK) {
+            EndStart();
+            return;
+        }
+        cmdOutputOn_Click();
+    }
+    fraTestSelection->setEnabled(false);
+    cmdStart->setEnabled(false);
+    mnuRRun->setEnabled(false);
+    FillReportHeader(gSteadyState.DcMode);
+    cmdPrint->setEnabled(true);
+    mnuFPrint->setEnabled(true);
+    mTestRunning = true;
+    mAbortRequested = false;
+
+    SendNominalValues(ParseSingle(txtVNom->text()));
+    SetPhaseListModes();
+    SetupListTrigger();
+    const int rows = grdSettings->MaxRows();
+    for (int row = 1; row <= rows; ++row) {
+        if (mAbortRequested)
+            continue;
+        ShowStatus(QStringLiteral("Executing row %1").arg(row));
+        CompileTransientRow(row, true);
+        if (!self)
+            return;     // closed during the run
+    }
+    ShowStatus(QStringLiteral("Execution completed..."));
+    EndStart();
+}
+
+void frmABD0100Dips::EndStart()
+{
+    mReport.EndTime = LongDateTimeText(CurrentDateTime());
+    mAbortRequested = false;
+    fraTestSelection->setEnabled(true);
+    cmdStart->setEnabled(true);
+    mnuRRun->setEnabled(true);
+    mTestRunning = false;
+    unsetCursor();
+}
+
+void frmABD0100Dips::SendNominalValues(float v)
+{
+    const int last = gSteadyState.ThreePhase != 0 ? 3 : 1;
+    const QString volts = FormatNumber(v, kVoltMask);
+    if (DcMode()) {
+        for (int p = 1; p <= last; ++p) {
+            if (!chkPhase[std::size_t(p - 1)]->isChecked())
+                continue;
+            gSteadyState.Phase[std::size_t(p - 1)].DcVoltage = v;
+            SendCommand(0, QStringLiteral("inst:nsel %1;:volt:dc ").arg(p) + volts);
+        }
+        return;
+    }
+    const float f = ParseSingle(txtFNom->text());
+    gSteadyState.Frequency = f;
+    SendCommand(0, QStringLiteral("freq ") + FormatNumber(f, kVoltMask));
+    for (int p = 1; p <= last; ++p) {
+        if (!chkPhase[std::size_t(p - 1)]->isChecked())
+            continue;
+        gSteadyState.Phase[std::size_t(p - 1)].Voltage = v;
+        SendCommand(0, QStringLiteral("inst:nsel %1;:volt:ac ").arg(p) + volts);
+    }
+}
+
+void frmABD0100Dips::cmdAbort_Click()
+{
+    mAbortRequested = true;
+    mReport.Result = QStringLiteral("User Abort");
+    AbortTransient();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output relay
+// ---------------------------------------------------------------------------------------------
+
+void frmABD0100Dips::ShowOutputRelayState()
+{
+    const bool on = gSteadyState.OutputOn == 1;
+    SetButtonColour(cmdOutputOn, on ? "red" : nullptr);
+    cmdOutputOn->setEnabled(!on);
+    SetButtonColour(cmdOutputOff, on ? nullptr : "lime");
+    cmdOutputOff->setEnabled(on);
+    ShowOutputState(this);
+}
+
+void frmABD0100Dips::cmdOutputOn_Click()
+{
+    SendCommand(0, QStringLiteral("outp 1"));
+    gSteadyState.OutputOn = 1;
+    ShowOutputRelayState();
+}
+
+void frmABD0100Dips::cmdOutputOff_Click()
+{
+    if (mTestRunning) {
+        const QPointer<frmABD0100Dips> self(this);
+        const int answer = MsgBox(QStringLiteral("WARNING: Test is in progress. Opening output relay\r\n"
+                                                 "will cause test to be aborted.\r\n"
+                                                 "Do you wish to proceed anyway?"),
+                                  vbYesNo | vbQuestion);
+        if (!self || answer != vbYes)
+            return;
+        mAbortRequested = true;
+        AbortTransient();
+    }
+    SendCommand(0, QStringLiteral("outp 0"));
+    gSteadyState.OutputOn = 0;
+    ShowOutputRelayState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry checks
+// ---------------------------------------------------------------------------------------------
+
+float frmABD0100Dips::VoltageRangeMax() const
+{
+    const int range = gSteadyState.VoltageRange;
+    if (DcMode())
+        return range != 0 ? gSourceLimits.HighRangeVolts : gSourceLimits.LowRangeVolts;
+    if (range == 0)
+        return gSourceLimits.LowRangeVolts;
+    return range == 1 ? gSourceLimits.HighRangeVolts : gSourceLimits.ThirdRangeVolts;
+}
+
+void frmABD0100Dips::txtVNom_Validate()
+{
+    float v = 0;
+    if (!TryParseSingle(txtVNom->text(), v) || std::fabs(v) > VoltageRangeMax()) {
+        ShowEntryError();
+        txtVNom->setText(FormatLocaleNumber(mLastNominalVoltage, kVoltMask));
+        return;
+    }
+    txtVNom->setText(FormatLocaleNumber(v, kVoltMask));
+    mLastNominalVoltage = v;
+    ClearPreview();
+    RestartPreview(true, v);
+    CompileTransientRow(mPreviewRow, false);
+}
+
+void frmABD0100Dips::txtFNom_Validate()
+{
+    float f = 0;
+    if (!TryParseSingle(txtFNom->text(), f) || f < gSourceLimits.MinFrequency || f > gSourceLimits.MaxFrequency) {
+        ShowEntryError();
+        txtFNom->setText(FormatLocaleNumber(mLastNominalFrequency, kVoltMask));
+        return;
+    }
+    txtFNom->setText(FormatLocaleNumber(f, kVoltMask));
+    mLastNominalFrequency = f;
+}
+
+void frmABD0100Dips::txtUserDelay_Validate()
+{
+    const float d = qMax(ParseSingle(txtUserDelay->text()), 0.001f);
+    txtUserDelay->setText(FormatLocaleNumber(d, QStringLiteral("##0.000")));
+}
+
+bool frmABD0100Dips::eventFilter(QObject *watched, QEvent *event)
+{
+    const std::pair<QLineEdit *, void (frmABD0100Dips::*)()> entries[] = {
+        {txtVNom, &frmABD0100Dips::txtVNom_Validate},
+        {txtFNom, &frmABD0100Dips::txtFNom_Validate},
+        {txtUserDelay, &frmABD0100Dips::txtUserDelay_Validate},
+        {txtRepeat, nullptr}};
+    for (const auto &[box, check] : entries) {
+        if (watched != box)
+            continue;
+        auto run = [this, check] {
+            if (check)
+                (this->*check)();
+            else
+                AcceptRepeatCount();
+        };
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                run();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Menus, message boxes and other windows borrow the focus without the box being left.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && box->isEnabled())
+                run();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview from the grid
+// ---------------------------------------------------------------------------------------------
+
+void frmABD0100Dips::PreviewGridRow(int row)
+{
+    if (mPreviewBusy)
+        return;
+    CompileTransientRow(row, false);
+}
+
+void frmABD0100Dips::RestartPreview(bool byFile, float v)
+{
+    const int type = byFile && !mTestFilePath.isEmpty() ? 0 : cmbTestNumber->currentIndex() + 1;
+    SetupPreviewFor(type, v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edit menu: one row held, the grid keeps its row count
+// ---------------------------------------------------------------------------------------------
+
+void frmABD0100Dips::mnuECopy_Click()
+{
+    const int row = qMax(1, grdSettings->ActiveRow());
+    for (int c = 1; c <= 3; ++c)
+        mRowClipboard[std::size_t(c - 1)] = grdSettings->Text(c, row);
+}
+
+void frmABD0100Dips::mnuECut_Click()
+{
+    mnuECopy_Click();
+    grdSettings->DeleteRow(qMax(1, grdSettings->ActiveRow()));
+    mDataChanged = true;
+}
+
+void frmABD0100Dips::mnuEPaste_Click()
+{
+    const int row = qMax(1, grdSettings->ActiveRow());
+    grdSettings->InsertRow(row);
+    for (int c = 1; c <= 3; ++c)
+        grdSettings->SetText(c, row, mRowClipboard[std::size_t(c - 1)]);
+    mDataChanged = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
+
+void frmABD0100Dips::closeEvent(QCloseEvent *event)
+{
+    mAbortRequested = true;
+    SendCommand(0, QStringLiteral("abort"));
+    DelayMs(kCloseSettleMs);
+    if (mDataChanged
+        && MsgBox(QStringLiteral("You made changes to data table. Would you like to save\r\nthis data to a file?"),
+                  vbYesNo | vbQuestion)
+               == vbYes)
+        mnuFSave_Click();
+    SetFixedModes();
+    event->accept();
+}
