@@ -1030,6 +1030,34 @@ private slots:
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
+    // Closing the window while a transient is polled: the run ends without touching it, the
+    // source gets "abort" and its fixed modes, and nothing hangs.
+    void closingDuringARun()
+    {
+        Connect();
+        Open();
+        bool closed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (closed || !form || !Status().startsWith(QStringLiteral("Transient in progress")))
+                return;
+            closed = true;
+            form->close();
+        });
+        poll.start(1);
+        QElapsedTimer t;
+        t.start();
+        form->cmdStart_Click();
+        poll.stop();
+        QVERIFY(closed);
+        QVERIFY(t.elapsed() < 20000);
+        QTRY_VERIFY(!form);
+        const QStringList traffic = Traffic();
+        QVERIFY(traffic.contains(QStringLiteral("abort")));
+        QCOMPARE(traffic.last(), QStringLiteral("func:mode fix"));
+        QCOMPARE(Count(traffic, ":init:seq1"), 1);
+    }
+
     // -----------------------------------------------------------------------------------------
     // The user test file
     // -----------------------------------------------------------------------------------------
