@@ -1,8 +1,9 @@
 // The source's harmonic analyser: the spectrum (harmonics 0 to 50, rms amplitude and phase angle)
 // of the voltage or current of the phase chosen by "inst:nsel", and its distortion.
 // "meas:arr:volt:harm?" and "meas:arr:curr:harm?" take a new measurement and answer the 51
-// amplitudes; "fetc:arr:...:harm:phas?" answers the 51 phase angles of the last measurement of
-// that quantity without a new one; "meas:...:harm:thd?" answer the distortion in percent of the
+// amplitudes ("fetc:arr:curr:harm?" the same of the present reading);
+// "fetc:arr:...:harm:phas?" answers the 51 phase angles of the last measurement of that quantity
+// without a new one; "meas:...:harm:thd?" answer the distortion in percent of the
 // chosen phase, from the same spectrum.
 //
 // The fundamental is the meter's reading (SourceMeter.h) at the phase's programmed angle (the
@@ -70,6 +71,14 @@ void MeasureSpectrum(Call &c, Quantity quantity)
     c.reply(Joined(s.amplitudes, 4));
 }
 
+// The amplitudes of the present reading, without starting a new measurement: the meter's
+// reading is steady, so they are those of a new one; the phase angles are kept for
+// "fetc:arr:...:harm:phas?" as a measurement keeps them.
+void FetchSpectrum(Call &c, Quantity quantity)
+{
+    MeasureSpectrum(c, quantity);
+}
+
 void FetchPhases(Call &c, Quantity quantity)
 {
     QList<double> phases = c.state.harmonicPhases[quantity];
@@ -90,6 +99,7 @@ void Distortion(Call &c, Quantity quantity)
 const CommandArea harmonicCommands(KIND_SOURCE, {
     {"MEASure:ARRay:VOLTage:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { MeasureSpectrum(c, VOLTAGE); }},
     {"MEASure:ARRay:CURRent:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { MeasureSpectrum(c, CURRENT); }},
+    {"FETCh:ARRay:CURRent:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { FetchSpectrum(c, CURRENT); }},
     {"FETCh:ARRay:VOLTage:HARMonic:PHASe?", 0, 0, [](Call &c) { FetchPhases(c, VOLTAGE); }},
     {"FETCh:ARRay:CURRent:HARMonic:PHASe?", 0, 0, [](Call &c) { FetchPhases(c, CURRENT); }},
     {"MEASure:VOLTage:HARMonic:THD?", 0, 0, [](Call &c) { Distortion(c, VOLTAGE); }},

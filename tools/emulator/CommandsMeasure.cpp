@@ -100,6 +100,10 @@ const CommandArea measureCommands(KIND_SOURCE, {
     {"FETCh:PHASe?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).phase)); }},
     {"FETCh:POWer[:AC]?", 0, 0, ReplyPower},
     {"MEASure:POWer[:AC]?", 0, 0, ReplyPower},
+    {"FETCh:POWer[:AC]:APParent?", 0, 0, [](Call &c) {
+         const MeterReading r = Reading(c);
+         c.reply(Num(r.volts * r.amps));
+     }},
     {"FETCh:POWer[:AC]:PFACtor?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).powerFactor)); }},
     {"FETCh:CURRent:AMPLitude:MAXimum?", 0, 0, [](Call &c) {
          double &hold = c.state.peakHold[SelectedIndex(c)];

@@ -1,0 +1,229 @@
+// What the EUT measurement panel reads from the source.
+#include "firmware_tests/EutAcquisition.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QRandomGenerator>
+#include <cmath>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/SampleArrays.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "measure/TraceRules.h"
+#include "platform/MsgBox.h"
+
+namespace {
+
+const QString kReady = QStringLiteral("Ready...");
+const QString kTransferFailed = QStringLiteral("Error transfering waveform data!");
+constexpr double kTwoPi = 6.28318530718;
+constexpr double kSqrt2 = 1.414213562373;
+
+// An error-queue text without the line break before its first error.
+QString QueueText(QString errors)
+{
+    while (errors.startsWith(QLatin1Char('\r')) || errors.startsWith(QLatin1Char('\n')))
+        errors.remove(0, 1);
+    return errors;
+}
+
+QString PhaseSelect(int phase)
+{
+    return QStringLiteral("inst:coup none;:inst:nsel ") + QString::number(phase + 1);
+}
+
+// The hourglass for as long as it lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void Status(const EutStatus &status, const QString &text)
+{
+    if (status)
+        status(text);
+}
+
+float Random01()
+{
+    return float(QRandomGenerator::global()->generateDouble());
+}
+
+} // namespace
+
+int EutDisplayBlocks(float periodUs, float frequency)
+{
+    const double pf = double(periodUs) * double(frequency);
+    if (!(pf > 0))
+        return kEutMaxBlocks;
+    const double blocks = std::floor(3906.25 / pf) + 1;
+    return int(std::clamp(blocks, 1.0, double(kEutMaxBlocks)));
+}
+
+QString EutFetchQuery(bool current, int blocks, int bufferOffset)
+{
+    QString q = current ? QStringLiteral("fetc:arr:curr?") : QStringLiteral("fetc:arr:volt?");
+    if (!(blocks == kEutMaxBlocks && bufferOffset == 0))
+        q += QLatin1Char(' ') + QString::number(bufferOffset) + QLatin1Char(',') + QString::number(blocks);
+    return q;
+}
+
+void SimulateEutRecord(std::span<float> samples, int blocks, bool current, const PhaseSettingsRec &phase)
+{
+    const int count = std::min(int(samples.size()), kSamplesPerBlock * std::clamp(blocks, 1, kEutMaxBlocks));
+    if (count <= 0)
+        return;
+    const int last = count - 1;
+    const double period = gWaveAcquisition.Period;
+    if (gSteadyState.OutputOn != 1) {
+        for (int t = 0; t < count; ++t)
+            samples[size_t(t)] = Random01() * 0.5f - 0.25f;
+        return;
+    }
+    const double cycles = period * gSteadyState.Frequency * 0.000256 * blocks;
+    int lead = 0;
+    if (gWaveAcquisition.Offset < 0 && period > 0)
+        lead = std::min(last, int(std::floor(std::abs(double(gWaveAcquisition.Offset)) * 1000 / period)));
+    const double amplitude = current ? phase.CurrentLimit : phase.Voltage;
+    double angle = phase.PhaseAngle * kTwoPi / 360;
+    if (current)
+        angle += kTwoPi / 8;
+    for (int t = 0; t < count; ++t)
+        samples[size_t(t)] = t < lead ? 0.0f
+                                      : float(amplitude * kSqrt2
+                                              * std::sin((t - lead) * cycles * kTwoPi / std::max(last, 1) + angle));
+}
+
+void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool current, int phase,
+                     const EutStatus &status)
+{
+    blocks = std::clamp(blocks, 1, kEutMaxBlocks);
+    phase = std::clamp(phase, 0, 2);
+    const QString retrieving = (current ? QStringLiteral("Retrieving Current waveform for phase ")
+                                        : QStringLiteral("Retrieving Voltage waveform for phase "))
+                               + QChar(u'A' + phase);
+    Status(status, retrieving);
+    if (gInterfaceType == IF_SIMULATION) {
+        SimulateEutRecord(samples, blocks, current, gSteadyState.Phase[size_t(phase)]);
+        Status(status, kReady);
+        return;
+    }
+
+    WaitSeconds(0.1f);
+    const QString pending = ReadErrorQueue();
+    if (!pending.isEmpty())
+        Status(status, QueueText(pending));
+    if (arm) {
+        if (gSteadyState.DcMode != 1) {
+            SendCommand(0, QStringLiteral("trig:sync:sour phase"));
+            SendCommand(0, QStringLiteral("trig:sync:phas 0"));
+        }
+        SendCommand(0, QStringLiteral("trig:acq:sour sync"));
+    }
+    const QString select = PhaseSelect(phase);
+    const QString refused = SendCommandChecked(0, select);
+    if (!refused.isEmpty()) {
+        const QString text = QueueText(refused);
+        MsgBox(text + QStringLiteral("\r\n") + select, vbOKOnly);
+        Status(status, text);
+        return;
+    }
+    if (arm) {
+        SendCommand(0, QStringLiteral("init:seq3"));
+        DelayMs(float(CaptureWaitMs(gWaveAcquisition.Period, gSourceLimits.MinFrequency)));
+    }
+
+    Status(status, retrieving);
+    ArrayReply reply;
+    {
+        WaitCursor hourglass;
+        ArrayQuery request;
+        request.query = EutFetchQuery(current, blocks, gWaveGraphSettings.BufferOffset);
+        reply = QueryArrayReply(request);
+    }
+    const int count = std::min(int(samples.size()), kSamplesPerBlock * blocks);
+    // Only a whole block is taken: a reply cut short by the link would leave a record that looks
+    // complete but is not.
+    QString failure;
+    if (reply.complete()) {
+        if (DecodeArrayReply(reply.data, gArrayAscii != 0, samples.first(size_t(count))) < 0)
+            failure = kTransferFailed;
+    } else if (reply.status == ArrayReplyStatus::Busy) {
+        return;
+    } else if (reply.status == ArrayReplyStatus::SendFailed) {
+        failure = reply.errorText;
+    } else if (reply.status != ArrayReplyStatus::NotBlock) {
+        MsgBox(reply.errorText, vbInformation);
+        failure = kTransferFailed;
+    }
+
+    WaitSeconds(0.1f);
+    SendCommand(0, QStringLiteral("*cls"));
+    SendCommand(0, QStringLiteral("*cls"));
+    ReadErrorQueue();
+    Status(status, failure.isEmpty() ? kReady : failure);
+}
+
+EutScalarTexts MeasureScalarData(int phase)
+{
+    phase = std::clamp(phase, 0, 2);
+    static const char *const masks[6] = {"##0.00", "##0.000", "###0.0", "##0.00", "0.000", "##0.00"};
+    EutScalarTexts out;
+    auto put = [&out](int i, double value, const char *mask) {
+        out.Values[size_t(i)] = FormatLocaleNumber(value, QString::fromLatin1(mask));
+    };
+    if (gInterfaceType == IF_SIMULATION) {
+        out.Frequency = FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz");
+        const PhaseSettingsRec &p = gSteadyState.Phase[size_t(phase)];
+        const bool on = gSteadyState.OutputOn != 0;
+        const double v = p.Voltage, i = p.CurrentLimit;
+        const double values[6] = {on ? v : 0.05, on ? i * 0.7 : 0.0, on ? v * i * 0.7 + 10.0 * phase : 0.0,
+                                  on ? 2 * i : 0.15, on ? 0.7 : 1.0,  on ? 2.3 : 0.0};
+        for (int k = 0; k < 6; ++k)
+            put(k, values[k], k == 2 ? "##0.00" : masks[k]);
+        return out;
+    }
+
+    if (phase == 0)
+        out.Frequency = FormatLocaleNumber(LeadingNumber(QuerySource(0, QStringLiteral("fetc:freq?"), 2)),
+                                           QStringLiteral("##0.0"));
+    if (!SendCommandChecked(0, PhaseSelect(phase)).isEmpty())
+        return out;
+    const bool advanced = gOptions[OPT_ADV] == 1;
+    const QString queries[6] = {
+        advanced ? QStringLiteral("fetc:volt:ac?") : QStringLiteral("meas:volt:ac?"),
+        QStringLiteral("fetc:curr:ac?"),
+        QStringLiteral("fetc:pow:ac:app?"),
+        QStringLiteral("fetc:curr:ampl:max?"),
+        QStringLiteral("fetc:pow:ac:pfac?"),
+        QStringLiteral("fetc:curr:harm:thd?"),
+    };
+    for (int k = 0; k < 6; ++k) {
+        if (k == 5 && !advanced)
+            break;
+        put(k, LeadingNumber(QuerySource(0, queries[k], 2)), masks[k]);
+    }
+    return out;
+}
+
+void Measure_Harm_Data(HarmonicValues &spectrum, int phase)
+{
+    phase = std::clamp(phase, 0, 2);
+    if (gInterfaceType == IF_SIMULATION) {
+        const float i = gSteadyState.Phase[size_t(phase)].CurrentLimit;
+        spectrum[0] = 0;
+        spectrum[1] = i * 0.8f;
+        for (int n = 2; n <= kHarmonicLast; ++n) {
+            const float scale = n % 2 == 0 ? 0.001f : 10 * 0.001f;
+            spectrum[size_t(n)] = Random01() * float(50 - n) * scale * i;
+        }
+        return;
+    }
+    const QString reply = QuerySource(
+        0, QStringLiteral("inst:nsel ") + QString::number(phase + 1) + QStringLiteral(";:fetc:arr:curr:harm?"), 2);
+    if (!reply.isEmpty())
+        StoreHarmonicReply(reply, spectrum);
+}

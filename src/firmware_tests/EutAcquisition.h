@@ -1,0 +1,62 @@
+// What the EUT measurement panel reads from the source, phase by phase: a voltage or current
+// record of the digitiser, the scalar readings and the current harmonic amplitudes; and, without
+// a link, the made-up values the panel shows in simulation. No window here: progress texts go to
+// the caller's status callback.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <span>
+
+#include "measure/HarmonicData.h"
+
+struct PhaseSettingsRec;
+
+using EutStatus = std::function<void(const QString &)>;
+
+// Largest record: 16 blocks of 256 samples.
+constexpr int kEutMaxBlocks = 16;
+
+// 256-sample blocks that cover at least one period: whole part of (3906.25 / (P x F)) + 1, at
+// sample period P (microseconds) and frequency F (hertz), held to 1..16 (16 when P or F is not
+// above 0).
+int EutDisplayBlocks(float periodUs, float frequency);
+
+// "fetc:arr:volt?" or "fetc:arr:curr?", followed by " offset,blocks" unless 16 blocks from
+// offset 0 are fetched.
+QString EutFetchQuery(bool current, int blocks, int bufferOffset);
+
+// One record of a phase's voltage (current false) or current into samples[0 .. 256 x blocks -
+// 1]. With a link: arms the digitiser first when arm is set ("trig:sync:sour phase",
+// "trig:sync:phas 0" unless in DC mode, "trig:acq:sour sync", "init:seq3" and the record's
+// time), selects the phase, fetches the block and decodes it; a reply that is not a whole block
+// leaves the samples as they were. Without a link it makes the record up from the programmed
+// output. Failures are shown (message box, status text); the caller goes on.
+void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool current, int phase,
+                     const EutStatus &status);
+
+// The made-up record of a phase without a link: the programmed sine (voltage, or current limit
+// 45 degrees later) after the trigger offset's zeros while the output is on, noise of +-0.25
+// while it is off.
+void SimulateEutRecord(std::span<float> samples, int blocks, bool current, const PhaseSettingsRec &phase);
+
+// The scalar readings of one phase as the panel's boxes show them. An empty text leaves its box
+// as it is.
+struct EutScalarTexts {
+    QString Frequency;
+    // Volts, amperes, VA, peak current, power factor, current THD.
+    std::array<QString, 6> Values;
+};
+
+// Reads phase (0..2): with a link "fetc:freq?" (phase 0 only), the phase selection and the six
+// readings ("meas:volt:ac?", or "fetc:volt:ac?" with the advanced-features option, then
+// "fetc:curr:ac?", "fetc:pow:ac:app?", "fetc:curr:ampl:max?", "fetc:pow:ac:pfac?" and, with the
+// option, "fetc:curr:harm:thd?"); a refused phase selection leaves the readings empty. An empty
+// or non-numeric reply reads 0. Without a link, values made up from the programmed output.
+EutScalarTexts MeasureScalarData(int phase);
+
+// The current harmonic amplitudes 0..50 of phase: with a link "inst:nsel n;:fetc:arr:curr:harm?"
+// (an empty reply keeps the array; a short one repeats its last value); without one, made up
+// from the phase's current limit.
+void Measure_Harm_Data(HarmonicValues &spectrum, int phase);

@@ -1,0 +1,83 @@
+// Limits and verdicts of the EUT measurement panel.
+#include "firmware_tests/EutLimits.h"
+
+#include <cmath>
+
+#include "link/CommandLayer.h"
+#include "link/Helpers.h"
+#include "platform/IniFile.h"
+
+namespace {
+// Keys 2..50 have always been read into a 20-character buffer.
+constexpr int kShortLimitBuffer = 20;
+}
+
+DistortionLimits ReadDistortionLimits(const QString &path, const QString &section)
+{
+    DistortionLimits limits;
+    limits.Ithd = ReadIniString(path, section, QStringLiteral("Ithd"), QStringLiteral("12.0")).trimmed();
+    for (int n = 1; n <= kEutHarmonics; ++n) {
+        const QString key = QStringLiteral("IHarmLimit_") + QString::number(n);
+        const QString text = ReadIniString(path, section, key, QStringLiteral(" "),
+                                           n == 1 ? kIniBufferSize : kShortLimitBuffer)
+                                 .trimmed();
+        limits.Harmonic[size_t(n)] = FormatLocaleNumber(LeadingNumber(text), QStringLiteral("##0.00"));
+    }
+    return limits;
+}
+
+float HarmonicPercent(std::span<const float> spectrum, int n)
+{
+    if (n < 0 || size_t(n) >= spectrum.size() || spectrum.size() < 2 || spectrum[1] == 0.0f)
+        return 0;
+    return spectrum[size_t(n)] * 100.0f / spectrum[1];
+}
+
+HarmonicVerdict JudgeHarmonic(float percent, float limit)
+{
+    if (limit == 0.0f)
+        return HarmonicVerdict::None;
+    return percent > limit ? HarmonicVerdict::Fail : HarmonicVerdict::Pass;
+}
+
+QString HarmonicVerdictText(HarmonicVerdict v)
+{
+    switch (v) {
+    case HarmonicVerdict::Pass:
+        return QStringLiteral("Pass");
+    case HarmonicVerdict::Fail:
+        return QStringLiteral("Fail");
+    default:
+        return QStringLiteral(" ");
+    }
+}
+
+bool CurrentThdFails(float limit, std::span<const float> thds)
+{
+    const float l = std::fabs(limit);
+    if (!(l > 0))
+        return false;
+    for (float thd : thds)
+        if (thd > l)
+            return true;
+    return false;
+}
+
+float VaUnbalanceLimit(float totalVa)
+{
+    const double s = totalVa;
+    double limit;
+    if (s < 1000)
+        limit = 0.2 * s;
+    else if (s < 4000)
+        limit = 200 + (s - 1000) * 210 / 3000;
+    else if (s < 12000)
+        limit = 410 + (s - 4000) * 250 / 8000;
+    else if (s < 21000)
+        limit = 660 + (s - 12000) * 170 / 9000;
+    else if (s <= 30000)
+        limit = 830 + (s - 21000) * 170 / 9000;
+    else
+        limit = 0.033 * s;
+    return float(limit);
+}

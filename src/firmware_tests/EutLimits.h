@@ -1,0 +1,48 @@
+// Limits and verdicts of the EUT measurement panel: the distortion limits file (one section a
+// power group: the current-THD limit and a limit a current harmonic in percent of the
+// fundamental), the per-harmonic and THD judgements, and the VA-unbalance curve. No window here.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <span>
+
+// Harmonics judged: 1 (the fundamental) to 50.
+constexpr int kEutHarmonics = 50;
+
+// Verdict colours: a failed box, the unbalance box when it passes or is not judged, a failed
+// harmonic cell.
+inline QColor EutFailColour() { return QColor(255, 128, 128); }
+inline QColor EutUnbalanceColour() { return QColor(255, 255, 192); }
+inline QColor EutHarmonicFailColour() { return QColor(255, 0, 0); }
+
+// One power group's section of a distortion limits file as the panel shows it.
+struct DistortionLimits {
+    QString Ithd;                                    // the THD limit text, trimmed, unconverted
+    std::array<QString, kEutHarmonics + 1> Harmonic; // 1..50: limit texts, "##0.00" in the locale
+};
+
+// Reads section of the INI file at path: Ithd (default "12.0"), IHarmLimit_1 (255-character
+// buffer) and IHarmLimit_2..50 (20-character buffer, so at most 19 characters), each default
+// " ". A harmonic limit is its leading number with a point (0 when none), shown with "##0.00".
+// A missing file or section gives the defaults.
+DistortionLimits ReadDistortionLimits(const QString &path, const QString &section);
+
+// Harmonic n in percent of the fundamental (spectrum[1]); 0 when the fundamental is 0.
+float HarmonicPercent(std::span<const float> spectrum, int n);
+
+enum class HarmonicVerdict { None, Pass, Fail };
+// A limit of 0 judges nothing; above 0 a percentage greater than the limit fails.
+HarmonicVerdict JudgeHarmonic(float percent, float limit);
+// " ", "Pass" or "Fail".
+QString HarmonicVerdictText(HarmonicVerdict v);
+
+// True when any of the phases' current THD is greater than |limit|; a limit not above 0 judges
+// nothing (false).
+bool CurrentThdFails(float limit, std::span<const float> thds);
+
+// The largest acceptable VA unbalance at a total apparent power of totalVa: piecewise linear up
+// to 30000 VA (200 VA at 1000, 410 at 4000, 660 at 12000, 830 at 21000, 1000 at 30000), 0.033 x
+// total above it. Single precision.
+float VaUnbalanceLimit(float totalVa);

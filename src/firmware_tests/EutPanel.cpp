@@ -1,0 +1,659 @@
+// The EUT measurement panel: its pages, the acquisition that fills them, the verdicts, the
+// measurement file and the graphs and grids.
+#include "firmware_tests/EutPanel.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <optional>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "firmware_tests/EutAcquisition.h"
+#include "firmware_tests/EutLimits.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/SampleArrays.h"
+#include "measure/Globals.h"
+#include "measure/TraceGraph.h"
+#include "platform/DataFile.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "shell/Settings.h"
+
+namespace {
+
+constexpr int kSpectrumPoints = 25;
+constexpr int kGridColumns = 5;
+constexpr float kUnbalanceFloorVa = 30;
+constexpr int kTwipsPerPixel = 15;
+
+// Blocks of the present sample period and frequency (an unset period counts as 31.2 us).
+int PresentBlocks()
+{
+    return EutDisplayBlocks(gWaveAcquisition.Period != 0 ? gWaveAcquisition.Period : 31.2f, gSteadyState.Frequency);
+}
+
+QString PhaseName(int phase)
+{
+    return QStringLiteral("Phase ") + QChar(u'A' + phase);
+}
+
+QLineEdit *Box(QWidget *parent, const QString &name, const QString &text, bool locked = true)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setReadOnly(locked);
+    box->setAlignment(Qt::AlignRight);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+void SetBoxColour(QLineEdit *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+QColor ButtonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+// The hourglass for as long as it lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(std::move(host))
+{
+    setObjectName(QStringLiteral("EutPanel"));
+    if (mHost.limitsFile.isEmpty())
+        mHost.limitsFile = ProgramFolder() + QStringLiteral("/MS704_Distortion_Limits.ini");
+    if (!mHost.limitsSection)
+        mHost.limitsSection = [](int g) { return QStringLiteral("MS704_Group_") + QString::number(g); };
+    if (!mHost.measFolder)
+        mHost.measFolder = [] { return ProgramFolder() + QStringLiteral("/Reports"); };
+    if (!mHost.measFileName)
+        mHost.measFileName = [](int i) { return QStringLiteral("MeasData_") + TestFrequencyName(i) + QStringLiteral(".txt"); };
+    if (!mHost.testFrequencyIndex)
+        mHost.testFrequencyIndex = [] { return 2; };
+    if (!mHost.updateAllPhases)
+        mHost.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
+
+    auto *outer = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
+    cmdUpdateMeas = new QPushButton(QStringLiteral("Update"), this);
+    cmdUpdateMeas->setObjectName(QStringLiteral("cmdUpdateMeas"));
+    cmdDispSettings = new QPushButton(QStringLiteral("Settings"), this);
+    cmdDispSettings->setObjectName(QStringLiteral("cmdDispSettings"));
+    cmdDispSettings->setEnabled(false);
+    buttons->addWidget(cmdUpdateMeas);
+    buttons->addWidget(cmdDispSettings);
+    buttons->addStretch();
+    outer->addLayout(buttons);
+
+    tabLoadMeas = new QTabBar(this);
+    tabLoadMeas->setObjectName(QStringLiteral("tabLoadMeas"));
+    for (const char *caption : {"Parameters", "Waveforms", "Curr Graph", "Curr Spectrum"})
+        tabLoadMeas->addTab(QString::fromLatin1(caption));
+    outer->addWidget(tabLoadMeas);
+    for (int i = 0; i < 4; ++i) {
+        fraMeas[size_t(i)] = new QWidget(this);
+        fraMeas[size_t(i)]->setObjectName(QStringLiteral("fraMeas_%1").arg(i + 1));
+        outer->addWidget(fraMeas[size_t(i)], 1);
+    }
+
+    BuildParametersPage(fraMeas[0]);
+    std::array<QWidget *, 3> displays{};
+    for (int p = 0; p < 3; ++p) {
+        pegoCurrent[size_t(p)] = new GraphControl(fraMeas[1]);
+        pegoCurrent[size_t(p)]->setObjectName(QStringLiteral("pegoCurrent_%1").arg(p));
+        displays[size_t(p)] = pegoCurrent[size_t(p)];
+    }
+    BuildPhasePage(fraMeas[1], fraDispWave, optPhsWave, "optPhsWave", displays);
+    fraDispWave->setObjectName(QStringLiteral("fraDispWave"));
+    for (int p = 0; p < 3; ++p) {
+        pegoSpectrum[size_t(p)] = new GraphControl(fraMeas[2]);
+        pegoSpectrum[size_t(p)]->setObjectName(QStringLiteral("pegoSpectrum_%1").arg(p));
+        displays[size_t(p)] = pegoSpectrum[size_t(p)];
+    }
+    BuildPhasePage(fraMeas[2], fraDispSpectrum, optPhsSpectrum, "optPhsSpectrum", displays);
+    fraDispSpectrum->setObjectName(QStringLiteral("fraDispSpectrum"));
+    for (int p = 0; p < 3; ++p) {
+        grdSpectrum[size_t(p)] = new SpreadGrid(fraMeas[3]);
+        grdSpectrum[size_t(p)]->setObjectName(QStringLiteral("grdSpectrum_%1").arg(p));
+        grdSpectrum[size_t(p)]->SetMaxCols(kGridColumns);
+        grdSpectrum[size_t(p)]->SetMaxRows(kEutHarmonics);
+        displays[size_t(p)] = grdSpectrum[size_t(p)];
+    }
+    BuildPhasePage(fraMeas[3], fraDispTable, optPhsTable, "optPhsTable", displays);
+    fraDispTable->setObjectName(QStringLiteral("fraDispTable"));
+
+    connect(tabLoadMeas, &QTabBar::currentChanged, this, &EutPanel::ShowTab);
+    ShowTab(0);
+    connect(cmdUpdateMeas, &QPushButton::clicked, this, [this] { AcquireMeasData(mHost.updateAllPhases()); });
+    connect(cmdFileRead, &QPushButton::clicked, this, [this] { LoadMeasData(mHost.testFrequencyIndex()); });
+    connect(cmdDispSettings, &QPushButton::clicked, this, [this] {
+        if (mHost.settingsRequested)
+            mHost.settingsRequested(tabLoadMeas->currentIndex());
+    });
+    connect(cmdVHarmonics, &QPushButton::clicked, this, [this] {
+        if (mHost.voltageHarmonicsRequested)
+            mHost.voltageHarmonicsRequested();
+    });
+}
+
+void EutPanel::BuildParametersPage(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    lblPhases = new QLabel(QStringLiteral("Phs A        Phs B        Phs C"), page);
+    lblPhases->setObjectName(QStringLiteral("lblPhases"));
+    lblPhases->setAlignment(Qt::AlignCenter);
+    grid->addWidget(lblPhases, 0, 1, 1, 3);
+    struct Row {
+        const char *caption;
+        const char *name;
+        std::array<QLineEdit *, 3> *boxes;
+        const char *initial;
+    };
+    std::array<QLineEdit *, 3> power{};
+    const Row rows[] = {
+        {"Volt RMS (V):", "txtVoltRMS", &txtVoltRMS, "0.0"},
+        {"Current RMS (A):", "txtCurrRMS", &txtCurrRMS, "0.0"},
+        {"App. Power (VA):", "txtPowerLev", &power, "0.0"},
+        {"Inrush Current (A):", "txtInrush", &txtInrush, "0.0"},
+        {"Power Factor:", "txtPowerFactor", &txtPowerFactor, "0.00"},
+        {"Current Distortion (%):", "txtCurrDistortion", &txtCurrDistortion, "0.00"},
+    };
+    int r = 1;
+    for (const Row &row : rows) {
+        auto *label = new QLabel(QString::fromLatin1(row.caption), page);
+        grid->addWidget(label, r, 0);
+        if (QLatin1String(row.name) == QLatin1String("txtCurrDistortion")) {
+            lblCurrDistortion = label;
+            label->setObjectName(QStringLiteral("lblCurrDistortion"));
+        }
+        for (int p = 0; p < 3; ++p) {
+            QLineEdit *box = Box(page, QStringLiteral("%1_%2").arg(QLatin1String(row.name)).arg(p),
+                                 QString::fromLatin1(row.initial));
+            (*row.boxes)[size_t(p)] = box;
+            grid->addWidget(box, r, 1 + p);
+        }
+        ++r;
+    }
+    for (int p = 0; p < 3; ++p)
+        txtPowerLev[size_t(p)] = power[size_t(p)];
+
+    grid->addWidget(new QLabel(QStringLiteral("Freq."), page), 0, 4);
+    txtFreqMeas = Box(page, QStringLiteral("txtFreqMeas"), QStringLiteral("0.0"));
+    grid->addWidget(txtFreqMeas, 1, 4);
+    lblUnBal = new QLabel(QStringLiteral("Total VA       Unbal."), page);
+    lblUnBal->setObjectName(QStringLiteral("lblUnBal"));
+    grid->addWidget(lblUnBal, 2, 4, 1, 2);
+    txtVATotal = Box(page, QStringLiteral("txtVATotal"), QStringLiteral("0.0"));
+    grid->addWidget(txtVATotal, 3, 4);
+    txtPowerLev[3] = Box(page, QStringLiteral("txtPowerLev_3"), QStringLiteral("0.0"));
+    txtPowerLev[3]->setAlignment(Qt::AlignCenter);
+    SetBoxColour(txtPowerLev[3], EutUnbalanceColour());
+    grid->addWidget(txtPowerLev[3], 3, 5);
+    lblCDistLimit = new QLabel(QStringLiteral("Limit (%)       P/F"), page);
+    lblCDistLimit->setObjectName(QStringLiteral("lblCDistLimit"));
+    grid->addWidget(lblCDistLimit, 5, 4, 1, 2);
+    txtCDistLimit = Box(page, QStringLiteral("txtCDistLimit"), QStringLiteral("0.0"), false);
+    grid->addWidget(txtCDistLimit, 6, 4);
+    txtCDistResult = Box(page, QStringLiteral("txtCDistResult"), QStringLiteral("Pass"));
+    txtCDistResult->setAlignment(Qt::AlignCenter);
+    grid->addWidget(txtCDistResult, 6, 5);
+
+    cmdFileRead = new QPushButton(QStringLiteral("File Read"), page);
+    cmdFileRead->setObjectName(QStringLiteral("cmdFileRead"));
+    cmdVHarmonics = new QPushButton(QStringLiteral("Display Volt Harm."), page);
+    cmdVHarmonics->setObjectName(QStringLiteral("cmdVHarmonics"));
+    cmdVHarmonics->setToolTip(QStringLiteral("Display voltage harmonics measurement screen"));
+    grid->addWidget(cmdFileRead, 7, 1);
+    grid->addWidget(cmdVHarmonics, 7, 2, 1, 2);
+}
+
+void EutPanel::BuildPhasePage(QWidget *page, QGroupBox *&selector, std::array<QRadioButton *, 3> &options,
+                              const char *optionName, const std::array<QWidget *, 3> &displays)
+{
+    auto *layout = new QHBoxLayout(page);
+    for (QWidget *d : displays)
+        layout->addWidget(d, 1);
+    selector = new QGroupBox(QStringLiteral("Phase:"), page);
+    auto *column = new QVBoxLayout(selector);
+    for (int p = 0; p < 3; ++p) {
+        options[size_t(p)] = new QRadioButton(QString(QChar(u'A' + p)), selector);
+        options[size_t(p)]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(optionName)).arg(p));
+        column->addWidget(options[size_t(p)]);
+        connect(options[size_t(p)], &QRadioButton::toggled, this, [displays, p](bool on) {
+            if (!on)
+                return;
+            for (int k = 0; k < 3; ++k)
+                displays[size_t(k)]->setVisible(k == p);
+            if (auto *graph = qobject_cast<GraphControl *>(displays[size_t(p)]))
+                graph->Redraw();
+        });
+    }
+    layout->addWidget(selector);
+    options[0]->setChecked(true);
+    for (int k = 1; k < 3; ++k)
+        displays[size_t(k)]->setVisible(false);
+}
+
+void EutPanel::ShowTab(int tab)
+{
+    for (int i = 0; i < 4; ++i)
+        fraMeas[size_t(i)]->setVisible(i == tab);
+    cmdDispSettings->setEnabled(tab == 1 || tab == 2);
+}
+
+void EutPanel::Status(const QString &text) const
+{
+    if (mHost.status)
+        mHost.status(text);
+}
+
+void EutPanel::InitialiseDisplays()
+{
+    if (gOptions[OPT_ADV] == 1) {
+        const int points = kSamplesPerBlock * PresentBlocks();
+        for (int p = 0; p < 3; ++p)
+            SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, points);
+        ClearWaveformGraphs();
+        for (int p = 0; p < 3; ++p)
+            SetupSpectrumGraph(*pegoSpectrum[size_t(p)], p, 2, kSpectrumPoints, gHarmGraphSettings.Grid,
+                               gHarmGraphSettings.Color[0], gHarmGraphSettings.Color[1],
+                               gHarmGraphSettings.YScale[0] == 0, float(gHarmGraphSettings.YMaximum[0]));
+        RefreshSpectrumGraphs();
+        for (SpreadGrid *g : grdSpectrum)
+            SetupSpectrumGrid(*g);
+        tabLoadMeas->show();
+    } else {
+        for (QWidget *w : QList<QWidget *>{lblCurrDistortion, lblCDistLimit, txtCDistLimit, txtCDistResult})
+            w->hide();
+        for (QLineEdit *box : txtCurrDistortion)
+            box->hide();
+        tabLoadMeas->setCurrentIndex(0);
+        tabLoadMeas->hide();
+    }
+}
+
+void EutPanel::ShowPhaseDisplays(bool show)
+{
+    for (QGroupBox *f : {fraDispTable, fraDispWave, fraDispSpectrum})
+        f->setVisible(show);
+    if (!show) {
+        optPhsTable[0]->setChecked(true);
+        optPhsWave[0]->setChecked(true);
+        optPhsSpectrum[0]->setChecked(true);
+    }
+    for (int p = 1; p < 3; ++p) {
+        grdSpectrum[size_t(p)]->setVisible(show && optPhsTable[size_t(p)]->isChecked());
+        pegoCurrent[size_t(p)]->setVisible(show && optPhsWave[size_t(p)]->isChecked());
+        pegoSpectrum[size_t(p)]->setVisible(show && optPhsSpectrum[size_t(p)]->isChecked());
+    }
+}
+
+QString EutPanel::MeasFilePath(int index) const
+{
+    return mHost.measFolder() + QLatin1Char('/') + mHost.measFileName(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Acquisition
+// ---------------------------------------------------------------------------------------------
+
+void EutPanel::FailAcquisition(const QString &description)
+{
+    MsgBox(QStringLiteral("Error in AcquireMeasData\r\n") + description, vbCritical);
+}
+
+void EutPanel::AcquireMeasData(bool allPhases)
+{
+    // A second acquisition started from inside this one's waits would mix its records into ours.
+    if (mAcquiring)
+        return;
+    mAcquiring = true;
+    QPointer<EutPanel> alive(this);
+    auto done = qScopeGuard([&] {
+        if (alive)
+            mAcquiring = false;
+    });
+    std::optional<WaitCursor> hourglass(std::in_place);
+    if (mHost.beforeAcquire)
+        mHost.beforeAcquire();
+
+    const int index = mHost.testFrequencyIndex();
+    const QString folder = mHost.measFolder();
+    const QString path = MeasFilePath(index);
+    if (!QFileInfo(folder).isDir()) {
+        hourglass.reset();
+        FailAcquisition(QStringLiteral("Path not found: ") + folder);
+        return;
+    }
+
+    if (gInterfaceType != IF_SIMULATION) {
+        const QString reply = QuerySource(0, QStringLiteral("freq?"), 2);
+        if (!reply.isEmpty())
+            gSteadyState.Frequency = float(LeadingNumber(reply));
+    }
+    if (gWaveAcquisition.Period == 0)
+        gWaveAcquisition.Period = 31.2f;
+    const int blocks = EutDisplayBlocks(gWaveAcquisition.Period, gSteadyState.Frequency);
+    const int n = kSamplesPerBlock * blocks;
+    const int phases = allPhases ? 3 : 1;
+    const auto status = [this](const QString &t) { Status(t); };
+
+    if (gOptions[OPT_ADV] == 1) {
+        // Every phase's records come from the one acquisition armed for phase A.
+        for (int p = 0; p < phases; ++p) {
+            CaptureWaveform(VoltageSamples, blocks, p == 0, false, p, status);
+            if (!alive)
+                return;
+            CaptureWaveform(CurrentSamples, blocks, false, true, p, status);
+            if (!alive)
+                return;
+            std::vector<float> &data = PhaseWaveformData[size_t(p)];
+            std::copy_n(VoltageSamples.begin(), n, data.begin());
+            std::copy_n(CurrentSamples.begin(), n, data.begin() + n);
+            ShowWaveform(p, n);
+        }
+        for (int p = 0; p < phases; ++p) {
+            Measure_Harm_Data(PhaseCurrentSpectrum[size_t(p)], p);
+            if (!alive)
+                return;
+            Display_Spectrum_Graph(*pegoSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)], p, 0);
+            Display_Spectrum_Grid(*grdSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)]);
+        }
+    }
+    if (allPhases) {
+        MeasureAllScalars();
+    } else {
+        ApplyScalars(0, MeasureScalarData(0));
+    }
+    if (!alive)
+        return;
+
+    EvaluateCurrentThd(allPhases);
+    if (mHost.afterEvaluate)
+        mHost.afterEvaluate();
+
+    QString error;
+    const bool written = WriteDataFile(path, EutFileText(CurrentMeasurement()), error);
+    hourglass.reset();
+    if (!written)
+        FailAcquisition(error);
+}
+
+void EutPanel::ApplyScalars(int phase, const EutScalarTexts &texts)
+{
+    if (!texts.Frequency.isEmpty())
+        txtFreqMeas->setText(texts.Frequency);
+    QLineEdit *const boxes[6] = {txtVoltRMS[size_t(phase)],     txtCurrRMS[size_t(phase)],
+                                 txtPowerLev[size_t(phase)],    txtInrush[size_t(phase)],
+                                 txtPowerFactor[size_t(phase)], txtCurrDistortion[size_t(phase)]};
+    for (int k = 0; k < 6; ++k)
+        if (!texts.Values[size_t(k)].isEmpty())
+            boxes[k]->setText(texts.Values[size_t(k)]);
+}
+
+void EutPanel::MeasureAllScalars()
+{
+    QPointer<EutPanel> alive(this);
+    float largest = 0, smallest = 999999, sum = 0;
+    for (int p = 0; p < 3; ++p) {
+        const EutScalarTexts texts = MeasureScalarData(p);
+        if (!alive)
+            return;
+        ApplyScalars(p, texts);
+        const float va = ParseSingle(txtPowerLev[size_t(p)]->text());
+        largest = std::max(largest, va);
+        smallest = std::min(smallest, va);
+        sum += va;
+    }
+    txtVATotal->setText(FormatLocaleNumber(sum, QStringLiteral("####0.0")));
+    if (sum >= kUnbalanceFloorVa) {
+        const float unbalance = largest - smallest;
+        SetBoxColour(txtPowerLev[3], unbalance > VaUnbalanceLimit(sum) ? EutFailColour() : EutUnbalanceColour());
+        txtPowerLev[3]->setText(FormatLocaleNumber(unbalance * 100 / sum, QStringLiteral("#0.00")) + QStringLiteral(" %"));
+    } else {
+        SetBoxColour(txtPowerLev[3], EutUnbalanceColour());
+        txtPowerLev[3]->setText(QStringLiteral("-- %"));
+    }
+}
+
+void EutPanel::ShowWaveform(int phase, int points)
+{
+    GraphControl &graph = *pegoCurrent[size_t(phase)];
+    // Graphs set up for another record length would show this one against the wrong time axis.
+    if (graph.SeriesCount() != 2 || mGraphPoints != points) {
+        for (int p = 0; p < 3; ++p)
+            SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, points);
+    }
+    const std::vector<float> &data = PhaseWaveformData[size_t(phase)];
+    graph.SetSeriesData(0, std::span<const float>(data).first(size_t(points)));
+    graph.SetSeriesData(1, std::span<const float>(data).subspan(size_t(points), size_t(points)));
+    graph.Redraw();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Verdicts and limits
+// ---------------------------------------------------------------------------------------------
+
+void EutPanel::EvaluateCurrentThd(bool allPhases)
+{
+    txtCDistResult->setText(QStringLiteral("Pass"));
+    SetBoxColour(txtCDistResult, ButtonFace());
+    std::array<float, 3> thds{};
+    const int phases = allPhases ? 3 : 1;
+    for (int p = 0; p < phases; ++p)
+        thds[size_t(p)] = ParseSingle(txtCurrDistortion[size_t(p)]->text());
+    if (CurrentThdFails(ParseSingle(txtCDistLimit->text()), std::span<const float>(thds).first(size_t(phases)))) {
+        txtCDistResult->setText(QStringLiteral("Fail"));
+        SetBoxColour(txtCDistResult, EutFailColour());
+    }
+}
+
+void EutPanel::LoadDistortionLimits(int group)
+{
+    const DistortionLimits limits = ReadDistortionLimits(mHost.limitsFile, mHost.limitsSection(group));
+    txtCDistLimit->setText(limits.Ithd);
+    for (SpreadGrid *grid : grdSpectrum)
+        for (int n = 1; n <= kEutHarmonics; ++n)
+            grid->SetText(4, n, limits.Harmonic[size_t(n)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measurement file
+// ---------------------------------------------------------------------------------------------
+
+EutMeasurement EutPanel::CurrentMeasurement() const
+{
+    EutMeasurement m;
+    m.Summary = {txtFreqMeas->text(), txtVATotal->text(), txtPowerLev[3]->text(), txtCDistLimit->text(),
+                 txtCDistResult->text()};
+    for (int p = 0; p < 3; ++p) {
+        const size_t i = size_t(p);
+        m.Scalars[i] = {txtVoltRMS[i]->text(), txtCurrRMS[i]->text(), txtPowerLev[i]->text(),
+                        txtInrush[i]->text(), txtPowerFactor[i]->text(), txtCurrDistortion[i]->text(), QString()};
+        m.Waveform[i] = PhaseWaveformData[i];
+        m.Spectrum[i] = PhaseCurrentSpectrum[i];
+    }
+    return m;
+}
+
+void EutPanel::LoadMeasData(int index)
+{
+    const QString name = mHost.measFileName(index);
+    const QString path = MeasFilePath(index);
+    // The name must match exactly, letter case included.
+    if (!QFileInfo(path).isFile()) {
+        MsgBox(QStringLiteral("File ") + name + QStringLiteral(" not found.\r\n")
+                   + QStringLiteral("Run test or acquire measurement data\r\n")
+                   + QStringLiteral("before attempting to load file.\r\nOperation aborted."),
+               vbCritical);
+        return;
+    }
+    QByteArray bytes;
+    QString error;
+    if (!ReadDataFile(path, bytes, error)) {
+        MsgBox(QStringLiteral("File ") + name + QStringLiteral(" could not be read.\r\n") + error, vbCritical);
+        return;
+    }
+    const bool advanced = gOptions[OPT_ADV] == 1;
+    EutMeasurement m = CurrentMeasurement();
+    const bool whole = ReadEutFile(bytes, m, advanced, error);
+
+    txtFreqMeas->setText(m.Summary[0]);
+    txtVATotal->setText(m.Summary[1]);
+    txtPowerLev[3]->setText(m.Summary[2]);
+    txtCDistLimit->setText(m.Summary[3]);
+    txtCDistResult->setText(m.Summary[4]);
+    for (int p = 0; p < 3; ++p) {
+        EutScalarTexts texts;
+        std::copy_n(m.Scalars[size_t(p)].begin(), 6, texts.Values.begin());
+        for (QString &t : texts.Values)
+            if (t.isEmpty())
+                t = QStringLiteral(" ");
+        ApplyScalars(p, texts);
+    }
+    if (advanced) {
+        const int n = kSamplesPerBlock * PresentBlocks();
+        for (int p = 0; p < 3; ++p) {
+            PhaseWaveformData[size_t(p)] = m.Waveform[size_t(p)];
+            PhaseCurrentSpectrum[size_t(p)] = m.Spectrum[size_t(p)];
+            ShowWaveform(p, n);
+            Display_Spectrum_Graph(*pegoSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)], p, 0);
+            Display_Spectrum_Grid(*grdSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)]);
+        }
+    }
+    if (!whole)
+        MsgBox(QStringLiteral("File ") + name + QStringLiteral(" could not be read completely:\r\n") + error,
+               vbExclamation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphs and grids
+// ---------------------------------------------------------------------------------------------
+
+void EutPanel::SetupWaveformGraph(GraphControl &graph, int phase, int subsets, int points)
+{
+    const WaveGraphSettingsRec &w = gWaveGraphSettings;
+    const TraceAxis volts{w.YScale[0] != 0, w.Color[0], w.YMaximum[0]};
+    const TraceAxis amps{w.YScale[1] != 0, w.Color[1], w.YMaximum[1]};
+    SetupTraceGraph(graph, subsets, points, w.Grid, volts, amps, gWaveAcquisition.Period, gWaveAcquisition.Offset);
+    graph.SetTitles(PhaseName(phase), QString());
+    graph.ShowRightAxis(subsets > 1);
+    mGraphPoints = points;
+}
+
+void EutPanel::ClearWaveformGraphs()
+{
+    const int n = kSamplesPerBlock * PresentBlocks();
+    for (int p = 0; p < 3; ++p) {
+        std::fill(PhaseWaveformData[size_t(p)].begin(), PhaseWaveformData[size_t(p)].end(), 0.0f);
+        SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, n);
+        ShowWaveform(p, n);
+    }
+}
+
+void EutPanel::SetupSpectrumGraph(GraphControl &graph, int phase, int subsets, int points, int grid, int oddColour,
+                                  int evenColour, bool automatic, float maximum)
+{
+    graph.ResetGraph();
+    graph.SetFontFamily(QStringLiteral("Arial"));
+    graph.SetTitles(PhaseName(phase), QString());
+    graph.SetScreenColours(Qt::white, Qt::black);
+    const QString names[2] = {QStringLiteral("Odd Harmonics"), QStringLiteral("Even Harmonics")};
+    const int colours[2] = {oddColour, evenColour};
+    QList<int> bars;
+    for (int s = 0; s < subsets && s < 2; ++s)
+        bars << graph.AddSeries(names[s], colours[s], Qt::SolidLine, GraphControl::LeftAxis,
+                                GraphControl::SeriesKind::Bars);
+    graph.GroupBars(bars);
+    graph.ShowLegend(true);
+    graph.SetXAxisLabel(QStringLiteral("Harmonics number"));
+    graph.SetYAxisLabel(GraphControl::LeftAxis, QStringLiteral("Amplitude"));
+    graph.SetGrid(grid);
+    QVector<double> positions;
+    QStringList labels;
+    for (int i = 0; i < points; ++i) {
+        positions << double(i);
+        labels << (i == 0 ? QStringLiteral("Fund") : QString::number(2 * i + 1));
+    }
+    graph.SetXTextLabels(positions, labels);
+    graph.SetXRange(-0.5, points - 0.5);
+    graph.SetYRange(GraphControl::LeftAxis, !automatic, 0, maximum);
+}
+
+void EutPanel::Display_Spectrum_Graph(GraphControl &graph, const HarmonicValues &spectrum, int phase, int mode)
+{
+    const HarmGraphSettingsRec &h = gHarmGraphSettings;
+    if (mode != 0 && mode != 1)
+        return;
+    const int k = mode;
+    SetupSpectrumGraph(graph, phase, 2, kSpectrumPoints, h.Grid, h.Color[size_t(2 * k)], h.Color[size_t(2 * k + 1)],
+                       h.YScale[size_t(k)] == 0, float(h.YMaximum[size_t(k)]));
+    // In relative mode every bar is a percentage of the fundamental, unless there is none.
+    const float scale = mode == 1 && spectrum[1] != 0 ? spectrum[1] / 100 : 1.0f;
+    std::array<float, kSpectrumPoints> odd{}, even{};
+    for (int i = 0; i < kSpectrumPoints; ++i) {
+        odd[size_t(i)] = spectrum[size_t(2 * i + 1)] / scale;
+        even[size_t(i)] = spectrum[size_t(2 * i + 2)] / scale;
+    }
+    graph.SetSeriesData(0, odd);
+    graph.SetSeriesData(1, even);
+    graph.Redraw();
+}
+
+void EutPanel::RefreshSpectrumGraphs()
+{
+    for (int p = 0; p < 3; ++p) {
+        PhaseCurrentSpectrum[size_t(p)].fill(0);
+        Display_Spectrum_Graph(*pegoSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)], p, 0);
+    }
+}
+
+void EutPanel::SetupSpectrumGrid(SpreadGrid &grid)
+{
+    grid.SetMaxCols(kGridColumns);
+    grid.SetMaxRows(kEutHarmonics);
+    const double twips = double(grid.width()) * kTwipsPerPixel;
+    const double per = twips <= 5000 ? 5 * 116 : 5 * 144;
+    for (int c = 1; c <= kGridColumns; ++c)
+        grid.SetColWidth(c, twips / per);
+    grid.SetDecimalChar(QChar(gDecimalChar));
+    const char *const headers[kGridColumns] = {"Freq (Hz)", "Curr (A)", "% Fund", "Limit", "P/F"};
+    for (int c = 1; c <= kGridColumns; ++c)
+        grid.SetText(c, 0, QString::fromLatin1(headers[c - 1]));
+}
+
+void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &spectrum)
+{
+    const int rows = std::min(grid.MaxRows(), kEutHarmonics);
+    for (int n = 1; n <= rows; ++n) {
+        grid.SetText(1, n, FormatLocaleNumber(n * gSteadyState.Frequency, QStringLiteral("##0.0")));
+        grid.SetText(2, n, FormatLocaleNumber(spectrum[size_t(n)], QStringLiteral("#0.000")));
+        const float percent = HarmonicPercent(spectrum, n);
+        grid.SetText(3, n, FormatLocaleNumber(percent, QStringLiteral("#0.00")));
+        const HarmonicVerdict verdict = JudgeHarmonic(percent, ParseSingle(grid.Text(4, n)));
+        grid.SetText(5, n, HarmonicVerdictText(verdict));
+        grid.SetBackColor(5, n, verdict == HarmonicVerdict::Fail ? EutHarmonicFailColour() : QColor(Qt::white));
+    }
+}

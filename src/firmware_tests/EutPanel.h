@@ -1,0 +1,137 @@
+// The EUT measurement panel: scalar readings per phase ("Parameters"), each phase's voltage and
+// current waveform ("Waveforms"), its current harmonics as bars ("Curr Graph") and as a table
+// with limits and verdicts ("Curr Spectrum"). The MIL-STD-704 window and the test-table windows
+// each embed one and configure it through EutPanelHost: where its limits and measurement files
+// are, which test frequency is selected, and what the window does around an acquisition.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "firmware_tests/EutFile.h"
+#include "measure/HarmonicData.h"
+
+struct EutScalarTexts;
+class GraphControl;
+class QGroupBox;
+class QTabBar;
+class SpreadGrid;
+
+// What the host window tells the panel. Every member has a default that suits the MIL-STD-704
+// revision A to F window.
+struct EutPanelHost {
+    // The distortion limits file (default: the program folder's MS704_Distortion_Limits.ini) and
+    // the section of a power group (default "MS704_Group_" and the index).
+    QString limitsFile;
+    std::function<QString(int group)> limitsSection;
+    // Folder of the measurement files (default: the program folder's Reports folder) and the
+    // file's name for a test-frequency index (default "MeasData_", TestFrequencyName, ".txt").
+    std::function<QString()> measFolder;
+    std::function<QString(int index)> measFileName;
+    // The window's selected test-frequency index (default 2, 400 Hz).
+    std::function<int()> testFrequencyIndex;
+    // Whether "Update" measures all three phases (default: the source is in multi-phase mode).
+    std::function<bool()> updateAllPhases;
+    // Progress texts (the window's status bar); none by default.
+    std::function<void(const QString &)> status;
+    // Run before an acquisition (the window refreshes its selections) and after its evaluation
+    // (the window sends its own phase selection back to the source).
+    std::function<void()> beforeAcquire;
+    std::function<void()> afterEvaluate;
+    // "Settings" on the "Waveforms" (tab 1) or "Curr Graph" (tab 2) page; "Display Volt Harm.".
+    std::function<void(int tab)> settingsRequested;
+    std::function<void()> voltageHarmonicsRequested;
+};
+
+class EutPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit EutPanel(EutPanelHost host = {}, QWidget *parent = nullptr);
+
+    const EutPanelHost &Host() const { return mHost; }
+
+    // ---- What the window calls ----
+    // At the window's load: with the advanced-features option sets up and clears the graphs and
+    // sets up the grids; without it hides the distortion row and the page tabs.
+    void InitialiseDisplays();
+    // One acquisition at the selected test frequency: phase A, or all three phases (with the VA
+    // total and unbalance); evaluated and stored in the measurement file of that frequency.
+    void AcquireMeasData(bool allPhases);
+    // Loads the measurement file of a test-frequency index into the panel; a missing file is
+    // reported and changes nothing.
+    void LoadMeasData(int index);
+    // Reads one power group's THD limit and harmonic limits into the panel.
+    void LoadDistortionLimits(int group);
+    // Judges the current THD of phase A (or all phases) against the limit box.
+    void EvaluateCurrentThd(bool allPhases);
+    // Shows (or hides, selecting phase A) the phase selectors and the phase B and C displays.
+    void ShowPhaseDisplays(bool show);
+    // The measurement file's full path for a test-frequency index.
+    QString MeasFilePath(int index) const;
+    bool Acquiring() const { return mAcquiring; }
+
+    // ---- Graphs and grids ----
+    void SetupWaveformGraph(GraphControl &graph, int phase, int subsets, int points);
+    void ClearWaveformGraphs();
+    // Two bar series (odd, even harmonics) of points pairs; automatic scale or 0..maximum.
+    void SetupSpectrumGraph(GraphControl &graph, int phase, int subsets, int points, int grid, int oddColour,
+                            int evenColour, bool automatic, float maximum);
+    // Mode 0 absolute, 1 relative to the fundamental.
+    void Display_Spectrum_Graph(GraphControl &graph, const HarmonicValues &spectrum, int phase, int mode);
+    void RefreshSpectrumGraphs();
+    void SetupSpectrumGrid(SpreadGrid &grid);
+    void Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &spectrum);
+
+    // ---- Panel data ----
+    std::vector<float> VoltageSamples = std::vector<float>(4096);
+    std::vector<float> CurrentSamples = std::vector<float>(4096);
+    std::array<std::vector<float>, 3> PhaseWaveformData{std::vector<float>(kEutWaveValues),
+                                                        std::vector<float>(kEutWaveValues),
+                                                        std::vector<float>(kEutWaveValues)};
+    std::array<HarmonicValues, 3> PhaseCurrentSpectrum{};
+
+    // ---- Controls ----
+    QPushButton *cmdUpdateMeas = nullptr;
+    QPushButton *cmdDispSettings = nullptr;
+    QTabBar *tabLoadMeas = nullptr;
+    std::array<QWidget *, 4> fraMeas{};          // pages 1..4 at 0..3
+    QLabel *lblPhases = nullptr;
+    std::array<QLineEdit *, 3> txtVoltRMS{}, txtCurrRMS{}, txtInrush{}, txtPowerFactor{}, txtCurrDistortion{};
+    std::array<QLineEdit *, 4> txtPowerLev{};    // 3: the VA unbalance
+    QLabel *lblCurrDistortion = nullptr;
+    QLabel *lblUnBal = nullptr;
+    QLabel *lblCDistLimit = nullptr;
+    QLineEdit *txtFreqMeas = nullptr;
+    QLineEdit *txtVATotal = nullptr;
+    QLineEdit *txtCDistLimit = nullptr;
+    QLineEdit *txtCDistResult = nullptr;
+    QPushButton *cmdFileRead = nullptr;
+    QPushButton *cmdVHarmonics = nullptr;
+    QGroupBox *fraDispWave = nullptr, *fraDispSpectrum = nullptr, *fraDispTable = nullptr;
+    std::array<QRadioButton *, 3> optPhsWave{}, optPhsSpectrum{}, optPhsTable{};
+    std::array<GraphControl *, 3> pegoCurrent{};
+    std::array<GraphControl *, 3> pegoSpectrum{};
+    std::array<SpreadGrid *, 3> grdSpectrum{};
+
+private:
+    void BuildParametersPage(QWidget *page);
+    void BuildPhasePage(QWidget *page, QGroupBox *&selector, std::array<QRadioButton *, 3> &options,
+                        const char *optionName, const std::array<QWidget *, 3> &displays);
+    void ShowTab(int tab);
+    void Status(const QString &text) const;
+    void ShowWaveform(int phase, int points);
+    void MeasureAllScalars();
+    void FailAcquisition(const QString &description);
+    EutMeasurement CurrentMeasurement() const;
+    void ApplyScalars(int phase, const EutScalarTexts &texts);
+
+    EutPanelHost mHost;
+    int mGraphPoints = 0;       // points the waveform graphs are set up for
+    bool mAcquiring = false;
+};
