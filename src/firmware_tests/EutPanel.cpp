@@ -526,12 +526,11 @@ void EutPanel::LoadMeasData(int index)
     txtCDistLimit->setText(m.Summary[3]);
     txtCDistResult->setText(m.Summary[4]);
     for (int p = 0; p < 3; ++p) {
-        EutScalarTexts texts;
-        std::copy_n(m.Scalars[size_t(p)].begin(), 6, texts.Values.begin());
-        for (QString &t : texts.Values)
-            if (t.isEmpty())
-                t = QStringLiteral(" ");
-        ApplyScalars(p, texts);
+        const size_t i = size_t(p);
+        QLineEdit *const boxes[6] = {txtVoltRMS[i],  txtCurrRMS[i],     txtPowerLev[i],
+                                     txtInrush[i],   txtPowerFactor[i], txtCurrDistortion[i]};
+        for (int k = 0; k < 6; ++k)
+            boxes[k]->setText(m.Scalars[i][size_t(k)]);
     }
     if (advanced) {
         const int n = kSamplesPerBlock * PresentBlocks();

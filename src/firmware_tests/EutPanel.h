@@ -54,7 +54,8 @@ class EutPanel : public QWidget {
 public:
     explicit EutPanel(EutPanelHost host = {}, QWidget *parent = nullptr);
 
-    const EutPanelHost &Host() const { return mHost; }
+    // The host's settings; a window may change them while the panel lives.
+    EutPanelHost &Host() { return mHost; }
 
     // ---- What the window calls ----
     // At the window's load: with the advanced-features option sets up and clears the graphs and

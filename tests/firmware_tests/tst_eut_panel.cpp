@@ -481,7 +481,7 @@ private slots:
         host.window.show();
         QVERIFY(!panel.cmdDispSettings->isEnabled());
         int settingsTab = -1;
-        const_cast<EutPanelHost &>(panel.Host()).settingsRequested = [&](int tab) { settingsTab = tab; };
+        panel.Host().settingsRequested = [&](int tab) { settingsTab = tab; };
         QTest::mouseClick(panel.tabLoadMeas, Qt::LeftButton, {}, panel.tabLoadMeas->tabRect(1).center());
         QVERIFY(panel.fraMeas[1]->isVisible());
         QVERIFY(!panel.fraMeas[0]->isVisible());
