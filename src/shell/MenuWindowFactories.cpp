@@ -27,6 +27,7 @@
 #include "shell/frmGuiSettings.h"
 #include "shell/frmInit.h"
 #include "shell/frmSelfTest.h"
+#include "tables/abd/frmABD010018Tables.h"
 #include "transient/frmMacro.h"
 #include "transient/frmTrans.h"
 #include "transient/frmModulation.h"
@@ -83,6 +84,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmHarmgen", &Create<frmHarmgen>},
         {"frmWaveLibrary", &Create<frmWaveLibrary>},
         {"frmSequencer", &Create<frmSequencer>},
+        {"frmABD010018Tables", &Create<frmABD010018Tables>},
     };
     return rows;
 }

@@ -28,7 +28,6 @@ struct StandInRow {
 constexpr StandInRow kMenuWindows[] = {
     {"frmMS704", "MIL-STD-704 Revisions A-F"},
     {"frmDO160Tables", "RTCA/DO-160 Tables", OnClose::ClearOpenFlag, TF_DO160},
-    {"frmABD010018Tables", "ABD 0100.1.8 Tables", OnClose::ClearOpenFlag, TF_ABD},
     // The main window keeps the A350 flag itself.
     {"frmABD_A350Tables", "ABD 0100.1.8.1 A350"},
     {"frmAMD24_Tables", "AMD24 Rev C", OnClose::ClearOpenFlag, TF_AMD24},

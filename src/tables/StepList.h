@@ -1,0 +1,67 @@
+// The step grid of the test-table windows read as a list program: columns found by header,
+// linked groups, range checks, run times, and the source's list commands of a group, with the
+// set-up, revert and reset commands around a run. Works on the grid; sends nothing.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class SpreadGrid;
+
+// Most rows of one group: the source's lists hold 100 points.
+constexpr int kMaxGroupRows = 100;
+// Entries of the test-frequency selector: "DC", then 360 Hz to 800 Hz in steps of 40 Hz.
+constexpr int kTestFrequencyCount = 13;
+
+// ----- Times -------------------------------------------------------------------------------------
+// "ddd:hh:mm:ss" (000:00:01:30 for 90 s).
+QString FormatElapsedTime(qint64 seconds);
+// prefix + elapsed + " / " + total, both as FormatElapsedTime.
+QString FormatProgressTime(const QString &prefix, qint64 elapsed, qint64 total);
+// Expected length in seconds of the whole sequence (empty dwells 0.001 s, Loop passes, links).
+double TotalTestTime(const SpreadGrid &grid);
+// "Selected step: 000:00:00:00 / " + the expected time of the group that begins at row.
+QString SelectedStepTimeText(const SpreadGrid &grid, int row);
+
+// ----- Test frequencies --------------------------------------------------------------------------
+// "DC" for 0, else 320 + 40 x index followed by "_Hz".
+QString TestFrequencyName(int index);
+// The selector entry of a frequency: 0 in DC mode, 1 below 360 Hz, 12 above 800 Hz.
+int iMatchFrequencyIndex(float frequency, bool dcMode);
+
+// ----- Columns and groups ------------------------------------------------------------------------
+// First column (1..) whose header begins with text, letter case aside; 0 when none does.
+int FindSettingsColumn(const SpreadGrid &grid, const QString &text);
+// Last row of the group that begins at row (its Link cell), never beyond the last row.
+int LinkedGroupEnd(const SpreadGrid &grid, int row);
+// Highest voltage of the present range (gSteadyState, gSourceLimits).
+float VoltageRangeMax();
+// First row asking for more than the range maximum (phases B and C on a three-phase source);
+// 0 when none does.
+int CheckVoltageRange(const SpreadGrid &grid);
+// First row whose frequency lies outside the source's limits; 0 when none or in DC mode.
+int CheckFrequencyRange(const SpreadGrid &grid);
+
+// ----- List commands -----------------------------------------------------------------------------
+struct GroupProgram {
+    QStringList commands;   // the list download, in order
+    double dwellSum = 0;    // seconds of one pass
+    int passes = 1;
+};
+// The download of rows first..last for phases (1 or 3): the frequency lists (not in DC mode), each
+// phase's voltage, slew and shape lists, dwells and count, and the trigger output (trigColumn's
+// values when listTrigger, else none). False with error for a group larger than the lists.
+bool BuildGroupProgram(const SpreadGrid &grid, int first, int last, int phases, bool dcMode, bool listTrigger,
+                       int trigColumn, GroupProgram &program, QString &error);
+// The phase B and C angles of a group's first row ("PhsB", "PhsC" columns).
+QStringList PhaseAngleCommands(const SpreadGrid &grid, int row);
+// Frequency, voltage and waveform under list control.
+QStringList ListModeCommands(bool dcMode, bool threePhase);
+// Transient trigger, list count, trigger output and phase synchronisation.
+QStringList ListTriggerCommands(bool dcMode, bool listTrigger, float syncAngle, int count);
+// Back to the programmed steady state (gSteadyState) after an abort.
+QStringList RevertCommands();
+// A neutral one-point list (before the error check).
+QStringList ResetListCommands();
+// Frequency, voltage and waveform back to fixed mode.
+QStringList FixedModeCommands();

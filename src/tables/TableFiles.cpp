@@ -1,0 +1,206 @@
+// Structure tables, library and waveform lists, and test-sequence files of the test tables.
+#include "tables/TableFiles.h"
+
+#include <QFile>
+#include <cmath>
+
+#include "link/CommandLayer.h"
+#include "link/Helpers.h"
+#include "platform/DataFile.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+const QString kDimensions = QStringLiteral("Dimensions");
+const QString kGridData = QStringLiteral("GridData");
+
+QString Value(const QString &path, const QString &section, const QString &key, const QString &def)
+{
+    return TrimIniValue(ReadIniString(path, section, key, def));
+}
+
+QString RowSection(int j)
+{
+    return QString::number(j) + QStringLiteral("RowData");
+}
+
+bool IsDwell(const QString &header)
+{
+    return header == QLatin1String("Dwell");
+}
+
+bool IsSlew(const QString &header)
+{
+    return header.contains(QLatin1String("slew"), Qt::CaseInsensitive);
+}
+
+// The text as a number with the mask when it holds one (the user's decimal character or a
+// point), else the text unchanged.
+QString MaskedIfNumber(const QString &text, const QString &mask)
+{
+    float v = 0;
+    if (TryParseSingle(text, v))
+        return FormatNumber(v, mask);
+    return text;
+}
+
+} // namespace
+
+QString TrimIniValue(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(QChar(0)))
+        t.chop(1);
+    return t;
+}
+
+QStringList ReadDelimitedItems(const QString &path)
+{
+    QByteArray bytes;
+    QString error;
+    if (!ReadDataFile(path, bytes, error))
+        return {};
+    FieldReader reader(bytes);
+    QStringList items;
+    QString item;
+    while (!reader.AtEnd() && reader.NextText(item, error))
+        items << item;
+    return items;
+}
+
+double ColumnWidthTwips(double gridWidthTwips, const QString &percentText)
+{
+    double percent = 0;
+    if (!TryLeadingNumber(percentText.trimmed(), percent))
+        percent = 0;
+    return (gridWidthTwips - 400) * percent / 100.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure tables
+// ---------------------------------------------------------------------------------------------
+
+bool ReadStructureTable(const QString &path, StructureTable &t, QString &error)
+{
+    t = StructureTable{};
+    t.rows = ReadIniInt(path, kDimensions, QStringLiteral("NoRows"), 1);
+    t.cols = ReadIniInt(path, kDimensions, QStringLiteral("NoCols"), 1);
+    t.description = Value(path, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
+    if (t.cols > kMaxStructureCols) {
+        error = QStringLiteral("Subscript out of range");
+        return false;
+    }
+    if (t.cols < 0 || t.rows < 0) {
+        error = QStringLiteral("Invalid property value");
+        return false;
+    }
+    for (int i = 0; i <= t.cols; ++i) {
+        t.headers << Value(path, kGridData, QString::number(i) + QStringLiteral("Header"), QString());
+        t.widths << Value(path, kGridData, QString::number(i) + QStringLiteral("ColWidth"), QStringLiteral("8"));
+    }
+    for (int j = 1; j <= t.rows; ++j) {
+        QStringList row;
+        for (int i = 1; i <= t.cols; ++i)
+            row << Value(path, RowSection(j), t.headers[i], QString());
+        t.cells << row;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Test-sequence files
+// ---------------------------------------------------------------------------------------------
+
+QString StoredCellText(const QString &header, const QString &text)
+{
+    if (IsDwell(header))
+        return MaskedIfNumber(text, QStringLiteral("#0.0000"));
+    if (IsSlew(header)) {
+        if (text.compare(QLatin1String("MAX"), Qt::CaseInsensitive) == 0)
+            return text;
+        return MaskedIfNumber(text, QStringLiteral("##0.000"));
+    }
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('.')))
+        return MaskedIfNumber(text, QStringLiteral("##0.0"));
+    return text;
+}
+
+QString ShownCellText(const QString &header, const QString &value)
+{
+    if (IsDwell(header))
+        return FormatLocaleNumber(LeadingNumber(value), QStringLiteral("#0.0000"));
+    if (header == QLatin1String("Description") || header == QLatin1String("Comment"))
+        return value;
+    if (!value.contains(QLatin1Char('.')))
+        return value;
+    return FormatLocaleNumber(LeadingNumber(value), IsSlew(header) ? QStringLiteral("#0.0000") : QStringLiteral("#0.0"));
+}
+
+bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &d, QString &error,
+                      const RecordProgress &progress)
+{
+    d = SequenceData{};
+    d.rows = ReadIniInt(path, kDimensions, QStringLiteral("NoRows"), 1);
+    d.cols = ReadIniInt(path, kDimensions, QStringLiteral("NoCols"), 1);
+    d.description = Value(path, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
+    d.phaseDisplay = ReadIniInt(path, kDimensions, QStringLiteral("PhaseDisplay"), 1);
+    if (d.cols > kMaxSequenceCols) {
+        error = QStringLiteral("Subscript out of range");
+        return false;
+    }
+    if (d.cols < 0 || d.rows < 0) {
+        error = QStringLiteral("Invalid property value");
+        return false;
+    }
+    for (int i = 0; i <= d.cols; ++i) {
+        d.headers << Value(path, kGridData, QString::number(i) + QStringLiteral("Header"), QString());
+        d.widthTwips << ColumnWidthTwips(
+            gridWidthTwips, Value(path, kGridData, QString::number(i) + QStringLiteral("ColWidth"), QStringLiteral("8")));
+    }
+    for (int j = 1; j <= d.rows; ++j) {
+        if (progress)
+            progress(j, d.rows);
+        QStringList row;
+        for (int i = 1; i <= d.cols; ++i)
+            row << ShownCellText(d.headers[i], Value(path, RowSection(j), d.headers[i], QString()));
+        d.cells << row;
+    }
+    return true;
+}
+
+bool WriteSequenceFile(const QString &path, double gridWidthTwips, const SequenceData &d, QString &error,
+                       const RecordProgress &progress)
+{
+    if (d.cols > kMaxSequenceCols) {
+        error = QStringLiteral("Subscript out of range");
+        return false;
+    }
+    bool ok = true;
+    auto put = [&](const QString &section, const QString &key, const QString &value) {
+        ok = ok && WriteIniString(path, section, key, value);
+    };
+    put(kDimensions, QStringLiteral("NoRows"), QString::number(d.rows));
+    put(kDimensions, QStringLiteral("NoCols"), QString::number(d.cols));
+    put(kDimensions, QStringLiteral("Description"), d.description);
+    put(kDimensions, QStringLiteral("PhaseDisplay"), QString::number(d.phaseDisplay));
+    const double w = gridWidthTwips - 400;
+    for (int i = 0; i <= d.cols; ++i)
+        put(kGridData, QString::number(i) + QStringLiteral("Header"), d.headers.value(i));
+    for (int i = 0; i <= d.cols; ++i)
+        put(kGridData, QString::number(i) + QStringLiteral("ColWidth"),
+            QString::number(std::lround(d.widthTwips.value(i) * 100.0 / w)));
+    for (int j = 1; j <= d.rows && ok; ++j) {
+        if (progress)
+            progress(j, d.rows);
+        for (int i = 1; i <= d.cols; ++i) {
+            const QString &header = d.headers.value(i);
+            // A header is the key of its cells: an empty one has nothing to store them under.
+            if (header.trimmed().isEmpty())
+                continue;
+            put(RowSection(j), header, StoredCellText(header, d.cells.value(j - 1).value(i - 1)));
+        }
+    }
+    if (!ok)
+        error = QStringLiteral("The test sequence file ") + path + QStringLiteral(" could not be written.");
+    return ok;
+}

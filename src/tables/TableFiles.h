@@ -1,0 +1,66 @@
+// The files of the test-table windows: structure tables (the tests of a power group), the
+// user's library and waveform lists, and test-sequence files (the step grid), read and written
+// key by key with the profile rules of the station's INI files. No window needed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// Most columns a structure table may have besides its row-header column.
+constexpr int kMaxStructureCols = 12;
+// Most columns of the step grid (the size of the sequence file's header table).
+constexpr int kMaxSequenceCols = 25;
+
+// A profile value without its surrounding blanks and without one terminating NUL.
+QString TrimIniValue(const QString &text);
+
+// The items of a delimited list file (one a line; a comma also ends an item, blanks before an
+// item are skipped, quotes around an item are dropped). Empty for a missing file.
+QStringList ReadDelimitedItems(const QString &path);
+
+// Width in twips of a column whose stored width is percent of (grid width - 400 twips);
+// percentText is read from its start with a point ("25" of a 4400-twip grid gives 1000).
+double ColumnWidthTwips(double gridWidthTwips, const QString &percentText);
+
+struct StructureTable {
+    int rows = 1;
+    int cols = 1;
+    QString description;
+    QStringList headers;            // 0..cols
+    QStringList widths;             // 0..cols, the stored percent texts
+    QVector<QStringList> cells;     // rows x cols (column 1 at index 0)
+};
+
+// Reads a structure table; a missing file gives the defaults (one row and one column, "Table X").
+// False with error (the description the window shows) for a table it cannot hold.
+bool ReadStructureTable(const QString &path, StructureTable &table, QString &error);
+
+// A test sequence as the step grid shows it.
+struct SequenceData {
+    int rows = 1;
+    int cols = 1;
+    QString description = QStringLiteral("Table X");
+    int phaseDisplay = 1;
+    QStringList headers;            // 0..cols
+    QVector<double> widthTwips;     // 0..cols
+    QVector<QStringList> cells;     // rows x cols, texts as the grid shows them
+};
+
+// Progress of a file operation: record j of n.
+using RecordProgress = std::function<void(int j, int n)>;
+
+// A cell's text as the sequence file stores it, by its column's header.
+QString StoredCellText(const QString &header, const QString &text);
+// A stored value as the grid shows it (user's decimal character), by its column's header.
+QString ShownCellText(const QString &header, const QString &value);
+
+// Reads the sequence at path into data for a grid gridWidthTwips wide. False with error when the
+// file asks for more columns than the grid can hold.
+bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &data, QString &error,
+                      const RecordProgress &progress = {});
+// Writes data key by key into path (an existing file is updated in place). False with error
+// when the sequence cannot be stored or the file cannot be written.
+bool WriteSequenceFile(const QString &path, double gridWidthTwips, const SequenceData &data, QString &error,
+                       const RecordProgress &progress = {});

@@ -1,0 +1,501 @@
+// The test-table window's steady-state display, test frequency and output relay, and the list
+// runner with its progress, abort, revert and list reset.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <cmath>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/Waits.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "platform/StringTable.h"
+#include "tables/StepList.h"
+#include "tables/TestTableWindow.h"
+
+namespace {
+
+constexpr int kStatusQuerySeconds = 2;
+constexpr int kUnansweredPolls = 3;     // empty status replies in a row: the source stopped answering
+constexpr float kAbortSettleMs = 200;
+constexpr float kPollPauseSeconds = 0.05f;
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+
+void SetButtonColour(QPushButton *button, const QColor &colour)
+{
+    button->setStyleSheet(colour.isValid() ? QStringLiteral("background-color: %1;").arg(colour.name()) : QString());
+}
+
+QString Masked(float v)
+{
+    return FormatLocaleNumber(v, QStringLiteral("##0.0"));
+}
+
+bool Busy(const QString &reply)
+{
+    return reply.left(4) == QLatin1String("BUSY");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Steady-state display
+// ---------------------------------------------------------------------------------------------
+
+void TestTableWindow::Display_Steady_State_Settings()
+{
+    const bool dc = DcMode();
+    if (dc) {
+        txtFrequency->setText(QStringLiteral("DC"));
+        txtOprnMode->setText(QStringLiteral("DC"));
+    } else {
+        txtFrequency->setText(Masked(gSteadyState.Frequency));
+        txtOprnMode->setText(gSteadyState.DcMode == 2 ? QStringLiteral("AC+DC") : QStringLiteral("AC"));
+    }
+    int phases = 3;
+    if (gSteadyState.ThreePhase != 0) {
+        cmbWaveform[1]->setVisible(true);
+        cmbWaveform[2]->setVisible(true);
+    } else {
+        for (int p = 1; p < 3; ++p) {
+            txtAmplitude[p]->setText(QStringLiteral("n/a"));
+            txtCurrent[p]->setText(QStringLiteral("n/a"));
+            txtPhaseAngle[p]->setText(QStringLiteral("n/a"));
+            cmbWaveform[p]->setVisible(false);
+        }
+        phases = 1;
+    }
+    for (int p = 0; p < phases; ++p) {
+        const PhaseSettingsRec &ph = gSteadyState.Phase[p];
+        if (dc) {
+            txtAmplitude[p]->setText(Masked(ph.DcVoltage));
+            txtPhaseAngle[p]->setText(QStringLiteral("n/a"));
+            cmbWaveform[p]->setVisible(false);
+        } else {
+            txtAmplitude[p]->setText(Masked(ph.Voltage));
+            txtPhaseAngle[p]->setText(Masked(ph.PhaseAngle));
+            cmbWaveform[p]->setVisible(true);
+            if (ph.Waveform >= cmbWaveform[p]->count())
+                for (int k = cmbWaveform[p]->count(); k <= gWaveformCount && k < int(gWaveformNames.size()); ++k)
+                    if (!gWaveformNames[k].isEmpty())
+                        cmbWaveform[p]->addItem(gWaveformNames[k]);
+            if (ph.Waveform < 0 || ph.Waveform >= cmbWaveform[p]->count()) {
+                MsgBox(QStringLiteral("Invalid property value\r\nIn module Display_Steady_State_Settings."), vbExclamation);
+                return;
+            }
+            cmbWaveform[p]->setCurrentIndex(ph.Waveform);
+        }
+        txtCurrent[p]->setText(Masked(ph.CurrentLimit));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output relay
+// ---------------------------------------------------------------------------------------------
+
+void TestTableWindow::ShowOutputRelayState()
+{
+    const bool on = gSteadyState.OutputOn == 1;
+    SetButtonColour(cmdOutputOn, on ? kRed : QColor());
+    cmdOutputOn->setEnabled(!on);
+    SetButtonColour(cmdOutputOff, on ? QColor() : kGreen);
+    cmdOutputOff->setEnabled(on);
+    ShowOutputState(this);
+}
+
+void TestTableWindow::cmdOutputOn_Click()
+{
+    SendCommand(0, QStringLiteral("outp 1"));
+    gSteadyState.OutputOn = 1;
+    ShowOutputRelayState();
+}
+
+void TestTableWindow::cmdOutputOff_Click()
+{
+    if (mState.TestRunning) {
+        if (MsgBox(QStringLiteral("WARNING: Test is in progress. Opening output relay\r\n"
+                                  "will cause test to be aborted.\r\n"
+                                  "Do you wish to proceed anyway?"),
+                   vbYesNo | vbQuestion)
+            != vbYes)
+            return;
+        mState.AbortRequested = true;
+        WhenLinkFree([this] { AbortAndRevert(); });
+    }
+    WhenLinkFree([] { SendCommand(0, QStringLiteral("outp 0")); });
+    gSteadyState.OutputOn = 0;
+    ShowOutputRelayState();
+}
+
+// Commands wait while a query of the run waits for its reply: the command layer would drop them.
+void TestTableWindow::WhenLinkFree(const std::function<void()> &action)
+{
+    if (!QueryUnderWay() && mPending.isEmpty()) {
+        action();
+        return;
+    }
+    mPending << action;
+    if (mPending.size() == 1)
+        QTimer::singleShot(10, this, [this] { RunPending(); });
+}
+
+void TestTableWindow::RunPending()
+{
+    if (QueryUnderWay()) {
+        QTimer::singleShot(10, this, [this] { RunPending(); });
+        return;
+    }
+    const QList<std::function<void()>> actions = mPending;
+    mPending.clear();
+    for (const auto &a : actions)
+        a();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Test frequency
+// ---------------------------------------------------------------------------------------------
+
+void TestTableWindow::SelectTestFrequency(int index)
+{
+    // Choosing the entry already shown programs its frequency again, as a new choice would.
+    if (cmbTestFrequency->currentIndex() == index)
+        cmbTestFrequency_Click();
+    else
+        cmbTestFrequency->setCurrentIndex(index);
+}
+
+void TestTableWindow::cmbTestFrequency_Click()
+{
+    if (DcMode())
+        return;
+    const int i = cmbTestFrequency->currentIndex();
+    if (i < 0)
+        return;
+    if (i == 0) {
+        const int present = static_cast<int>(std::nearbyint(gSteadyState.Frequency / 40.0 - 8.0));
+        // Outside 360 to 800 Hz there is no entry to choose: "DC" stays and nothing is sent.
+        if (present >= 1 && present < kTestFrequencyCount)
+            SelectTestFrequency(present);
+        return;
+    }
+    const float f = ParseSingle(cmbTestFrequency->itemText(i).left(3));
+    SendCommand(0, QStringLiteral("freq ") + FormatNumber(f, QStringLiteral("##0.0")));
+    gSteadyState.Frequency = f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runner
+// ---------------------------------------------------------------------------------------------
+
+void TestTableWindow::RunTest()
+{
+    mState.AbortRequested = false;
+    mSourceSilent = false;
+    cmdStart->setEnabled(false);
+    cmdAbort->setEnabled(true);
+    fraExecOptions->setEnabled(false);
+    grdSettings->setEnabled(false);
+    grdTestNumbers->setEnabled(false);
+    grdSettings->EndEdit();
+
+    auto refused = [this] { RunEnd(); };
+    if (grdSettings->MaxCols() == 1) {
+        MsgBox(QStringLiteral("WARNING: No test sequence data is present. Select a test\r\n"
+                              "from the Test Selection Tab first before attempting\r\n"
+                              "to execute. Execution process will be aborted."),
+               vbInformation);
+        return refused();
+    }
+    if (gSteadyState.OutputOn == 0) {
+        if (MsgBox(QStringLiteral("WARNING: Output relay is not closed. Running this test \r\n"
+                                  "will cause the output relay to close and power will\r\n"
+                                  "be applied to the EUT. Do you wish to continue?"),
+                   vbOKCancel | vbExclamation)
+            != vbOK)
+            return refused();
+        cmdOutputOn_Click();
+    }
+    if (const int row = CheckVoltageRange(*grdSettings)) {
+        if (MsgBox(QStringLiteral("WARNING: One or more test voltages specified on row %1\r\n").arg(row)
+                       + QStringLiteral("exceeds selected voltage range maximum. Execution will\r\n"
+                                        "result in '-222 Data Out Range Error' from power source.\r\n"
+                                        "Change to higher voltage range if available from main GUI\r\n"
+                                        "screen. Do you wish to continue anyway?"),
+                   vbYesNo | vbExclamation | vbDefaultButton2)
+            != vbYes)
+            return refused();
+    }
+    if (const int row = CheckFrequencyRange(*grdSettings)) {
+        if (MsgBox(QStringLiteral("WARNING: One or more test frequencies specified on row %1\r\n").arg(row)
+                       + QStringLiteral("is outside power source frequency range. Execution will\r\n"
+                                        "result in '-222 Data Out Range Error' from power source.\r\n")
+                       + QStringLiteral("Programmed frequencies must be between ") + Masked(gSourceLimits.MinFrequency)
+                       + QStringLiteral(" Hz\r\nand ") + Masked(gSourceLimits.MaxFrequency)
+                       + QStringLiteral(" Hz. Do you wish to continue anyway?"),
+                   vbYesNo | vbExclamation | vbDefaultButton2)
+            != vbYes)
+            return refused();
+    }
+
+    mState.MeasAcquired.fill(0);
+    mState.TotalTestSeconds = static_cast<qint32>(std::nearbyint(TotalTestTime(*grdSettings)));
+    UpdateTestProgressLabel(0);
+    pgbProgressTest->setMaximum(mState.TotalTestSeconds > 0 ? mState.TotalTestSeconds : 1);
+    pgbProgressTest->setValue(0);
+    cmdPrint->setEnabled(true);
+    mnuFPrint->setEnabled(true);
+    lblTestInProgress->show();
+    mState.TestRunning = true;
+
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty())
+        MsgBox(errors, vbExclamation);
+    const int threePhase = gSteadyState.ThreePhase;
+    SendAll(ListModeCommands(DcMode(), threePhase != 0));
+    SendAll(ListTriggerCommands(DcMode(), optFuncStrobe->isChecked(), 0.0f, 1));
+
+    if (optExecutionControl[0]->isChecked()) {
+        const int n = grdSettings->MaxRows();
+        for (int r = 1; r <= n;) {
+            HighlightRow(r);
+            const int e = LinkedGroupEnd(*grdSettings, r);
+            ShowStatus(e == r ? QStringLiteral("Executing test step %1 of %2").arg(r).arg(n)
+                              : QStringLiteral("Executing test steps %1 through %2 of %3").arg(r).arg(e).arg(n));
+            RunListSteps(r, e, threePhase);
+            r = e + 1;
+            if (mSourceSilent)
+                break;
+            if (mState.AbortRequested) {
+                ShowStatus(QStringLiteral("User aborted."));
+                break;
+            }
+        }
+    } else {
+        const int n = grdSettings->MaxRows();
+        const int r = std::clamp(grdSettings->ActiveRow(), 1, std::max(1, n));
+        const int e = LinkedGroupEnd(*grdSettings, r);
+        ShowStatus(e == r ? QStringLiteral("Executing test step %1").arg(r)
+                          : QStringLiteral("Executing test steps %1 through %2").arg(r).arg(e));
+        RunListSteps(r, e, threePhase);
+        if (e < n)
+            HighlightRow(e + 1);
+    }
+    RunEnd();
+}
+
+void TestTableWindow::RunEnd()
+{
+    if (mSourceSilent) {
+        ShowStatus(QStringLiteral("The AC source stopped answering its status poll; the test did not complete."));
+    } else if (!mState.AbortRequested) {
+        if (chkAutoAcquire->isChecked()) {
+            ShowStatus(QStringLiteral("Acquiring EUT performance data, please wait..."));
+            float f = gSteadyState.Frequency;
+            if (gInterfaceType != IF_SIMULATION && !DcMode()) {
+                f = static_cast<float>(LeadingNumber(QuerySource(0, QStringLiteral("freq?"), kStatusQuerySeconds)));
+                if (f == 0)
+                    f = gSteadyState.Frequency;
+            }
+            SelectTestFrequency(iMatchFrequencyIndex(f, DcMode()));
+            AcquireMeasData(gSteadyState.ThreePhase);
+        }
+        ShowStatus(QStringLiteral("Test Completed."));
+    }
+    UpdateTestProgressLabel(0);
+    pgbProgressTest->setValue(0);
+    mState.TestEndTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + LongTimeText(CurrentDateTime().time());
+    cmdStart->setEnabled(true);
+    cmdAbort->setEnabled(false);
+    fraExecOptions->setEnabled(true);
+    grdSettings->setEnabled(true);
+    grdTestNumbers->setEnabled(true);
+    lblTestInProgress->hide();
+    mState.TestRunning = false;
+}
+
+void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
+{
+    const bool connected = gInterfaceType != IF_SIMULATION;
+    if (threePhase == 1)
+        SendAll(PhaseAngleCommands(*grdSettings, startRow));
+    GroupProgram program;
+    QString error;
+    if (!BuildGroupProgram(*grdSettings, startRow, endRow, threePhase != 0 ? 3 : 1, DcMode(),
+                           optFuncStrobe->isChecked(), mState.TrigColumn, program, error)) {
+        MsgBox(error + QStringLiteral("\r\nExecution step aborted."), vbCritical);
+        return;
+    }
+    if (connected && !StopRunningList())
+        return;
+    if (mState.AbortRequested)
+        return;
+    SendAll(program.commands);
+
+    for (;;) {
+        if (connected && !StopRunningList())
+            return;
+        if (mState.AbortRequested)
+            return;
+        SendCommand(0, QStringLiteral(":init:seq1"));
+        const QString errors = ReadErrorQueue();
+        if (!errors.isEmpty()) {
+            MsgBox(errors + QStringLiteral("\r\nExecution step aborted."), vbCritical);
+            SendCommand(0, QStringLiteral("abort"));
+        } else {
+            ShowStepProgress(static_cast<float>(program.dwellSum * program.passes));
+        }
+        if (connected) {
+            ShowStatus(QStringLiteral("Polling power source completion status..."));
+            if (!PollUntilIdle())
+                return;
+            ShowStatus(QStringLiteral("Transient execution completed."));
+        }
+        if (!optExecutionControl[2]->isChecked() || mState.AbortRequested)
+            return;
+        QCoreApplication::processEvents();
+    }
+}
+
+bool TestTableWindow::StopRunningList()
+{
+    int unanswered = 0;
+    for (;;) {
+        SendCommand(0, QStringLiteral("abort"));
+        QCoreApplication::processEvents();
+        DelayMs(kAbortSettleMs);
+        const QString reply = QuerySource(0, QStringLiteral("trig:stat?"), kStatusQuerySeconds);
+        if (reply.trimmed().isEmpty()) {
+            if (++unanswered >= kUnansweredPolls) {
+                mSourceSilent = true;
+                return false;
+            }
+            continue;
+        }
+        if (!Busy(reply) || mState.AbortRequested)
+            return true;
+        unanswered = 0;
+    }
+}
+
+bool TestTableWindow::PollUntilIdle()
+{
+    int unanswered = 0;
+    for (;;) {
+        QCoreApplication::processEvents();
+        const QString reply = QuerySource(0, QStringLiteral("trig:stat?"), kStatusQuerySeconds);
+        if (mState.AbortRequested)
+            return true;
+        if (reply.trimmed().isEmpty()) {
+            // No answer is not the end of the run.
+            if (++unanswered >= kUnansweredPolls) {
+                mSourceSilent = true;
+                return false;
+            }
+            continue;
+        }
+        if (!Busy(reply))
+            return true;
+        unanswered = 0;
+        WaitSeconds(kPollPauseSeconds);
+    }
+}
+
+void TestTableWindow::ShowStepProgress(float seconds)
+{
+    if (seconds < 1)
+        return;
+    const int n = static_cast<int>(std::nearbyint(seconds));
+    const QString total = FormatElapsedTime(n);
+    const QString prefix = QStringLiteral("Active step:     ");
+    pgbProgressStep->setRange(0, n);
+    for (int k = 1; k <= n; ++k) {
+        lblProgressStep->setText(prefix + FormatElapsedTime(n - k) + QStringLiteral(" / ") + total);
+        pgbProgressStep->setValue(k);
+        if (pgbProgressTest->value() < pgbProgressTest->maximum())
+            pgbProgressTest->setValue(pgbProgressTest->value() + 1);
+        UpdateTestProgressLabel(pgbProgressTest->value());
+        WaitSeconds(1);
+        if (mState.AbortRequested)
+            break;
+    }
+    pgbProgressStep->setValue(0);
+    lblProgressStep->setText(prefix + FormatElapsedTime(0) + QStringLiteral(" / ") + total);
+}
+
+void TestTableWindow::UpdateTestProgressLabel(qint64 elapsed)
+{
+    lblProgressTest->setText(FormatProgressTime(QStringLiteral("Complete test: "), elapsed, mState.TotalTestSeconds));
+}
+
+void TestTableWindow::HighlightRow(int row)
+{
+    if (row < 1 || row > grdSettings->MaxRows())
+        return;
+    grdSettings->SetActiveCell(std::max(1, grdSettings->ActiveCol()), row);
+    grdSettings->selectRow(row - 1);
+}
+
+void TestTableWindow::SendAll(const QStringList &commands)
+{
+    for (const QString &c : commands)
+        SendCommand(0, c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Abort, revert and list reset
+// ---------------------------------------------------------------------------------------------
+
+void TestTableWindow::cmdAbort_Click()
+{
+    mState.AbortRequested = true;
+    cmdAbort->setEnabled(false);
+    WhenLinkFree([this] {
+        AbortAndRevert();
+        // A run that has already ended keeps its Abort greyed out.
+        cmdAbort->setEnabled(mState.TestRunning);
+    });
+}
+
+void TestTableWindow::AbortAndRevert()
+{
+    SendCommand(0, QStringLiteral("abort"));
+    DelayMs(kAbortSettleMs);
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty()) {
+        const QString text = QStringLiteral("Source Error: \r\n") + errors;
+        MsgBox(text, vbExclamation);
+        ShowStatus(text);
+    }
+    if (!chkReturnSteady->isChecked())
+        return;
+    SendAll(RevertCommands());
+}
+
+void TestTableWindow::ResetSourceList()
+{
+    SendAll(ResetListCommands());
+    const QString errors = ReadErrorQueue();
+    if (!errors.isEmpty())
+        MsgBox(errors, vbExclamation);
+}
+
+void TestTableWindow::SetFixedModes()
+{
+    SendAll(FixedModeCommands());
+}

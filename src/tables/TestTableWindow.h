@@ -1,0 +1,193 @@
+// The test-table window shared by the aircraft-power standards: three pages (test selection,
+// test control, EUT measurements), test libraries, power groups and their structure tables, the
+// step grid with its sequence files and Edit menu, the steady-state display, test frequency and
+// output relay, and the list runner with abort and revert. Each standard's window derives from
+// it with its TableStandard. Modeless; deleted when it closes, so the next showing loads afresh.
+#pragma once
+
+#include <QMainWindow>
+#include <QList>
+#include <array>
+#include <functional>
+
+#include "platform/FileDialogs.h"
+#include "tables/TableStandard.h"
+#include "tables/TestTableState.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+class SpreadGrid;
+
+class TestTableWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    TestTableWindow(const TableStandard &standard, QWidget *parent = nullptr);
+    ~TestTableWindow() override;
+
+    const TableStandard &Standard() const { return mStd; }
+    TestTableState &State() { return mState; }
+
+    // ----- Libraries, groups and tests ---------------------------------------------------------
+    // The highest ticked power group, 0 when none is.
+    int SelectedPowerGroup() const;
+    // Loads the group's structure table into the test table ("Load FAILED" when it cannot).
+    void LoadStructureTable(int group);
+    bool LoadGridIni(const QString &fileName);
+    // Path of a file of the selected library.
+    QString LibraryFile(const QString &fileName) const;
+
+    // ----- Step grid and sequence files --------------------------------------------------------
+    bool LoadTestSequenceFile(const QString &fileName);
+    bool SaveTestSequenceFile(const QString &fileName);
+    void LockFrequencyColumns(int show);
+    void LockPhaseBCColumns(int show);
+    void LockDescriptionColumns();
+    void ClearGrid(SpreadGrid *grid);
+
+    // ----- Steady state, test frequency, relay -------------------------------------------------
+    void Display_Steady_State_Settings();
+    void ShowOutputRelayState();
+
+    // ----- Runner ------------------------------------------------------------------------------
+    void RunTest();
+    void AbortAndRevert();
+    void ResetSourceList();
+    void SetFixedModes();
+    // Counts a running group of seconds, one second at a time.
+    void ShowStepProgress(float seconds);
+
+protected:
+    // The standard's word-processor report of the selected test.
+    virtual void PrintWordReport();
+    // The standard's EUT measurement at the end of a run (the measurement page).
+    virtual void AcquireMeasData(int threePhase);
+    // The EUT page's own reaction to an activation (limits of the source's mode).
+    virtual void ActivateMeasurements() {}
+
+    void closeEvent(QCloseEvent *event) override;
+
+    // ----- Controls (named as the form names them) ---------------------------------------------
+    QTabWidget *tabSections = nullptr;
+    std::array<QWidget *, 3> fraTestMode{};
+    QComboBox *cmbAirFrame = nullptr;
+    QGroupBox *fraTableSelect = nullptr;
+    std::vector<QRadioButton *> optTestTable;
+    QGroupBox *fraSteadyState = nullptr;
+    QLabel *lblAmplitude = nullptr;
+    std::array<QLineEdit *, 3> txtAmplitude{}, txtCurrent{}, txtPhaseAngle{};
+    std::array<QComboBox *, 3> cmbWaveform{};
+    QLineEdit *txtOprnMode = nullptr;
+    QLineEdit *txtFrequency = nullptr;
+    QLabel *lblTableHeader = nullptr;
+    SpreadGrid *grdTestNumbers = nullptr;
+
+    QPushButton *cmdStart = nullptr;
+    QPushButton *cmdAbort = nullptr;
+    QGroupBox *fraExecOptions = nullptr;
+    std::array<QRadioButton *, 3> optExecutionControl{};
+    QCheckBox *chkReturnSteady = nullptr;
+    QCheckBox *chkAutoAcquire = nullptr;
+    QCheckBox *chkPhaseDisplay = nullptr;
+    QRadioButton *optTrigOut = nullptr;
+    QRadioButton *optFuncStrobe = nullptr;
+    QLabel *lblProgressTest = nullptr;
+    QProgressBar *pgbProgressTest = nullptr;
+    QLabel *lblProgressStep = nullptr;
+    QProgressBar *pgbProgressStep = nullptr;
+    QLineEdit *txtDescription = nullptr;
+    QLabel *lblTestGroup = nullptr;
+    QLineEdit *txtTestFileHeader = nullptr;
+    SpreadGrid *grdSettings = nullptr;
+
+    QWidget *fraEutPanel = nullptr;     // the EUT measurement panel's place on the page
+    QComboBox *cmbTestFrequency = nullptr;
+    QTextEdit *txtObservations = nullptr;
+
+    QPushButton *cmdOutputOn = nullptr;
+    QPushButton *cmdOutputOff = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QLineEdit *txtTestedBy = nullptr, *txtEUT = nullptr, *txtComment = nullptr, *txtSite = nullptr,
+              *txtTemp = nullptr, *txtHumidity = nullptr, *txtPressure = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *lblTestInProgress = nullptr;
+    QLabel *lblDemoMode = nullptr;
+    CommonDialog dlgTestFile;
+
+    QAction *mnuFNew = nullptr, *mnuFOpen = nullptr, *mnuFSave = nullptr, *mnuFSAs = nullptr,
+            *mnuFPrint = nullptr, *mnuFExit = nullptr;
+    QAction *mnuECut = nullptr, *mnuECopy = nullptr, *mnuEPaste = nullptr, *mnuEInsert = nullptr,
+            *mnuEDelete = nullptr;
+    QAction *mnuRStart = nullptr, *mnuRAbort = nullptr, *mnuHelp = nullptr;
+
+private:
+    // ----- Construction ------------------------------------------------------------------------
+    void BuildControls();
+    QWidget *BuildSelectionPage();
+    QWidget *BuildControlPage();
+    QWidget *BuildMeasurementPage();
+    void BuildMenus();
+    void Form_Load();
+    void Form_Activate();
+    void LoadTestLibraries();
+    void SendPresentVoltages();
+    void FillWaveformSelectors();
+    void SetupAcquisitionTiming();
+
+    // ----- Handlers ----------------------------------------------------------------------------
+    void tabSections_Click(int index);
+    void cmdAbort_Click();
+    void cmdPrint_Click();
+    void optTrigOut_Click(bool listTrigger);
+    void chkPhaseDisplay_Click();
+    void cmbAirFrame_Click();
+    void optTestTable_Click(int index);
+    void grdTestNumbers_Click(int row);
+    void cmbTestFrequency_Click();
+    void cmdOutputOn_Click();
+    void cmdOutputOff_Click();
+    void grdSettings_Change(int col, int row);
+    void grdSettings_LeaveCell(int row, int newRow);
+    void mnuFNew_Click();
+    void mnuFOpen_Click();
+    void mnuFSave_Click();
+    void mnuFSAs_Click();
+    void EditMenu(int action);
+
+    // ----- Runner parts ------------------------------------------------------------------------
+    void RunListSteps(int startRow, int endRow, int threePhase);
+    // Sends "abort" until the source is idle; false when an abort was asked for meanwhile.
+    bool StopRunningList();
+    // Polls "trig:stat?" until the source no longer reports BUSY; false when the source stopped
+    // answering.
+    bool PollUntilIdle();
+    void RunEnd();
+    void HighlightRow(int row);
+    void ShowStatus(const QString &text);
+    void SendAll(const QStringList &commands);
+    void UpdateTestProgressLabel(qint64 elapsed);
+    void SelectTestFrequency(int index);
+    bool DcMode() const;
+    // Runs action now, or as soon as no query of the run waits for its reply.
+    void WhenLinkFree(const std::function<void()> &action);
+    void RunPending();
+
+    TableStandard mStd;
+    TestTableState mState;
+    double mTestTableWidthTwips = 10215;
+    double mStepGridWidthTwips = 10215;
+    QVector<double> mStepWidths;            // twips of the step grid's columns (0..)
+    bool mLoading = true;
+    bool mSourceSilent = false;             // the status poll got no answer
+    QList<std::function<void()>> mPending;  // commands held while a query waited
+};

@@ -1,0 +1,329 @@
+// The test-table engine without its window: times and progress texts, groups and run times of a
+// step grid, the list download of a group, the structure-table and list readers, and the
+// test-sequence file written and read back (also under a comma-decimal locale).
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "link/Globals.h"
+#include "platform/IniFile.h"
+#include "platform/SpreadGrid.h"
+#include "tables/StepList.h"
+#include "tables/TableFiles.h"
+
+namespace {
+
+// A step grid with the given headers (columns 1..) and rows of cells.
+void Fill(SpreadGrid &g, const QStringList &headers, const QList<QStringList> &rows)
+{
+    g.SetMaxCols(int(headers.size()));
+    g.SetMaxRows(int(rows.size()));
+    for (int c = 1; c <= headers.size(); ++c)
+        g.SetText(c, 0, headers[c - 1]);
+    for (int r = 1; r <= rows.size(); ++r)
+        for (int c = 1; c <= rows[r - 1].size(); ++c)
+            g.SetText(c, r, rows[r - 1][c - 1]);
+}
+
+const QStringList kHeaders{"Freq", "F_Slew", "Volt_A", "VA_Slew", "Wave_A", "Volt_B", "VB_Slew", "Wave_B",
+                           "Volt_C", "VC_Slew", "Wave_C", "Dwell", "Loop", "Link", "Trig", "Comment", "Description"};
+
+QStringList Row(const QString &volts, const QString &dwell, const QString &loop = {}, const QString &link = {},
+                const QString &trig = {})
+{
+    return {"400.0", "MAX", volts, "max", "", volts, "max", "", volts, "max", "", dwell, loop, link, trig, "", ""};
+}
+
+void WriteFile(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+} // namespace
+
+class TestTableEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void elapsedTimes_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << "000:00:00:00";
+        QTest::newRow("90 s") << qint64(90) << "000:00:01:30";
+        QTest::newRow("a day") << qint64(86400) << "001:00:00:00";
+        QTest::newRow("day and a bit") << qint64(90061) << "001:01:01:01";
+    }
+    void elapsedTimes()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(FormatElapsedTime(seconds), text);
+        QCOMPARE(FormatProgressTime("Complete test: ", 0, seconds), "Complete test: 000:00:00:00 / " + text);
+    }
+
+    void testFrequencies()
+    {
+        QCOMPARE(TestFrequencyName(0), QStringLiteral("DC"));
+        QCOMPARE(TestFrequencyName(1), QStringLiteral("360_Hz"));
+        QCOMPARE(TestFrequencyName(12), QStringLiteral("800_Hz"));
+        QCOMPARE(iMatchFrequencyIndex(400, false), 2);
+        QCOMPARE(iMatchFrequencyIndex(400, true), 0);
+        QCOMPARE(iMatchFrequencyIndex(300, false), 1);
+        QCOMPARE(iMatchFrequencyIndex(900, false), 12);
+        QCOMPARE(iMatchFrequencyIndex(439, false), 2);
+    }
+
+    void runTimes_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("selectedRow1");
+        QTest::newRow("three unlinked") << QList<QStringList>{Row("115", "10"), Row("115", "20"), Row("115", "30")}
+                                        << 60.0 << "Selected step: 000:00:00:00 / 000:00:00:10";
+        QTest::newRow("linked, loop 3") << QList<QStringList>{Row("115", "1.5", "3", "1"), Row("115", "2.5")} << 12.0
+                                        << "Selected step: 000:00:00:00 / 000:00:00:12";
+        QTest::newRow("empty dwell counts 1 ms") << QList<QStringList>{Row("115", "")} << 0.001
+                                                 << "Selected step: 000:00:00:00 / 000:00:00:00";
+        QTest::newRow("loop 0 is one pass") << QList<QStringList>{Row("115", "5", "0")} << 5.0
+                                            << "Selected step: 000:00:00:00 / 000:00:00:05";
+        // Rows a link reaches beyond the last count as empty ones in the total.
+        QTest::newRow("link past the end") << QList<QStringList>{Row("115", "4", "2", "5")} << 8.01
+                                           << "Selected step: 000:00:00:00 / 000:00:00:08";
+    }
+    void runTimes()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(double, total);
+        QFETCH(QString, selectedRow1);
+        SpreadGrid g;
+        Fill(g, kHeaders, rows);
+        QVERIFY(qAbs(TotalTestTime(g) - total) < 1e-6);
+        QCOMPARE(SelectedStepTimeText(g, 1), selectedRow1);
+    }
+
+    void groupsAndColumns()
+    {
+        SpreadGrid g;
+        Fill(g, kHeaders, {Row("115", "1"), Row("115", "1"), Row("115", "1", "", "1"), Row("115", "1"), Row("115", "1", "", "-2")});
+        QCOMPARE(FindSettingsColumn(g, "link"), 14);
+        QCOMPARE(FindSettingsColumn(g, "volt_b"), 6);
+        QCOMPARE(FindSettingsColumn(g, "Nope"), 0);
+        QCOMPARE(LinkedGroupEnd(g, 3), 4);
+        QCOMPARE(LinkedGroupEnd(g, 5), 5);
+        g.SetText(14, 4, "9");
+        QCOMPARE(LinkedGroupEnd(g, 4), 5);
+        g.SetText(1, 0, "FREQ_1");
+        QCOMPARE(FindSettingsColumn(g, "freq"), 1);
+    }
+
+    // The directive's example: two linked rows on one phase, trigger-out at the start of the list.
+    void groupDownload_data()
+    {
+        QTest::addColumn<int>("phases");
+        QTest::addColumn<bool>("dc");
+        QTest::addColumn<bool>("listTrigger");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("AC one phase, BoT")
+            << 1 << false << false
+            << QStringList{"list:freq 400.0,400.0;:list:freq:slew max,max", "inst:coup none;:inst:nsel 1",
+                           "list:volt 115.0,160.0;:list:volt:slew max,max", "list:shap sin,sin",
+                           "list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0"};
+        QTest::newRow("AC three phases, List trigger")
+            << 3 << false << true
+            << QStringList{"list:freq 400.0,400.0;:list:freq:slew max,max", "inst:coup none;:inst:nsel 1",
+                           "list:volt 115.0,160.0;:list:volt:slew max,max", "list:shap sin,sin", "inst:nsel 2",
+                           "list:volt 115.0,160.0;:list:volt:slew max,max", "list:shap sin,WAVE_B2", "inst:nsel 3",
+                           "list:volt 115.0,160.0;:list:volt:slew max,max", "list:shap sin,sin",
+                           "list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 1,0", "list:rep 0"};
+        QTest::newRow("DC one phase")
+            << 1 << true << false
+            << QStringList{"inst:coup none;:inst:nsel 1", "list:volt 115.0,160.0;:list:volt:slew max,max",
+                           "list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0"};
+    }
+    void groupDownload()
+    {
+        QFETCH(int, phases);
+        QFETCH(bool, dc);
+        QFETCH(bool, listTrigger);
+        QFETCH(QStringList, commands);
+        SpreadGrid g;
+        Fill(g, kHeaders, {Row("115", "0.05", "", "1", "1"), Row("160", "0.03", "", "", "x")});
+        g.SetText(8, 2, "WAVE_B2");
+        g.SetText(5, 1, "Sine");
+        GroupProgram p;
+        QString error;
+        QVERIFY(BuildGroupProgram(g, 1, 2, phases, dc, listTrigger, 15, p, error));
+        QCOMPARE(p.commands, commands);
+        QVERIFY(qAbs(p.dwellSum - 0.08) < 1e-6);
+        QCOMPARE(p.passes, 1);
+    }
+
+    void groupLoopAndLimits()
+    {
+        SpreadGrid g;
+        QList<QStringList> rows;
+        for (int i = 0; i < 101; ++i)
+            rows << Row("115", "1");
+        rows[0][12] = "3";
+        Fill(g, kHeaders, rows);
+        GroupProgram p;
+        QString error;
+        QVERIFY(BuildGroupProgram(g, 1, 1, 1, false, false, 0, p, error));
+        QVERIFY(p.commands.contains("list:dwell 1.0000;:list:coun 3"));
+        QCOMPARE(p.passes, 3);
+        // A group larger than the source's lists is refused before anything is built.
+        QVERIFY(!BuildGroupProgram(g, 1, 101, 1, false, false, 0, p, error));
+        QVERIFY(p.commands.isEmpty());
+        QVERIFY(error.contains("100"));
+    }
+
+    void rangeChecks()
+    {
+        gSteadyState = SteadyStateRec{};
+        gSourceLimits = SourceLimitsRec{};
+        gSourceLimits.LowRangeVolts = 150;
+        gSourceLimits.HighRangeVolts = 300;
+        gSourceLimits.MinFrequency = 45;
+        gSourceLimits.MaxFrequency = 800;
+        SpreadGrid g;
+        Fill(g, kHeaders, {Row("115", "1"), Row("150", "1"), Row("151", "1")});
+        QCOMPARE(CheckVoltageRange(g), 3);
+        gSteadyState.VoltageRange = 1;
+        QCOMPARE(CheckVoltageRange(g), 0);
+        // Phase B counts only on a three-phase source.
+        g.SetText(6, 1, "400");
+        QCOMPARE(CheckVoltageRange(g), 0);
+        gSteadyState.ThreePhase = 1;
+        QCOMPARE(CheckVoltageRange(g), 1);
+        g.SetText(1, 2, "800");
+        QCOMPARE(CheckFrequencyRange(g), 0);   // the limits themselves pass
+        g.SetText(1, 3, "800.5");
+        QCOMPARE(CheckFrequencyRange(g), 3);
+        gSteadyState.DcMode = 1;
+        QCOMPARE(CheckFrequencyRange(g), 0);
+        gSteadyState = SteadyStateRec{};
+    }
+
+    void revertAndReset()
+    {
+        gSteadyState = SteadyStateRec{};
+        gSteadyState.Frequency = 400;
+        gSteadyState.Phase[0].Voltage = 115;
+        gSteadyState.Phase[0].DcVoltage = 28;
+        gSteadyState.DcMode = 2;
+        QCOMPARE(RevertCommands(), (QStringList{"volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"}));
+        gSteadyState.DcMode = 1;
+        QCOMPARE(RevertCommands(), QStringList{"volt:dc 28.0"});
+        QCOMPARE(ResetListCommands(), (QStringList{"inst:coup all", "list:volt 0;:list:volt:slew max", "list:ttlt 0;:list:rep 0"}));
+        gSteadyState = SteadyStateRec{};
+    }
+
+    void structureTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tbl.ini");
+        WriteFile(path, "[Dimensions]\r\nNoRows=2\r\nNoCols=2\r\nDescription=  Table Q \r\n[GridData]\r\n1Header=Test\r\n"
+                        "2Header=Seq\r\n1ColWidth=25\r\n2ColWidth=x\r\n[1RowData]\r\nTest=Q1\r\nseq=SEQ_Q1\r\n");
+        StructureTable t;
+        QString error;
+        QVERIFY(ReadStructureTable(path, t, error));
+        QCOMPARE(t.description, QStringLiteral("Table Q"));
+        QCOMPARE(t.cells, (QVector<QStringList>{{"Q1", "SEQ_Q1"}, {"", ""}}));
+        QCOMPARE(ColumnWidthTwips(4400, t.widths[1]), 1000.0);
+        QCOMPARE(ColumnWidthTwips(4400, t.widths[2]), 0.0);
+        QCOMPARE(ColumnWidthTwips(4400, t.widths[0]), 320.0);   // default 8 %
+        // A missing table gives one empty cell and "Table X".
+        QVERIFY(ReadStructureTable(dir.filePath("none.ini"), t, error));
+        QCOMPARE(t.description, QStringLiteral("Table X"));
+        QCOMPARE(t.rows, 1);
+        QCOMPARE(t.cols, 1);
+        WriteFile(path, "[Dimensions]\r\nNoCols=13\r\n");
+        QVERIFY(!ReadStructureTable(path, t, error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(TrimIniValue(QStringLiteral(" abc") + QChar(0)), QStringLiteral("abc"));
+    }
+
+    void delimitedItems()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.txt");
+        WriteFile(path, "LibOne,LibTwo\r\n  \"Lib,Three\"\r\n\r\nLibFour\n");
+        QCOMPARE(ReadDelimitedItems(path), (QStringList{"LibOne", "LibTwo", "Lib,Three", "LibFour"}));
+        QCOMPARE(ReadDelimitedItems(dir.filePath("missing.txt")), QStringList());
+    }
+
+    void sequenceRoundTrip_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("point") << "C";
+        QTest::newRow("comma") << "de_DE";
+    }
+    void sequenceRoundTrip()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const QString d = QLocale().decimalPoint();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seq.ini");
+        SequenceData s;
+        s.rows = 2;
+        s.cols = 5;
+        s.description = "My sequence";
+        s.phaseDisplay = 0;
+        s.headers = QStringList{"Step", "Freq", "F_Slew", "Dwell", "Loop", "Description"};
+        s.widthTwips = {980, 1960, 980, 980, 980, 4900};
+        s.cells = {{"400" + d + "25", "MAX", "5", "3", "Step, one"}, {"360", "12" + d + "5", "0" + d + "05", "", "two"}};
+        QString error;
+        QVERIFY(WriteSequenceFile(path, 10200, s, error));
+        // The file always carries points.
+        QCOMPARE(ReadIniString(path, "1RowData", "Freq", ""), QStringLiteral("400.3"));
+        QCOMPARE(ReadIniString(path, "1RowData", "Dwell", ""), QStringLiteral("5.0000"));
+        QCOMPARE(ReadIniString(path, "2RowData", "F_Slew", ""), QStringLiteral("12.500"));
+        QCOMPARE(ReadIniString(path, "1RowData", "Description", ""), QStringLiteral("Step, one"));
+        QCOMPARE(ReadIniString(path, "GridData", "1ColWidth", ""), QStringLiteral("20"));
+        SequenceData r;
+        QVERIFY(ReadSequenceFile(path, 10200, r, error));
+        QCOMPARE(r.headers, s.headers);
+        QCOMPARE(r.description, s.description);
+        QCOMPARE(r.phaseDisplay, 0);
+        QCOMPARE(r.cells[0], (QStringList{"400" + d + "3", "MAX", "5" + d + "0000", "3", "Step, one"}));
+        QCOMPARE(r.cells[1], (QStringList{"360", "12" + d + "5000", "0" + d + "0500", "", "two"}));
+        QCOMPARE(r.widthTwips[1], 1960.0);
+
+        // A shorter sequence over a longer file leaves the old rows in it; reading gives the shorter one.
+        s.rows = 1;
+        s.cells.removeLast();
+        QVERIFY(WriteSequenceFile(path, 10200, s, error));
+        QCOMPARE(ReadIniString(path, "2RowData", "Freq", ""), QStringLiteral("360"));
+        QVERIFY(ReadSequenceFile(path, 10200, r, error));
+        QCOMPARE(r.rows, 1);
+        QCOMPARE(r.cells.size(), 1);
+    }
+
+    void sequenceFailures()
+    {
+        QTemporaryDir dir;
+        SequenceData r;
+        QString error;
+        // A missing file reads as the defaults.
+        QVERIFY(ReadSequenceFile(dir.filePath("none.ini"), 10200, r, error));
+        QCOMPARE(r.rows, 1);
+        QCOMPARE(r.cols, 1);
+        QCOMPARE(r.description, QStringLiteral("Table X"));
+        // A file that cannot be written is a failure, not a silent success.
+        SequenceData s;
+        s.headers = QStringList{"", "A"};
+        s.widthTwips = {800, 800};
+        s.cells = {{"1"}};
+        QVERIFY(!WriteSequenceFile(dir.filePath("no/such/folder/seq.ini"), 10200, s, error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestTableEngine)
+#include "tst_table_engine.moc"
