@@ -1,0 +1,733 @@
+// The ABD0100.1.8 test-table window as the engineer uses it: opened from the main menu, its test
+// libraries, power groups and structure tables, a test's sequence loaded into the step grid,
+// edited, saved and reopened, the steady-state display, test frequency and output relay, and
+// runs on emulated single-, split- and three-phase sources (and in DC mode and simulation) with
+// their exact list commands, abort and revert, and a source that answers late, garbage or not.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "../link/SourceTestLink.h"
+#include "../shell/MainFormFixture.h"
+#include "link/Globals.h"
+#include "platform/FileDialogs.h"
+#include "platform/IniFile.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "shell/Globals.h"
+#include "shell/MenuWindows.h"
+#include "tables/abd/frmABD010018Tables.h"
+#include "support/DialogTest.h"
+#include "support/GridTest.h"
+#include "support/ListChoice.h"
+#include "support/MenuClick.h"
+#include "support/ProgramWindows.h"
+
+namespace {
+
+const QString kLibrary = QStringLiteral("ABD010018_RevE");
+
+QString ProgramFile(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void InstallLibrary()
+{
+    QDir(ProgramFile(kLibrary)).removeRecursively();
+    QDir().mkpath(ProgramFile(kLibrary));
+    QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + kLibrary);
+    for (const QString &name : fixtures.entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixtures.filePath(name), ProgramFile(kLibrary + "/" + name)));
+}
+
+// The station's view of a 115 V, 400 Hz source on a 150 V range.
+void UseSource(bool threePhase, bool dc = false)
+{
+    gModelIndex = 10;
+    gSteadyState = SteadyStateRec{};
+    gSteadyState.ThreePhase = threePhase ? 1 : 0;
+    gSourceLimits.PhaseCAngle = threePhase ? 120 : 0;
+    gSteadyState.DcMode = dc ? 1 : 0;
+    gSteadyState.Frequency = 400;
+    gSteadyState.OutputOn = 1;
+    gSourceLimits.LowRangeVolts = 150;
+    gSourceLimits.HighRangeVolts = 300;
+    gSourceLimits.MinFrequency = 45;
+    gSourceLimits.MaxFrequency = 1000;
+    for (PhaseSettingsRec &p : gSteadyState.Phase) {
+        p.Voltage = 115;
+        p.DcVoltage = 28;
+        p.CurrentLimit = 10;
+    }
+    gWaveformNames = {};
+    gWaveformNames[0] = "SINUSOID";
+    gWaveformNames[1] = "SQUARE";
+    gWaveformNames[2] = "CSINUSOID";
+    gWaveformCount = 2;
+    gFirmwareRevision = 1.0f;
+    gOptions = {};
+}
+
+// Only what changes the source: queries and the idle check's "abort" are left out.
+QStringList Commands(const QStringList &traffic)
+{
+    QStringList c;
+    for (const QString &t : traffic)
+        if (!t.contains('?'))
+            c << t;
+    return c;
+}
+
+bool EndsWith(const QStringList &list, const QStringList &tail)
+{
+    return list.size() >= tail.size() && list.mid(list.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+class TestFrmAbd010018Tables : public QObject {
+    Q_OBJECT
+    QPointer<frmABD010018Tables> form;
+    std::unique_ptr<Emulator> emu;
+
+    void Open()
+    {
+        form = new frmABD010018Tables;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();   // the first activation
+    }
+
+    // An emulated source over the LAN, its traffic log empty.
+    void Connect(const QString &kind, const QStringList &more = {})
+    {
+        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
+                         "--set", "limit.freq.max=1000", "--firmware", "REV1.31"};
+        if (kind != "single")
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        if (kind == "split")
+            args << "--set" << "limit.phase=180";
+        args << more;
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        ClearTraffic();
+    }
+
+    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
+    void ClearTraffic()
+    {
+        Traffic();
+        emu->clearTraffic();
+    }
+    SpreadGrid *Steps() { return Child<SpreadGrid>(form, "grdSettings"); }
+    SpreadGrid *Tests() { return Child<SpreadGrid>(form, "grdTestNumbers"); }
+    QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
+    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
+    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
+    QString Text(const char *name) { return Child<QLineEdit>(form, QLatin1String(name))->text(); }
+    QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
+    QString SourceErrors() { return emu->ask("source", "syst:err?"); }
+    void ClickTestRow(int row)
+    {
+        Child<QTabWidget>(form, "tabSections")->setCurrentIndex(0);
+        QTest::mouseClick(Tests()->viewport(), Qt::LeftButton, {}, CellCentre(*Tests(), 1, row));
+    }
+    void ClickMenu(const QString &name) { ClickWindowMenuEntry(form.data(), name); }
+    void Start() { ClickControl(form, "cmdStart"); }
+    void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
+
+private slots:
+    void init()
+    {
+        ResetSourceTestLinks();
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        FileDialogSeam::reset();
+        gWaitTimeScale = 0.02;
+        gReportFormat = 0;
+        gTestFormState = {};
+        gTestFormState[TF_ABD].LibraryIndex = 1;
+        UseSource(false);
+        InstallLibrary();
+    }
+
+    void cleanup()
+    {
+        DeleteProgramWindows();
+        emu.reset();
+        ResetSourceTestLinks();
+        QDir(ProgramFile(kLibrary)).removeRecursively();
+        QFile::remove(ProgramFile("ABDUserTestLibraries.txt"));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The window
+    // -----------------------------------------------------------------------------------------
+
+    void opensFromMainMenuAndCloses()
+    {
+        MainFormFixture f;
+        f.Start();
+        gOptions[OPT_ABD] = 1;
+        UseSource(false);
+        gTestFormState[TF_ABD].LibraryIndex = 1;
+        f.Rebuild();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuAABDTables"), "mnuAABDTables");
+        form = qobject_cast<frmABD010018Tables *>(FindOpenWindow("frmABD010018Tables"));
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Airbus ABD0100.1.8 Test Tables"));
+        QCOMPARE(gTestFormState[TF_ABD].Open, 1);
+        auto *tabs = Child<QTabWidget>(form, "tabSections");
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(2), QStringLiteral("EUT Performance Measurements"));
+        // The EUT measurement panel has its place on the third page.
+        QVERIFY(form->findChild<QWidget *>("fraEutPanel"));
+        QCOMPARE(Child<QComboBox>(form, "cmbAirFrame")->currentText(), kLibrary);
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table A - 115 V / 400 Hz constant frequency"));
+        QCOMPARE(Tests()->Text(3, 1), QStringLiteral("Voltage surge"));
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("Table A"));
+        QVERIFY(Label("lblDemoMode").contains("DEMO"));
+        QVERIFY(Child<QLabel>(form, "lblDemoMode")->isVisible());
+        QTRY_VERIFY(!Group(3)->isEnabled() && !Group(4)->isEnabled());
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
+        QCOMPARE(Freqs()->count(), 13);
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+        // Closing saves the library and clears the open flag; the next showing loads afresh.
+        ChooseListEntry(Child<QComboBox>(form, "cmbAirFrame"), 0);
+        form->close();
+        QCOMPARE(gTestFormState[TF_ABD].Open, 0);
+        QCOMPARE(gTestFormState[TF_ABD].LibraryIndex, 0);
+        QTRY_VERIFY(!form);
+        f.Stop();
+    }
+
+    void testLibraries_data()
+    {
+        QTest::addColumn<QByteArray>("listFile");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("no list, saved index out of range")
+            << QByteArray() << 5 << QStringList{"ABD010018_RevD", "ABD010018_RevE"} << "ABD010018_RevE";
+        QTest::newRow("list with a comma and a quoted name")
+            << QByteArray("LibOne,LibTwo\r\n\"Lib,Three\"\r\n") << 4
+            << QStringList{"ABD010018_RevD", "ABD010018_RevE", "LibOne", "LibTwo", "Lib,Three"} << "Lib,Three";
+    }
+    void testLibraries()
+    {
+        QFETCH(QByteArray, listFile);
+        QFETCH(int, saved);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, selected);
+        if (!listFile.isEmpty()) {
+            QFile f(ProgramFile("ABDUserTestLibraries.txt"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(listFile);
+        }
+        gTestFormState[TF_ABD].LibraryIndex = saved;
+        Open();
+        auto *libs = Child<QComboBox>(form, "cmbAirFrame");
+        QStringList shown;
+        for (int i = 0; i < libs->count(); ++i)
+            shown << libs->itemText(i);
+        QCOMPARE(shown, entries);
+        QCOMPARE(libs->currentText(), selected);
+        QCOMPARE(form->State().LibraryFolder, "\\" + selected + "\\");
+    }
+
+    void libraryChangeReloads()
+    {
+        Open();
+        auto *libs = Child<QComboBox>(form, "cmbAirFrame");
+        ChooseListEntry(libs, 0);   // a library without files: the defaults, no message
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table X"));
+        QCOMPARE(Tests()->MaxCols(), 1);
+        ChooseListEntry(libs, 1);
+        QCOMPARE(Tests()->MaxRows(), 3);
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
+    void powerGroups()
+    {
+        Open();
+        // Table C: the variable-frequency group lets the test frequency be chosen.
+        ClickControl(form, "optTestTable_2");
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table C - variable frequency"));
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("Table C"));
+        QVERIFY(Freqs()->isEnabled());
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
+        // Clicking the group in force does nothing, not even a reload.
+        Tests()->SetText(3, 1, "edited");
+        ClickControl(form, "optTestTable_2");
+        QCOMPARE(Tests()->Text(3, 1), QStringLiteral("edited"));
+        // Table B's file has 13 columns: the error, then "Load FAILED"; the grid stays shown.
+        ClickControl(form, "optTestTable_1");
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QCOMPARE(MsgBoxSeam::shown()[1].prompt, QStringLiteral("Load FAILED"));
+        QVERIFY(Tests()->isVisible());
+        QVERIFY(!Freqs()->isEnabled());
+    }
+
+    void dcModeSelectsTableD()
+    {
+        UseSource(false, true);
+        Open();
+        QVERIFY(Group(3)->isChecked());
+        QVERIFY(!Group(3)->isEnabled());
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table D - 28 V DC"));
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("DC"));
+        QVERIFY(!Freqs()->isEnabled());
+        QCOMPARE(Text("txtFrequency"), QStringLiteral("DC"));
+        QCOMPARE(Text("txtPhaseAngle_0"), QStringLiteral("n/a"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        // An AC group is refused in DC mode; the selector follows the clicked group.
+        ClickControl(form, "optTestTable_2");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: Power source is in DC mode.\r\n"));
+        QVERIFY(MsgBoxSeam::lastPrompt().contains("source to be in AC mode instead."));
+        QVERIFY(Group(3)->isChecked());
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
+        QVERIFY(Freqs()->isEnabled());
+    }
+
+    void modeChangeWhileAway()
+    {
+        Open();
+        QVERIFY(Group(0)->isChecked());
+        // The engineer switches the source to DC in the main window, then comes back.
+        gSteadyState.DcMode = 1;
+        auto *other = new QWidget;
+        other->setObjectName("frmOther");
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_VERIFY(Group(3)->isChecked());
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table D - 28 V DC"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: Power source mode has been changed\r\nto DC mode."));
+        delete other;
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Tests and sequences
+    // -----------------------------------------------------------------------------------------
+
+    void testSelection()
+    {
+        UseSource(true);
+        Open();
+        ClickTestRow(1);
+        QCOMPARE(Steps()->MaxCols(), 19);
+        QCOMPARE(Steps()->MaxRows(), 3);
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Voltage surge, 115 V / 400 Hz"));
+        QCOMPARE(Steps()->Text(12, 1), QStringLiteral("0.0500"));
+        QCOMPARE(Steps()->Text(1, 2), QStringLiteral("400.0"));
+        QCOMPARE(Steps()->Text(2, 2), QStringLiteral("max"));
+        QCOMPARE(form->State().TableSequencePath, ProgramFile(kLibrary + "/SEQ_A1.ini"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("A15.1\tVoltage surge"));
+        QCOMPARE(Label("lblProgressTest"), QStringLiteral("Complete test: 000:00:00:00 / 000:00:00:00"));
+        QCOMPARE(Text("txtDescription"), QStringLiteral("Nominal then surge"));
+        QCOMPARE(form->State().TrigColumn, 15);
+        // Trigger-out BoT hides the Trig column, List shows it; the description column is hidden.
+        QVERIFY(Steps()->ColHidden(15));
+        QVERIFY(Steps()->ColHidden(19));
+        QVERIFY(!Steps()->ColHidden(18));
+        Tab(1);
+        ClickControl(form, "optFuncStrobe");
+        QVERIFY(!Steps()->ColHidden(15));
+        QCOMPARE(Steps()->BackColor(15, 1), QColor(255, 255, 192));
+        // Phase B and C columns follow "Show Phase B, C data".
+        QVERIFY(Steps()->ColHidden(6));
+        ClickControl(form, "chkPhaseDisplay");
+        QVERIFY(!Steps()->ColHidden(6) && !Steps()->ColHidden(11));
+
+        // A row without a sequence clears the step grid.
+        ClickTestRow(2);
+        QCOMPARE(Steps()->MaxCols(), 1);
+        QCOMPARE(Steps()->Text(1, 0), QStringLiteral("A"));
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("No test sequence file selected, test settings cleared."));
+        QCOMPARE(Status(), QStringLiteral("No test sequence file available for this entry, test settings cleared."));
+        // A sequence wider than the grid fails to load.
+        ClickTestRow(3);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("ERROR: Test file failed to load."));
+        QCOMPARE(Status(), QStringLiteral("Test sequence file load failed."));
+    }
+
+    void editSaveAndReopen()
+    {
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        QVERIFY(!form->State().GridChanged);
+        TypeIntoCell(*Steps(), 15, 1, "0");   // the Trig column is no change
+        QVERIFY(!form->State().GridChanged);
+        TypeIntoCell(*Steps(), 12, 2, "5");
+        QVERIFY(form->State().GridChanged);
+        // Moving to row 3 shows its group's time and description.
+        Steps()->SetActiveCell(12, 3);
+        QCOMPARE(Label("lblProgressStep"), QStringLiteral("Selected step: 000:00:00:00 / 000:00:00:00"));
+
+        // Edit menu: copy row 1 and paste it before row 1; delete the last row.
+        Steps()->SetActiveCell(3, 1);
+        ClickMenu("mnuECopy");
+        ClickMenu("mnuEPaste");
+        QCOMPARE(Steps()->MaxRows(), 4);
+        QCOMPARE(Steps()->Text(18, 1), QStringLiteral("Normal"));
+        QCOMPARE(Steps()->Text(18, 2), QStringLiteral("Normal"));
+        QCOMPARE(Steps()->Text(12, 3), QStringLiteral("5"));
+        Steps()->SetActiveCell(3, 4);
+        ClickMenu("mnuEDelete");
+        QCOMPARE(Steps()->MaxRows(), 3);
+        // On the measurement page the Edit menu changes nothing.
+        Tab(2);
+        ClickMenu("mnuEInsert");
+        QCOMPARE(Steps()->MaxRows(), 3);
+        Tab(1);
+
+        const QString path = ProgramFile(kLibrary + "/MY_TEST");
+        FileDialogSeam::answers().enqueue(path);
+        ClickMenu("mnuFSAs");
+        QVERIFY(!form->State().GridChanged);
+        QCOMPARE(form->State().SequenceFilePath, path + ".ini");
+        QCOMPARE(ReadIniString(path + ".ini", "3RowData", "Dwell", ""), QStringLiteral("5.0000"));
+        QCOMPARE(Status(), QStringLiteral("Test sequence file saved as MY_TEST.ini"));
+
+        // File New clears the cells (after Yes), File Open brings the saved sequence back.
+        MsgBoxSeam::answers().enqueue(vbYes);
+        ClickMenu("mnuFNew");
+        QCOMPARE(Steps()->Text(3, 1), QString());
+        QCOMPARE(Steps()->MaxRows(), 3);
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Test File Description"));
+        QVERIFY(form->State().SequenceFilePath.isEmpty());
+        FileDialogSeam::answers().enqueue(path + ".ini");
+        ClickMenu("mnuFOpen");
+        QCOMPARE(FileDialogSeam::shown().last().title, QStringLiteral("Open Test File..."));
+        QCOMPARE(FileDialogSeam::shown().last().filter, QStringLiteral("ABD Test File (*.ini)|*.ini|All Files (*.*)|*.*"));
+        QCOMPARE(Steps()->Text(3, 1), QStringLiteral("115.0"));
+        QCOMPARE(Steps()->Text(12, 3), QStringLiteral("5.0000"));
+        QCOMPARE(Steps()->Text(18, 2), QStringLiteral("Normal"));
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Voltage surge, 115 V / 400 Hz"));
+    }
+
+    void closeAsksAboutChanges()
+    {
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        TypeIntoCell(*Steps(), 12, 1, "2");
+        // Yes opens Save As (cancelled here) and the window stays open.
+        MsgBoxSeam::answers().enqueue(vbYes);
+        form->close();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("You made changes to the test parameters."));
+        // No closes it.
+        MsgBoxSeam::answers().enqueue(vbNo);
+        form->close();
+        QCOMPARE(gTestFormState[TF_ABD].Open, 0);
+        QTRY_VERIFY(!form);
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Steady state, test frequency, relay
+    // -----------------------------------------------------------------------------------------
+
+    void steadyStateDisplay()
+    {
+        gSteadyState.Phase[0].Voltage = 117.25f;
+        Open();
+        QCOMPARE(Text("txtAmplitude_0"), QStringLiteral("117.3"));
+        QCOMPARE(Text("txtAmplitude_1"), QStringLiteral("n/a"));
+        QCOMPARE(Text("txtCurrent_2"), QStringLiteral("n/a"));
+        QVERIFY(!Child<QComboBox>(form, "cmbWaveform_1")->isVisible());
+        QCOMPARE(Text("txtOprnMode"), QStringLiteral("AC"));
+        QCOMPARE(Text("txtFrequency"), QStringLiteral("400.0"));
+        QVERIFY(!Child<QCheckBox>(form, "chkPhaseDisplay")->isEnabled());
+        gSteadyState.DcMode = 2;
+        Tab(1);
+        Tab(0);
+        QCOMPARE(Text("txtOprnMode"), QStringLiteral("AC+DC"));
+    }
+
+    void testFrequencyAndRelay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("single-phase") << "single";
+        QTest::newRow("three-phase") << "three";
+    }
+    void testFrequencyAndRelay()
+    {
+        QFETCH(QString, kind);
+        UseSource(kind == "three");
+        Connect(kind);
+        gSteadyState.Frequency = 800;
+        // At 800 Hz the load programs 400 Hz first, so Table A is chosen.
+        Open();
+        QVERIFY(Group(0)->isChecked());
+        QVERIFY(Traffic().contains("freq 400.0"));
+        ClickControl(form, "optTestTable_2");
+        Tab(2);
+        ChooseListEntry(Freqs(), 5);
+        QCOMPARE(gSteadyState.Frequency, 520.0f);
+        ClearTraffic();
+        // "DC" in AC mode chooses the entry of the present frequency and programs it.
+        Freqs()->setFocus();
+        QTest::keyClick(Freqs(), Qt::Key_Home);
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("520_Hz"));
+        QCOMPARE(Commands(Traffic()), QStringList{"freq 520.0"});
+
+        // The relay: On closes it, Off without a run opens it without a question.
+        ClearTraffic();
+        if (gSteadyState.OutputOn == 1)
+            ClickControl(form, "cmdOutputOff");
+        ClickControl(form, "cmdOutputOn");
+        QVERIFY(!Child<QPushButton>(form, "cmdOutputOn")->isEnabled());
+        QVERIFY(Child<QLabel>(form, "lblOutput")->text().contains("ON"));
+        ClickControl(form, "cmdOutputOff");
+        QVERIFY(Child<QPushButton>(form, "cmdOutputOn")->isEnabled());
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        QVERIFY(EndsWith(Commands(Traffic()), {"outp 1", "outp 0"}));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Runs
+    // -----------------------------------------------------------------------------------------
+
+    void runOnSource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("download");
+        const QStringList modes1{"freq:mode list;:freq:slew:mode list", "inst:coup none;:inst:nsel 1",
+                                 "volt:mode list;:volt:slew:mode list", "func:mode list"};
+        const QStringList modes3{"freq:mode list;:freq:slew:mode list", "inst:coup all",
+                                 "volt:mode list;:volt:slew:mode list", "func:mode list"};
+        const QStringList trig{"trig:tran:source imm;:list:step auto;:list:coun 1", "trig:coun none",
+                               "outp:ttlt:mode trig;:outp:ttlt 1", "outp:ttlt:sour bot",
+                               ":init:cont 0;:trig:sync:phas 0.0;:trig:sync:sour phas"};
+        const QStringList group1{"list:freq 400.0,400.0;:list:freq:slew max,max", "inst:coup none;:inst:nsel 1",
+                                 "list:volt 115.0,130.0;:list:volt:slew max,max", "list:shap sin,sin"};
+        const QStringList group2{"list:freq 400.0;:list:freq:slew max", "inst:coup none;:inst:nsel 1",
+                                 "list:volt 115.0;:list:volt:slew max", "list:shap sin"};
+        QStringList single = modes1 + trig + QStringList{"abort"} + group1
+            + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", "abort", ":init:seq1", "abort"}
+            + group2 + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", "abort", ":init:seq1"};
+        QTest::newRow("single-phase") << "single" << single;
+        auto three = [&](const QString &phaseB2) {
+            QStringList g1 = group1;
+            g1 << "inst:nsel 2" << "list:volt 115.0,130.0;:list:volt:slew max,max" << phaseB2
+               << "inst:nsel 3" << "list:volt 115.0,130.0;:list:volt:slew max,max" << "list:shap sin,sin";
+            QStringList g2 = group2;
+            g2 << "inst:nsel 2" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin"
+               << "inst:nsel 3" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin";
+            return modes3 + trig + QStringList{"inst:nsel 2;:phas 240.0", "inst:nsel 3;:phas 120.0", "abort"} + g1
+                + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", "abort", ":init:seq1", "abort"}
+                + g2 + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", "abort", ":init:seq1"};
+        };
+        QTest::newRow("three-phase") << "three" << three("list:shap sin,sin");
+        QTest::newRow("split-phase") << "split" << three("list:shap sin,sin");
+    }
+    void runOnSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, download);
+        UseSource(kind != "single");
+        Connect(kind);
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        if (gSteadyState.OutputOn == 0)
+            ClickControl(form, "cmdOutputOn");
+        ClearTraffic();
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        // The idle check before each download and each start sends "abort" until the source is idle.
+        const QStringList sent = Commands(Traffic());
+        QStringList withoutAborts = sent;
+        withoutAborts.removeAll("abort");
+        QStringList expected = download;
+        expected.removeAll("abort");
+        QCOMPARE(withoutAborts, expected);
+        for (int i = 1; i < sent.size(); ++i)
+            if (sent[i] == ":init:seq1")
+                QCOMPARE(sent[i - 1], QStringLiteral("abort"));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!Child<QPushButton>(form, "cmdAbort")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+        QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
+        QVERIFY(!form->State().TestEndTime.isEmpty());
+    }
+
+    void runInDcMode()
+    {
+        UseSource(false, true);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        QVERIFY(Steps()->ColHidden(1) && Steps()->ColHidden(2));
+        ClearTraffic();
+        Tab(1);
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        const QStringList c = Commands(Traffic());
+        QVERIFY(c.contains("freq:mode fix;:freq:slew:mode fix"));
+        QVERIFY(c.contains("func:mode fix"));
+        QVERIFY(c.contains(":init:cont 0;:trig:sync:sour imm"));
+        QVERIFY(c.contains("list:volt 28.0;:list:volt:slew max"));
+        QVERIFY(c.contains("list:volt 50.0;:list:volt:slew 10.0000"));
+        for (const QString &cmd : c)
+            QVERIFY2(!cmd.startsWith("list:freq") && !cmd.startsWith("list:shap"), qPrintable(cmd));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    void runRefusals()
+    {
+        Open();
+        // No sequence: the information box, and the run still ends as a finished one.
+        Start();
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: No test sequence data is present."));
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        // A voltage above the range: No stops before anything is sent.
+        ClickTestRow(1);
+        Tab(1);
+        TypeIntoCell(*Steps(), 3, 2, "200");
+        MsgBoxSeam::answers().enqueue(vbNo);
+        Start();
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: One or more test voltages specified on row 2\r\n"));
+        QCOMPARE(MsgBoxSeam::shown().last().style & vbDefaultButton2, int(vbDefaultButton2));
+        QVERIFY(!form->State().TestRunning);
+    }
+
+    void runInSimulation()
+    {
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        // Dwells of seconds: the progress counts them (at the tests' time scale).
+        Steps()->SetText(12, 3, "2");
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QCOMPARE(Label("lblProgressStep"), QStringLiteral("Active step:     000:00:00:00 / 000:00:00:04"));
+        QCOMPARE(Label("lblProgressTest"), QStringLiteral("Complete test: 000:00:00:00 / 000:00:00:04"));
+    }
+
+    void singleStepMovesOn()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        ClickControl(form, "optExecutionControl_1");
+        Steps()->SetActiveCell(3, 1);
+        ClearTraffic();
+        Start();
+        QCOMPARE(Steps()->ActiveRow(), 3);
+        QCOMPARE(Commands(Traffic()).count(":init:seq1"), 1);
+        QVERIFY(Commands(Traffic()).contains("list:volt 115.0,130.0;:list:volt:slew max,max"));
+    }
+
+    void abortRevertsToSteadyState()
+    {
+        UseSource(false);
+        Connect("single", {"--set", "transient.scale=1"});
+        emu->ask("source", "volt 115");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        Steps()->SetText(12, 1, "30");
+        if (gSteadyState.OutputOn == 0)
+            ClickControl(form, "cmdOutputOn");
+        ClearTraffic();
+        QTimer::singleShot(300, form, [this] { ClickControl(form, "cmdAbort"); });
+        Start();
+        QTRY_VERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QCOMPARE(Status(), QStringLiteral("User aborted."));
+        const QStringList c = Commands(Traffic());
+        QVERIFY(c.size() >= 4);
+        QTRY_VERIFY(EndsWith(Commands(Traffic()),
+                             {"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"}));
+        QVERIFY(!form->State().TestRunning);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    void faultyLink_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("late status replies") << "delay" << true;
+        QTest::newRow("status replies dropped") << "drop" << false;
+        QTest::newRow("link closed") << "close" << false;
+    }
+    void faultyLink()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, completes);
+        UseSource(false);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        if (gSteadyState.OutputOn == 0)
+            ClickControl(form, "cmdOutputOn");
+        if (fault == "close")
+            QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
+        else
+            QVERIFY(emu->setFault("tcp", fault, fault == "delay" ? 300 : 0, 0, "trig:stat?"));
+        QElapsedTimer t;
+        t.start();
+        Start();
+        QVERIFY(t.elapsed() < 60000);
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+        if (completes) {
+            QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        } else {
+            QVERIFY2(Status().contains("stopped answering"), qPrintable(Status()));
+        }
+        emu->clearFaults();
+    }
+
+    void garbageStatusReply()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        if (gSteadyState.OutputOn == 0)
+            ClickControl(form, "cmdOutputOn");
+        QVERIFY(emu->setFault("tcp", "garbage", 0, 0, "trig:stat?"));
+        Start();
+        // A reply that is not BUSY ends the poll; the run ends and the window is usable again.
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+        emu->clearFaults();
+    }
+};
+
+QTEST_MAIN(TestFrmAbd010018Tables)
+#include "tst_frmabd010018tables.moc"
