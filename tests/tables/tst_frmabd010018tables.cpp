@@ -23,6 +23,7 @@
 #include "../link/SourceTestLink.h"
 #include "../shell/MainFormFixture.h"
 #include "link/Globals.h"
+#include "link/Helpers.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
@@ -326,6 +327,41 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: Power source mode has been changed\r\nto DC mode."));
         delete other;
+    }
+
+    // The library's waveforms that the source lacks are stored in it when the window opens.
+    void libraryWaveformsDownloaded()
+    {
+        UseSource(false);
+        Connect("single");
+        gOptions[OPT_ADV] = 1;
+        QFile list(ProgramFile(kLibrary + "/ABD_WaveformList.txt"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("TRIWAVE\r\nMISSING\r\n");
+        list.close();
+        QFile abw(ProgramFile(kLibrary + "/TRIWAVE.abw"));
+        QVERIFY(abw.open(QIODevice::WriteOnly));
+        abw.write("\"TRIWAVE.abw\",\" \"\r\n");
+        for (int i = 0; i < 1024; ++i)
+            abw.write(QStringLiteral("%1,%2\r\n").arg(i).arg(i == 0 ? 0.5 : 0.25).toLatin1());
+        abw.close();
+        Open();
+        const QStringList sent = Commands(Traffic());
+        QVERIFY(sent.contains("trac:def TRIWAVE"));
+        QString data;
+        for (const QString &c : sent)
+            if (c.startsWith("trac:data TRIWAVE,"))
+                data = c;
+        QCOMPARE(data.count(','), 1024);
+        QVERIFY(data.startsWith("trac:data TRIWAVE,0.5,0.25,"));
+        // The missing file is reported and nothing of it is sent.
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().contains("The required arbitrary waveform file"));
+        QVERIFY(MsgBoxSeam::lastPrompt().contains("MISSING.abw"));
+        QVERIFY(!sent.contains("trac:def MISSING"));
+        // After a download the output voltage is sent again.
+        QVERIFY(sent.contains("volt:ac " + FormatNumber(gSteadyState.Phase[0].Voltage, QStringLiteral("##0.0"))));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
     // -----------------------------------------------------------------------------------------
