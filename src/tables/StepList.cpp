@@ -116,7 +116,7 @@ QString SelectedStepTimeText(const SpreadGrid &grid, int row)
 // Test frequencies
 // ---------------------------------------------------------------------------------------------
 
-QString TestFrequencyName(int index)
+QString tables::TestFrequencyName(int index)
 {
     if (index == 0)
         return QStringLiteral("DC");

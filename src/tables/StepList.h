@@ -24,8 +24,11 @@ double TotalTestTime(const SpreadGrid &grid);
 QString SelectedStepTimeText(const SpreadGrid &grid, int row);
 
 // ----- Test frequencies --------------------------------------------------------------------------
-// "DC" for 0, else 320 + 40 x index followed by "_Hz".
+// "DC" for 0, else 320 + 40 x index followed by "_Hz". (The MIL-STD-704 window names its own
+// five test frequencies under the same name, hence the namespace.)
+namespace tables {
 QString TestFrequencyName(int index);
+}
 // The selector entry of a frequency: 0 in DC mode, 1 below 360 Hz, 12 above 800 Hz.
 int iMatchFrequencyIndex(float frequency, bool dcMode);
 

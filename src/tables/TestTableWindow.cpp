@@ -404,7 +404,7 @@ void TestTableWindow::Form_Load()
         tabSections->setCurrentIndex(0);
 
         for (int i = 0; i < kTestFrequencyCount; ++i)
-            cmbTestFrequency->addItem(TestFrequencyName(i));
+            cmbTestFrequency->addItem(tables::TestFrequencyName(i));
         cmbTestFrequency->setCurrentIndex(2);   // its handler programs 400 Hz
         mState.MeasAcquired.fill(0);
 

@@ -68,9 +68,9 @@ private slots:
 
     void testFrequencies()
     {
-        QCOMPARE(TestFrequencyName(0), QStringLiteral("DC"));
-        QCOMPARE(TestFrequencyName(1), QStringLiteral("360_Hz"));
-        QCOMPARE(TestFrequencyName(12), QStringLiteral("800_Hz"));
+        QCOMPARE(tables::TestFrequencyName(0), QStringLiteral("DC"));
+        QCOMPARE(tables::TestFrequencyName(1), QStringLiteral("360_Hz"));
+        QCOMPARE(tables::TestFrequencyName(12), QStringLiteral("800_Hz"));
         QCOMPARE(iMatchFrequencyIndex(400, false), 2);
         QCOMPARE(iMatchFrequencyIndex(400, true), 0);
         QCOMPARE(iMatchFrequencyIndex(300, false), 1);
