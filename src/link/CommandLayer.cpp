@@ -277,16 +277,20 @@ QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &erro
         return QString();
     }
     // The reply gets a full time-out from its first character; a port that never stops
-    // delivering characters is given up after twice that.
+    // delivering characters is given up after twice that. A whole line with nothing more
+    // waiting ends the read at once: one more poll would add its wait to every query.
     StartOneShot(Timer1(), intervalMs);
     QElapsedTimer sinceFirst;
     sinceFirst.start();
     QString reply;
-    while ((port.bytesAvailable() > 0 && sinceFirst.elapsed() < 2 * intervalMs)
-           || (!reply.contains(QLatin1Char('\n')) && TimerEnabled(Timer1()))) {
+    for (;;) {
         reply += QString::fromLatin1(port.readAll());
         if (reply.startsWith(QLatin1Char('\n')))
             reply.remove(0, 1);
+        const bool moreWaiting = port.bytesAvailable() > 0 && sinceFirst.elapsed() < 2 * intervalMs;
+        const bool lineOpen = !reply.contains(QLatin1Char('\n')) && TimerEnabled(Timer1());
+        if (!moreWaiting && !lineOpen)
+            break;
         PumpSerial();
     }
     Timer1().stop();
