@@ -282,7 +282,10 @@ bool frmABD0100Dips::eventFilter(QObject *watched, QEvent *event)
         {txtFNom, &frmABD0100Dips::txtFNom_Validate},
         {txtUserDelay, &frmABD0100Dips::txtUserDelay_Validate},
         {txtRepeat, nullptr}};
-    for (const auto &[box, check] : entries) {
+    for (const auto &entry : entries) {
+        // Not a structured binding: clang 14 cannot capture one in the lambda below.
+        QLineEdit *const box = entry.first;
+        void (frmABD0100Dips::*const check)() = entry.second;
         if (watched != box)
             continue;
         auto run = [this, check] {
