@@ -356,6 +356,11 @@ void frmIEC411Test::ConnectHandlers()
     connect(tmrMeas, &QTimer::timeout, this, &frmIEC411Test::ReadBackOutput);
     connect(cmdStart, &QPushButton::clicked, this, &frmIEC411Test::cmdStart_Click);
     connect(mnuRAll, &QAction::triggered, this, &frmIEC411Test::cmdStart_Click);
+    connect(cmdAbort, &QPushButton::clicked, this, &frmIEC411Test::cmdAbort_Click);
+    connect(mnuRAbort, &QAction::triggered, this, &frmIEC411Test::cmdAbort_Click);
+    connect(tmrStateMachine, &QTimer::timeout, this, &frmIEC411Test::tmrStateMachine_Timer);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmIEC411Test::cmdPrint_Click);
+    connect(mnuFPrint, &QAction::triggered, this, &frmIEC411Test::cmdPrint_Click);
     connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
     connect(mnuFNew, &QAction::triggered, this, &frmIEC411Test::mnuFNew_Click);
     connect(mnuFOpen, &QAction::triggered, this, &frmIEC411Test::mnuFOpen_Click);
@@ -388,8 +393,9 @@ void frmIEC411Test::FormLoad()
 
 void frmIEC411Test::Form_Activate()
 {
-    // A run in progress keeps stepping when the window comes back.
-    if (cmdAbort->isEnabled())
+    // A run in progress keeps stepping when the window comes back. Before its first step is
+    // armed (the pre-test and the initialisation run then) there is nothing to step.
+    if (cmdAbort->isEnabled() && mRunArmed && !tmrStateMachine->isActive())
         tmrStateMachine->start();
 }
 
@@ -415,12 +421,6 @@ void frmIEC411Test::TabStrip1_Click()
     const int tab = TabStrip1->currentIndex();
     if (tab >= 0 && tab < int(fraIEC411.size()))
         fraIEC411[tab]->show();
-}
-
-void frmIEC411Test::cmdStart_Click()
-{
-    // The run of the steps is not part of this version of the window.
-    ShowStatus(QStringLiteral("The test run is not available in this version of the station."));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -511,13 +511,13 @@ bool frmIEC411Test::eventFilter(QObject *watched, QEvent *event)
 // Source
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::ReadBackOutput()
+bool frmIEC411Test::ReadBackOutput()
 {
     const QString mask = QStringLiteral("##0.00 ");
     if (gInterfaceType == IF_SIMULATION) {
         lblMData[0]->setText(FormatLocaleNumber(IEC411TestData.NominalValues[0], mask));
         lblMData[1]->setText(FormatLocaleNumber(gSteadyState.Phase[0].CurrentLimit, mask));
-        return;
+        return true;
     }
     const QString volts = QuerySource(0, QStringLiteral("meas:volt:ac?"), kReadBackTimeoutSeconds);
     lblMData[0]->setText(FormatLocaleNumber(LeadingNumber(volts), mask));
@@ -525,6 +525,7 @@ void frmIEC411Test::ReadBackOutput()
     lblMData[1]->setText(FormatLocaleNumber(LeadingNumber(amps), mask));
     ReadErrorQueue();
     SendCommand(0, QStringLiteral("*CLS"));
+    return !volts.trimmed().isEmpty();
 }
 
 void frmIEC411Test::RestoreNominalOutput(int unitSelector, int threePhase)
@@ -540,6 +541,7 @@ void frmIEC411Test::RestoreNominalOutput(int unitSelector, int threePhase)
 void frmIEC411Test::StopIEC411Sequence(int unitSelector)
 {
     mStepIndex = 100;
+    mRunArmed = false;
     tmrMeas->stop();
     SendToAllUnits(QStringLiteral("abort"));
     grdSequence->clearSelection();
@@ -549,6 +551,8 @@ void frmIEC411Test::StopIEC411Sequence(int unitSelector)
         MsgBox(errors, vbInformation);
     RestoreNominalOutput(unitSelector, gSteadyState.ThreePhase);
     ReadBackOutput();
+    mReport.Result = QStringLiteral("NONE, User abort");
+    mReport.EndTime = LongDateTimeText(CurrentDateTime());
     SetResult(lblResult, QStringLiteral("ABORT"), QColor(255, 0, 0));
 }
 

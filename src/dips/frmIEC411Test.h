@@ -9,9 +9,11 @@
 #include <array>
 
 #include "platform/FileDialogs.h"
+#include "report/IEC_Shared.h"
 
 class QAction;
 class QCheckBox;
+class QColor;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -49,12 +51,33 @@ public:
     // ---- Source -------------------------------------------------------------------------------
 
     // Shows the measured output voltage and current (simulation: the nominal voltage and the
-    // current limit).
-    void ReadBackOutput();
+    // current limit). False when a connected source gave no voltage reading.
+    bool ReadBackOutput();
     // Aborts the source's transient, restores the nominal output and shows "ABORT".
     void StopIEC411Sequence(int unitSelector);
     // Voltage back to fixed mode at the nominal value; nothing in simulation.
     void RestoreNominalOutput(int unitSelector, int threePhase);
+    // Puts the source at the nominal values in list mode (output on) and waits the pre-test
+    // delay; false after a warning when the source reported an error or the output is more
+    // than 2.3 V from unom.
+    bool InitIEC411Source(int unitSelector, int threePhase, float unom, float fnom);
+    // Programs and triggers step StepIndex and arms the step timer, or ends the run when no
+    // step is left; advances StepIndex.
+    void ExecuteIEC411Step();
+    // The peak inrush pre-test: four switch-ons from 0 V to Unom; returns the largest peak in A,
+    // or 0 with aborted set when the operator stopped or cancelled (or the source went silent).
+    float RunPeakInrushTest(bool &aborted, const std::array<float, 2> &nominal);
+    // Shows "PASS" in green or "FAIL" in red.
+    void ShowPassFail(bool passed);
+    // Fills the report record's headers, test settings, user data and start time.
+    void FillIECReportRecord();
+
+    // ---- Run state ------------------------------------------------------------------------
+
+    int StepIndex() const { return mStepIndex; }
+    bool DelayPending() const { return mDelayPending; }
+    // The report record of the last run (it lives as long as the window).
+    const IECReportRec &ReportRecord() const { return mReport; }
 
     // ---- Event handlers ---------------------------------------------------------------------
 
@@ -68,6 +91,9 @@ public:
     void mnuFSave_Click();
     void mnuFSAs_Click();
     void cmdStart_Click();
+    void cmdAbort_Click();
+    void tmrStateMachine_Timer();
+    void cmdPrint_Click();
 
     // The first status-bar panel.
     QString StatusText() const;
@@ -155,8 +181,35 @@ private:
     IEC411FileBoxes Boxes() const;
     void ApplyBoxes(const IEC411FileBoxes &boxes);
     void ShowEstimate(double seconds);
+    // Run controls: while running Start, Print and the set-up frames are disabled and Stop
+    // enabled; after a run the other way round.
+    void SetRunControls(bool running);
+    void EndRunControls();
+    void SetResultLabel(const QString &text, const QColor &color);
+    void StartRun();
+    // One transition of the state machine: a step, or the delay after one.
+    void Tick();
+    // The run ends: completed asks the operator's verdict, otherwise it shows "ABORT"; the
+    // output goes back to fixed nominal voltage.
+    void EndRun(bool completed);
+    // Ends the run at once when the source's link has gone, or when it no longer answers
+    // (answered false and two more questions go unanswered); true when it did.
+    bool EndRunIfLinkLost(bool answered = true);
+    // Arms the step timer for ms of the program's time.
+    void ArmStepTimer(double ms);
+    // The completion poll of the pre-test: "*opc?" once a second until "+1", a stop, or a source
+    // that no longer answers; false when it ended without "+1".
+    bool AwaitCompletion(const QString &query, bool &aborted);
+    // The counted seconds of the pre-test's off periods and pauses; false when stopped.
+    bool RunTicks(int first, int last, const QString &prefix, bool &aborted);
 
+    IECReportRec mReport;
     int mStepIndex = 100;
+    bool mDelayPending = false;
+    bool mRunArmed = false;       // the step timer drives a run: its ticks act
+    bool mStopRequested = false;  // Stop ran since the last Start
+    bool mStarting = false;       // the Start handler runs (it waits inside)
+    bool mTicking = false;        // a tick of the step timer runs (it waits for the source)
     bool mNominalBusy = false;
     bool mUnloading = false;
 };

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/Globals.h"
+#include "platform/Help.h"
 
 namespace {
 
@@ -51,11 +53,28 @@ void reset()
 QString lastPrompt() { return seam().shown.isEmpty() ? QString() : seam().shown.last().prompt; }
 } // namespace MsgBoxSeam
 
+namespace {
+int ShowBox(const QString &prompt, int style, const QString &title, int helpContext);
+}
+
 int MsgBox(const QString &prompt, int style, const QString &title)
+{
+    return ShowBox(prompt, style, title, 0);
+}
+
+int MsgBoxWithHelp(const QString &prompt, int style, const QString &title, int helpContext)
+{
+    return ShowBox(prompt, style, title, helpContext);
+}
+
+namespace {
+int ShowBox(const QString &prompt, int style, const QString &title, int helpContext)
 {
     const QString caption = title.isEmpty() ? gProgramTitle : title;
     if (seam().active) {
-        seam().shown.append({prompt, caption, style, false});
+        MsgBoxSeam::Shown shown{prompt, caption, style, false};
+        shown.helpContext = helpContext;
+        seam().shown.append(shown);
         return seam().answers.isEmpty() ? firstButton(style) : seam().answers.dequeue();
     }
 
@@ -89,13 +108,23 @@ int MsgBox(const QString &prompt, int style, const QString &title)
     box.setStandardButtons(all);
     const int defIndex = (style & vbDefaultButton2) && buttons.size() > 1 ? 1 : 0;
     box.setDefaultButton(buttons[defIndex].b);
-    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const auto &b : buttons)
-        if (b.b == clicked)
-            return b.answer;
-    // Closed with Escape or the window's close box: the "no" answer of the box.
-    return (style & 7) == vbOKOnly ? vbOK : ((style & 7) == vbYesNo ? vbNo : vbCancel);
+    QPushButton *help = nullptr;
+    if (helpContext != 0)
+        help = box.addButton(QMessageBox::Help);
+    for (;;) {
+        const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+        if (help && box.clickedButton() == help) {
+            ShowHelpTopic(helpContext);
+            continue;
+        }
+        for (const auto &b : buttons)
+            if (b.b == clicked)
+                return b.answer;
+        // Closed with Escape or the window's close box: the "no" answer of the box.
+        return (style & 7) == vbOKOnly ? vbOK : ((style & 7) == vbYesNo ? vbNo : vbCancel);
+    }
 }
+} // namespace
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText,
                  InputEcho echo)

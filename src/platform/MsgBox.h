@@ -17,6 +17,10 @@ enum MsgBoxAnswer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore =
 // Shows prompt with the given style; the title defaults to gProgramTitle. Returns the answer.
 int MsgBox(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
 
+// MsgBox with a Help button beside the others: Help opens the help topic helpContext and the
+// box stays up until one of the other buttons answers it.
+int MsgBoxWithHelp(const QString &prompt, int style, const QString &title, int helpContext);
+
 // How the input box shows what is typed: as it is, or hidden (a password).
 enum class InputEcho { Normal, Hidden };
 
@@ -35,6 +39,7 @@ struct Shown {
     int style = 0;
     bool input = false;
     bool hidden = false;   // an input box that hides the typed text (never recorded)
+    int helpContext = 0;   // the topic of the box's Help button (0: no Help button)
 };
 bool active();
 void setActive(bool on);

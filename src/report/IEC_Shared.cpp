@@ -233,3 +233,26 @@ void WriteIECWordReport(const ReportGrid &grid, IECReportRec &rec)
     };
     report.gen_IECText(grid, texts);
 }
+
+// =============================================================================================
+// The operator's verdict
+// =============================================================================================
+
+int EutFunctionalHelpContext(const QString &title)
+{
+    static const struct {
+        const char *part;
+        int topic;
+    } kTopics[] = {{"4-11", 650}, {"4-14", 660}, {"4-17", 665}, {"4-27", 667}, {"4-28", 670}, {"4-29", 675}};
+    for (const auto &t : kTopics)
+        if (title.contains(QLatin1String(t.part), Qt::CaseInsensitive))
+            return t.topic;
+    return 0;
+}
+
+QString AskEutFunctional(const QString &title)
+{
+    const int answer = MsgBoxWithHelp(QStringLiteral("Is the equipment under test still functional?"),
+                                      vbYesNo + vbQuestion, title, EutFunctionalHelpContext(title));
+    return answer == vbYes ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+}

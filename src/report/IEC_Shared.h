@@ -57,3 +57,10 @@ void PrintIECReport(SpreadGrid &grid, IECReportRec &rec);
 // over 60 characters is kept in rec as "..." and its last 60. A report whose name was not given
 // is not written; failures are said by the report class.
 void WriteIECWordReport(const ReportGrid &grid, IECReportRec &rec);
+
+// Asks the operator "Is the equipment under test still functional?" (Yes, No and Help, under
+// title); the Help topic follows the part of the standard that title names ("4-11", "4-14",
+// "4-17", "4-27", "4-28", "4-29"). Returns "PASS" for Yes and "FAIL" for No.
+QString AskEutFunctional(const QString &title);
+// The help topic of that question for title; 0 when title names none of the parts.
+int EutFunctionalHelpContext(const QString &title);

@@ -124,6 +124,16 @@ const CommandArea sourceArrays(KIND_SOURCE, {
     // Sequence 1, also when no sequence is named, is the list transient's (CommandsList.cpp);
     // sequence 3, or ACQuire by name, the digitiser's, whose record is taken at once.
     {"INITiate[:IMMediate]:ACQuire", 0, 0, [](Call &c) { c.state.record = TakeRecord(c.state, c.profile); }},
+    // The sequences by name: TRANsient the list transient, ACQuire the digitiser.
+    {"INITiate[:IMMediate]:NAME", 1, 1, [](Call &c) {
+         int i = 0;
+         if (!c.keyword(0, {QStringLiteral("TRANsient"), QStringLiteral("ACQuire")}, i))
+             return;
+         if (i == 0)
+             StartListTransient(c);
+         else
+             c.state.record = TakeRecord(c.state, c.profile);
+     }},
     {"INITiate[:IMMediate][:SEQuence#]", 0, 0, [](Call &c) {
          switch (c.suffixes.value(0)) {
          case 1:

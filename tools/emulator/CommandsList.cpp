@@ -11,7 +11,9 @@
 // A list of one point applies to every step. With the immediate trigger source a started
 // transient runs for the sum over its points of dwell x (repeat + 1), times the count; a count
 // of 0, or a transient that waits for an external or bus trigger, runs until "abort".
-// Profile key: transient.scale (1): factor on the run time, so tests need not wait real seconds.
+// Profile keys: transient.scale (1): factor on the run time, so tests need not wait real seconds;
+// load.inrush (0): the peak current in A that the load draws when a transient starts on a live
+// output, held by the peak meter ("fetc:curr:ampl:max?").
 #include <QtMath>
 
 #include "Instrument.h"
@@ -303,12 +305,13 @@ const CommandArea listCommands(KIND_SOURCE, {
      }},
     {"OUTPut:TTLTrigger:SOURce", 1, 1, [](Call &c) {
          int i = 0;
-         // BOT: one pulse at the beginning of the transient.
-         if (c.keyword(0, {QStringLiteral("LIST"), QStringLiteral("BOT")}, i))
+         // BOT: one pulse at the beginning of the transient; EOT: one at its end.
+         if (c.keyword(0, {QStringLiteral("LIST"), QStringLiteral("BOT"), QStringLiteral("EOT")}, i))
              c.state.settings.lists.triggerOutSource = i + 1;
      }},
     {"OUTPut:TTLTrigger:SOURce?", 0, 0, [](Call &c) {
-         static const QStringList answers{QStringLiteral("NONE"), QStringLiteral("LIST"), QStringLiteral("BOT")};
+         static const QStringList answers{QStringLiteral("NONE"), QStringLiteral("LIST"), QStringLiteral("BOT"),
+                                         QStringLiteral("EOT")};
          c.reply(answers.value(c.state.settings.lists.triggerOutSource));
      }},
     {"OUTPut:TTLTrigger[:STATe]", 1, 1, [](Call &c) {
@@ -335,8 +338,11 @@ void StartListTransient(Call &c)
     }
     const ListSettings &l = st.settings.lists;
     // Lengths of the lists the transient steps through.
-    QList<qsizetype> lengths{l.values[LIST_DWELL][0].size(), l.values[LIST_REPEAT][0].size(),
-                             l.values[LIST_TTLT][0].size()};
+    QList<qsizetype> lengths{l.values[LIST_DWELL][0].size()};
+    // Repeat and trigger-output lists that were never set repeat no point and pulse at none.
+    for (ListId optional : {LIST_REPEAT, LIST_TTLT})
+        if (!l.values[optional][0].isEmpty())
+            lengths << l.values[optional][0].size();
     if (st.settings.freqMode == 3)
         lengths << l.values[LIST_FREQ][0].size();
     if (l.freqSlewList)
@@ -365,6 +371,11 @@ void StartListTransient(Call &c)
         seconds += PointAt(l.values[LIST_DWELL][0], i) * (PointAt(l.values[LIST_REPEAT][0], i) + 1);
     seconds *= st.settings.listCount * c.profile.number(QStringLiteral("transient.scale"), 1);
     st.transientRunning = true;
+    // The load's switch-on current: a transient that brings the output up from a low level
+    // draws it, and each phase's peak meter holds it.
+    if (st.settings.outputOn)
+        for (double &hold : st.peakHold)
+            hold = qMax(hold, c.profile.number(QStringLiteral("load.inrush"), 0));
     if (st.settings.listCount == 0 || l.triggerSource != 0)
         st.transientEnd = QDeadlineTimer(QDeadlineTimer::Forever);
     else
