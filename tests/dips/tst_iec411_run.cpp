@@ -544,6 +544,81 @@ private slots:
         emu->clearFaults();
     }
 
+    // Stop while the pre-test runs (the button) or while the pre-test delay runs (the Run menu,
+    // the button is disabled then): the stop sequence goes out at once and the run never starts.
+    void stopBeforeTheFirstStep_data()
+    {
+        QTest::addColumn<bool>("inrush");
+        QTest::newRow("during the inrush pre-test") << true;
+        QTest::newRow("during the pre-test delay") << false;
+    }
+    void stopBeforeTheFirstStep()
+    {
+        QFETCH(bool, inrush);
+        StartEmulator({"--set", "load.inrush=50"});
+        StoreTwoDips();
+        Open(IF_LAN);
+        w->chkPeakCurrent->setChecked(inrush);
+        w->txtPreTest->setText(QStringLiteral("100"));   // one second at the tests' scale
+        bool buttonDuringDelay = true;
+        // Stop as soon as the first off period, or the delay, shows in the status bar.
+        const QString waiting = inrush ? QStringLiteral("Executing 5 minute delay, ")
+                                       : QStringLiteral("Executing 100 second Pre-test delay...");
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, w.get(), [&] {
+            if (!w->StatusText().startsWith(waiting))
+                return;
+            poll.stop();
+            buttonDuringDelay = w->cmdAbort->isEnabled();
+            if (inrush)
+                QTest::mouseClick(w->cmdAbort, Qt::LeftButton);
+            else
+                w->mnuRAbort->trigger();
+        });
+        poll.start(1);
+        ClickStart();
+        QVERIFY(!poll.isActive());
+        AwaitEnd();
+        const QStringList traffic = Traffic();
+        QVERIFY(traffic.contains(QStringLiteral("abort;:volt:mode fix;:volt:slew:mode fix")));
+        QCOMPARE(traffic.contains(QStringLiteral("abort;:inst:coup none;:volt 115.00;:freq 50.0")), !inrush);
+        QCOMPARE(buttonDuringDelay, inrush);
+        QVERIFY(!traffic.contains(QStringLiteral(":volt 115.00")));   // no step went out
+        QCOMPARE(w->lblResult->text(), QStringLiteral("ABORT"));
+        QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
+        QCOMPARE(w->StepIndex(), 100);
+        QVERIFY(!w->tmrStateMachine->isActive());
+        QVERIFY(!w->cmdAbort->isEnabled());
+        QVERIFY(!w->mnuRAbort->isEnabled());
+        QVERIFY(w->cmdPrint->isEnabled());
+        QTest::qWait(100);
+        QVERIFY(w->cmdStart->isEnabled());
+        QCOMPARE(emu->ask("source", "volt:mode?").toUpper(), QStringLiteral("FIX"));
+    }
+
+    // Without a source: nothing is sent, the read-back shows Unom and the current limit, the
+    // pre-test takes 2.9 times the limit, and a pre-test delay that is no number becomes 0.
+    void simulationRun()
+    {
+        StoreTwoDips();
+        w = std::make_unique<frmIEC411Test>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->chkPeakCurrent->setChecked(true);
+        w->txtPreTest->setText(QStringLiteral("soon"));
+        ClickStart();
+        QCOMPARE(w->txtPreTest->text(), QStringLiteral("0"));
+        QCOMPARE(w->lblPeakCurrent->text(), QStringLiteral("29.000"));
+        QCOMPARE(w->ReportRecord().PeakInrush, QStringLiteral("Peak inrush current is OK, 29.00 Amps"));
+        AwaitEnd();
+        QCOMPARE(w->lblResult->text(), QStringLiteral("PASS"));
+        QCOMPARE(w->lblMData[0]->text(), QStringLiteral("115.00 "));
+        QCOMPARE(w->lblMData[1]->text(), QStringLiteral("10.00 "));
+        QCOMPARE(gSteadyState.OutputOn, 1);
+        QCOMPARE(gSteadyState.Frequency, 50.0f);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);   // the verdict only
+    }
+
     // Print after a run writes the run's record and the step grid as a text report; a name
     // without a point gets ".txt", and a folder with a point in its name does not count.
     void printTextReport()

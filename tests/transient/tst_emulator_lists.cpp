@@ -240,6 +240,24 @@ private slots:
         QCOMPARE(Error(), kNoError);
     }
 
+    // What the IEC 61000-4-11 run sends: the sequences started by name, a list that never set
+    // repeat or trigger-output points, the end-of-transient pulse, and a load's switch-on peak
+    // held by the meter until it is reset.
+    void namedSequencesAndSwitchOnPeak()
+    {
+        m_plain->setProfile(QStringLiteral("load.inrush"), QStringLiteral("42.5"));
+        auto ask = [this](const QString &m) { return m_plain->ask(QStringLiteral("source"), m); };
+        ask(QStringLiteral("*cls;*rst;volt:ac 0.0;:outp 1;:volt:mode list;:list:volt 115.0;:list:dwell 60"));
+        ask(QStringLiteral(":trig:tran:source imm;:list:step auto;:list:coun 1;:trig:sync:sour phas;:trig:sync:phas 270"));
+        ask(QStringLiteral("meas:curr:ampl:res;:init:name acq;:init:name tran"));
+        QCOMPARE(ask(QStringLiteral("trig:stat?;:fetc:curr:ampl:max?")), QStringLiteral("BUSY;42.5"));
+        ask(QStringLiteral("abort;:outp:ttlt:sour eot;:outp:ttlt 0;:meas:curr:ampl:res"));
+        QCOMPARE(ask(QStringLiteral("trig:stat?;:outp:ttlt:sour?;:fetc:curr:ampl:max?")), QStringLiteral("IDLE;EOT;0"));
+        QCOMPARE(ask(QStringLiteral("init:name wave;:syst:err?")), QStringLiteral("-224,\"Illegal parameter value\""));
+        QCOMPARE(ask(QStringLiteral("syst:err?")), kNoError);
+        m_plain->setProfile(QStringLiteral("load.inrush"), QStringLiteral("0"));
+    }
+
     // One-point lists apply to every step; lists in list mode of other lengths refuse the start.
     void unequalListsRefuseTheStart()
     {
