@@ -28,6 +28,7 @@
 #include "report/IEC_Shared.h"
 #include "shell/Globals.h"
 #include "support/FileBytes.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -118,8 +119,9 @@ class TestIEC411Run : public QObject {
 
     void ClickStart() { QTest::mouseClick(w->cmdStart, Qt::LeftButton); }
 
-    // Waits for the end of the run: Start is enabled again.
-    void AwaitEnd() { QTRY_VERIFY_WITH_TIMEOUT(w->cmdStart->isEnabled(), 20000); }
+    // Waits for the end of the run: Start is enabled again. A silent source costs each
+    // question its whole time-out.
+    void AwaitEnd() { QTRY_VERIFY_WITH_TIMEOUT(w->cmdStart->isEnabled(), 20000 * kSanitizerSlowdown); }
 
 private slots:
     void init()
