@@ -18,6 +18,7 @@
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "report/ReportSummary.h"
 #include "report/WordReport.h"
 #include "report/rptTestReport.h"
 #include "shell/Globals.h"
@@ -52,13 +53,6 @@ QString RecordNumber(float value)
     if (gDecimalChar > 0)
         text.replace(QLatin1Char('.'), QChar(gDecimalChar));
     return text;
-}
-
-const QString &BlankIfEmpty(QString &field)
-{
-    if (field.isEmpty())
-        field = QStringLiteral(" ");
-    return field;
 }
 
 // Runs one step of the writer; a failure is shown and the writer goes on.
@@ -157,24 +151,10 @@ void Print_ABD100_Word(frmABD0100Dips &w)
     float voltage = 0;
     TryParseSingle(r.Voltage, voltage);
     const bool dc = frequency == 0;
-    const QDateTime now = CurrentDateTime();
-    const QList<QPair<QString, QString>> summary = {
-        {"Bk102", r.Title},
-        {"Bk300", now.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"))},
-        {"Bk301", gProgramTitle + QStringLiteral(" ,version: ") + gVersionText},
-        {"Bk302", QStringLiteral("Model = ") + gModelName + QStringLiteral(", Serial no.= ") + gSerialNumber},
-        {"Bk107", r.Result},
-        {"Bk112", r.StartTime},
-        {"Bk113", r.EndTime},
-        {"Bk103", r.TestFile},
-        {"Bk104", r.TestType},
-        {"Bk109", r.TestedBy},
-        {"Bk108", BlankIfEmpty(r.EUT)},
-        {"Bk110", BlankIfEmpty(r.Comment)},
-        {"Bk500", BlankIfEmpty(r.Site)},
-        {"Bk501", BlankIfEmpty(r.Temperature)},
-        {"Bk502", BlankIfEmpty(r.Humidity)},
-        {"Bk503", BlankIfEmpty(r.Pressure)},
+    QList<QPair<QString, QString>> summary = SummaryBookmarks(
+        {r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT, r.Comment, r.Site,
+         r.Temperature, r.Humidity, r.Pressure});
+    summary += QList<QPair<QString, QString>>{
         {"Bk105", FormatLocaleNumber(voltage, QStringLiteral("##0.0")) + (dc ? QStringLiteral(" V DC") : QStringLiteral(" V AC"))},
         {"Bk106", dc ? QStringLiteral("DC") : FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")},
         {"Bk114", r.Phases},

@@ -6,6 +6,7 @@
 #include "platform/Globals.h"
 #include "platform/Clock.h"
 #include "platform/ColumnPrint.h"
+#include "report/ReportSummary.h"
 #include "report/WordReport.h"
 #include "report/rptTestReport.h"
 
@@ -28,13 +29,6 @@ QString MaskedNumber(const QString &text)
 {
     float value = 0;
     return TryParseSingle(text, value) ? FormatNumber(value, QStringLiteral("##0.0")) : text;
-}
-
-QString BlankIfEmpty(QString &field)
-{
-    if (field.isEmpty())
-        field = kBlank;
-    return field;
 }
 
 } // namespace
@@ -107,23 +101,10 @@ QList<QPair<QString, QString>> Do160Bookmarks(FirmwareReportRec &rec, const Do16
     // A DC run's voltage is no AC voltage: the record's frequency of 0 marks it.
     float frequency = -1;
     const bool dcRun = TryParseSingle(rec.NominalFrequency, frequency) && frequency == 0;
-    QList<QPair<QString, QString>> marks{
-        {QStringLiteral("Bk102"), rec.Title},
-        {QStringLiteral("Bk300"), CurrentDateTime().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"))},
-        {QStringLiteral("Bk301"), gProgramTitle + QStringLiteral(" ,version: ") + gVersionText},
-        {QStringLiteral("Bk302"), QStringLiteral("Model = ") + gModelName + QStringLiteral(", Serial no.= ") + gSerialNumber},
-        {QStringLiteral("Bk107"), rec.Status},
-        {QStringLiteral("Bk112"), rec.StartTime},
-        {QStringLiteral("Bk113"), rec.EndTime},
-        {QStringLiteral("Bk103"), rec.TestFile},
-        {QStringLiteral("Bk104"), rec.TestType},
-        {QStringLiteral("Bk109"), rec.TestedBy},
-        {QStringLiteral("Bk108"), BlankIfEmpty(rec.Eut)},
-        {QStringLiteral("Bk110"), BlankIfEmpty(rec.Comment)},
-        {QStringLiteral("Bk500"), BlankIfEmpty(rec.TestSite)},
-        {QStringLiteral("Bk501"), BlankIfEmpty(rec.Temperature)},
-        {QStringLiteral("Bk502"), BlankIfEmpty(rec.Humidity)},
-        {QStringLiteral("Bk503"), BlankIfEmpty(rec.Pressure)},
+    QList<QPair<QString, QString>> marks = SummaryBookmarks(
+        {rec.Title, rec.Status, rec.StartTime, rec.EndTime, rec.TestFile, rec.TestType, rec.TestedBy, rec.Eut,
+         rec.Comment, rec.TestSite, rec.Temperature, rec.Humidity, rec.Pressure});
+    marks += QList<QPair<QString, QString>>{
         {QStringLiteral("Bk105"), MaskedNumber(rec.NominalVoltage) + (dcRun ? QStringLiteral(" V DC") : QStringLiteral(" V AC"))},
         {QStringLiteral("Bk106"), MaskedNumber(rec.NominalFrequency) + QStringLiteral(" Hz")},
         {QStringLiteral("Bk114"), view.phaseCaption},

@@ -16,6 +16,7 @@
 #include "platform/ColumnPrint.h"
 #include "platform/Globals.h"
 #include "platform/MsgBox.h"
+#include "report/ReportSummary.h"
 #include "report/WordReport.h"
 #include "report/rptTestReport.h"
 
@@ -31,14 +32,6 @@ constexpr std::array<int, MIL704_GROUPS> kStateBase = {125, 150, 170, 190};
 QString Bookmark(int number)
 {
     return QStringLiteral("Bk") + QString::number(number);
-}
-
-// An empty field becomes one blank, in the record as in the report.
-const QString &BlankIfEmpty(QString &field)
-{
-    if (field.isEmpty())
-        field = QStringLiteral(" ");
-    return field;
 }
 
 QString SelectedCaption(const QList<QRadioButton *> &options)
@@ -128,25 +121,9 @@ void Print_MIL704_Word(frmMil704 &w)
 
         if (r.Status.isEmpty())
             r.Status = QStringLiteral("User Abort");
-        const QDateTime now = CurrentDateTime();
-        const QList<QPair<QString, QString>> summary = {
-            {"Bk102", r.Title},
-            {"Bk300", now.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"))},
-            {"Bk301", gProgramTitle + QStringLiteral(" ,version: ") + gVersionText},
-            {"Bk302", QStringLiteral("Model = ") + gModelName + QStringLiteral(", Serial no.= ") + gSerialNumber},
-            {"Bk107", r.Status},
-            {"Bk112", r.StartTime},
-            {"Bk113", r.EndTime},
-            {"Bk103", r.TestFile},
-            {"Bk104", r.TestType},
-            {"Bk109", r.TestedBy},
-            {"Bk108", BlankIfEmpty(r.Eut)},
-            {"Bk110", BlankIfEmpty(r.Comment)},
-            {"Bk500", BlankIfEmpty(r.TestSite)},
-            {"Bk501", BlankIfEmpty(r.Temperature)},
-            {"Bk502", BlankIfEmpty(r.Humidity)},
-            {"Bk503", BlankIfEmpty(r.Pressure)},
-        };
+        const QList<QPair<QString, QString>> summary = SummaryBookmarks(
+            {r.Title, r.Status, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.Eut, r.Comment,
+             r.TestSite, r.Temperature, r.Humidity, r.Pressure});
         for (const auto &[bookmark, text] : summary)
             FillBookmark(bookmark, text);
 
