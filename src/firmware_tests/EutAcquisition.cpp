@@ -83,6 +83,12 @@ void SimulateEutRecord(std::span<float> samples, int blocks, bool current, const
             samples[size_t(t)] = Random01() * 0.5f - 0.25f;
         return;
     }
+    if (gSteadyState.DcMode == 1) {
+        // A DC output: the DC voltage, and the current at its limit.
+        const float level = current ? phase.CurrentLimit : phase.DcVoltage;
+        std::fill(samples.begin(), samples.begin() + count, level);
+        return;
+    }
     const double cycles = period * gSteadyState.Frequency * 0.000256 * blocks;
     int lead = 0;
     if (gWaveAcquisition.Offset < 0 && period > 0)
@@ -167,49 +173,67 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
     Status(status, failure.isEmpty() ? kReady : failure);
 }
 
-EutScalarTexts MeasureScalarData(int phase)
+EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
 {
     phase = std::clamp(phase, 0, 2);
-    static const char *const masks[6] = {"##0.00", "##0.000", "###0.0", "##0.00", "0.000", "##0.00"};
+    static const char *const masks[7] = {"##0.00", "##0.000", "###0.0", "##0.00", "0.000", "##0.00", "##0.00"};
+    const bool dc = rules.dcReadings && gSteadyState.DcMode == 1;
     EutScalarTexts out;
     auto put = [&out](int i, double value, const char *mask) {
         out.Values[size_t(i)] = FormatLocaleNumber(value, QString::fromLatin1(mask));
     };
     if (gInterfaceType == IF_SIMULATION) {
-        out.Frequency = FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz");
+        out.Frequency = dc ? QStringLiteral("DC")
+                           : FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz");
         const PhaseSettingsRec &p = gSteadyState.Phase[size_t(phase)];
         const bool on = gSteadyState.OutputOn != 0;
-        const double v = p.Voltage, i = p.CurrentLimit;
-        const double values[6] = {on ? v : 0.05, on ? i * 0.7 : 0.0, on ? v * i * 0.7 + 10.0 * phase : 0.0,
-                                  on ? 2 * i : 0.15, on ? 0.7 : 1.0,  on ? 2.3 : 0.0};
-        for (int k = 0; k < 6; ++k)
+        const double v = dc ? p.DcVoltage : p.Voltage, i = p.CurrentLimit;
+        // The table windows let the made-up current wander by up to 1 %.
+        const double amps = rules.dcReadings ? i * (100 + Random01()) * 0.7 / 100 : i * 0.7;
+        const double values[7] = {on ? v : 0.05,         on ? amps : 0.0, on ? v * i * 0.7 + 10.0 * phase : 0.0,
+                                  on ? 2 * i : 0.15,     on ? 0.7 : 1.0,  on ? 2.3 : 0.0,
+                                  on ? 0.8 : 0.0};
+        // In DC mode there is no power factor and no distortion to show.
+        const int count = dc ? 4 : rules.voltageThd ? 7 : 6;
+        for (int k = 0; k < count; ++k)
             put(k, values[k], k == 2 ? "##0.00" : masks[k]);
         return out;
     }
 
+    const bool advanced = gOptions[OPT_ADV] == 1;
     if (phase == 0)
-        out.Frequency = FormatLocaleNumber(LeadingNumber(QuerySource(0, QStringLiteral("fetc:freq?"), 2)),
-                                           QStringLiteral("##0.0"));
+        out.Frequency = dc ? QStringLiteral("DC")
+                           : FormatLocaleNumber(LeadingNumber(QuerySource(0, QStringLiteral("fetc:freq?"), 2)),
+                                                QStringLiteral("##0.0"));
     if (!SendCommandChecked(0, PhaseSelect(phase)).isEmpty())
         return out;
-    const bool advanced = gOptions[OPT_ADV] == 1;
-    const QString queries[6] = {
+    if (dc) {
+        const QString queries[4] = {
+            advanced ? QStringLiteral("fetc:volt:dc?") : QStringLiteral("meas:volt:dc?"),
+            QStringLiteral("fetc:curr:dc?"),
+            QStringLiteral("fetc:pow:ac?"),
+            QStringLiteral("fetc:curr:ampl:max?"),
+        };
+        for (int k = 0; k < 4; ++k)
+            put(k, LeadingNumber(QuerySource(0, queries[k], 2)), masks[k]);
+        return out;
+    }
+    const QString queries[7] = {
         advanced ? QStringLiteral("fetc:volt:ac?") : QStringLiteral("meas:volt:ac?"),
         QStringLiteral("fetc:curr:ac?"),
         QStringLiteral("fetc:pow:ac:app?"),
         QStringLiteral("fetc:curr:ampl:max?"),
         QStringLiteral("fetc:pow:ac:pfac?"),
         QStringLiteral("fetc:curr:harm:thd?"),
+        QStringLiteral("fetc:volt:harm:thd?"),
     };
-    for (int k = 0; k < 6; ++k) {
-        if (k == 5 && !advanced)
-            break;
+    const int count = !advanced ? 5 : rules.voltageThd ? 7 : 6;
+    for (int k = 0; k < count; ++k)
         put(k, LeadingNumber(QuerySource(0, queries[k], 2)), masks[k]);
-    }
     return out;
 }
 
-void Measure_Harm_Data(HarmonicValues &spectrum, int phase)
+void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale)
 {
     phase = std::clamp(phase, 0, 2);
     if (gInterfaceType == IF_SIMULATION) {
@@ -217,7 +241,8 @@ void Measure_Harm_Data(HarmonicValues &spectrum, int phase)
         spectrum[0] = 0;
         spectrum[1] = i * 0.8f;
         for (int n = 2; n <= kHarmonicLast; ++n) {
-            const float scale = n % 2 == 0 ? 0.001f : 10 * 0.001f;
+            const float scale = tableScale ? (n % 2 == 0 ? 0.0001f : 3 * 0.0001f)
+                                           : (n % 2 == 0 ? 0.001f : 10 * 0.001f);
             spectrum[size_t(n)] = Random01() * float(50 - n) * scale * i;
         }
         return;

@@ -45,8 +45,18 @@ void SimulateEutRecord(std::span<float> samples, int blocks, bool current, const
 // as it is.
 struct EutScalarTexts {
     QString Frequency;
-    // Volts, amperes, VA, peak current, power factor, current THD.
-    std::array<QString, 6> Values;
+    // Volts, amperes, VA, peak current, power factor, current THD (and voltage THD).
+    std::array<QString, 7> Values;
+};
+
+// What the test-table windows read beyond the MIL-STD-704 window's six readings.
+struct EutScalarRules {
+    // The seventh reading, the voltage THD ("fetc:volt:harm:thd?" with the advanced-features
+    // option; 0.8 in simulation with the output on, else 0).
+    bool voltageThd = false;
+    // In DC mode: the frequency box reads "DC" and only the DC voltage, current, power and peak
+    // current are read; the simulated current varies by up to 1 %.
+    bool dcReadings = false;
 };
 
 // Reads phase (0..2): with a link "fetc:freq?" (phase 0 only), the phase selection and the six
@@ -54,9 +64,9 @@ struct EutScalarTexts {
 // "fetc:curr:ac?", "fetc:pow:ac:app?", "fetc:curr:ampl:max?", "fetc:pow:ac:pfac?" and, with the
 // option, "fetc:curr:harm:thd?"); a refused phase selection leaves the readings empty. An empty
 // or non-numeric reply reads 0. Without a link, values made up from the programmed output.
-EutScalarTexts MeasureScalarData(int phase);
+EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules = {});
 
 // The current harmonic amplitudes 0..50 of phase: with a link "inst:nsel n;:fetc:arr:curr:harm?"
 // (an empty reply keeps the array; a short one repeats its last value); without one, made up
-// from the phase's current limit.
-void Measure_Harm_Data(HarmonicValues &spectrum, int phase);
+// from the phase's current limit (the test tables' smaller made-up harmonics with tableScale).
+void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale = false);

@@ -81,3 +81,25 @@ float VaUnbalanceLimit(float totalVa)
         limit = 0.033 * s;
     return float(limit);
 }
+
+float JudgedPowerFactor(std::span<const float> pfs)
+{
+    if (pfs.empty())
+        return 0;
+    float pf = pfs[0];
+    // Compared with the held value itself, not its magnitude: a negative value holds against
+    // every later phase.
+    for (size_t i = 1; i < pfs.size(); ++i)
+        if (std::fabs(pfs[i]) < pf)
+            pf = pfs[i];
+    return pf;
+}
+
+bool PowerFactorPasses(std::span<const float> pfs, float leadLimit, float lagLimit)
+{
+    const float pf = JudgedPowerFactor(pfs);
+    if (pf > 0)
+        return pf >= leadLimit;
+    // A lagging power factor is as good as its magnitude: -0.9 is better than a -0.75 limit.
+    return pf <= lagLimit;
+}

@@ -46,3 +46,9 @@ bool CurrentThdFails(float limit, std::span<const float> thds);
 // to 30000 VA (200 VA at 1000, 410 at 4000, 660 at 12000, 830 at 21000, 1000 at 30000), 0.033 x
 // total above it. Single precision.
 float VaUnbalanceLimit(float totalVa);
+
+// The power factor judged among the measured phases: phase A's, replaced by a later phase's
+// (signed) value when that one's magnitude is smaller than the value held so far. A positive
+// one passes at or above the lead limit, any other at or below the (negative) lag limit.
+float JudgedPowerFactor(std::span<const float> pfs);
+bool PowerFactorPasses(std::span<const float> pfs, float leadLimit, float lagLimit);

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kSpectrumPoints = 25;
 constexpr int kGridColumns = 5;
-constexpr float kUnbalanceFloorVa = 30;
 constexpr int kTwipsPerPixel = 15;
 
 // Blocks of the present sample period and frequency (an unset period counts as 31.2 us).
@@ -94,6 +93,8 @@ EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(
         mHost.testFrequencyIndex = [] { return 2; };
     if (!mHost.updateAllPhases)
         mHost.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
+    if (!mHost.unbalanceLimit)
+        mHost.unbalanceLimit = [](float va) { return VaUnbalanceLimit(va); };
 
     auto *outer = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
@@ -179,9 +180,12 @@ void EutPanel::BuildParametersPage(QWidget *page)
         {"Inrush Current (A):", "txtInrush", &txtInrush, "0.0"},
         {"Power Factor:", "txtPowerFactor", &txtPowerFactor, "0.00"},
         {"Current Distortion (%):", "txtCurrDistortion", &txtCurrDistortion, "0.00"},
+        {"Voltage Distortion (%):", "txtVoltDistortion", &txtVoltDistortion, "0.00"},
     };
     int r = 1;
     for (const Row &row : rows) {
+        if (&row == &rows[6] && !mHost.tableRules)
+            break;
         auto *label = new QLabel(QString::fromLatin1(row.caption), page);
         grid->addWidget(label, r, 0);
         if (QLatin1String(row.name) == QLatin1String("txtCurrDistortion")) {
@@ -219,14 +223,24 @@ void EutPanel::BuildParametersPage(QWidget *page)
     txtCDistResult = Box(page, QStringLiteral("txtCDistResult"), QStringLiteral("Pass"));
     txtCDistResult->setAlignment(Qt::AlignCenter);
     grid->addWidget(txtCDistResult, 6, 5);
+    if (mHost.pfLeadLimit && mHost.pfLagLimit) {
+        grid->addWidget(new QLabel(QStringLiteral("PF Lead       PF Lag       P/F"), page), 7, 4, 1, 3);
+        txtPFLeadLimit = Box(page, QStringLiteral("txtPFLeadLimit"), QStringLiteral("1.00"), false);
+        txtPFLagLimit = Box(page, QStringLiteral("txtPFLagLimit"), QStringLiteral("-1.00"), false);
+        txtPFResult = Box(page, QStringLiteral("txtPFResult"), QStringLiteral("Pass"));
+        txtPFResult->setAlignment(Qt::AlignCenter);
+        grid->addWidget(txtPFLeadLimit, 8, 4);
+        grid->addWidget(txtPFLagLimit, 8, 5);
+        grid->addWidget(txtPFResult, 8, 6);
+    }
 
     cmdFileRead = new QPushButton(QStringLiteral("File Read"), page);
     cmdFileRead->setObjectName(QStringLiteral("cmdFileRead"));
     cmdVHarmonics = new QPushButton(QStringLiteral("Display Volt Harm."), page);
     cmdVHarmonics->setObjectName(QStringLiteral("cmdVHarmonics"));
     cmdVHarmonics->setToolTip(QStringLiteral("Display voltage harmonics measurement screen"));
-    grid->addWidget(cmdFileRead, 7, 1);
-    grid->addWidget(cmdVHarmonics, 7, 2, 1, 2);
+    grid->addWidget(cmdFileRead, 9, 1);
+    grid->addWidget(cmdVHarmonics, 9, 2, 1, 2);
 }
 
 void EutPanel::BuildPhasePage(QWidget *page, QGroupBox *&selector, std::array<QRadioButton *, 3> &options,
@@ -258,9 +272,28 @@ void EutPanel::BuildPhasePage(QWidget *page, QGroupBox *&selector, std::array<QR
 
 void EutPanel::ShowTab(int tab)
 {
+    // A DC output has no harmonics: the table windows leave those pages empty.
+    const bool noHarmonics = TableDc();
     for (int i = 0; i < 4; ++i)
-        fraMeas[size_t(i)]->setVisible(i == tab);
+        fraMeas[size_t(i)]->setVisible(i == tab && !(noHarmonics && i >= 2));
     cmdDispSettings->setEnabled(tab == 1 || tab == 2);
+    if (mHost.tabShown)
+        mHost.tabShown(tab);
+}
+
+bool EutPanel::TableDc() const
+{
+    return mHost.tableRules && gSteadyState.DcMode == 1;
+}
+
+int EutPanel::DisplayBlocks() const
+{
+    return mHost.displayBlocks ? mHost.displayBlocks() : PresentBlocks();
+}
+
+int EutPanel::ScalarTexts() const
+{
+    return mHost.tableRules ? kEutMaxScalarTexts : kEutScalarTexts;
 }
 
 void EutPanel::Status(const QString &text) const
@@ -272,7 +305,7 @@ void EutPanel::Status(const QString &text) const
 void EutPanel::InitialiseDisplays()
 {
     if (gOptions[OPT_ADV] == 1) {
-        const int points = kSamplesPerBlock * PresentBlocks();
+        const int points = kSamplesPerBlock * DisplayBlocks();
         for (int p = 0; p < 3; ++p)
             SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, points);
         ClearWaveformGraphs();
@@ -289,6 +322,9 @@ void EutPanel::InitialiseDisplays()
             w->hide();
         for (QLineEdit *box : txtCurrDistortion)
             box->hide();
+        for (QLineEdit *box : txtVoltDistortion)
+            if (box)
+                box->hide();
         tabLoadMeas->setCurrentIndex(0);
         tabLoadMeas->hide();
     }
@@ -348,14 +384,20 @@ void EutPanel::AcquireMeasData(bool allPhases)
         return;
     }
 
-    if (gInterfaceType != IF_SIMULATION) {
+    const bool dc = TableDc();
+    if (gInterfaceType != IF_SIMULATION && !dc) {
         const QString reply = QuerySource(0, QStringLiteral("freq?"), 2);
         if (!reply.isEmpty())
             gSteadyState.Frequency = float(LeadingNumber(reply));
     }
-    if (gWaveAcquisition.Period == 0)
-        gWaveAcquisition.Period = 31.2f;
-    const int blocks = EutDisplayBlocks(gWaveAcquisition.Period, gSteadyState.Frequency);
+    int blocks;
+    if (mHost.displayBlocks) {
+        blocks = mHost.displayBlocks();
+    } else {
+        if (gWaveAcquisition.Period == 0)
+            gWaveAcquisition.Period = 31.2f;
+        blocks = EutDisplayBlocks(gWaveAcquisition.Period, gSteadyState.Frequency);
+    }
     const int n = kSamplesPerBlock * blocks;
     const int phases = allPhases ? 3 : 1;
     const auto status = [this](const QString &t) { Status(t); };
@@ -374,8 +416,8 @@ void EutPanel::AcquireMeasData(bool allPhases)
             std::copy_n(CurrentSamples.begin(), n, data.begin() + n);
             ShowWaveform(p, n);
         }
-        for (int p = 0; p < phases; ++p) {
-            Measure_Harm_Data(PhaseCurrentSpectrum[size_t(p)], p);
+        for (int p = 0; p < phases && !dc; ++p) {
+            Measure_Harm_Data(PhaseCurrentSpectrum[size_t(p)], p, mHost.tableRules);
             if (!alive)
                 return;
             Display_Spectrum_Graph(*pegoSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)], p, 0);
@@ -385,31 +427,70 @@ void EutPanel::AcquireMeasData(bool allPhases)
     if (allPhases) {
         MeasureAllScalars();
     } else {
-        ApplyScalars(0, MeasureScalarData(0));
+        ApplyScalars(0, MeasureScalarData(0, ScalarRules()));
     }
     if (!alive)
         return;
+    JudgePowerFactor(allPhases);
 
     EvaluateCurrentThd(allPhases);
     if (mHost.afterEvaluate)
         mHost.afterEvaluate();
 
     QString error;
-    const bool written = WriteDataFile(path, EutFileText(CurrentMeasurement()), error);
+    const bool written = WriteDataFile(path, EutFileText(CurrentMeasurement(), ScalarTexts()), error);
     hourglass.reset();
-    if (!written)
+    if (!written) {
         FailAcquisition(error);
+        return;
+    }
+    if (mHost.acquired)
+        mHost.acquired(index);
+}
+
+EutScalarRules EutPanel::ScalarRules() const
+{
+    EutScalarRules rules;
+    rules.voltageThd = mHost.tableRules;
+    rules.dcReadings = mHost.tableRules;
+    return rules;
+}
+
+void EutPanel::JudgePowerFactor(bool allPhases)
+{
+    if (!txtPFResult)
+        return;
+    if (TableDc()) {
+        for (QLineEdit *box : {txtPFLeadLimit, txtPFLagLimit, txtPFResult})
+            box->setText(QStringLiteral("n/a"));
+        SetBoxColour(txtPFResult, ButtonFace());
+        return;
+    }
+    // The total is summed only when all phases were measured.
+    const float total = allPhases ? ParseSingle(txtVATotal->text()) : 0.0f;
+    const float lead = mHost.pfLeadLimit(total);
+    const float lag = mHost.pfLagLimit(total);
+    txtPFLeadLimit->setText(FormatLocaleNumber(lead, QStringLiteral("0.00")));
+    txtPFLagLimit->setText(FormatLocaleNumber(lag, QStringLiteral("0.00")));
+    std::array<float, 3> pfs{};
+    const int phases = allPhases ? 3 : 1;
+    for (int p = 0; p < phases; ++p)
+        pfs[size_t(p)] = ParseSingle(txtPowerFactor[size_t(p)]->text());
+    const bool pass = PowerFactorPasses(std::span<const float>(pfs).first(size_t(phases)), lead, lag);
+    txtPFResult->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+    SetBoxColour(txtPFResult, pass ? ButtonFace() : EutFailColour());
 }
 
 void EutPanel::ApplyScalars(int phase, const EutScalarTexts &texts)
 {
     if (!texts.Frequency.isEmpty())
         txtFreqMeas->setText(texts.Frequency);
-    QLineEdit *const boxes[6] = {txtVoltRMS[size_t(phase)],     txtCurrRMS[size_t(phase)],
-                                 txtPowerLev[size_t(phase)],    txtInrush[size_t(phase)],
-                                 txtPowerFactor[size_t(phase)], txtCurrDistortion[size_t(phase)]};
-    for (int k = 0; k < 6; ++k)
-        if (!texts.Values[size_t(k)].isEmpty())
+    QLineEdit *const boxes[7] = {txtVoltRMS[size_t(phase)],        txtCurrRMS[size_t(phase)],
+                                 txtPowerLev[size_t(phase)],       txtInrush[size_t(phase)],
+                                 txtPowerFactor[size_t(phase)],    txtCurrDistortion[size_t(phase)],
+                                 txtVoltDistortion[size_t(phase)]};
+    for (int k = 0; k < 7; ++k)
+        if (boxes[k] && !texts.Values[size_t(k)].isEmpty())
             boxes[k]->setText(texts.Values[size_t(k)]);
 }
 
@@ -418,7 +499,7 @@ void EutPanel::MeasureAllScalars()
     QPointer<EutPanel> alive(this);
     float largest = 0, smallest = 999999, sum = 0;
     for (int p = 0; p < 3; ++p) {
-        const EutScalarTexts texts = MeasureScalarData(p);
+        const EutScalarTexts texts = MeasureScalarData(p, ScalarRules());
         if (!alive)
             return;
         ApplyScalars(p, texts);
@@ -428,9 +509,9 @@ void EutPanel::MeasureAllScalars()
         sum += va;
     }
     txtVATotal->setText(FormatLocaleNumber(sum, QStringLiteral("####0.0")));
-    if (sum >= kUnbalanceFloorVa) {
+    if (sum >= mHost.unbalanceFloorVa) {
         const float unbalance = largest - smallest;
-        SetBoxColour(txtPowerLev[3], unbalance > VaUnbalanceLimit(sum) ? EutFailColour() : EutUnbalanceColour());
+        SetBoxColour(txtPowerLev[3], unbalance > mHost.unbalanceLimit(sum) ? EutFailColour() : EutUnbalanceColour());
         txtPowerLev[3]->setText(FormatLocaleNumber(unbalance * 100 / sum, QStringLiteral("#0.00")) + QStringLiteral(" %"));
     } else {
         SetBoxColour(txtPowerLev[3], EutUnbalanceColour());
@@ -491,7 +572,8 @@ EutMeasurement EutPanel::CurrentMeasurement() const
     for (int p = 0; p < 3; ++p) {
         const size_t i = size_t(p);
         m.Scalars[i] = {txtVoltRMS[i]->text(), txtCurrRMS[i]->text(), txtPowerLev[i]->text(),
-                        txtInrush[i]->text(), txtPowerFactor[i]->text(), txtCurrDistortion[i]->text(), QString()};
+                        txtInrush[i]->text(), txtPowerFactor[i]->text(), txtCurrDistortion[i]->text(),
+                        txtVoltDistortion[i] ? txtVoltDistortion[i]->text() : QString()};
         m.Waveform[i] = PhaseWaveformData[i];
         m.Spectrum[i] = PhaseCurrentSpectrum[i];
     }
@@ -518,7 +600,7 @@ void EutPanel::LoadMeasData(int index)
     }
     const bool advanced = gOptions[OPT_ADV] == 1;
     EutMeasurement m = CurrentMeasurement();
-    const bool whole = ReadEutFile(bytes, m, advanced, error);
+    const bool whole = ReadEutFile(bytes, m, advanced, error, ScalarTexts());
 
     txtFreqMeas->setText(m.Summary[0]);
     txtVATotal->setText(m.Summary[1]);
@@ -527,13 +609,14 @@ void EutPanel::LoadMeasData(int index)
     txtCDistResult->setText(m.Summary[4]);
     for (int p = 0; p < 3; ++p) {
         const size_t i = size_t(p);
-        QLineEdit *const boxes[6] = {txtVoltRMS[i],  txtCurrRMS[i],     txtPowerLev[i],
-                                     txtInrush[i],   txtPowerFactor[i], txtCurrDistortion[i]};
-        for (int k = 0; k < 6; ++k)
-            boxes[k]->setText(m.Scalars[i][size_t(k)]);
+        QLineEdit *const boxes[7] = {txtVoltRMS[i],     txtCurrRMS[i],        txtPowerLev[i],      txtInrush[i],
+                                     txtPowerFactor[i], txtCurrDistortion[i], txtVoltDistortion[i]};
+        for (int k = 0; k < ScalarTexts(); ++k)
+            if (boxes[k])
+                boxes[k]->setText(m.Scalars[i][size_t(k)]);
     }
     if (advanced) {
-        const int n = kSamplesPerBlock * PresentBlocks();
+        const int n = kSamplesPerBlock * DisplayBlocks();
         for (int p = 0; p < 3; ++p) {
             PhaseWaveformData[size_t(p)] = m.Waveform[size_t(p)];
             PhaseCurrentSpectrum[size_t(p)] = m.Spectrum[size_t(p)];
@@ -557,14 +640,14 @@ void EutPanel::SetupWaveformGraph(GraphControl &graph, int phase, int subsets, i
     const TraceAxis volts{w.YScale[0] != 0, w.Color[0], w.YMaximum[0]};
     const TraceAxis amps{w.YScale[1] != 0, w.Color[1], w.YMaximum[1]};
     SetupTraceGraph(graph, subsets, points, w.Grid, volts, amps, gWaveAcquisition.Period, gWaveAcquisition.Offset);
-    graph.SetTitles(PhaseName(phase), QString());
+    graph.SetTitles(TableDc() ? QStringLiteral("Output ") + QString::number(phase + 1) : PhaseName(phase), QString());
     graph.ShowRightAxis(subsets > 1);
     mGraphPoints = points;
 }
 
 void EutPanel::ClearWaveformGraphs()
 {
-    const int n = kSamplesPerBlock * PresentBlocks();
+    const int n = kSamplesPerBlock * DisplayBlocks();
     for (int p = 0; p < 3; ++p) {
         std::fill(PhaseWaveformData[size_t(p)].begin(), PhaseWaveformData[size_t(p)].end(), 0.0f);
         SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, n);
@@ -646,8 +729,17 @@ void EutPanel::SetupSpectrumGrid(SpreadGrid &grid)
 void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &spectrum)
 {
     const int rows = std::min(grid.MaxRows(), kEutHarmonics);
+    const int band = mHost.harmonicBand ? mHost.harmonicBand() : kEutHarmonics;
     for (int n = 1; n <= rows; ++n) {
         grid.SetText(1, n, FormatLocaleNumber(n * gSteadyState.Frequency, QStringLiteral("##0.0")));
+        if (n > band) {
+            // Beyond the analyser's bandwidth nothing is judged; the limit stays for reference.
+            grid.SetText(2, n, QStringLiteral("BWL"));
+            grid.SetText(3, n, QString());
+            grid.SetText(5, n, QStringLiteral(" "));
+            grid.SetBackColor(5, n, QColor(Qt::white));
+            continue;
+        }
         grid.SetText(2, n, FormatLocaleNumber(spectrum[size_t(n)], QStringLiteral("#0.000")));
         const float percent = HarmonicPercent(spectrum, n);
         grid.SetText(3, n, FormatLocaleNumber(percent, QStringLiteral("#0.00")));

@@ -17,6 +17,7 @@
 #include "firmware_tests/EutFile.h"
 #include "measure/HarmonicData.h"
 
+struct EutScalarRules;
 struct EutScalarTexts;
 class GraphControl;
 class QGroupBox;
@@ -47,6 +48,27 @@ struct EutPanelHost {
     // "Settings" on the "Waveforms" (tab 1) or "Curr Graph" (tab 2) page; "Display Volt Harm.".
     std::function<void(int tab)> settingsRequested;
     std::function<void()> voltageHarmonicsRequested;
+
+    // ---- The test-table windows' rules (none of them by default) ----
+    // The voltage THD row and its seventh text a phase in the measurement file; the voltage THD
+    // reading; DC mode as the tables treat it (no frequency query, no harmonics, DC readings,
+    // "Output n" graph titles, the harmonic pages empty). Read when the panel is built.
+    bool tableRules = false;
+    // 256-sample blocks of a display (default: the present period, 31.2 us when unset).
+    std::function<int()> displayBlocks;
+    // The unbalance is judged from this total VA on (default 30), against this curve (default
+    // the MIL-STD-704 curve).
+    float unbalanceFloorVa = 30;
+    std::function<float(float totalVa)> unbalanceLimit;
+    // The power-factor limits at a total VA; with both set the panel has the power-factor boxes
+    // and judges the power factor after each acquisition.
+    std::function<float(float totalVa)> pfLeadLimit, pfLagLimit;
+    // The highest harmonic judged (rows above it read "BWL"); default: all 50.
+    std::function<int()> harmonicBand;
+    // A page of tabLoadMeas (0..3) was chosen.
+    std::function<void(int tab)> tabShown;
+    // The measurement file of a test-frequency index was written.
+    std::function<void(int index)> acquired;
 };
 
 class EutPanel : public QWidget {
@@ -104,6 +126,10 @@ public:
     std::array<QWidget *, 4> fraMeas{};          // pages 1..4 at 0..3
     QLabel *lblPhases = nullptr;
     std::array<QLineEdit *, 3> txtVoltRMS{}, txtCurrRMS{}, txtInrush{}, txtPowerFactor{}, txtCurrDistortion{};
+    // The test tables' voltage THD row and power-factor boxes (null without tableRules or the
+    // power-factor curves).
+    std::array<QLineEdit *, 3> txtVoltDistortion{};
+    QLineEdit *txtPFLeadLimit = nullptr, *txtPFLagLimit = nullptr, *txtPFResult = nullptr;
     std::array<QLineEdit *, 4> txtPowerLev{};    // 3: the VA unbalance
     QLabel *lblCurrDistortion = nullptr;
     QLabel *lblUnBal = nullptr;
@@ -131,6 +157,11 @@ private:
     void FailAcquisition(const QString &description);
     EutMeasurement CurrentMeasurement() const;
     void ApplyScalars(int phase, const EutScalarTexts &texts);
+    void JudgePowerFactor(bool allPhases);
+    int DisplayBlocks() const;
+    bool TableDc() const;
+    int ScalarTexts() const;
+    EutScalarRules ScalarRules() const;
 
     EutPanelHost mHost;
     int mGraphPoints = 0;       // points the waveform graphs are set up for

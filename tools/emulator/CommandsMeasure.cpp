@@ -90,6 +90,7 @@ const CommandArea measureCommands(KIND_SOURCE, {
     {"MEASure:FREQuency?", 0, 0, ReplyFrequency},
     {"FETCh:FREQuency?", 0, 0, ReplyFrequency},
     {"MEASure:VOLTage:DC?", 0, 0, [](Call &c) { c.reply(Fixed(DcReading(c).volts, 2)); }},
+    {"FETCh:VOLTage:DC?", 0, 0, [](Call &c) { c.reply(Fixed(DcReading(c).volts, 2)); }},
     {"FETCh:CURRent:DC?", 0, 0, [](Call &c) { c.reply(Num(DcReading(c).amps)); }},
     {"FETCh:POWer:DC?", 0, 0, [](Call &c) { c.reply(Num(DcReading(c).watts)); }},
     {"FETCh:CURRent[:AC]?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).amps)); }},
