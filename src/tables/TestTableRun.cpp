@@ -257,6 +257,7 @@ void TestTableWindow::RunTest()
     UpdateTestProgressLabel(0);
     pgbProgressTest->setMaximum(mState.TotalTestSeconds > 0 ? mState.TotalTestSeconds : 1);
     pgbProgressTest->setValue(0);
+    FillReportHeader(gSteadyState.DcMode);
     cmdPrint->setEnabled(true);
     mnuFPrint->setEnabled(true);
     lblTestInProgress->show();

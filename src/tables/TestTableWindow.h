@@ -74,6 +74,11 @@ protected:
     virtual void AcquireMeasData(int threePhase);
     // The EUT page's own reaction to an activation (limits of the source's mode).
     virtual void ActivateMeasurements() {}
+    // The standard's report record of a run that starts; kind is the output mode (0 AC, 1 DC).
+    virtual void FillReportHeader(int kind) { Q_UNUSED(kind) }
+    // Selects a test-frequency entry; its handler programs the source's frequency, also when the
+    // entry is already selected.
+    void ChooseTestFrequency(int index) { SelectTestFrequency(index); }
 
     void closeEvent(QCloseEvent *event) override;
 

@@ -1,9 +1,14 @@
 // "Airbus ABD0100.1.8 Test Tables": the test-table window for tables A to E of the Airbus
-// ABD0100.1.8 directive, on the shared test-table engine.
+// ABD0100.1.8 directive, on the shared test-table engine, with its EUT measurement page and its
+// document report.
 #pragma once
 
+#include "tables/TableReport.h"
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
+
+class EutPanel;
+class QPushButton;
 
 // The directive's libraries, file names and power groups.
 const TableStandard &AbdTableStandard();
@@ -12,4 +17,47 @@ class frmABD010018Tables : public TestTableWindow {
     Q_OBJECT
 public:
     explicit frmABD010018Tables(QWidget *parent = nullptr);
+
+    EutPanel *MeasurementPanel() const { return mEut; }
+    // The report record of the last run.
+    TableReportRec &Report() { return mReport; }
+
+    // "MeasData_ABD01008_" + the test frequency's name + ".txt".
+    static QString MeasFileName(int index);
+    // The folder of the measurement files: gReportFolder, or the program's Reports folder.
+    static QString MeasFolder();
+    // The distortion limits file of the selected test library.
+    QString LimitsFilePath() const;
+
+    // ----- Report -------------------------------------------------------------------------------
+    // The report record of a run that starts (kind: 0 AC, 1 DC, other: unknown).
+    void FillReportHeader(int kind) override;
+    // Writes the document report of the last run from the window as it stands.
+    void Print_ABD100_Word();
+
+protected:
+    void AcquireMeasData(int threePhase) override;
+    void ActivateMeasurements() override;
+    void PrintWordReport() override;
+
+private:
+    void BuildMeasurementControls();
+    void cmdUpdateMeas_Click();
+    void cmdAutoAcquire_Click();
+    void cmdDispSettings_Click(int tab);
+    void ShowStatusNow(const QString &text);
+
+    // Report parts.
+    void TypeAt(const QString &bookmark, const QString &text);
+    void TypeSummary();
+    void TypeTestTable();
+    void TypeStepGrid();
+    void TypeMeasurements();
+    void PasteGraphs();
+    void TypeHarmonicTables();
+
+    EutPanel *mEut = nullptr;
+    QPushButton *cmdAutoAcquire = nullptr;
+    QPushButton *cmdMeasAbort = nullptr;
+    TableReportRec mReport;
 };

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Writes the ABD0100.1.8 test-table report templates (tables A to E) as the XML folders the
+build zips: templates/ABD010018_TBL<letter>_Template/. Run it again after changing the layout."""
+import os
+import sys
+from xml.sax.saxutils import escape
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'templates')
+STEP_ROWS, STEP_COLS = 99, 30
+TABLE_ROWS, TABLE_COLS = 30, 8
+HARMONICS = 50
+FREQ_NAMES = ['DC'] + ['%d_Hz' % (320 + 40 * i) for i in range(1, 13)]
+PHASE_ITEMS = [('2', 'Volt RMS (V)'), ('3', 'Current RMS (A)'), ('4', 'App. Power (VA)'),
+               ('6', 'Inrush Current (A)'), ('7', 'Power Factor'), ('8', 'Current Distortion (%)'),
+               ('11', 'Voltage Distortion (%)')]
+TOTAL_ITEMS = [('50', 'Total VA'), ('52', 'VA unbalance'), ('100', 'PF lead limit'),
+               ('101', 'PF lag limit'), ('102', 'PF Pass/Fail'), ('90', 'Current distortion limit (%)'),
+               ('92', 'Current distortion Pass/Fail')]
+GROUPS = {
+    'A': ('Table A: 115V/400 Hz CF AC Power', [2], True, 2),
+    'B': ('Table B: 26V/400 Hz CF AC Power', [2], True, 2),
+    'C': ('Table C: 115V/360-800 Hz VF AC Power', list(range(12, 0, -1)), True, 1),
+    'D': ('Table D: Conventional 28V DC Network Power', [0], False, 0),
+    'E': ('Table E: NBPT 28V DC Network Power', [0], False, 0),
+}
+
+
+class Doc:
+    def __init__(self):
+        self.parts = []
+        self.next_id = 1
+
+    def mark(self, name):
+        i = self.next_id
+        self.next_id += 1
+        return '<w:bookmarkStart w:id="%d" w:name="%s"/><w:bookmarkEnd w:id="%d"/>' % (i, name, i)
+
+    @staticmethod
+    def run(text, bold=False, size=None):
+        props = ('<w:b/>' if bold else '') + ('<w:sz w:val="%d"/>' % size if size else '')
+        rpr = '<w:rPr>%s</w:rPr>' % props if props else ''
+        return '<w:r>%s<w:t xml:space="preserve">%s</w:t></w:r>' % (rpr, escape(text))
+
+    def para(self, content, heading=False):
+        ppr = '<w:pPr><w:keepNext/><w:spacing w:before="240"/></w:pPr>' if heading else ''
+        self.parts.append('<w:p>%s%s</w:p>' % (ppr, content))
+
+    def heading(self, text):
+        self.para(self.run(text, bold=True, size=24), heading=True)
+
+    def labelled(self, label, bookmark):
+        self.para(self.run(label + ': ') + self.mark(bookmark))
+
+    def table(self, rows, widths=None):
+        out = ['<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>'
+               + ''.join('<w:%s w:val="single" w:sz="4" w:space="0" w:color="auto"/>' % e
+                         for e in ('top', 'left', 'bottom', 'right', 'insideH', 'insideV'))
+               + '</w:tblBorders></w:tblPr>']
+        for row in rows:
+            out.append('<w:tr>')
+            for cell in row:
+                out.append('<w:tc><w:p><w:pPr><w:spacing w:after="0"/></w:pPr>%s</w:p></w:tc>' % cell)
+            out.append('</w:tr>')
+        out.append('</w:tbl>')
+        self.parts.append(''.join(out))
+        self.para('')
+
+    def xml(self, comment):
+        return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<!-- %s -->\n'
+                '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"\n'
+                '            xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">\n'
+                '  <w:body>\n    %s\n    <w:sectPr>\n      <w:pgSz w:w="12240" w:h="15840"/>\n'
+                '      <w:pgMar w:top="1440" w:right="1080" w:bottom="1440" w:left="1080" w:header="720"'
+                ' w:footer="720" w:gutter="0"/>\n    </w:sectPr>\n  </w:body>\n</w:document>\n'
+                % (comment, '\n    '.join(self.parts)))
+
+
+def build(letter):
+    caption, indexes, ac, first_col = GROUPS[letter]
+    d = Doc()
+    d.para('<w:pPr><w:jc w:val="center"/></w:pPr>' + d.run('', bold=True, size=32) + d.mark('Bk102'))
+    d.para(d.run('Airbus ABD0100.1.8, ' + caption))
+    d.heading('Test summary')
+    for label, mark in [('Report generated', 'Bk300'), ('Program', 'Bk301'), ('Source', 'Bk302'),
+                        ('Result', 'Bk107'), ('Test started', 'Bk112'), ('Test ended', 'Bk113'),
+                        ('Test file', 'Bk103'), ('Test type', 'Bk104'), ('Tested by', 'Bk109'),
+                        ('EUT', 'Bk108'), ('Comment', 'Bk110'), ('Test site', 'Bk500'),
+                        ('Temperature', 'Bk501'), ('Humidity', 'Bk502'), ('Pressure', 'Bk503'),
+                        ('Nominal voltage', 'Bk105'), ('Nominal frequency', 'Bk106'), ('Phase mode', 'Bk114'),
+                        ('Power group', 'Bk504'), ('Test library', 'Bk511'), ('Selected test', 'Bk512'),
+                        ('Test sequence', 'Bk513')]:
+        d.labelled(label, mark)
+    d.heading('Test standard table')
+    d.table([[d.mark('Ts%02d%02d' % (r, c)) for c in range(1, TABLE_COLS + 1)] for r in range(1, TABLE_ROWS + 1)])
+    d.heading('Test sequence')
+    for r in range(1, STEP_ROWS + 1):
+        pieces = [d.run('%d: ' % r)]
+        for c in range(1, STEP_COLS + 1):
+            pieces.append(d.mark('S%02d%02d' % (r, c)))
+            pieces.append(d.run(' | ' if c < STEP_COLS else ''))
+        d.para(''.join(pieces))
+    d.heading('EUT performance measurements')
+    for i in indexes:
+        stem = 'Bk%dm' % i
+        d.para(d.run('Test frequency ' + FREQ_NAMES[i] + ', measured: ', bold=True) + d.mark(stem + '10'))
+        rows = [[d.run(''), d.run('Phase A'), d.run('Phase B'), d.run('Phase C')]]
+        for code, label in PHASE_ITEMS:
+            rows.append([d.run(label)] + [d.mark(stem + code + str(p)) for p in range(3)])
+        d.table(rows)
+        d.table([[d.run(label), d.mark(stem + code)] for code, label in TOTAL_ITEMS])
+    d.heading('Waveforms')
+    for p in range(3):
+        d.para(d.mark('Gbkvi%d' % p))
+    if ac:
+        d.heading('Current spectra')
+        for p in range(3):
+            d.para(d.mark('Gbkch%d' % p))
+        heads = ['Freq (Hz)', 'Curr (A)', '% Fund', 'Limit', 'P/F']
+        for p in range(3):
+            d.heading('Harmonic currents, phase %s' % 'ABC'[p])
+            rows = [[d.run('H')] + [d.run(h) for h in heads[first_col - 1:]]]
+            for r in range(1, HARMONICS + 1):
+                rows.append([d.run(str(r))] + [d.mark('Bk4h%d%dp%d' % (r, c, p)) for c in range(first_col, 6)])
+            d.table(rows)
+    d.heading('User observations during test')
+    d.para(d.mark('Bk510'))
+    return d.xml('The ABD0100.1.8 test-table report for %s, made by scripts/templates/'
+                 'make_abd_table_templates.py: the summary at Bk102 to Bk513, the test table at Ts<row><col>, '
+                 'the step grid at S<row><col>, the EUT data at Bk<index>m<code>[phase], the graphs at '
+                 'Gbkvi<phase> and Gbkch<phase>, the harmonic tables at Bk4h<row><col>p<phase>.' % caption)
+
+
+CONTENT_TYPES = '''<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+  <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+  <Default Extension="xml" ContentType="application/xml"/>
+  <Override PartName="/word/document.xml"
+            ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
+</Types>
+'''
+ROOT_RELS = '''<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+  <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>
+</Relationships>
+'''
+DOC_RELS = '''<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+</Relationships>
+'''
+
+
+def main():
+    for letter in GROUPS:
+        folder = os.path.join(ROOT, 'ABD010018_TBL%s_Template' % letter)
+        for sub in ('_rels', 'word/_rels'):
+            os.makedirs(os.path.join(folder, sub), exist_ok=True)
+        files = {'[Content_Types].xml': CONTENT_TYPES, '_rels/.rels': ROOT_RELS,
+                 'word/_rels/document.xml.rels': DOC_RELS, 'word/document.xml': build(letter)}
+        for name, text in files.items():
+            with open(os.path.join(folder, name), 'w', encoding='utf-8', newline='\n') as f:
+                f.write(text)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,18 @@
+// The report record of a test-table window: what a run's document report says about the run
+// and the operator's data. Filled when a run starts, completed when it ends and when the report
+// is printed.
+#pragma once
+
+#include <QString>
+
+struct TableReportRec {
+    QString Header1, Header2;       // the report header lines
+    QString Title;
+    QString TestFile;               // the run's test-sequence file
+    QString TestType;
+    QString NominalVoltage;         // as text
+    QString NominalFreq;            // as text, "0" for a DC run
+    QString Result;
+    QString EUT, TestedBy, Comment, Site, Temperature, Humidity, Pressure;
+    QString StartTime, EndTime;
+};

@@ -1,0 +1,300 @@
+// The document report of the ABD0100.1.8 test-table window: the run's summary, the test table,
+// the step grid, the EUT measurements of every test frequency measured since the run started,
+// the waveform and spectrum graphs and the harmonic current tables, typed at the template's
+// bookmarks.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include "firmware_tests/EutPanel.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/Clock.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/ReportSummary.h"
+#include "report/WordReport.h"
+#include "report/rptTestReport.h"
+#include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/abd/frmABD010018Tables.h"
+
+namespace {
+
+// Height of a pasted graph, hundredths of a millimetre.
+constexpr int kGraphHeight = 6580;
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+// A report number as the record holds it: shortest form, the locale's decimal character.
+QString RecordNumber(double value)
+{
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+float RecordValue(const QString &text)
+{
+    bool ok = false;
+    const float v = QLocale().toFloat(text, &ok);
+    return ok ? v : ParseSingle(text);
+}
+
+// Runs one step of the writer; its failure costs one message and the writer goes on.
+void Guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ReportError &error) {
+        MsgBox(QStringLiteral("Error in function Print_ABD100_Word of module frmABD010018.\r\n") + error.description(),
+               vbCritical);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Report record
+// ---------------------------------------------------------------------------------------------
+
+void frmABD010018Tables::FillReportHeader(int kind)
+{
+    TableReportRec &r = mReport;
+    r.Header1 = gReportHeaders[0];
+    r.Header2 = gReportHeaders[1];
+    r.Title = QStringLiteral("Airbus ABD0100.1.8 Test Report");
+    r.Result = QStringLiteral("Test completed");
+    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
+                                                     : State().TableSequencePath;
+    if (kind == 0) {
+        r.TestType = QStringLiteral("AC Frequency and Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
+        r.NominalFreq = RecordNumber(gSteadyState.Frequency);
+    } else if (kind == 1) {
+        r.TestType = QStringLiteral("DC Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].DcVoltage);
+        r.NominalFreq = QStringLiteral("0");
+    } else {
+        r.TestType = QStringLiteral("Unknown");
+        r.NominalVoltage = QStringLiteral("0");
+        r.NominalFreq = QStringLiteral("0");
+    }
+    r.EUT = txtEUT->text();
+    r.TestedBy = txtTestedBy->text();
+    r.Temperature = txtTemp->text();
+    r.Site = txtSite->text();
+    r.Humidity = txtHumidity->text();
+    r.Pressure = txtPressure->text();
+    r.Comment = txtComment->text();
+    r.StartTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + LongTimeText(CurrentDateTime().time());
+    r.EndTime.clear();
+}
+
+void frmABD010018Tables::PrintWordReport()
+{
+    mReport.EUT = State().ReportEut;
+    mReport.TestedBy = State().ReportTestedBy;
+    mReport.Temperature = State().ReportTemperature;
+    mReport.Site = State().ReportSite;
+    mReport.Humidity = State().ReportHumidity;
+    mReport.Pressure = State().ReportPressure;
+    mReport.Comment = State().ReportComment;
+    mReport.EndTime = State().TestEndTime;
+    Print_ABD100_Word();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document
+// ---------------------------------------------------------------------------------------------
+
+void frmABD010018Tables::TypeAt(const QString &bookmark, const QString &text)
+{
+    // A bookmark the template lacks is reported, and its text goes where the last one ended.
+    Guarded([&] { GoToBookmark(bookmark); });
+    Guarded([&] { TypeText(text); });
+}
+
+void frmABD010018Tables::Print_ABD100_Word()
+{
+    const int group = SelectedPowerGroup();
+    const QString letter = QString(QChar(u'A' + group));
+    rptTestReport report;
+    ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
+    report.template_doc = TemplatePath(QStringLiteral("ABD010018_TBL") + letter + QStringLiteral("_Template.docx"));
+    report.save_name = ReportFileName(QStringLiteral("ABD010018_") + letter + QStringLiteral("-"));
+    if (report.save_name.isEmpty())
+        return;     // no name: nothing is written
+    Guarded([&] { OpenTemplate(report.template_doc); });
+    // Without its template every later step would fail one by one: the report ends here.
+    if (!ActiveReport())
+        return;
+    Guarded([&] { WriteHeaderFooter(mReport.Header1, mReport.Header2); });
+
+    ShowStatusNow(QStringLiteral("Print processing: Summary Information."));
+    TypeSummary();
+    ShowStatusNow(QStringLiteral("Print processing: ABD0100.1.8 Test Standard Table ") + letter);
+    TypeTestTable();
+    ShowStatusNow(QStringLiteral("Print processing: Test Sequence data..."));
+    TypeStepGrid();
+    TypeMeasurements();
+    PasteGraphs();
+    TypeHarmonicTables();
+    TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
+
+    Guarded([&] { SaveReport(report.save_name); });
+    CloseDocuments();
+    ShowStatusNow(QStringLiteral("Print processing: Completed."));
+}
+
+void frmABD010018Tables::TypeSummary()
+{
+    TableReportRec &r = mReport;
+    QList<QPair<QString, QString>> marks =
+        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
+                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
+    const float frequency = RecordValue(r.NominalFreq);
+    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
+    const bool dc = gSteadyState.DcMode == 1;
+    const QString phases = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
+                                                        : (dc ? QStringLiteral("Output A/1") : QStringLiteral("Phase A/1"));
+    marks += QList<QPair<QString, QString>>{
+        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
+        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
+                                                 : QStringLiteral("DC")},
+        {QStringLiteral("Bk114"), phases},
+        {QStringLiteral("Bk504"), QStringLiteral("Table ") + QChar(u'A' + SelectedPowerGroup())},
+        {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
+        {QStringLiteral("Bk512"), State().SelectedTestTitle},
+        {QStringLiteral("Bk513"), FileNameFromPath(r.TestFile)},
+    };
+    for (const auto &[bookmark, text] : marks)
+        TypeAt(bookmark, text);
+}
+
+void frmABD010018Tables::TypeTestTable()
+{
+    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
+        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
+            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+}
+
+void frmABD010018Tables::TypeStepGrid()
+{
+    // Tables A and C may carry phase B and C angle columns; the bookmarks after them move up
+    // by one for each one the grid lacks.
+    const int group = SelectedPowerGroup();
+    int phaseB = 0, phaseC = 0, offsetB = 0, offsetC = 0;
+    if (group == 0 || group == 2) {
+        phaseB = FindSettingsColumn(*grdSettings, QStringLiteral("PhsB"));
+        phaseC = FindSettingsColumn(*grdSettings, QStringLiteral("PhsC"));
+        offsetB = phaseB > 0 ? 0 : 1;
+        offsetC = phaseC > 0 ? 0 : 1;
+    }
+    const int last = grdSettings->MaxCols() - 1;
+    const int lastMark = last + offsetB + offsetC - (State().TrigColumn > 0 ? 1 : 0);
+    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
+        const QString row = QStringLiteral("S") + TwoDigits(r);
+        for (int c = 1; c <= 14; ++c)
+            TypeAt(row + TwoDigits(c), grdSettings->Text(c, r));
+        if (phaseB > 0)
+            TypeAt(row + TwoDigits(phaseB), grdSettings->Text(phaseB, r));
+        if (phaseC > 0)
+            TypeAt(row + TwoDigits(phaseC), grdSettings->Text(phaseC, r));
+        TypeAt(row + TwoDigits(lastMark), grdSettings->Text(last, r));
+    }
+}
+
+void frmABD010018Tables::TypeMeasurements()
+{
+    const int group = SelectedPowerGroup();
+    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    QList<int> indexes;
+    if (group == 0 || group == 1)
+        indexes = {2};
+    else if (group == 2)
+        for (int i = kTestFrequencyCount - 1; i >= 1; --i)
+            indexes << i;
+    else
+        indexes = {0};
+    EutPanel &m = *mEut;
+    for (int i : indexes) {
+        if (!State().MeasAcquired[size_t(i)])
+            continue;
+        if (group == 2)
+            m.LoadMeasData(i);
+        ShowStatusNow(QStringLiteral("Print processing: EUT Measurement data @ ") + tables::TestFrequencyName(i));
+        const QString stem = QStringLiteral("Bk") + QString::number(i) + QLatin1Char('m');
+        TypeAt(stem + QStringLiteral("10"), m.txtFreqMeas->text());
+        for (int p = 0; p <= lastPhase; ++p) {
+            const size_t k = size_t(p);
+            const QList<QPair<QString, QLineEdit *>> items = {
+                {QStringLiteral("2"), m.txtVoltRMS[k]},        {QStringLiteral("3"), m.txtCurrRMS[k]},
+                {QStringLiteral("4"), m.txtPowerLev[k]},       {QStringLiteral("6"), m.txtInrush[k]},
+                {QStringLiteral("7"), m.txtPowerFactor[k]},    {QStringLiteral("8"), m.txtCurrDistortion[k]},
+                {QStringLiteral("11"), m.txtVoltDistortion[k]},
+            };
+            for (const auto &[code, box] : items)
+                TypeAt(stem + code + QString::number(p), box->text());
+        }
+        const QString limit = m.txtCDistLimit->text();
+        const QList<QPair<QString, QString>> totals = {
+            {QStringLiteral("50"), m.txtVATotal->text()},
+            {QStringLiteral("52"), m.txtPowerLev[3]->text()},
+            {QStringLiteral("100"), m.txtPFLeadLimit->text()},
+            {QStringLiteral("101"), m.txtPFLagLimit->text()},
+            {QStringLiteral("102"), m.txtPFResult->text()},
+            {QStringLiteral("90"), limit.isEmpty() ? QStringLiteral("no limit") : limit},
+            {QStringLiteral("92"), m.txtCDistResult->text()},
+        };
+        for (const auto &[code, text] : totals)
+            TypeAt(stem + code, text);
+    }
+}
+
+void frmABD010018Tables::PasteGraphs()
+{
+    const int i = cmbTestFrequency->currentIndex();
+    if (i < 0 || i >= kTestFrequencyCount || !State().MeasAcquired[size_t(i)])
+        return;
+    ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
+    if (SelectedPowerGroup() == 2)
+        mEut->LoadMeasData(i);
+    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    for (int p = 0; p <= lastPhase; ++p) {
+        Guarded([&] {
+            PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight);
+        });
+        if (gSteadyState.DcMode != 1)
+            Guarded([&] {
+                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
+                                     kGraphHeight);
+            });
+    }
+}
+
+void frmABD010018Tables::TypeHarmonicTables()
+{
+    const int group = SelectedPowerGroup();
+    if (group >= 3)
+        return;     // DC tables have no harmonics
+    // Tables A and B leave out the frequency column.
+    const int first = group == 2 ? 1 : 2;
+    for (int p = 0; p < 3; ++p) {
+        ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
+        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
+        for (int r = 1; r <= grid.MaxRows(); ++r)
+            for (int c = first; c <= grid.MaxCols(); ++c)
+                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
+                           + QString::number(p),
+                       grid.Text(c, r));
+    }
+}

@@ -1,0 +1,643 @@
+// The EUT measurement page and the document report of the ABD0100.1.8 test-table window, used
+// as the engineer uses them: acquisitions against emulated single- and three-phase sources (and a
+// DC output in simulation), the limits of the source's mode, the power-factor, unbalance and
+// bandwidth-limited harmonic verdicts, the measurement file written and read back, the loop over
+// every test frequency with its abort, and the report opened after it was written.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "../link/SourceTestLink.h"
+#include "firmware_tests/EutFile.h"
+#include "firmware_tests/EutLimits.h"
+#include "firmware_tests/EutPanel.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "measure/Globals.h"
+#include "platform/DataFile.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "shell/Globals.h"
+#include "support/DialogTest.h"
+#include "support/DocxReader.h"
+#include "support/GridTest.h"
+#include "support/ProgramWindows.h"
+#include "tables/StepList.h"
+#include "tables/TableMeasurements.h"
+#include "tables/TestWaveforms.h"
+#include "tables/abd/frmABD010018Tables.h"
+
+namespace {
+
+const QString kLibrary = QStringLiteral("ABD010018_RevE");
+
+QString ProgramFile(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+void InstallLibrary()
+{
+    QDir(ProgramFile(kLibrary)).removeRecursively();
+    QDir().mkpath(ProgramFile(kLibrary));
+    QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + kLibrary);
+    for (const QString &name : fixtures.entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixtures.filePath(name), ProgramFile(kLibrary + "/" + name)));
+    // One section a mode, told apart by their THD limits; harmonic 3 is allowed 5 %.
+    QFile limits(ProgramFile(kLibrary + "/ABD010018_Distortion_Limits.ini"));
+    QVERIFY(limits.open(QIODevice::WriteOnly));
+    limits.write("[TABLE_A]\r\nIthd=4.0\r\n"
+                 "[TABLE_F]\r\nIthd=7.5\r\nIHarmLimit_1=100\r\nIHarmLimit_3=5\r\n"
+                 "[TABLE_G]\r\nIthd=9.5\r\nIHarmLimit_1=100\r\nIHarmLimit_3=5\r\n");
+}
+
+// The station's view of a 115 V, 400 Hz source with the advanced-features option.
+void UseSource(bool threePhase, bool dc = false)
+{
+    gModelIndex = 10;
+    gSteadyState = SteadyStateRec{};
+    gSteadyState.ThreePhase = threePhase ? 1 : 0;
+    gSourceLimits.PhaseCAngle = threePhase ? 120 : 0;
+    gSteadyState.DcMode = dc ? 1 : 0;
+    gSteadyState.Frequency = 400;
+    gSteadyState.OutputOn = 1;
+    gSourceLimits.LowRangeVolts = 150;
+    gSourceLimits.HighRangeVolts = 300;
+    gSourceLimits.MinFrequency = 45;
+    gSourceLimits.MaxFrequency = 1000;
+    for (PhaseSettingsRec &p : gSteadyState.Phase) {
+        p.Voltage = 115;
+        p.DcVoltage = 28;
+        p.CurrentLimit = 10;
+    }
+    gWaveformNames = {};
+    gWaveformNames[0] = "SINUSOID";
+    gWaveformNames[1] = "SQUARE";
+    gWaveformNames[2] = "CSINUSOID";
+    gWaveformCount = 2;
+    gFirmwareRevision = 1.0f;
+    gOptions = {};
+    gOptions[OPT_ADV] = 1;
+    gWaveAcquisition = {};
+}
+
+QStringList Fields(const QByteArray &line)
+{
+    QStringList out;
+    for (const QByteArray &f : line.split(','))
+        out << QString::fromLatin1(f).remove('"');
+    return out;
+}
+
+} // namespace
+
+class TestAbdEut : public QObject {
+    Q_OBJECT
+    QPointer<frmABD010018Tables> form;
+    std::unique_ptr<Emulator> emu;
+    std::unique_ptr<QTemporaryDir> reports;
+
+    void Open()
+    {
+        form = new frmABD010018Tables;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();   // the first activation
+    }
+
+    // An emulated 115 V, 400 Hz source over the LAN with a 23 ohm load (5 A a phase).
+    void Connect(bool threePhase)
+    {
+        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
+                         "--set", "load.ohms=23", "--set", "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"};
+        if (threePhase)
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
+        emu->ask("source", "*cls");
+        emu->clearTraffic();
+    }
+    QStringList Traffic()
+    {
+        QStringList out;
+        for (const QString &m : SettledTraffic(*emu, IF_LAN))
+            if (m.trimmed().compare("syst:err?", Qt::CaseInsensitive) != 0)
+                out << m.trimmed();
+        return out;
+    }
+    void ClearTraffic()
+    {
+        SettledTraffic(*emu, IF_LAN);
+        emu->clearTraffic();
+    }
+
+    EutPanel &Panel() { return *form->MeasurementPanel(); }
+    QString Box(const QString &name) { return Child<QLineEdit>(form, name)->text(); }
+    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
+    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
+    void Page(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
+    QString MeasPath(const QString &name) { return reports->path() + "/MeasData_ABD01008_" + name + ".txt"; }
+    void ClickTestRow(int row)
+    {
+        Page(0);
+        auto *tests = Child<SpreadGrid>(form, "grdTestNumbers");
+        QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, CellCentre(*tests, 1, row));
+    }
+
+private slots:
+    void init()
+    {
+        ResetSourceTestLinks();
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        gWaitTimeScale = 0.02;
+        gReportFormat = 0;
+        gTestFormState = {};
+        gTestFormState[TF_ABD].LibraryIndex = 1;
+        reports = std::make_unique<QTemporaryDir>();
+        gReportFolder = reports->path();
+        gReportAutoName = 1;
+        UseSource(false);
+        InstallLibrary();
+    }
+
+    void cleanup()
+    {
+        DeleteProgramWindows();
+        emu.reset();
+        ResetSourceTestLinks();
+        QDir(ProgramFile(kLibrary)).removeRecursively();
+        gReportFolder.clear();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Limits and verdict rules
+    // -----------------------------------------------------------------------------------------
+
+    void limitCurves_data()
+    {
+        QTest::addColumn<int>("curve");   // 0 unbalance, 1 PF lead, 2 PF lag
+        QTest::addColumn<float>("va");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("unbalance at 500 VA") << 0 << 500.0f << 144.4 << 0.05;
+        QTest::newRow("unbalance at 1000 VA") << 0 << 1000.0f << 200.0 << 1e-4;
+        QTest::newRow("unbalance at 10000 VA") << 0 << 10000.0f << 590.2 << 0.05;
+        QTest::newRow("lead below 20 VA") << 1 << 19.9f << 0.2 << 1e-6;
+        QTest::newRow("lead at 20 VA") << 1 << 20.0f << 0.2 << 1e-5;
+        QTest::newRow("lead at 600 VA") << 1 << 600.0f << 0.956 << 5e-4;
+        QTest::newRow("lead above 600 VA") << 1 << 600.1f << 0.95 << 1e-6;
+        QTest::newRow("lag at 0 VA") << 2 << 0.0f << -0.2 << 1e-6;
+        QTest::newRow("lag at 100 VA") << 2 << 100.0f << -0.375 << 5e-4;
+        QTest::newRow("lag at 600 VA") << 2 << 600.0f << -0.7535 << 5e-5;
+        QTest::newRow("lag above 600 VA") << 2 << 601.0f << -0.75 << 1e-6;
+    }
+    void limitCurves()
+    {
+        QFETCH(int, curve);
+        QFETCH(float, va);
+        QFETCH(double, expected);
+        QFETCH(double, tolerance);
+        const float got = curve == 0 ? tables::VaUnbalanceLimit(va) : curve == 1 ? PfLeadLimit(va) : PfLagLimit(va);
+        QVERIFY2(std::abs(got - expected) <= tolerance, qPrintable(QString::number(got, 'g', 8)));
+    }
+
+    void powerFactorJudgement_data()
+    {
+        QTest::addColumn<QList<float>>("pfs");
+        QTest::addColumn<float>("judged");
+        QTest::addColumn<bool>("passes");   // against lead 0.5, lag -0.5
+        QTest::newRow("C's magnitude not below B's") << QList<float>{0.95f, 0.90f, -0.92f} << 0.90f << true;
+        QTest::newRow("C smaller: lagging") << QList<float>{0.95f, 0.90f, -0.85f} << -0.85f << true;
+        QTest::newRow("negative A holds") << QList<float>{-0.80f, 0.50f} << -0.80f << true;
+        QTest::newRow("leading below its limit") << QList<float>{0.40f, 0.90f, 0.95f} << 0.40f << false;
+        QTest::newRow("lagging weaker than its limit") << QList<float>{0.95f, -0.30f} << -0.30f << false;
+    }
+    void powerFactorJudgement()
+    {
+        QFETCH(QList<float>, pfs);
+        QFETCH(float, judged);
+        QFETCH(bool, passes);
+        const std::vector<float> v(pfs.begin(), pfs.end());
+        QCOMPARE(JudgedPowerFactor(v), judged);
+        QCOMPARE(PowerFactorPasses(v, 0.5f, -0.5f), passes);
+    }
+
+    void bandAndBlocks_data()
+    {
+        QTest::addColumn<float>("frequency");
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<float>("period");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("800 Hz three-phase") << 800.0f << true << 20 << 31.2f << 1;
+        QTest::newRow("400 Hz three-phase") << 400.0f << true << 40 << 31.2f << 1;
+        QTest::newRow("400 Hz single-phase") << 400.0f << false << 120 << 10.4f << 1;
+        QTest::newRow("360 Hz single-phase") << 360.0f << false << 132 << 10.4f << 2;
+    }
+    void bandAndBlocks()
+    {
+        QFETCH(float, frequency);
+        QFETCH(bool, threePhase);
+        QFETCH(int, band);
+        QFETCH(float, period);
+        QFETCH(int, blocks);
+        QCOMPARE(HarmonicBandLimit(frequency, threePhase), band);
+        gSteadyState.Frequency = frequency;
+        gSteadyState.ThreePhase = threePhase ? 1 : 0;
+        gWaveAcquisition.Period = 0;
+        QCOMPARE(WaveformDisplayBlocks(), blocks);
+        QCOMPARE(gWaveAcquisition.Period, period);
+        // A period already set stays.
+        gWaveAcquisition.Period = 20.0f;
+        WaveformDisplayBlocks();
+        QCOMPARE(gWaveAcquisition.Period, 20.0f);
+    }
+
+    // The run helpers: durations, the library waveforms already stored, the phase angles.
+    void runHelpers()
+    {
+        QCOMPARE(FormatElapsedTime(86399), QStringLiteral("000:23:59:59"));
+        QCOMPARE(FormatElapsedTime(172800), QStringLiteral("002:00:00:00"));
+        QCOMPARE(FormatProgressTime("Complete test: ", 0, 3600), QStringLiteral("Complete test: 000:00:00:00 / 000:01:00:00"));
+
+        gWaveformNames = {};
+        for (int i = 0; i < int(gWaveformNames.size()); ++i)
+            gWaveformNames[size_t(i)] = QStringLiteral("W%1").arg(i);
+        gWaveformNames[1] = "ARB1";
+        QVERIFY(IsNewWaveformName("arb1"));   // the built-in entries do not count
+        gWaveformNames[3] = "ARB1";
+        QVERIFY(!IsNewWaveformName("arb1"));
+        QVERIFY(IsNewWaveformName(""));
+        gWaveformNames[5].clear();
+        QVERIFY(!IsNewWaveformName(""));   // an empty entry matches an empty name
+
+        SpreadGrid grid;
+        grid.SetMaxCols(4);
+        grid.SetMaxRows(1);
+        const QStringList headers{"Step", "Volt_A", "phsB angle", "Dwell"};
+        for (int c = 0; c < headers.size(); ++c)
+            grid.SetText(c, 0, headers[c]);
+        grid.SetText(2, 1, "240");
+        QCOMPARE(PhaseAngleCommands(grid, 1), QStringList{"inst:nsel 2;:phas 240.0"});
+        grid.SetText(2, 1, "");
+        QVERIFY(PhaseAngleCommands(grid, 1).isEmpty());
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Acquisition on the emulated source, file and read-back
+    // -----------------------------------------------------------------------------------------
+
+    void acquireOnSource_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::newRow("single-phase") << false;
+        QTest::newRow("three-phase") << true;
+    }
+    void acquireOnSource()
+    {
+        QFETCH(bool, threePhase);
+        UseSource(threePhase);
+        Connect(threePhase);
+        Open();
+        Page(2);
+        // The mode's limits section: F single-phase, G three-phase.
+        QCOMPARE(Box("txtCDistLimit"), threePhase ? QStringLiteral("9.5") : QStringLiteral("7.5"));
+        ClearTraffic();
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        const QStringList sent = Traffic();
+        QVERIFY(sent.contains("fetc:volt:harm:thd?"));
+        QCOMPARE(sent.count("fetc:volt:harm:thd?"), threePhase ? 3 : 1);
+        QCOMPARE(sent.last(), QStringLiteral("inst:coup all"));
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+        QVERIFY(Panel().cmdUpdateMeas->isEnabled());
+        QVERIFY(Child<QPushButton>(form, "cmdAutoAcquire")->isEnabled());
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+
+        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("400.0"));
+        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 115.0f);
+        QVERIFY(Child<QLineEdit>(form, "txtVoltDistortion_0")->isVisible());
+        // 5 A: 3rd harmonic at 8 % fails its 5 % limit; the 5th at 2 % has no limit.
+        SpreadGrid &grid = *Panel().grdSpectrum[0];
+        QCOMPARE(grid.Text(5, 3), QStringLiteral("Fail"));
+        QCOMPARE(grid.Text(5, 5), QStringLiteral(" "));
+        if (threePhase) {
+            // About 575 VA a phase: the total is judged; the power factor against 0.95 / -0.75.
+            QVERIFY(ParseSingle(Box("txtVATotal")) > 1700);
+            QVERIFY(Box("txtPowerLev_3").endsWith(" %"));
+            QCOMPARE(Box("txtPFLeadLimit"), QStringLiteral("0.95"));
+            QCOMPARE(Box("txtPFLagLimit"), QStringLiteral("-0.75"));
+            QCOMPARE(grid.Text(2, 40), FormatLocaleNumber(Panel().PhaseCurrentSpectrum[0][40], QStringLiteral("#0.000")));
+            QCOMPARE(grid.Text(2, 41), QStringLiteral("BWL"));
+            QCOMPARE(grid.Text(3, 41), QString());
+            QCOMPARE(grid.Text(1, 41), FormatLocaleNumber(41 * 400.0, QStringLiteral("##0.0")));
+        } else {
+            // Single-phase: no total, so the limits of 0 VA.
+            QCOMPARE(Box("txtPFLeadLimit"), QStringLiteral("0.20"));
+            QCOMPARE(Box("txtPFLagLimit"), QStringLiteral("-0.20"));
+            for (int r = 1; r <= 50; ++r)
+                QVERIFY(grid.Text(2, r) != "BWL");
+        }
+        QCOMPARE(Box("txtPFResult"), QStringLiteral("Pass"));
+
+        // The file: twenty lines, seven texts a phase, as the panel shows them.
+        QFile file(MeasPath("400_Hz"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 21);   // the last CR LF ends line 20
+        QCOMPARE(Fields(lines[1].trimmed()),
+                 (QStringList{Box("txtFreqMeas"), Box("txtVATotal"), Box("txtPowerLev_3"), Box("txtCDistLimit"),
+                              Box("txtCDistResult")}));
+        const QStringList a = Fields(lines[3].trimmed());
+        QCOMPARE(a.size(), 7);
+        QCOMPARE(a[6], Box("txtVoltDistortion_0"));
+        QCOMPARE(lines[9].count(',') + 1, kEutWaveValues);
+        QCOMPARE(lines[15].count(',') + 1, 51);
+
+        // Read back: the texts return, the power-factor verdict is not part of the file.
+        const QString volts = Box("txtVoltRMS_0");
+        Child<QLineEdit>(form, "txtVoltRMS_0")->setText("0");
+        Child<QLineEdit>(form, "txtVoltDistortion_0")->setText("99");
+        Panel().txtPFResult->setText("Fail");
+        const float third = Panel().PhaseCurrentSpectrum[0][3];
+        Panel().PhaseCurrentSpectrum[0].fill(0);
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        QCOMPARE(Box("txtVoltRMS_0"), volts);
+        QCOMPARE(Box("txtVoltDistortion_0"), a[6]);
+        QCOMPARE(Box("txtPFResult"), QStringLiteral("Fail"));
+        QCOMPARE(Panel().PhaseCurrentSpectrum[0][3], third);
+    }
+
+    void missingFileIsReported()
+    {
+        Open();
+        Page(2);
+        // A file whose name differs only in letter case does not count.
+        QFile lower(reports->path() + "/measdata_abd01008_400_hz.txt");
+        QVERIFY(lower.open(QIODevice::WriteOnly));
+        lower.close();
+        Child<QLineEdit>(form, "txtVoltRMS_0")->setText("12.5");
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("File MeasData_ABD01008_400_Hz.txt not found.\r\n"
+                                                          "Run test or acquire measurement data\r\n"
+                                                          "before attempting to load file.\r\nOperation aborted."));
+        QCOMPARE(Box("txtVoltRMS_0"), QStringLiteral("12.5"));
+    }
+
+    void dcOutputInSimulation()
+    {
+        UseSource(false, true);
+        Open();
+        MsgBoxSeam::shown().clear();   // the load's note that DC mode chose Table D
+        Page(2);
+        QCOMPARE(Box("txtCDistLimit"), QStringLiteral("4.0"));
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 28.0f);
+        for (const char *name : {"txtPFLeadLimit", "txtPFLagLimit", "txtPFResult"})
+            QCOMPARE(Box(name), QStringLiteral("n/a"));
+        QVERIFY(QFile::exists(MeasPath("DC")));
+        QCOMPARE(form->State().MeasAcquired[0], 1);
+        // The DC record: the DC voltage throughout.
+        QCOMPARE(Panel().PhaseWaveformData[0][0], 28.0f);
+        // No harmonics in DC: their pages stay empty; the observations show with "Parameters" only.
+        Panel().tabLoadMeas->setCurrentIndex(3);
+        QVERIFY(!Panel().fraMeas[3]->isVisible());
+        QVERIFY(!Child<QTextEdit>(form, "txtObservations")->isVisible());
+        Panel().tabLoadMeas->setCurrentIndex(1);
+        QVERIFY(Panel().fraMeas[1]->isVisible());
+        QCOMPARE(Panel().pegoCurrent[0]->MainTitle(), QStringLiteral("Output 1"));
+        Panel().tabLoadMeas->setCurrentIndex(0);
+        QVERIFY(Child<QTextEdit>(form, "txtObservations")->isVisible());
+    }
+
+    void acquireAtAllFrequencies_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<QStringList>("frequencies");   // the frequency commands, in order
+        QStringList all;
+        for (int i = 1; i <= 12; ++i)
+            all << QStringLiteral("freq %1.0").arg(320 + 40 * i);
+        QTest::newRow("Table C") << 2 << false << all + QStringList{"freq 440.0"};
+        QTest::newRow("Table C, aborted in the first settle") << 2 << true << QStringList{"freq 360.0", "freq 440.0"};
+        QTest::newRow("Table A: the selected frequency once") << 0 << false << QStringList{"freq 400.0"};
+    }
+    void acquireAtAllFrequencies()
+    {
+        QFETCH(int, group);
+        QFETCH(bool, abort);
+        QFETCH(QStringList, frequencies);
+        UseSource(false);
+        Connect(false);
+        Open();
+        ClickTestRow(1);
+        QTest::mouseClick(Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(group)), Qt::LeftButton);
+        if (group == 2)
+            Freqs()->setCurrentIndex(3);   // 440 Hz
+        Page(2);
+        ClearTraffic();
+        auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
+        auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
+        if (abort)
+            QTimer::singleShot(0, this, [stop] {
+                QVERIFY(stop->isEnabled());
+                QTest::mouseClick(stop, Qt::LeftButton);
+            });
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        QStringList sent;
+        for (const QString &t : Traffic())
+            if (t.startsWith("freq "))
+                sent << t;
+        // At the end the remembered entry is chosen again, which programs its frequency.
+        QCOMPARE(sent, frequencies);
+        QCOMPARE(Status(), QStringLiteral("Data acquisition completed."));
+        QVERIFY(start->isEnabled() && !stop->isEnabled() && Panel().cmdUpdateMeas->isEnabled());
+        QVERIFY(!form->State().MeasAbortRequested);
+        const int expectedFiles = group == 0 ? 1 : abort ? 1 : 12;
+        QCOMPARE(QDir(reports->path()).entryList({"MeasData_ABD01008_*.txt"}).size(), expectedFiles);
+        if (group == 2) {
+            QVERIFY(QFile::exists(MeasPath("360_Hz")));
+            QCOMPARE(Freqs()->currentIndex(), 3);
+            QCOMPARE(form->State().MeasAcquired[12], abort ? 0 : 1);
+        } else {
+            QVERIFY(QFile::exists(MeasPath("400_Hz")));
+        }
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The document report
+    // -----------------------------------------------------------------------------------------
+
+    void wordReportAfterRun_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::newRow("single-phase") << false;
+        QTest::newRow("three-phase") << true;
+    }
+    void wordReportAfterRun()
+    {
+        QFETCH(bool, threePhase);
+        UseSource(threePhase);
+        Connect(threePhase);
+        gReportFormat = 2;
+        gReportHeaders = {QStringLiteral("Header one"), QStringLiteral("Header two")};
+        Open();
+        ClickTestRow(1);
+        Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
+        Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
+        Page(1);
+        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
+        ClickControl(form, "cmdStart");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        const QStringList written = QDir(reports->path()).entryList({"ABD010018_A-*.docx"});
+        QCOMPARE(written.size(), 1);
+        QVERIFY(QRegularExpression("^ABD010018_A-\\d{6}\\.docx$").match(written[0]).hasMatch());
+        DocxReader doc;
+        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+        QVERIFY(doc.pageOneHeaderText().contains("Header one"));
+        QVERIFY(doc.pageOneHeaderText().contains("Header two"));
+        QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Airbus ABD0100.1.8 Test Report"));
+        QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
+        QVERIFY(doc.bookmarkText("Bk104").startsWith("AC Frequency and Voltage test"));
+        QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(115.0, QStringLiteral("##0.0")) + " V AC");
+        QCOMPARE(doc.bookmarkText("Bk106"), FormatLocaleNumber(400.0, QStringLiteral("##0.0")) + " Hz");
+        QCOMPARE(doc.bookmarkText("Bk109"), QStringLiteral("J. Doe"));
+        QCOMPARE(doc.bookmarkText("Bk108"), QStringLiteral(" "));   // an empty EUT
+        QCOMPARE(form->Report().EUT, QStringLiteral(" "));
+        QCOMPARE(doc.bookmarkText("Bk114"), threePhase ? QStringLiteral("Three phase mode") : QStringLiteral("Phase A/1"));
+        QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Table A"));
+        QCOMPARE(doc.bookmarkText("Bk511"), kLibrary);
+        QCOMPARE(doc.bookmarkText("Bk512"), form->State().SelectedTestTitle);
+        QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_A1.ini"));
+        QVERIFY(!doc.bookmarkText("Bk113").isEmpty());
+
+        // The test table and the step grid.
+        auto *tests = Child<SpreadGrid>(form, "grdTestNumbers");
+        auto *steps = Child<SpreadGrid>(form, "grdSettings");
+        QCOMPARE(doc.bookmarkText("Ts0103"), tests->Text(3, 1));
+        QCOMPARE(doc.bookmarkText("S0103"), steps->Text(3, 1));
+        QCOMPARE(doc.bookmarkText("S0216"), steps->Text(16, 2));   // PhsB at its own column
+        // With PhsB, PhsC and a Trig column the next-to-last column lands one to the left.
+        const int last = steps->MaxCols() - 1;
+        QCOMPARE(doc.bookmarkText(QStringLiteral("S01%1").arg(last - 1, 2, 10, QChar('0'))), steps->Text(last, 1));
+
+        // The measurements at 400 Hz, the verdicts and the harmonic tables as the panel shows them.
+        QCOMPARE(doc.bookmarkText("Bk2m10"), Box("txtFreqMeas"));
+        QCOMPARE(doc.bookmarkText("Bk2m20"), Box("txtVoltRMS_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m110"), Box("txtVoltDistortion_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m102"), Box("txtPFResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m92"), Box("txtCDistResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m90"), Box("txtCDistLimit"));
+        QCOMPARE(doc.bookmarkText("Bk2m22").isEmpty(), !threePhase);
+        QCOMPARE(doc.bookmarkText("Bk4h35p0"), QStringLiteral("Fail"));
+        QCOMPARE(doc.bookmarkText("Bk4h32p0"), Panel().grdSpectrum[0]->Text(2, 3));
+        QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
+
+        // One waveform and one spectrum graph a measured phase.
+        QStringList graphs;
+        for (const DocxReader::Picture &p : doc.pictures())
+            graphs << p.bookmark;
+        graphs.sort();
+        QStringList expected{"Gbkch0", "Gbkvi0"};
+        if (threePhase)
+            expected = QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"};
+        QCOMPARE(graphs, expected);
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    void wordReportOfDcRun()
+    {
+        UseSource(false, true);
+        gReportFormat = 2;
+        Open();
+        MsgBoxSeam::shown().clear();   // the load's note that DC mode chose Table D
+        ClickTestRow(1);
+        Page(1);
+        ClickControl(form, "cmdStart");
+        // Nothing acquired since the run started: no measurements and no graphs.
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QStringList written = QDir(reports->path()).entryList({"ABD010018_D-*.docx"});
+        QCOMPARE(written.size(), 1);
+        DocxReader doc;
+        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
+        QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(28.0, QStringLiteral("##0.0")) + " V DC");
+        QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
+        QCOMPARE(doc.bookmarkText("Bk114"), QStringLiteral("Output A/1"));
+        QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Table D"));
+        QVERIFY(doc.bookmarkText("Bk0m10").isEmpty());
+        QVERIFY(doc.pictures().isEmpty());
+    }
+
+    void templateLackingBookmarks()
+    {
+        // A template with only the title and the test type: each other text costs one message
+        // and lands where the last one ended; the report is still saved.
+        const QString path = ProgramFile("Reports/ABD010018_TBLA_Template.docx");
+        const QString kept = reports->path() + "/original.docx";
+        QVERIFY(QFile::copy(path, kept));
+        QVERIFY(QFile::remove(path));
+        auto restore = qScopeGuard([&] {
+            QFile::remove(path);
+            QFile::copy(kept, path);
+        });
+        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"
+                                        "<w:p><w:bookmarkStart w:id=\"2\" w:name=\"Bk104\"/><w:bookmarkEnd w:id=\"2\"/></w:p>"));
+        gReportFormat = 2;
+        Open();
+        ClickTestRow(1);
+        Page(1);
+        ClickControl(form, "cmdStart");
+        ClickControl(form, "cmdPrint");
+        QVERIFY(!MsgBoxSeam::shown().isEmpty());
+        for (const MsgBoxSeam::Shown &m : MsgBoxSeam::shown())
+            QVERIFY2(m.prompt.startsWith("Error in function Print_ABD100_Word of module frmABD010018.\r\n"),
+                     qPrintable(m.prompt));
+        const QStringList written = QDir(reports->path()).entryList({"ABD010018_A-*.docx"});
+        QCOMPARE(written.size(), 1);
+        DocxReader doc;
+        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        // The texts meant for the missing bookmarks follow the title, in the writer's order.
+        const QString afterTitle = doc.bookmarkText("Bk102");
+        QVERIFY(afterTitle.startsWith("Airbus ABD0100.1.8 Test Report"));
+        QVERIFY(afterTitle.indexOf("Test completed") > afterTitle.indexOf("Model = "));
+        QVERIFY(doc.bookmarkText("Bk104").startsWith("AC Frequency and Voltage test"));
+        // The nominal voltage, meant for a missing bookmark, follows the test type.
+        const QString body = doc.bodyText();
+        QVERIFY(body.indexOf("AC Frequency and Voltage test") >= 0);
+        QVERIFY(body.indexOf(" V AC") > body.indexOf("AC Frequency and Voltage test"));
+    }
+};
+
+QTEST_MAIN(TestAbdEut)
+#include "tst_abd_eut.moc"
