@@ -357,6 +357,10 @@ QString EutPanel::MeasFilePath(int index) const
 
 void EutPanel::FailAcquisition(const QString &description)
 {
+    if (mHost.acquisitionFailed) {
+        mHost.acquisitionFailed(description);
+        return;
+    }
     MsgBox(QStringLiteral("Error in AcquireMeasData\r\n") + description, vbCritical);
 }
 

@@ -69,6 +69,9 @@ struct EutPanelHost {
     std::function<void(int tab)> tabShown;
     // The measurement file of a test-frequency index was written.
     std::function<void(int index)> acquired;
+    // Shows a failed acquisition's description (default: "Error in AcquireMeasData" and the
+    // description, critical).
+    std::function<void(const QString &description)> acquisitionFailed;
 };
 
 class EutPanel : public QWidget {

@@ -404,6 +404,19 @@ private slots:
         QCOMPARE(Box("txtVoltRMS_0"), QStringLiteral("12.5"));
     }
 
+    void acquisitionFailureMessage()
+    {
+        gReportFolder = reports->path() + "/gone";
+        Open();
+        Page(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 "Path not found: " + gReportFolder + "\r\nError occured in module AcquireMeasData.");
+        QCOMPARE(MsgBoxSeam::shown().last().style & vbInformation, int(vbInformation));
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        QVERIFY(Panel().cmdUpdateMeas->isEnabled());
+    }
+
     void dcOutputInSimulation()
     {
         UseSource(false, true);

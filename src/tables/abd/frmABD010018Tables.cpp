@@ -22,6 +22,7 @@
 #include "measure/Globals.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
+#include "platform/MsgBox.h"
 #include "platform/GraphControl.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
@@ -106,6 +107,9 @@ void frmABD010018Tables::BuildMeasurementControls()
     h.pfLagLimit = [](float va) { return PfLagLimit(va); };
     h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
     h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
+    h.acquisitionFailed = [](const QString &description) {
+        MsgBox(description + QStringLiteral("\r\nError occured in module AcquireMeasData."), vbInformation);
+    };
     h.acquired = [this](int index) {
         if (index >= 0 && index < kTestFrequencyCount)
             State().MeasAcquired[size_t(index)] = 1;
