@@ -88,8 +88,16 @@ const CommandArea sourceArrays(KIND_SOURCE, {
          if (c.number(0, seconds, 1e-6, 1e-3, 10.4e-6))
              c.state.settings.samplePeriodUs = seconds * 1e6;
      }},
-    {"SENSe:SWEep:TINTerval?", 0, 0, [](Call &c) {
-         c.reply(QString::number(c.state.settings.samplePeriodUs * 1e-6, 'E', 5));
+    // "MINimum" and "MAXimum" ask for the digitiser's range (profile sweep.tint.min, seconds).
+    {"SENSe:SWEep:TINTerval?", 0, 1, [](Call &c) {
+         double seconds = c.state.settings.samplePeriodUs * 1e-6;
+         if (c.has(0)) {
+             int bound = 0;
+             if (!c.keyword(0, {QStringLiteral("MINimum"), QStringLiteral("MAXimum")}, bound))
+                 return;
+             seconds = bound == 0 ? c.profile.number(QStringLiteral("sweep.tint.min"), 10.4e-6) : 1e-3;
+         }
+         c.reply(QString::number(seconds, 'E', 5));
      }},
     // Record start against the trigger: -312 ms to 1 s.
     {"SENSe:SWEep:OFFSet", 1, 1, [](Call &c) {

@@ -165,6 +165,11 @@ bool FirmwareTestHoldsOpc(InstrumentState &state, const Profile &profile)
         && profile.integer(QStringLiteral("fwtest.opc.busy"), 0) != 0;
 }
 
+bool FirmwareTestRunning(InstrumentState &state, const Profile &profile)
+{
+    return TestRunning(state.firmwareTest, profile);
+}
+
 void AbortFirmwareTests(InstrumentState &state, const Profile &profile)
 {
     if (!Endless(profile))

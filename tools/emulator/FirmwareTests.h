@@ -35,5 +35,8 @@ void StartFirmwareTest(Call &c, const QByteArray &path);
 // True while "*OPC?" must answer "0": a test runs and the profile asks for the busy answer.
 bool FirmwareTestHoldsOpc(InstrumentState &state, const Profile &profile);
 
+// True while a started test runs (an endless one always).
+bool FirmwareTestRunning(InstrumentState &state, const Profile &profile);
+
 // "abort": ends the running test unless the profile makes it endless.
 void AbortFirmwareTests(InstrumentState &state, const Profile &profile);
