@@ -649,6 +649,15 @@ void EutPanel::SetupWaveformGraph(GraphControl &graph, int phase, int subsets, i
     mGraphPoints = points;
 }
 
+void EutPanel::RedrawWaveforms(bool allPhases)
+{
+    const int points = kSamplesPerBlock * PresentBlocks();
+    for (int p = 0; p < 3; ++p)
+        SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, points);
+    for (int p = 0; p < (allPhases ? 3 : 1); ++p)
+        ShowWaveform(p, points);
+}
+
 void EutPanel::ClearWaveformGraphs()
 {
     const int n = kSamplesPerBlock * DisplayBlocks();

@@ -105,6 +105,9 @@ public:
     // ---- Graphs and grids ----
     void SetupWaveformGraph(GraphControl &graph, int phase, int subsets, int points);
     void ClearWaveformGraphs();
+    // After the waveform graphs' settings changed: the graphs set up again for the present
+    // record length, and the stored records of phase A (all phases: A to C) shown again.
+    void RedrawWaveforms(bool allPhases);
     // Two bar series (odd, even harmonics) of points pairs; automatic scale or 0..maximum.
     void SetupSpectrumGraph(GraphControl &graph, int phase, int subsets, int points, int grid, int oddColour,
                             int evenColour, bool automatic, float maximum);

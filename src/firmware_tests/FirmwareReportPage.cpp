@@ -11,7 +11,7 @@
 #include "platform/ColumnPrint.h"
 #include "platform/StringTable.h"
 
-void PrintReportHead(ColumnPage &page, const FirmwareReportRec &rec, const QString &testLine)
+void PrintReportHead(ColumnPage &page, const FirmwareReportRec &rec, const QString &testLine, int thirdColumn)
 {
     const QString rule(86, QLatin1Char('='));
     page.PrintLine({{10, rec.Header1}});
@@ -36,42 +36,43 @@ void PrintReportHead(ColumnPage &page, const FirmwareReportRec &rec, const QStri
     page.PrintLine({{10, QStringLiteral("  EUT description:")}, {40, rec.Eut}});
     page.PrintLine({{10, QStringLiteral("  User Comment:")}, {40, rec.Comment}});
     page.PrintLine({{10, QStringLiteral("  Test Site:")}, {40, rec.TestSite},
-                    {70, QStringLiteral("Ambient Temperature:")}, {100, rec.Temperature}});
-    page.PrintLine({{10, QStringLiteral("  Humidity:")}, {40, rec.Humidity}, {70, QStringLiteral("Pressure:")},
+                    {thirdColumn, QStringLiteral("Ambient Temperature:")}, {100, rec.Temperature}});
+    page.PrintLine({{10, QStringLiteral("  Humidity:")}, {40, rec.Humidity}, {thirdColumn, QStringLiteral("Pressure:")},
                     {100, rec.Pressure}});
     page.PrintBlankLine();
     page.PrintLine({{10, QStringLiteral("TEST CONDITIONS:")}});
     PrintSeparatorLine(page);
 }
 
-ReportPageError PrintNominalLine(ColumnPage &page, const FirmwareReportRec &rec, const QString &frequencyLabel)
+ReportPageError PrintNominalLine(ColumnPage &page, const FirmwareReportRec &rec, const QString &frequencyLabel,
+                                 int thirdColumn)
 {
     float frequency = 0;
     if (!TryParseSingle(rec.NominalFrequency, frequency))
         return {kErrTypeMismatch, QStringLiteral("Type mismatch")};
     const QString label = QStringLiteral("  Nominal voltage (Un):");
     if (frequency != 0)
-        page.PrintLine({{10, label}, {40, rec.NominalVoltage + QStringLiteral(" Vrms.")}, {70, frequencyLabel},
+        page.PrintLine({{10, label}, {40, rec.NominalVoltage + QStringLiteral(" Vrms.")}, {thirdColumn, frequencyLabel},
                         {100, rec.NominalFrequency + QStringLiteral(" Hz.")}});
     else
-        page.PrintLine({{10, label}, {40, rec.NominalVoltage + QStringLiteral(" V DC.")}, {70, frequencyLabel},
+        page.PrintLine({{10, label}, {40, rec.NominalVoltage + QStringLiteral(" V DC.")}, {thirdColumn, frequencyLabel},
                         {100, QStringLiteral("DC.")}});
     return {};
 }
 
-void PrintTestBoxLine(ColumnPage &page, const QString &description, bool ticked)
+void PrintTestBoxLine(ColumnPage &page, const QString &description, bool ticked, int thirdColumn)
 {
     page.PrintLine({{10, QStringLiteral("  ") + description},
-                    {70, ticked ? QStringLiteral("SELECTED") : QStringLiteral("SKIPPED")}});
+                    {thirdColumn, ticked ? QStringLiteral("SELECTED") : QStringLiteral("SKIPPED")}});
 }
 
 int SendReportPage(const ColumnPage &page, const QString &jobName, const ReportPageError &stopped,
-                   const std::function<void(const QString &)> &showStatus)
+                   const std::function<void(const QString &)> &showStatus, bool continued)
 {
     ReportPageError error = stopped;
     QString printerError;
     // What was laid out before a stop still comes out: the page is ended, not thrown away.
-    if (!PrintColumnPage(page, jobName, printerError) && error.number == 0)
+    if (!PrintColumnPage(page, jobName, printerError, continued) && error.number == 0)
         error = {kErrPrinter, printerError};
     if (error.number != 0)
         showStatus(QStringLiteral("Print operation failed. ") + error.text);

@@ -129,10 +129,18 @@ FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps
             PaintRunning(step.box, true);
             for (int run = 0; run < step.runs && !mSourceStopped; ++run) {
                 // Each repeat interrupts the equipment's power again: none starts after Abort.
-                if (run > 0 && mData.AbortRequested)
-                    break;
+                if (run > 0 && mData.AbortRequested) {
+                    if (!step.runsAfterAbort)
+                        break;
+                    // A run started after Abort is polled to its end; another Abort bounds it.
+                    mAbortPressed.invalidate();
+                }
+                if (step.beforeRun)
+                    step.beforeRun(run);
                 RunFirmwareTest(mData.TestSuffixes[step.index], mData.TestDurations.value(step.index), step.after);
             }
+            if (step.afterRuns && !mSourceStopped)
+                step.afterRuns();
             PaintRunning(step.box, false);
         }
         if (mData.AbortRequested || mSourceStopped)
@@ -189,6 +197,8 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
     progress->setValue(0);
     progress->setMaximum(qMax(1, seconds));
 
+    if (mSettings.beforeTest)
+        mSettings.beforeTest();
     SendCommand(0, kOutputOn);
     gSteadyState.OutputOn = 1;
     ShowOutputState(mView.window);
@@ -222,8 +232,12 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
             if (!(waitFirst && count >= 0))
                 state = PollSource(count);
             unanswered = state == Poll::NoReply ? unanswered + 1 : 0;
+            if (state == Poll::NotDone && HaveLink() && !mSettings.busyStatusPrefix.isEmpty())
+                mView.showStatus(mSettings.busyStatusPrefix + mLastReply);
             if (progress->value() < progress->maximum())
                 progress->setValue(progress->value() + 1);
+            if (mSettings.afterPoll && !mSourceStopped)
+                mSettings.afterPoll();
             if (unanswered >= kUnansweredPolls) {
                 mSourceStopped = true;
                 MsgBox(QStringLiteral("The source stopped answering during '") + command
@@ -257,17 +271,27 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
 
 bool FirmwareTestRunner::IsTestDone(int count)
 {
-    return PollSource(count) == Poll::Done;
+    if (mSettings.startQuery.isEmpty() || !HaveLink())
+        return PollSource(count) == Poll::Done;
+    return QuerySource(0, mSettings.startQuery, 0) == QLatin1String("+1");
 }
 
 FirmwareTestRunner::Poll FirmwareTestRunner::PollSource(int count)
 {
-    if (!HaveLink())
-        return mData.AbortRequested || count <= 0 ? Poll::Done : Poll::NotDone;
+    if (!HaveLink()) {
+        const bool countedOut = mSettings.simulatedExtraPass ? count < 0 : count <= 0;
+        return mData.AbortRequested || countedOut ? Poll::Done : Poll::NotDone;
+    }
     const QString reply = QuerySource(0, mSettings.pollQuery, 0);
+    mLastReply = reply;
     if (reply.isEmpty())
         return Poll::NoReply;
-    return reply == mSettings.doneReply ? Poll::Done : Poll::NotDone;
+    return ReplyMeansDone(reply) ? Poll::Done : Poll::NotDone;
+}
+
+bool FirmwareTestRunner::ReplyMeansDone(const QString &reply) const
+{
+    return mSettings.doneWhenContains ? reply.contains(mSettings.doneReply) : reply == mSettings.doneReply;
 }
 
 bool FirmwareTestRunner::AbortGraceOver() const

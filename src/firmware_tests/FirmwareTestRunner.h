@@ -57,6 +57,14 @@ struct FirmwareRunnerSettings {
     QString pollQuery = QStringLiteral("*OPC?");
     QString doneReply = QStringLiteral("+1");   // the whole reply that means "completed"
     float pollSeconds = 1.0f;       // pace of the completion poll
+
+    // The MS704 runner's differences; the defaults keep the other windows' behaviour.
+    QString startQuery;             // asked once before a test's command (else pollQuery), "+1" done
+    bool doneWhenContains = false;  // the poll reply need only contain doneReply (exact case)
+    QString busyStatusPrefix;       // shown with the reply after each poll that is not done
+    bool simulatedExtraPass = false; // without a link a test makes its seconds + 1 passes
+    std::function<void()> beforeTest;   // before a test's "outp 1"
+    std::function<void()> afterPoll;    // after each poll pass's progress step
 };
 
 // What the runner shows on its window.
@@ -80,6 +88,11 @@ struct FirmwareTestStep {
     int index = 0;
     int runs = 1;
     AfterTestCommand after = AfterTestCommand::Nothing;
+    // Before each run of the box (0 .. runs - 1) and after its last: a window that changes the
+    // source's settings between the runs of a box.
+    std::function<void(int run)> beforeRun;
+    std::function<void()> afterRuns;
+    bool runsAfterAbort = false;    // the box's remaining runs still follow an Abort
 };
 
 enum class FirmwareRunEnd { Completed, CompletedWithErrors, UserAbort, SourceStopped };
@@ -137,6 +150,7 @@ public:
 private:
     enum class Poll { Done, NotDone, NoReply };
     Poll PollSource(int count);
+    bool ReplyMeansDone(const QString &reply) const;
     bool AbortGraceOver() const;
 
     FirmwareRunnerData &mData;
@@ -146,4 +160,5 @@ private:
     bool mCommandErrors = false;
     bool mSourceStopped = false;
     QElapsedTimer mAbortPressed;
+    QString mLastReply;
 };

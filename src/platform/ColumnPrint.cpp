@@ -2,6 +2,8 @@
 // and the print job.
 #include "platform/ColumnPrint.h"
 
+#include <limits>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -107,7 +109,7 @@ QFont ReportFont(double points)
     return font;
 }
 
-bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &error)
+bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &error, bool continued)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!UseDefaultPrinter(printer)) {
@@ -124,12 +126,19 @@ bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &er
     const QFontMetricsF metrics(font, &printer);
     const qreal height = printer.pageLayout().paintRectPixels(printer.resolution()).height();
     const int maxLines = qMax(0, int((height - metrics.ascent() - metrics.descent()) / metrics.lineSpacing()) + 1);
-    const ColumnPage printed = page.LaidOut(metrics, maxLines);
+    const int sheetLines = qMax(1, maxLines);
+    const ColumnPage printed = page.LaidOut(metrics, continued ? std::numeric_limits<int>::max() : maxLines);
     const qreal columnWidth = metrics.averageCharWidth();
-    for (const ColumnItem &item : printed.Items())
+    int sheet = 0;
+    for (const ColumnItem &item : printed.Items()) {
+        while (sheet < (item.line - 1) / sheetLines) {
+            printer.newPage();
+            ++sheet;
+        }
         painter.drawText(QPointF((item.column - 1) * columnWidth,
-                                 metrics.ascent() + (item.line - 1) * metrics.lineSpacing()),
+                                 metrics.ascent() + ((item.line - 1) % sheetLines) * metrics.lineSpacing()),
                          item.text);
+    }
     painter.end();
     if (FileDialogSeam::active())
         seamJobs().append({jobName, printer.outputFileName(), printed});

@@ -60,8 +60,9 @@ QFont ReportFont(double points = 10);
 
 // Prints page as one job named jobName on the station's printer (UseDefaultPrinter: no dialog),
 // portrait, in ReportFont(10). False with the reason in error when there is no printer or it
-// cannot be opened.
-bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &error);
+// cannot be opened. A page longer than a sheet loses its lines below the sheet, unless
+// continued is set: they then go on at the top of further sheets of the same job.
+bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &error, bool continued = false);
 
 namespace ColumnPrintSeam {
 struct Job {
