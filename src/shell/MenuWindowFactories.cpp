@@ -12,6 +12,7 @@
 #include "calibration/frmRZqs.h"
 #include "dips/frmABD0100Dips.h"
 #include "dips/frmIEC411Test.h"
+#include "firmware_tests/frmMS704.h"
 #include "firmware_tests/frmMil704.h"
 #include "firmware_tests/frmRTCA.h"
 #include "measure/frmDSOmdl.h"
@@ -64,6 +65,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmMeas", &Create<frmMeas>},
         {"frmRTCA", &Create<frmRTCA>},
         {"frmMil704", &Create<frmMil704>},
+        {"frmMS704", &Create<frmMS704>},
         {"frmIEC411Test", &Create<frmIEC411Test>},
         {"frmABD0100Dips", &Create<frmABD0100Dips>},
         {"frmOczqs", &Create<frmOczqs>},

@@ -1,0 +1,581 @@
+// The MIL-STD-704 revision A to F window: construction, Load and Activate, the option and tab
+// handlers, printing, the File menu and closing.
+#include "firmware_tests/frmMS704.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "firmware_tests/EutPanel.h"
+#include "firmware_tests/FirmwareReportPage.h"
+#include "firmware_tests/FirmwareWindowParts.h"
+#include "firmware_tests/Globals.h"
+#include "firmware_tests/MS704Rules.h"
+#include "firmware_tests/MS704TestFile.h"
+#include "firmware_tests/MS704Report.h"
+#include "firmware_tests/TestFileMenu.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/Waits.h"
+#include "platform/CommandButton.h"
+#include "platform/FormActivation.h"
+#include "platform/Help.h"
+#include "platform/MsgBox.h"
+#include "platform/ResControls.h"
+#include "platform/StringTable.h"
+#include "report/UserDataFrame.h"
+#include "report/WordReport.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr int kHelpTopic = 359;
+constexpr int kQueryTimeoutSeconds = 2;
+constexpr int kActivateRetryMs = 50;
+constexpr float kRepetitiveTransientFirmware = 1.23f;   // first firmware with that test
+constexpr int kRepetitiveTransientBox = 3;
+constexpr int kSettingsFrame = 0;
+constexpr int kMeasFrame = 1;
+constexpr int kObservationsFrame = 8;
+
+struct TabRow {
+    const char *caption;
+    const char *tip;
+};
+constexpr TabRow kTabs[9] = {
+    {"Test Settings", "Standard Revision and EUT group selections"},
+    {"EUT Performance Test", "EUT Validation tests"},
+    {"Normal (1)", "Test selections for Steady State Tests"},
+    {"Norm Transients (1)", "Test selections for Normal Transients Tests"},
+    {"Transfer (2)", "Test selections for Transfer Interrupts"},
+    {"Abnormal (3)", "Test selections for Abnormal tests"},
+    {"Emergency (4)", "Test selections for Emergency tests"},
+    {"Power Failure (6)", "Test selections for Power Failure tests"},
+    {"Observations", "User observations during the test"},
+};
+
+FirmwareRunnerSettings MS704RunnerSettings()
+{
+    FirmwareRunnerSettings s;
+    s.commandPrefix = QStringLiteral("ms704");
+    s.abortFailedText = QStringLiteral("COMMAND ERROR : Failed to ABORT MS704 Test.");
+    s.commentsHeading = QStringLiteral("User comments");
+    s.startQuery = QStringLiteral("*OPC?");
+    s.pollQuery = QStringLiteral("ms704:stat?");
+    s.doneReply = QStringLiteral("IDLE");
+    s.doneWhenContains = true;
+    s.busyStatusPrefix = QStringLiteral("Execution count down test ");
+    s.simulatedExtraPass = true;
+    // The link kind does not change while this modal window is open.
+    s.pollSeconds = gInterfaceType == IF_SIMULATION ? 1.0f : 0.8f;
+    return s;
+}
+
+TestFileMenuTexts MS704FileTexts()
+{
+    const QString filter = QStringLiteral("MIL-STD 704 Immunity Tests (*.704)|*.704|All Files (*.*)|*.*");
+    return {QStringLiteral(".704"), filter, filter, QStringLiteral("Save MIL-STD 704 Test File As...")};
+}
+
+// The option of the first reply letter found: "F" before "E" before ... "A"; 704F when none.
+int RevisionFromReply(const QString &reply)
+{
+    const QString letters = QStringLiteral("FEDCBA");
+    for (int i = 0; i < letters.size(); ++i)
+        if (reply.contains(letters[i], Qt::CaseInsensitive))
+            return REV_704F - i;
+    return REV_704F;
+}
+
+int TestFreqFromReply(const QString &reply)
+{
+    switch (qRound(LeadingNumber(reply))) {
+    case 60:
+        return FREQ_60;
+    case 360:
+        return FREQ_360;
+    case 600:
+        return FREQ_600;
+    case 800:
+        return FREQ_800;
+    default:
+        return FREQ_400;
+    }
+}
+
+// The group the reply names, looked for in this order; -1 when none.
+int GroupFromReply(const QString &reply)
+{
+    const std::array<std::pair<const char *, int>, 5> order = {{{"TAC", GROUP_TAC},
+                                                                {"SAC", GROUP_SAC},
+                                                                {"TVF", GROUP_TVF},
+                                                                {"SVF", GROUP_SVF},
+                                                                {"SXF", GROUP_SXF}}};
+    for (const auto &[name, group] : order)
+        if (reply.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return group;
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmMS704::frmMS704(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmMS704"));
+    setWindowTitle(QStringLiteral("MIL-STD 704 (Rev A - F)"));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    BuildControls();
+    // The window's state outlives the window: the next opening starts from what this one left.
+    c->Selection = gMS704Selection;
+    c->LastInterruptDelay = gMS704InterruptDelay;
+
+    FirmwareRunnerSettings settings = MS704RunnerSettings();
+    settings.beforeTest = [this] { SetPhaseCoupling(*c); };
+    settings.afterPoll = [this] { LogMonitorLine(*c, mLog); };
+    mRunner = std::make_unique<FirmwareTestRunner>(
+        gMS704Runner, settings,
+        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { ShowSimpleText(text); }});
+    mFileMenu = std::make_unique<TestFileMenu>(
+        this, dlgTestFile, gMS704Runner.TestFileName, MS704FileTexts(),
+        [this](const QString &path) { return LoadTestFile(*c, path); },
+        [this](const QString &path) { return SaveTestFile(*c, path); },
+        [this] {
+            cmdPrint->setEnabled(false);
+            mnuFPrint->setEnabled(false);
+        });
+    ConnectHandlers();
+    FormLoad();
+}
+
+frmMS704::~frmMS704()
+{
+    gMS704Selection = c->Selection;
+    gMS704InterruptDelay = c->LastInterruptDelay;
+}
+
+void frmMS704::BuildControls()
+{
+    c = new MS704Controls(this);
+    auto *outer = new QVBoxLayout(this);
+    const FirmwareWindowMenus m = BuildFirmwareMenus(this, QStringLiteral("mnuFNew"));
+    menuBar = m.menuBar;
+    mnuFile = m.mnuFile;
+    mnuFNew = m.mnuFNew;
+    mnuFOpen = m.mnuFOpen;
+    mnuFSave = m.mnuFSave;
+    mnuFSAs = m.mnuFSAs;
+    mnuFPrint = m.mnuFPrint;
+    mnuFExit = m.mnuFExit;
+    mnuRun = m.mnuRun;
+    mnuRAll = m.mnuRAll;
+    mnuRStop = m.mnuRStop;
+    mnuHelp = m.mnuHelp;
+    outer->setMenuBar(menuBar);
+
+    const FirmwareRunColumn run = BuildFirmwareRunColumn(this);
+    cmdStart = run.cmdStart;
+    cmdAbort = run.cmdAbort;
+    lblTestTime = run.lblTestTime;
+    lblTestTime->setToolTip(QStringLiteral("Estimated test duration and time + date of completion."));
+    lblTestTime->setMinimumHeight(lblTestTime->fontMetrics().lineSpacing() * 4 + 6);
+    cmdPrint = run.cmdPrint;
+    cmdPrint->setEnabled(false);
+    imgOutput = run.imgOutput;
+    lblOutput = run.lblOutput;
+    lblFType = run.lblFType;
+    lblFType->setText(QStringLiteral("Fprog:"));
+    // The selection rules write the nominal frequency into the run column's label.
+    delete c->lblFNom;
+    c->lblFNom = run.lblFNom;
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(run.column);
+    middle->addWidget(BuildTests(), 1);
+    middle->addWidget(BuildRightColumn());
+    outer->addLayout(middle);
+    BuildUserData();
+    outer->addWidget(c->fraUserData);
+
+    const FirmwareStatusArea status = BuildFirmwareStatusArea(this, outer);
+    ProgressBar1 = status.ProgressBar1;
+    StatusBar1 = status.StatusBar1;
+    StatusPanel1 = status.StatusPanel1;
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget *frmMS704::BuildTests()
+{
+    auto *area = new QWidget(this);
+    auto *layout = new QVBoxLayout(area);
+    tabSections = new QTabBar(area);
+    tabSections->setObjectName(QStringLiteral("tabSections"));
+    for (int i = 0; i < 9; ++i) {
+        tabSections->addTab(QString::fromUtf8(kTabs[i].caption));
+        tabSections->setTabToolTip(i, QString::fromUtf8(kTabs[i].tip));
+    }
+    layout->addWidget(tabSections);
+
+    fraTestMode[kSettingsFrame] = BuildSettingsPage();
+    fraTestMode[kMeasFrame] = new QFrame(area);
+    BuildMeasurementPages(fraTestMode[kMeasFrame]);
+    for (int g = 0; g < MS704_TEST_GROUPS; ++g)
+        fraTestMode[size_t(g + 2)] = c->fraTestGroups[size_t(g)];
+    auto *observations = new QFrame(area);
+    auto *text = new QVBoxLayout(observations);
+    txtObservations = new QPlainTextEdit(QStringLiteral("Observations:\n"), observations);
+    txtObservations->setObjectName(QStringLiteral("txtObservations"));
+    text->addWidget(txtObservations);
+    fraTestMode[kObservationsFrame] = observations;
+
+    // The nine frames share one place; the tab strip shows one of them.
+    auto *stack = new QGridLayout;
+    for (int i = 0; i < 9; ++i) {
+        QWidget *frame = fraTestMode[size_t(i)];
+        frame->setParent(area);
+        frame->setObjectName(QStringLiteral("fraTestMode_%1").arg(i));
+        if (auto *f = qobject_cast<QFrame *>(frame))
+            f->setFrameShape(QFrame::StyledPanel);
+        if (auto *boxes = qobject_cast<QVBoxLayout *>(frame->layout()); boxes && i >= 2 && i < 8)
+            boxes->addStretch();
+        stack->addWidget(frame, 0, 0);
+    }
+    layout->addLayout(stack, 1);
+
+    auto *buttons = new QHBoxLayout;
+    cmdSelect = CommandButton(QStringLiteral("Select All"), QStringLiteral("cmdSelect"), area);
+    cmdUnselect = CommandButton(QStringLiteral("Unselect All"), QStringLiteral("cmdUnselect"), area);
+    buttons->addWidget(cmdSelect);
+    buttons->addWidget(cmdUnselect);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return area;
+}
+
+QWidget *frmMS704::BuildSettingsPage()
+{
+    auto *page = new QFrame(this);
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(c->fraRevision, 0, 0, 2, 1);
+    grid->addWidget(c->fraPhase, 0, 1);
+    grid->addWidget(c->fraPowerGroup, 2, 0, 1, 2);
+    grid->addWidget(c->fraTestFreq, 0, 2, 3, 1);
+    grid->setRowStretch(3, 1);
+    return page;
+}
+
+QWidget *frmMS704::BuildRightColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->addWidget(c->fraExeMode);
+    layout->addWidget(c->fraMonitor);
+    cmdSkip = CommandButton(QStringLiteral("Skip to Next"), QStringLiteral("cmdSkip"), column);
+    layout->addWidget(cmdSkip);
+    layout->addStretch();
+    return column;
+}
+
+void frmMS704::BuildUserData()
+{
+    const UserDataFrame f = BuildUserDataFrame(
+        this, {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
+    // The test file reads and writes the user data through the controls' pointers.
+    delete c->fraUserData;
+    c->fraUserData = f.fraUserData;
+    c->txtTestedBy = f.txtTestedBy;
+    c->txtEUT = f.txtEUT;
+    c->txtComment = f.txtComment;
+    c->txtSite = f.txtSite;
+    txtTemp = f.txtTemp;
+    txtHumidity = f.txtHumidity;
+    txtPressure = f.txtPressure;
+}
+
+void frmMS704::ConnectHandlers()
+{
+    c->RefreshEstimate = [this] { RefreshEstimate(); };
+    c->GroupChosen = [this](int g) { GroupChosen(g); };
+    connect(tabSections, &QTabBar::currentChanged, this, [this] { tabSections_Click(); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { SelectTabTests(1); });
+    connect(cmdUnselect, &QPushButton::clicked, this, [this] { SelectTabTests(0); });
+    connect(cmdStart, &QPushButton::clicked, this, &frmMS704::cmdStart_Click);
+    connect(mnuRAll, &QAction::triggered, this, &frmMS704::cmdStart_Click);
+    connect(cmdAbort, &QPushButton::clicked, this, &frmMS704::AbortFirmwareTest);
+    connect(mnuRStop, &QAction::triggered, this, &frmMS704::AbortFirmwareTest);
+    connect(cmdSkip, &QPushButton::clicked, this, [] { SendCommand(0, QStringLiteral("ms704:skip")); });
+    connect(cmdPrint, &QPushButton::clicked, this, &frmMS704::cmdPrint_Click);
+    connect(mnuFPrint, &QAction::triggered, this, &frmMS704::cmdPrint_Click);
+    connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
+    connect(mnuFNew, &QAction::triggered, this, &frmMS704::mnuFNew_Click);
+    connect(mnuFOpen, &QAction::triggered, this, &frmMS704::mnuFOpen_Click);
+    connect(mnuFSave, &QAction::triggered, this, &frmMS704::mnuFSave_Click);
+    connect(mnuFSAs, &QAction::triggered, this, &frmMS704::mnuFSAs_Click);
+    connect(mnuFExit, &QAction::triggered, this, &frmMS704::mnuFExit_Click);
+
+    // Activate: at the showing, and whenever the window takes the focus back from another form
+    // of the program (the measurement pages' dialogs); its own message boxes do not count.
+    mActivateTimer = new QTimer(this);
+    mActivateTimer->setSingleShot(true);
+    connect(mActivateTimer, &QTimer::timeout, this, &frmMS704::RunRequestedActivate);
+    WatchFormActivation(this, [this] { RunRequestedActivate(); }, FirstActivation::WhenShown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load and Activate
+// ---------------------------------------------------------------------------------------------
+
+void frmMS704::FormLoad()
+{
+    const bool numbered = IsFirstFamily(gModelIndex);
+    for (int i = 0; i < 3; ++i)
+        c->optPhase[size_t(i)]->setText(numbered ? QString::number(i + 1) : QString(QChar(u'A' + i)));
+    tabSections_Click();
+    MeasLoad();
+    LoadResCaptions(this);
+    if (gFirmwareRevision < kRepetitiveTransientFirmware) {
+        QCheckBox *repetitive = c->chkTransients[kRepetitiveTransientBox];
+        repetitive->setEnabled(false);
+        repetitive->setChecked(false);
+    }
+    LoadInterruptDelay(*c);
+    StartWordProcessor(this);
+}
+
+bool frmMS704::ActivatePending() const
+{
+    return mActivateTimer->isActive();
+}
+
+int frmMS704::Activations() const
+{
+    return mActivations;
+}
+
+void frmMS704::RunRequestedActivate()
+{
+    // A run owns the selections its end measurement and report read: never changed under it.
+    if (mRunner->Running())
+        return;
+    // Activate asks the source; inside a query that is under way it would get no answer.
+    if (QueryUnderWay()) {
+        mActivateTimer->start(kActivateRetryMs);
+        return;
+    }
+    Form_Activate();
+    ++mActivations;
+}
+
+void frmMS704::Form_Activate()
+{
+    const bool multiPhase = gSteadyState.ThreePhase == 1;
+    if (multiPhase) {
+        c->fraPhase->setEnabled(true);
+        for (QRadioButton *o : c->optPhase)
+            o->setEnabled(true);
+        if (IsSplitPhase(gModelIndex))
+            c->optPhase[PHASE_B]->setEnabled(false);
+        c->optPhase[PHASE_ALL]->setChecked(true);
+    } else {
+        c->fraPhase->setEnabled(false);
+        c->optPhase[PHASE_A]->setChecked(true);
+        c->optPhase[PHASE_A]->setEnabled(true);
+        for (int i = PHASE_B; i <= PHASE_ALL; ++i)
+            c->optPhase[size_t(i)]->setEnabled(false);
+    }
+    MeasActivate(multiPhase);
+    if (!multiPhase) {
+        for (int g : {GROUP_TAC, GROUP_TVF}) {
+            c->optPowerGroup[size_t(g)]->setEnabled(false);
+            DeselectOption(c->optPowerGroup[size_t(g)]);
+        }
+    }
+    ShowOutputState(this);
+    BuildTestTable();
+    SetTestDurations(c->Selection.PowerGroupIndex);
+    Meas->LoadDistortionLimits(c->Selection.PowerGroupIndex);
+    if (gInterfaceType != IF_SIMULATION)
+        PresetFromSource();
+    UpdateRevisionOptions(*c);
+    UpdateFrequencyOptions(*c);
+    ReadTestSelections(*c);
+    RefreshEstimate();
+}
+
+void frmMS704::PresetFromSource()
+{
+    QApplication::processEvents();
+    WaitSeconds(1);
+    const QString revision = QuerySource(0, QStringLiteral("ms704:rev?"), kQueryTimeoutSeconds);
+    c->optStandard[size_t(RevisionFromReply(revision))]->setChecked(true);
+    const QString frequency = QuerySource(0, QStringLiteral("ms704:freq?"), kQueryTimeoutSeconds);
+    c->optTestFreq[size_t(TestFreqFromReply(frequency))]->setChecked(true);
+    const QString group = QuerySource(0, QStringLiteral("ms704:gro?"), kQueryTimeoutSeconds);
+    const int g = GroupFromReply(group);
+    if (g >= 0)
+        c->optPowerGroup[size_t(g)]->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Option and tab handlers
+// ---------------------------------------------------------------------------------------------
+
+void frmMS704::GroupChosen(int group)
+{
+    SetTestDurations(group);
+    Meas->LoadDistortionLimits(group);
+}
+
+void frmMS704::RefreshEstimate()
+{
+    lblTestTime->setText(EstimateTestTime());
+}
+
+void frmMS704::tabSections_Click()
+{
+    for (QWidget *f : fraTestMode)
+        f->hide();
+    const int tab = tabSections->currentIndex();
+    if (tab >= 0 && tab < int(fraTestMode.size()))
+        fraTestMode[size_t(tab)]->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing and the status bar
+// ---------------------------------------------------------------------------------------------
+
+void frmMS704::cmdPrint_Click()
+{
+    FirmwareReportRec &r = gMS704Runner.Report;
+    r.Comment = c->txtComment->text();
+    StatusBar1->clearMessage();     // the panel shows while the request runs; a failure's text stays
+    RunPrintRequest(cmdPrint, mnuFPrint, [this](const QString &text) { StatusPanel1->setText(text); }, [&] {
+        r.Eut = c->txtEUT->text();
+        r.TestedBy = c->txtTestedBy->text();
+        r.Temperature = txtTemp->text();
+        r.TestSite = c->txtSite->text();
+        r.Humidity = txtHumidity->text();
+        r.Pressure = txtPressure->text();
+        r.Comment = c->txtComment->text();
+        switch (gReportFormat) {
+        case 0:
+            PrintTextReport(*this, r);
+            break;
+        case 1:
+            ShowTextReportNotSupported();
+            break;
+        case 2:
+            MsgBox(QStringLiteral("The document report of the MIL-STD 704 (Rev A - F) window is not available "
+                                  "in this version of the station."),
+                   vbInformation);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void frmMS704::ShowTextReportNotSupported()
+{
+    MsgBox(QStringLiteral("Sorry, text file output in MIL-STD 704\r\nMIL-STD 704 mode not supported. Select\r\n"
+                          "MS Word setting in Options menu."),
+           vbInformation);
+}
+
+QString frmMS704::SimpleText() const
+{
+    return StatusBar1->currentMessage();
+}
+
+QString frmMS704::PanelText() const
+{
+    return StatusPanel1->text();
+}
+
+void frmMS704::ShowPanelText(const QString &text)
+{
+    StatusBar1->clearMessage();
+    StatusPanel1->setText(text);
+}
+
+void frmMS704::ShowSimpleText(const QString &text)
+{
+    StatusBar1->showMessage(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+// ---------------------------------------------------------------------------------------------
+
+void frmMS704::reject()
+{
+    if (mUnloading)
+        return;   // closed again during the second below
+    mUnloading = true;
+    AbortFirmwareTest();
+    MeasUnload();
+    WaitSeconds(1);
+    mUnloading = false;
+    if (mRunner->Running()) {
+        mCloseAfterRun = true;   // the Start handler closes the window once the run has unwound
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmMS704::mnuFExit_Click()
+{
+    gDialogResult = 1;
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// File menu
+// ---------------------------------------------------------------------------------------------
+
+void frmMS704::mnuFNew_Click()
+{
+    mFileMenu->New([this] {
+        // The test file keeps these four groups; the other two keep their ticks.
+        for (int g : {MS704_NORMAL, MS704_TRANSFER, MS704_EMERGENCY, MS704_ABNORMAL})
+            for (QCheckBox *b : GroupBoxes(g))
+                b->setChecked(false);
+    });
+}
+
+void frmMS704::mnuFOpen_Click()
+{
+    mFileMenu->Open();
+}
+
+void frmMS704::mnuFSave_Click()
+{
+    mFileMenu->Save();
+}
+
+void frmMS704::mnuFSAs_Click()
+{
+    mFileMenu->SaveAs();
+}
