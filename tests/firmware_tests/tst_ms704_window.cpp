@@ -10,6 +10,7 @@
 #include "platform/ColumnPrint.h"
 #include "platform/Globals.h"
 #include "platform/GraphControl.h"
+#include "support/WhenModal.h"
 
 namespace {
 
@@ -187,6 +188,10 @@ private slots:
         QCOMPARE(run.mid(4, 2), commands);
         QCOMPARE(gMS704Runner.Report.Status, QStringLiteral("COMPLETED"));
         QCOMPARE(ReadErrorQueue(), QString());
+        // Skip to Next goes to the source as it is, with no reply read.
+        f.emu->clearTraffic();
+        QTest::mouseClick(f.w->cmdSkip, Qt::LeftButton);
+        QTRY_COMPARE(f.Traffic(), QStringList{"ms704:skip"});
     }
 
     // New clears the four groups the test file keeps and leaves the other two.
@@ -257,6 +262,22 @@ private slots:
         QCOMPARE(f.w->Meas->txtVoltRMS[2]->text(), QStringLiteral("115.00"));
         QCOMPARE(f.w->Meas->txtCDistResult->text(), verdict);
         QCOMPARE(ReadErrorQueue(), QString());
+
+        // Settings on the Waveforms page: the graph settings dialog, then the stored records
+        // drawn again, 256 points of 31.2 us at 400 Hz a trace.
+        f.w->Meas->tabLoadMeas->setCurrentIndex(1);
+        QVERIFY(f.w->Meas->cmdDispSettings->isEnabled());
+        f.w->Meas->pegoCurrent[1]->SetSeriesData(0, std::vector<float>(10, 0.0f));
+        bool dialogShown = false;
+        WhenModal(QStringLiteral("frmMSGraphSetup"), [&](QWidget *w) {
+            dialogShown = true;
+            w->close();
+        });
+        QTest::mouseClick(f.w->Meas->cmdDispSettings, Qt::LeftButton);
+        QVERIFY(dialogShown);
+        QCOMPARE(f.w->Meas->pegoCurrent[1]->SeriesValues(0).size(), 256);
+        f.w->Meas->tabLoadMeas->setCurrentIndex(0);
+        QVERIFY(!f.w->Meas->cmdDispSettings->isEnabled());
 
         f.w->close();
         QCOMPARE(gWaveAcquisition.Period, 20.8f);
