@@ -236,7 +236,9 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
                 mView.showStatus(mSettings.busyStatusPrefix + mLastReply);
             if (progress->value() < progress->maximum())
                 progress->setValue(progress->value() + 1);
-            if (mSettings.afterPoll && !mSourceStopped)
+            // A pass whose poll went unanswered reads no monitor: its queries would only wait
+            // out their time-outs as well before the run can give up on the source.
+            if (mSettings.afterPoll && state != Poll::NoReply)
                 mSettings.afterPoll();
             if (unanswered >= kUnansweredPolls) {
                 mSourceStopped = true;

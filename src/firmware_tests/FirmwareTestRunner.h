@@ -64,7 +64,7 @@ struct FirmwareRunnerSettings {
     QString busyStatusPrefix;       // shown with the reply after each poll that is not done
     bool simulatedExtraPass = false; // without a link a test makes its seconds + 1 passes
     std::function<void()> beforeTest;   // before a test's "outp 1"
-    std::function<void()> afterPoll;    // after each poll pass's progress step
+    std::function<void()> afterPoll;    // after each answered poll's progress step
 };
 
 // What the runner shows on its window.

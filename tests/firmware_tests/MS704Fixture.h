@@ -13,6 +13,7 @@
 #include "firmware_tests/frmMS704.h"
 #include "measure/Globals.h"
 #include "platform/IniFile.h"
+#include "support/StationLink.h"
 
 struct MS704Fixture : FirmwareWindowFixture<frmMS704> {
     MS704Fixture() : FirmwareWindowFixture<frmMS704>("MS704") {}
@@ -65,13 +66,22 @@ struct MS704Fixture : FirmwareWindowFixture<frmMS704> {
 
     QString ReportsPath(const QString &name) const { return dir->path() + QStringLiteral("/Reports/") + name; }
 
+    // The traffic once the last message has reached the log (which may lag the link).
+    QStringList Settled() const
+    {
+        QStringList messages = SettledTraffic(*emu, kind);
+        for (QString &m : messages)
+            m = m.trimmed();
+        return messages;
+    }
+
     // The run's commands that set or start something, in order: "ABORT", every "ms704:" command
     // but the state polls, "outp 1", "*OPC?", and the frequency settings. (The measurements
     // select phases of their own, so the couplings are checked apart.)
     QStringList RunCommands() const
     {
         QStringList out;
-        for (const QString &m : Traffic()) {
+        for (const QString &m : Settled()) {
             const QString t = m.toLower();
             if ((t.startsWith("ms704:") && t != "ms704:stat?") || t == "abort" || t == "outp 1" || t == "*opc?"
                 || t.startsWith("freq "))

@@ -83,11 +83,11 @@ private slots:
                                 "ms704:test:cond A", "freq 400.0"};
         expected << TestCommands("ms704:norm:ssl:nom") << CycledTest("ms704:norm:volt:mod");
         expected << "freq 400" << "freq 360" << "freq 600" << "freq 800" << "freq 400.0";
-        QCOMPARE(f.RunCommands(), expected);
+        QVERIFY2(f.RunCommands() == expected, qPrintable(f.RunCommands().join('|')));
 
         // Every test sends the coupling right before it switches the output on, and is polled
         // until the firmware reports IDLE.
-        const QStringList traffic = f.Traffic();
+        const QStringList traffic = f.Settled();
         int tests = 0;
         for (int i = 0; i < traffic.size(); ++i) {
             if (traffic[i] != QLatin1String("outp 1"))
@@ -159,7 +159,7 @@ private slots:
         expected << TestCommands("ms704:norm:volt:tran:over") << TestCommands("ms704:emer:lim:nom")
                  << "freq 400.0";
         QCOMPARE(f.RunCommands(), expected);
-        const QStringList traffic = f.Traffic();
+        const QStringList traffic = f.Settled();
         QVERIFY(!traffic.contains("inst:nsel 2;:fetc:volt:ac?"));
         QCOMPARE(traffic.count("outp 1"), 2);
         for (int i = 0; i < traffic.size(); ++i)
@@ -194,9 +194,9 @@ private slots:
         const QStringList commands = f.RunCommands();
         QStringList tail = {"ABORT"};
         tail << TestCommands("ms704:norm:volt:mod", 800) << "ms704:freq 400";
-        QCOMPARE(commands.mid(commands.size() - tail.size()), tail);
+        QVERIFY2(commands.mid(commands.size() - tail.size()) == tail, qPrintable(commands.join('|')));
         QCOMPARE(commands.count("ABORT"), 2);   // the run's start, and the user's
-        QVERIFY(!f.Traffic().contains("ms704:abn:volt:tran:over"));
+        QVERIFY(!f.Settled().contains("ms704:abn:volt:tran:over"));
         QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence aborted by user..."));
         QCOMPARE(gMS704Runner.Report.Status, QStringLiteral("USER ABORT"));
         QCOMPARE(gMS704Runner.Report.EndTime, QStringLiteral("NONE"));
@@ -232,7 +232,7 @@ private slots:
         t.start();
         f.Run();
         QVERIFY(t.elapsed() < 30000);
-        QVERIFY(!f.Traffic().contains("ms704:norm:ssl:high"));
+        QVERIFY(!f.Settled().contains("ms704:norm:ssl:high"));
         QCOMPARE(gMS704Runner.Report.Status, QStringLiteral("SOURCE STOPPED ANSWERING"));
         QCOMPARE(gMS704Runner.Report.EndTime, QStringLiteral("NONE"));
         QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence stopped: the source stopped answering..."));

@@ -235,7 +235,7 @@ private slots:
         WriteIniString(MS704Folder() + "/MS704_Distortion_Limits.ini", "MS704_Group_0", "Ithd", limit);
         f.emu->clearTraffic();
         f.w = std::make_unique<frmMS704>();
-        const QStringList load = f.Traffic();
+        const QStringList load = f.Settled();
         QCOMPARE(load.mid(0, 4), (QStringList{"sens:swe:tint? min", "sens:swe:tint 3.12000E-05", "sens:swe:tint?",
                                               "sens:swe:offs 0.000"}));
         QCOMPARE(gWaveAcquisition.Period, 31.2f);
@@ -250,8 +250,8 @@ private slots:
         QVERIFY(f.w->Meas->isVisible());
         QTest::mouseClick(f.w->Meas->cmdUpdateMeas, Qt::LeftButton);
         QCOMPARE(f.w->Meas->txtCDistResult->text(), verdict);
-        QVERIFY(f.Traffic().contains("inst:nsel 3;:fetc:arr:curr:harm?"));
-        QCOMPARE(f.Traffic().last(), QStringLiteral("inst:coup all"));
+        QVERIFY(f.Settled().contains("inst:nsel 3;:fetc:arr:curr:harm?"));
+        QCOMPARE(f.Settled().last(), QStringLiteral("inst:coup all"));
         QVERIFY(QFile::exists(f.ReportsPath("MeasData_400_Hz.txt")));
         QCOMPARE(f.w->Meas->txtVoltRMS[2]->text(), QStringLiteral("115.00"));
 
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(f.ConnectSource(IF_LAN, false));
         f.emu->clearTraffic();
         f.w = std::make_unique<frmMS704>();
-        for (const QString &m : f.Traffic())
+        for (const QString &m : f.Settled())
             QVERIFY2(!m.startsWith(QLatin1String("sens:swe")), qPrintable(m));
         f.w->show();
         QTRY_COMPARE(f.w->Activations(), 1);
