@@ -29,6 +29,7 @@
 #include "shell/frmInit.h"
 #include "shell/frmSelfTest.h"
 #include "tables/abd/frmABD010018Tables.h"
+#include "tables/do160/frmDO160Tables.h"
 #include "transient/frmMacro.h"
 #include "transient/frmTrans.h"
 #include "transient/frmModulation.h"
@@ -87,6 +88,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmWaveLibrary", &Create<frmWaveLibrary>},
         {"frmSequencer", &Create<frmSequencer>},
         {"frmABD010018Tables", &Create<frmABD010018Tables>},
+        {"frmDO160Tables", &Create<frmDO160Tables>},
     };
     return rows;
 }

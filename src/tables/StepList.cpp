@@ -118,20 +118,32 @@ QString SelectedStepTimeText(const SpreadGrid &grid, int row)
 
 QString tables::TestFrequencyName(int index)
 {
+    return TestFrequencyName(index, TestFrequencySteps{});
+}
+
+QString tables::TestFrequencyName(int index, const TestFrequencySteps &steps)
+{
     if (index == 0)
         return QStringLiteral("DC");
-    return QString::number(320 + 40 * index) + QStringLiteral("_Hz");
+    if (index == 1)
+        return QStringLiteral("360_Hz");
+    return QString::number(steps.baseHz + steps.stepHz * index) + QStringLiteral("_Hz");
 }
 
 int iMatchFrequencyIndex(float frequency, bool dcMode)
+{
+    return iMatchFrequencyIndex(frequency, dcMode, TestFrequencySteps{});
+}
+
+int iMatchFrequencyIndex(float frequency, bool dcMode, const TestFrequencySteps &steps)
 {
     if (dcMode)
         return 0;
     if (frequency < 360)
         return 1;
     if (frequency > 800)
-        return kTestFrequencyCount - 1;
-    return static_cast<int>(frequency / 40) - 8;
+        return steps.count - 1;
+    return static_cast<int>(frequency / steps.stepHz) - steps.baseHz / steps.stepHz;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,13 +24,24 @@ double TotalTestTime(const SpreadGrid &grid);
 QString SelectedStepTimeText(const SpreadGrid &grid, int row);
 
 // ----- Test frequencies --------------------------------------------------------------------------
+// A standard's test-frequency selector: "DC", "360_Hz", then baseHz + stepHz x index for index 2 up
+// to count - 1. The default is the 40 Hz selector of kTestFrequencyCount entries.
+struct TestFrequencySteps {
+    int count = kTestFrequencyCount;
+    int baseHz = 320;
+    int stepHz = 40;
+};
 // "DC" for 0, else 320 + 40 x index followed by "_Hz". (The MIL-STD-704 window names its own
 // five test frequencies under the same name, hence the namespace.)
 namespace tables {
 QString TestFrequencyName(int index);
+QString TestFrequencyName(int index, const TestFrequencySteps &steps);
 }
 // The selector entry of a frequency: 0 in DC mode, 1 below 360 Hz, 12 above 800 Hz.
 int iMatchFrequencyIndex(float frequency, bool dcMode);
+// The same on a standard's selector: the whole part of frequency / step less base / step, 1 below
+// 360 Hz, the last entry above 800 Hz.
+int iMatchFrequencyIndex(float frequency, bool dcMode, const TestFrequencySteps &steps);
 
 // ----- Columns and groups ------------------------------------------------------------------------
 // First column (1..) whose header begins with text, letter case aside; 0 when none does.

@@ -7,12 +7,15 @@
 #include <QStringList>
 #include <vector>
 
+#include "tables/StepList.h"
+
 // One power group: the option's caption, whether it needs the source in DC mode, and the letter
 // of its structure table.
 struct PowerGroupRow {
     QString caption;
     bool needsDc = false;
     QChar letter;
+    QString code;   // when set, the structure table is named by this code instead of the letter
 };
 
 struct TableStandard {
@@ -34,4 +37,18 @@ struct TableStandard {
     int acGroup = 0;                // the group chosen in AC mode
     int variableFrequencyGroup = 2; // the group whose test frequency the user may choose
     float firstGroupSwitchHz = 400; // above this frequency the load picks variableFrequencyGroup
+
+    // Standards that differ from the engine's first window in the points below set these.
+    TestFrequencySteps testFrequencies;      // the test-frequency selector's entries
+    std::vector<int> variableFrequencyGroups; // when set: all groups whose test frequency may be chosen
+    int highRangeGroupStep = 0;     // added to the load's AC group when the source is on a high range
+    int startLibrary = -1;          // when set, the load always selects this library
+    bool libraryLoadsFirstTest = false;  // a newly chosen library acts as a click on its first test
+    bool groupCaptionLabel = false;      // lblTestGroup shows the group's option caption
+    bool replaceStoredWaveforms = false; // the load replaces listed waveforms the source already holds
+    QString groupFrameCaption = QStringLiteral("Power Group Test Table:");
+    QString dcFallbackWarning;      // the activation's warning on a switch to DC mode (empty: the engine's)
+    QString acFallbackWarning;      // and on a switch to AC mode
+    QString startDescription;       // shown in the step description when Start is clicked
+    bool groupPhaseAngles = true;   // a three-phase group first sends its first row's B and C angles
 };

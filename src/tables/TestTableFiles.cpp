@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "link/Globals.h"
@@ -70,12 +71,19 @@ int TestTableWindow::SelectedPowerGroup() const
 
 void TestTableWindow::LoadStructureTable(int group)
 {
-    const QChar letter = mStd.groups[group].letter;
-    if (!LoadGridIni(LibraryFile(mStd.structurePrefix + letter + QStringLiteral(".ini")))) {
+    const PowerGroupRow &row = mStd.groups[group];
+    const QString code = row.code.isEmpty() ? QString(row.letter) : row.code;
+    if (!LoadGridIni(LibraryFile(mStd.structurePrefix + code + QStringLiteral(".ini")))) {
         MsgBox(QStringLiteral("Load FAILED"), vbOKOnly, QStringLiteral(" "));
         return;
     }
-    lblTestGroup->setText(mStd.tableLabel + letter);
+    lblTestGroup->setText(GroupLabel());
+}
+
+QString TestTableWindow::GroupLabel() const
+{
+    const PowerGroupRow &row = mStd.groups[SelectedPowerGroup()];
+    return mStd.groupCaptionLabel ? row.caption : mStd.tableLabel + row.letter;
 }
 
 bool TestTableWindow::LoadGridIni(const QString &fileName)
@@ -115,6 +123,8 @@ void TestTableWindow::cmbAirFrame_Click()
         return;
     mState.LibraryFolder = folder;
     LoadStructureTable(SelectedPowerGroup());
+    if (mStd.libraryLoadsFirstTest)
+        grdTestNumbers_Click(1);
 }
 
 void TestTableWindow::optTestTable_Click(int i)
@@ -141,7 +151,9 @@ void TestTableWindow::optTestTable_Click(int i)
         cmbTestFrequency->setEnabled(false);
     } else {
         SelectTestFrequency(2);
-        cmbTestFrequency->setEnabled(i == mStd.variableFrequencyGroup);
+        const auto &variable = mStd.variableFrequencyGroups;
+        cmbTestFrequency->setEnabled(variable.empty() ? i == mStd.variableFrequencyGroup
+                                                      : std::find(variable.begin(), variable.end(), i) != variable.end());
     }
 }
 
@@ -294,7 +306,7 @@ void TestTableWindow::mnuFNew_Click()
         != vbYes)
         return;
     ClearGrid(grdSettings);
-    lblTestGroup->setText(mStd.tableLabel + mStd.groups[SelectedPowerGroup()].letter);
+    lblTestGroup->setText(GroupLabel());
     txtTestFileHeader->setText(QStringLiteral("Test File Description"));
     mState.SequenceFilePath.clear();
 }

@@ -187,9 +187,11 @@ void TestTableWindow::cmbTestFrequency_Click()
     if (i < 0)
         return;
     if (i == 0) {
-        const int present = static_cast<int>(std::nearbyint(gSteadyState.Frequency / 40.0 - 8.0));
+        const TestFrequencySteps &steps = mStd.testFrequencies;
+        const int present = static_cast<int>(
+            std::nearbyint(gSteadyState.Frequency / double(steps.stepHz) - double(steps.baseHz) / steps.stepHz));
         // Outside 360 to 800 Hz there is no entry to choose: "DC" stays and nothing is sent.
-        if (present >= 1 && present < kTestFrequencyCount)
+        if (present >= 1 && present < steps.count)
             SelectTestFrequency(present);
         return;
     }
@@ -312,7 +314,7 @@ void TestTableWindow::RunEnd()
                 if (f == 0)
                     f = gSteadyState.Frequency;
             }
-            SelectTestFrequency(iMatchFrequencyIndex(f, DcMode()));
+            SelectTestFrequency(iMatchFrequencyIndex(f, DcMode(), mStd.testFrequencies));
             AcquireMeasData(gSteadyState.ThreePhase);
         }
         ShowStatus(QStringLiteral("Test Completed."));
@@ -333,7 +335,7 @@ void TestTableWindow::RunEnd()
 void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
 {
     const bool connected = gInterfaceType != IF_SIMULATION;
-    if (threePhase == 1)
+    if (threePhase == 1 && mStd.groupPhaseAngles)
         SendAll(PhaseAngleCommands(*grdSettings, startRow));
     GroupProgram program;
     QString error;

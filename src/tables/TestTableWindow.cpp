@@ -30,6 +30,7 @@
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
+#include "link/Waveforms.h"
 #include "measure/Globals.h"
 #include "platform/CommandButton.h"
 #include "platform/FormActivation.h"
@@ -150,7 +151,7 @@ void TestTableWindow::BuildControls()
     setStatusBar(StatusBar1);
 
     connect(tabSections, &QTabWidget::currentChanged, this, [this](int i) { tabSections_Click(i); });
-    connect(cmdStart, &QPushButton::clicked, this, [this] { RunTest(); });
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
     connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbort_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdOutputOn, &QPushButton::clicked, this, [this] { cmdOutputOn_Click(); });
@@ -186,7 +187,7 @@ QWidget *TestTableWindow::BuildSelectionPage()
     rev->addWidget(cmbAirFrame, 1);
     layout->addLayout(rev, 0, 0);
 
-    fraTableSelect = Named(new QGroupBox(QStringLiteral("Power Group Test Table:"), page), QStringLiteral("fraTableSelect"));
+    fraTableSelect = Named(new QGroupBox(mStd.groupFrameCaption, page), QStringLiteral("fraTableSelect"));
     fraTableSelect->setToolTip(QStringLiteral("Power Group Selections"));
     auto *groups = new QVBoxLayout(fraTableSelect);
     for (int i = 0; i < int(mStd.groups.size()); ++i) {
@@ -385,7 +386,7 @@ void TestTableWindow::BuildMenus()
     const QAction *edits[] = {mnuECut, mnuECopy, mnuEPaste, mnuEInsert, mnuEDelete};
     for (int i = 0; i < 5; ++i)
         connect(edits[i], &QAction::triggered, this, [this, i] { EditMenu(i); });
-    connect(mnuRStart, &QAction::triggered, this, [this] { RunTest(); });
+    connect(mnuRStart, &QAction::triggered, this, [this] { cmdStart_Click(); });
     connect(mnuRAbort, &QAction::triggered, this, [this] { cmdAbort_Click(); });
     connect(mnuHelp, &QAction::triggered, this, [this] { ShowHelpTopic(mStd.helpTopic); });
 }
@@ -403,8 +404,8 @@ void TestTableWindow::Form_Load()
         mState.GridChanged = false;
         tabSections->setCurrentIndex(0);
 
-        for (int i = 0; i < kTestFrequencyCount; ++i)
-            cmbTestFrequency->addItem(tables::TestFrequencyName(i));
+        for (int i = 0; i < mStd.testFrequencies.count; ++i)
+            cmbTestFrequency->addItem(tables::TestFrequencyName(i, mStd.testFrequencies));
         cmbTestFrequency->setCurrentIndex(2);   // its handler programs 400 Hz
         mState.MeasAcquired.fill(0);
 
@@ -423,11 +424,15 @@ void TestTableWindow::Form_Load()
             group = mStd.dcGroup;
         else if (gSteadyState.Frequency > mStd.firstGroupSwitchHz)
             group = mStd.variableFrequencyGroup;
+        if (!DcMode() && gSteadyState.VoltageRange != 0)
+            group += mStd.highRangeGroupStep;
         optTestTable[group]->setChecked(true);
         mState.PowerGroup = SelectedPowerGroup();
         LoadStructureTable(mState.PowerGroup);
 
-        if (gOptions[OPT_ADV] == 1) {
+        if (gOptions[OPT_ADV] == 1 && mStd.replaceStoredWaveforms) {
+            ReplaceLibraryWaveforms();
+        } else if (gOptions[OPT_ADV] == 1) {
             bool downloaded = false;
             const QString list = LibraryFile(mStd.waveformListFile);
             if (QFileInfo::exists(list))
@@ -467,7 +472,7 @@ void TestTableWindow::LoadTestLibraries()
         cmbAirFrame->addItems(ReadDelimitedItems(list));
     cmbAirFrame->setCurrentIndex(-1);
     cmbAirFrame->blockSignals(false);
-    const int saved = gTestFormState[mStd.formSlot].LibraryIndex;
+    const int saved = mStd.startLibrary >= 0 ? mStd.startLibrary : gTestFormState[mStd.formSlot].LibraryIndex;
     // Selecting runs the library's handler, which loads the ticked group's structure table.
     cmbAirFrame->setCurrentIndex(saved >= 0 && saved < cmbAirFrame->count() ? saved : mStd.fallbackLibrary);
     mState.LibraryFolder = QLatin1Char('\\') + cmbAirFrame->currentText() + QLatin1Char('\\');
@@ -486,6 +491,33 @@ void TestTableWindow::SendPresentVoltages()
     } else {
         SendCommand(0, volt.mid(2) + value(0));
     }
+}
+
+void TestTableWindow::ReplaceLibraryWaveforms()
+{
+    // Every listed waveform is stored afresh, so a library's edited waveform file reaches the
+    // source even when a register already holds a waveform of that name.
+    const QString list = LibraryFile(mStd.waveformListFile);
+    if (!QFileInfo::exists(list))
+        return;
+    for (const QString &name : ReadDelimitedItems(list)) {
+        // The file is read before the source's copy is deleted: a missing or damaged file must
+        // not cost the engineer the waveform the source already holds.
+        if (!ReadAbwFile(name, LibraryFile(QString()), mState.WaveData))
+            continue;
+        if (!IsNewWaveformName(name))
+            SendCommand(0, QStringLiteral("trac:del ") + name);
+        if (gInterfaceType == IF_SIMULATION)
+            continue;
+        // The source names its registers in capitals; a list may spell them otherwise.
+        StatusBar1->showMessage(QStringLiteral("Downloading ") + name + QStringLiteral("waveform data."));
+        if (UploadWaveform(name.toUpper(), 1023, mState.WaveData))
+            StatusBar1->clearMessage();
+        else
+            StatusBar1->showMessage(name + QStringLiteral(" download failed."));
+    }
+    // What the source said about the downloads is of no use to the engineer now.
+    ReadErrorQueue();
 }
 
 void TestTableWindow::FillWaveformSelectors()
@@ -547,7 +579,7 @@ void TestTableWindow::Form_Activate()
     const bool groupNeedsDc = mStd.groups[group].needsDc;
     if (DcMode() && !groupNeedsDc) {
         optTestTable[mStd.dcGroup]->setChecked(true);
-        MsgBox(QStringLiteral("WARNING: Power source mode has been changed\r\n"
+        MsgBox(!mStd.dcFallbackWarning.isEmpty() ? mStd.dcFallbackWarning : QStringLiteral("WARNING: Power source mode has been changed\r\n"
                               "to DC mode. Power group Table D has been\r\n"
                               "selected since previously selected group\r\n"
                               "was valid for AC or AC+DC mode only.\r\n"
@@ -556,7 +588,7 @@ void TestTableWindow::Form_Activate()
                vbExclamation);
     } else if (!DcMode() && groupNeedsDc) {
         optTestTable[mStd.acGroup]->setChecked(true);
-        MsgBox(QStringLiteral("WARNING: Power source mode has been changed\r\n"
+        MsgBox(!mStd.acFallbackWarning.isEmpty() ? mStd.acFallbackWarning : QStringLiteral("WARNING: Power source mode has been changed\r\n"
                               "to AC or AC+DC mode. Power group Table A has\r\n"
                               "been selected since previously selected group\r\n"
                               "was valid for DC mode only.\r\n"
@@ -599,6 +631,13 @@ void TestTableWindow::tabSections_Click(int index)
         Display_Steady_State_Settings();
     else if (index == 1)
         LockPhaseBCColumns(chkPhaseDisplay->isChecked() ? 1 : 0);
+}
+
+void TestTableWindow::cmdStart_Click()
+{
+    if (!mStd.startDescription.isEmpty())
+        txtDescription->setText(mStd.startDescription);
+    RunTest();
 }
 
 void TestTableWindow::optTrigOut_Click(bool listTrigger)

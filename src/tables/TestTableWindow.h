@@ -43,6 +43,8 @@ public:
     int SelectedPowerGroup() const;
     // Loads the group's structure table into the test table ("Load FAILED" when it cannot).
     void LoadStructureTable(int group);
+    // lblTestGroup's text for the selected group.
+    QString GroupLabel() const;
     bool LoadGridIni(const QString &fileName);
     // Path of a file of the selected library.
     QString LibraryFile(const QString &fileName) const;
@@ -147,10 +149,12 @@ private:
     void LoadTestLibraries();
     void SendPresentVoltages();
     void FillWaveformSelectors();
+    void ReplaceLibraryWaveforms();
     void SetupAcquisitionTiming();
 
     // ----- Handlers ----------------------------------------------------------------------------
     void tabSections_Click(int index);
+    void cmdStart_Click();
     void cmdAbort_Click();
     void cmdPrint_Click();
     void optTrigOut_Click(bool listTrigger);
