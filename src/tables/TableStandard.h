@@ -51,4 +51,5 @@ struct TableStandard {
     QString acFallbackWarning;      // and on a switch to AC mode
     QString startDescription;       // shown in the step description when Start is clicked
     bool groupPhaseAngles = true;   // a three-phase group first sends its first row's B and C angles
+    bool testClickClearsChanges = false; // a test row's sequence replaces the edits without asking
 };

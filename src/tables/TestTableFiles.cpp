@@ -181,6 +181,8 @@ void TestTableWindow::grdTestNumbers_Click(int row)
             UpdateTestProgressLabel(0);
             pgbProgressTest->setMaximum(mState.TotalTestSeconds > 0 ? mState.TotalTestSeconds : 1);
             lblProgressStep->setText(SelectedStepTimeText(*grdSettings, 1));
+            if (mStd.testClickClearsChanges)
+                mState.GridChanged = false;
         } else {
             MsgBox(QStringLiteral("ERROR: Test file failed to load."), vbCritical);
             ShowStatus(QStringLiteral("Test sequence file load failed."));

@@ -498,7 +498,14 @@ private slots:
         QCOMPARE(Steps()->Text(3, 3), QStringLiteral("120.5"));
         QCOMPARE(form->State().SequenceFilePath, path + ".ini");
 
+        // A test row's sequence replaces the edits: nothing is left to save.
+        TypeIntoCell(*Steps(), 3, 1, "110");
+        QVERIFY(form->State().GridChanged);
+        ClickTestRow(1);
+        QVERIFY(!form->State().GridChanged);
+        QCOMPARE(Steps()->MaxRows(), 3);
         // Closing with edits asks; No closes.
+        Tab(1);
         TypeIntoCell(*Steps(), 3, 1, "110");
         MsgBoxSeam::answers().enqueue(vbNo);
         form->close();

@@ -82,6 +82,7 @@ const TableStandard &Do160TableStandard()
         t.replaceStoredWaveforms = true;
         // The lists carry no phase angles: the source keeps the angles it runs with.
         t.groupPhaseAngles = false;
+        t.testClickClearsChanges = true;
         t.groupFrameCaption = QStringLiteral("Power Group Test Category:");
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group Category A(DC) has been\r\n"
