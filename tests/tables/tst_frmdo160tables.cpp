@@ -622,19 +622,54 @@ private slots:
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
-    void droppedLinkEndsRun()
+    // A late status reply is still an answer; a link closed at the poll ends the run with a
+    // message instead of reading the silence as the end of the test.
+    void faultyLink_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("late status replies") << "delay" << "Test Completed.";
+        QTest::newRow("link closed at the poll")
+            << "close" << "The AC source stopped answering its status poll; the test did not complete.";
+    }
+    void faultyLink()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, status);
         Connect("single");
         Open();
         ReadyToRun();
-        QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
+        if (fault == "close")
+            QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
+        else
+            QVERIFY(emu->setFault("tcp", "delay", 300, 0, "trig:stat?"));
         QElapsedTimer t;
         t.start();
         Start();
         QVERIFY(t.elapsed() < 60000);
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QVERIFY(!form->State().TestRunning);
-        QCOMPARE(Status(), QStringLiteral("The AC source stopped answering its status poll; the test did not complete."));
+        QCOMPARE(Status(), status);
+        emu->clearFaults();
+    }
+
+    // Only firmware that knows the list's end-of-transient mode is told to use it.
+    void listModeByFirmware_data()
+    {
+        QTest::addColumn<float>("revision");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("1.31") << 1.31f << true;
+        QTest::newRow("1.30") << 1.30f << false;
+    }
+    void listModeByFirmware()
+    {
+        QFETCH(float, revision);
+        QFETCH(bool, sent);
+        Connect("single");
+        gFirmwareRevision = revision;
+        Open();
+        QCOMPARE(Commands(Traffic()).contains("list:mode eot"), sent);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 };
 
