@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "TableTestSource.h"
 #include "firmware_tests/EutFile.h"
 #include "firmware_tests/EutLimits.h"
 #include "firmware_tests/EutPanel.h"
@@ -46,18 +47,14 @@ namespace {
 
 const QString kLibrary = QStringLiteral("ABD010018_RevE");
 
-QString ProgramFile(const QString &name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
+using tabletest::ProgramFile;
 
+// The shared fixture library, with distortion limits this page's verdicts are checked against.
 void InstallLibrary()
 {
-    QDir(ProgramFile(kLibrary)).removeRecursively();
-    QDir().mkpath(ProgramFile(kLibrary));
-    QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + kLibrary);
-    for (const QString &name : fixtures.entryList(QDir::Files))
-        QVERIFY(QFile::copy(fixtures.filePath(name), ProgramFile(kLibrary + "/" + name)));
+    tabletest::InstallLibrary(kLibrary);
+    if (QTest::currentTestFailed())
+        return;
     // One section a mode, told apart by their THD limits; harmonic 3 is allowed 5 %.
     QFile limits(ProgramFile(kLibrary + "/ABD010018_Distortion_Limits.ini"));
     QVERIFY(limits.open(QIODevice::WriteOnly));
@@ -69,29 +66,7 @@ void InstallLibrary()
 // The station's view of a 115 V, 400 Hz source with the advanced-features option.
 void UseSource(bool threePhase, bool dc = false)
 {
-    gModelIndex = 10;
-    gSteadyState = SteadyStateRec{};
-    gSteadyState.ThreePhase = threePhase ? 1 : 0;
-    gSourceLimits.PhaseCAngle = threePhase ? 120 : 0;
-    gSteadyState.DcMode = dc ? 1 : 0;
-    gSteadyState.Frequency = 400;
-    gSteadyState.OutputOn = 1;
-    gSourceLimits.LowRangeVolts = 150;
-    gSourceLimits.HighRangeVolts = 300;
-    gSourceLimits.MinFrequency = 45;
-    gSourceLimits.MaxFrequency = 1000;
-    for (PhaseSettingsRec &p : gSteadyState.Phase) {
-        p.Voltage = 115;
-        p.DcVoltage = 28;
-        p.CurrentLimit = 10;
-    }
-    gWaveformNames = {};
-    gWaveformNames[0] = "SINUSOID";
-    gWaveformNames[1] = "SQUARE";
-    gWaveformNames[2] = "CSINUSOID";
-    gWaveformCount = 2;
-    gFirmwareRevision = 1.0f;
-    gOptions = {};
+    tabletest::UseSource(threePhase, dc);
     gOptions[OPT_ADV] = 1;
     gWaveAcquisition = {};
 }

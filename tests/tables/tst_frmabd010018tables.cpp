@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "TableTestSource.h"
 #include "../shell/MainFormFixture.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -41,62 +42,7 @@ namespace {
 
 const QString kLibrary = QStringLiteral("ABD010018_RevE");
 
-QString ProgramFile(const QString &name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-}
-
-void InstallLibrary()
-{
-    QDir(ProgramFile(kLibrary)).removeRecursively();
-    QDir().mkpath(ProgramFile(kLibrary));
-    QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + kLibrary);
-    for (const QString &name : fixtures.entryList(QDir::Files))
-        QVERIFY(QFile::copy(fixtures.filePath(name), ProgramFile(kLibrary + "/" + name)));
-}
-
-// The station's view of a 115 V, 400 Hz source on a 150 V range.
-void UseSource(bool threePhase, bool dc = false)
-{
-    gModelIndex = 10;
-    gSteadyState = SteadyStateRec{};
-    gSteadyState.ThreePhase = threePhase ? 1 : 0;
-    gSourceLimits.PhaseCAngle = threePhase ? 120 : 0;
-    gSteadyState.DcMode = dc ? 1 : 0;
-    gSteadyState.Frequency = 400;
-    gSteadyState.OutputOn = 1;
-    gSourceLimits.LowRangeVolts = 150;
-    gSourceLimits.HighRangeVolts = 300;
-    gSourceLimits.MinFrequency = 45;
-    gSourceLimits.MaxFrequency = 1000;
-    for (PhaseSettingsRec &p : gSteadyState.Phase) {
-        p.Voltage = 115;
-        p.DcVoltage = 28;
-        p.CurrentLimit = 10;
-    }
-    gWaveformNames = {};
-    gWaveformNames[0] = "SINUSOID";
-    gWaveformNames[1] = "SQUARE";
-    gWaveformNames[2] = "CSINUSOID";
-    gWaveformCount = 2;
-    gFirmwareRevision = 1.0f;
-    gOptions = {};
-}
-
-// Only what changes the source: queries and the idle check's "abort" are left out.
-QStringList Commands(const QStringList &traffic)
-{
-    QStringList c;
-    for (const QString &t : traffic)
-        if (!t.contains('?'))
-            c << t;
-    return c;
-}
-
-bool EndsWith(const QStringList &list, const QStringList &tail)
-{
-    return list.size() >= tail.size() && list.mid(list.size() - tail.size()) == tail;
-}
+using namespace tabletest;
 
 } // namespace
 
@@ -164,7 +110,7 @@ private slots:
         gTestFormState = {};
         gTestFormState[TF_ABD].LibraryIndex = 1;
         UseSource(false);
-        InstallLibrary();
+        InstallLibrary(kLibrary);
     }
 
     void cleanup()
