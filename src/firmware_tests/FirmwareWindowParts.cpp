@@ -106,3 +106,24 @@ FirmwareStatusArea BuildFirmwareStatusArea(QWidget *window, QVBoxLayout *outer)
     outer->addWidget(s.StatusBar1);
     return s;
 }
+
+QString FirmwareStatusArea::SimpleText() const
+{
+    return StatusBar1->currentMessage();
+}
+
+QString FirmwareStatusArea::PanelText() const
+{
+    return StatusPanel1->text();
+}
+
+void FirmwareStatusArea::ShowPanelText(const QString &text)
+{
+    StatusBar1->clearMessage();
+    StatusPanel1->setText(text);
+}
+
+void FirmwareStatusArea::ShowSimpleText(const QString &text)
+{
+    StatusBar1->showMessage(text);
+}

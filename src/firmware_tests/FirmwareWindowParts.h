@@ -1,4 +1,4 @@
-// The parts the firmware test windows (DO-160 section 16, MIL-STD-704 D to F) have in the same
+// The parts the firmware test windows (DO-160 section 16, MIL-STD-704 A to F) have in the same
 // form: the File, Run and Help menus with their string-table captions, the run column (Start,
 // Abort, the estimate, Print, the output indicator and the nominal frequency), and the progress
 // and status bars at the bottom. Each window keeps the pointers as its named controls.
@@ -49,10 +49,18 @@ struct FirmwareRunColumn {
 // The column of window's run controls, top to bottom.
 FirmwareRunColumn BuildFirmwareRunColumn(QWidget *window);
 
+// A window takes these as its own named controls (it derives from the area), and with them the
+// status bar's two texts: the runner's simple text, which covers the panel while it is set, and
+// the one panel, which printing writes.
 struct FirmwareStatusArea {
     QProgressBar *ProgressBar1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanel1 = nullptr;     // the status bar's one panel, "Status"
+
+    QString SimpleText() const;
+    QString PanelText() const;
+    void ShowPanelText(const QString &text);
+    void ShowSimpleText(const QString &text);
 };
 
 // The progress bar and the status bar with its one panel, added to outer.

@@ -219,10 +219,7 @@ void frmMS704::BuildControls()
     BuildUserData();
     outer->addWidget(c->fraUserData);
 
-    const FirmwareStatusArea status = BuildFirmwareStatusArea(this, outer);
-    ProgressBar1 = status.ProgressBar1;
-    StatusBar1 = status.StatusBar1;
-    StatusPanel1 = status.StatusPanel1;
+    FirmwareStatusArea::operator=(BuildFirmwareStatusArea(this, outer));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -502,27 +499,6 @@ void frmMS704::ShowTextReportNotSupported()
     MsgBox(QStringLiteral("Sorry, text file output in MIL-STD 704\r\nMIL-STD 704 mode not supported. Select\r\n"
                           "MS Word setting in Options menu."),
            vbInformation);
-}
-
-QString frmMS704::SimpleText() const
-{
-    return StatusBar1->currentMessage();
-}
-
-QString frmMS704::PanelText() const
-{
-    return StatusPanel1->text();
-}
-
-void frmMS704::ShowPanelText(const QString &text)
-{
-    StatusBar1->clearMessage();
-    StatusPanel1->setText(text);
-}
-
-void frmMS704::ShowSimpleText(const QString &text)
-{
-    StatusBar1->showMessage(text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "firmware_tests/FirmwareTestRunner.h"
+#include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/MS704Controls.h"
 #include "firmware_tests/MS704Setup.h"
 #include "firmware_tests/MS704Tests.h"
@@ -34,7 +35,7 @@ class QTabBar;
 class QTimer;
 class TestFileMenu;
 
-class frmMS704 : public QDialog {
+class frmMS704 : public QDialog, public FirmwareStatusArea {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
@@ -79,15 +80,9 @@ public:
     // The answer to the text-file report form, which this window does not write.
     void ShowTextReportNotSupported();
 
-    // The status bar: the runner's simple text, which covers the panel while it is set, and its
-    // one panel, which printing writes.
-    QString SimpleText() const;
-    QString PanelText() const;
-    void ShowPanelText(const QString &text);
-    void ShowSimpleText(const QString &text);
-
     // ---- Controls, named as their object names -----------------------------------------------
 
+    // ProgressBar1, StatusBar1 and StatusPanel1, with the status texts, come with FirmwareStatusArea.
     MS704Controls *c = nullptr;     // revision, phase, group, frequency, execution, tests, monitor
     EutPanel *Meas = nullptr;       // the "EUT Performance Test" pages
 
@@ -122,10 +117,6 @@ public:
     QLineEdit *txtTemp = nullptr;
     QLineEdit *txtHumidity = nullptr;
     QLineEdit *txtPressure = nullptr;
-
-    QProgressBar *ProgressBar1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusPanel1 = nullptr;
 
     CommonDialog dlgTestFile;
 

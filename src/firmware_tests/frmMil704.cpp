@@ -150,10 +150,7 @@ void frmMil704::BuildControls()
     outer->addLayout(middle);
     outer->addWidget(BuildUserData());
 
-    const FirmwareStatusArea status = BuildFirmwareStatusArea(this, outer);
-    ProgressBar1 = status.ProgressBar1;
-    StatusBar1 = status.StatusBar1;
-    StatusPanel1 = status.StatusPanel1;
+    FirmwareStatusArea::operator=(BuildFirmwareStatusArea(this, outer));
 
     // A fixed dialog.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -598,27 +595,6 @@ void frmMil704::cmdPrint_Click()
             break;
         }
     });
-}
-
-QString frmMil704::SimpleText() const
-{
-    return StatusBar1->currentMessage();
-}
-
-QString frmMil704::PanelText() const
-{
-    return StatusPanel1->text();
-}
-
-void frmMil704::ShowPanelText(const QString &text)
-{
-    StatusBar1->clearMessage();
-    StatusPanel1->setText(text);
-}
-
-void frmMil704::ShowSimpleText(const QString &text)
-{
-    StatusBar1->showMessage(text);
 }
 
 // ---------------------------------------------------------------------------------------------

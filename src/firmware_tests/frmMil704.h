@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "firmware_tests/FirmwareTestRunner.h"
+#include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/Mil704Tests.h"
 #include "platform/FileDialogs.h"
 
@@ -32,7 +33,7 @@ class QTimer;
 class TestFileMenu;
 struct TestFile704Controls;
 
-class frmMil704 : public QDialog {
+class frmMil704 : public QDialog, public FirmwareStatusArea {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
@@ -77,15 +78,9 @@ public:
     void mnuFSAs_Click();
     void mnuFExit_Click();
 
-    // The status bar: the runner's simple text, which covers the panel while it is set, and
-    // the one panel, which printing writes (it clears the simple text so that it shows).
-    QString SimpleText() const;
-    QString PanelText() const;
-    void ShowPanelText(const QString &text);
-    void ShowSimpleText(const QString &text);
-
     // ---- Controls, named as their object names -----------------------------------------------
 
+    // ProgressBar1, StatusBar1 and StatusPanel1, with the status texts, come with FirmwareStatusArea.
     QMenuBar *menuBar = nullptr;
     QMenu *mnuFile = nullptr;
     QAction *mnuFNew = nullptr;
@@ -133,10 +128,6 @@ public:
     QLineEdit *txtTemp = nullptr;
     QLineEdit *txtHumidity = nullptr;
     QLineEdit *txtPressure = nullptr;
-
-    QProgressBar *ProgressBar1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusPanel1 = nullptr;     // the status bar's one panel, "Status"
 
     CommonDialog dlgTestFile;
 

@@ -89,7 +89,7 @@ frmRTCA::frmRTCA(QWidget *owner) : QDialog(owner)
     BuildControls();
     mRunner = std::make_unique<FirmwareTestRunner>(
         gDo160Runner, Do160RunnerSettings(),
-        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { StatusBar1->showMessage(text); }});
+        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { ShowSimpleText(text); }});
     ConnectHandlers();
     FormLoad();
 }
@@ -132,10 +132,7 @@ void frmRTCA::BuildControls()
     outer->addLayout(middle);
     outer->addWidget(BuildUserData());
 
-    const FirmwareStatusArea status = BuildFirmwareStatusArea(this, outer);
-    ProgressBar1 = status.ProgressBar1;
-    StatusBar1 = status.StatusBar1;
-    StatusPanel1 = status.StatusPanel1;
+    FirmwareStatusArea::operator=(BuildFirmwareStatusArea(this, outer));
 
     // A fixed dialog.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -750,7 +747,7 @@ Do160ReportView frmRTCA::ReportView()
 
 int frmRTCA::PrintTextReport(const FirmwareReportRec &record)
 {
-    return PrintDo160Report(record, ReportView(), [this](const QString &text) { StatusBar1->showMessage(text); });
+    return PrintDo160Report(record, ReportView(), [this](const QString &text) { ShowSimpleText(text); });
 }
 
 void frmRTCA::ShowTextReportNotSupported()
@@ -763,17 +760,6 @@ void frmRTCA::ShowTextReportNotSupported()
 void frmRTCA::Print_DO160_Word()
 {
     WriteDo160Document(gDo160Runner.Report, ReportView());
-}
-
-QString frmRTCA::SimpleText() const
-{
-    return StatusBar1->currentMessage();
-}
-
-void frmRTCA::ShowPanelText(const QString &text)
-{
-    StatusBar1->clearMessage();
-    StatusPanel1->setText(text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "firmware_tests/Do160Report.h"
 #include "firmware_tests/Do160Tests.h"
 #include "firmware_tests/FirmwareTestRunner.h"
+#include "firmware_tests/FirmwareWindowParts.h"
 #include "platform/FileDialogs.h"
 
 class QAction;
@@ -31,7 +32,7 @@ class QStatusBar;
 class QTabBar;
 class QTimer;
 
-class frmRTCA : public QDialog {
+class frmRTCA : public QDialog, public FirmwareStatusArea {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
@@ -87,13 +88,9 @@ public:
     // The document report of the last run (DO160Template.docx).
     void Print_DO160_Word();
 
-    // The status bar: the runner's simple text, which covers the panel while it is set, and
-    // the one panel, which printing writes (it clears the simple text so that it shows).
-    QString SimpleText() const;
-    void ShowPanelText(const QString &text);
-
     // ---- Controls, named as their object names -----------------------------------------------
 
+    // ProgressBar1, StatusBar1 and StatusPanel1, with the status texts, come with FirmwareStatusArea.
     QMenuBar *menuBar = nullptr;
     QMenu *mnuFile = nullptr;
     QAction *mnuFnew = nullptr;
@@ -145,10 +142,6 @@ public:
     QLineEdit *txtComment = nullptr;
     QLineEdit *txtSite = nullptr;
     QLineEdit *txtPressure = nullptr;
-
-    QProgressBar *ProgressBar1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusPanel1 = nullptr;     // the status bar's one panel, "Status"
 
     CommonDialog dlgTestFile;
 
