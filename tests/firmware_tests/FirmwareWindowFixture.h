@@ -70,7 +70,14 @@ template <class W> struct FirmwareWindowFixture {
     // The emulated source with the window's option and three phases, reached over link kind.
     bool Connect(int linkKind = IF_LAN, const QStringList &profile = {})
     {
-        QStringList args = {"--options", option, "--set", "phase.count=3", "--phase-mode", "3"};
+        return ConnectEmulator({"--options", option, "--set", "phase.count=3", "--phase-mode", "3"}, linkKind,
+                               profile);
+    }
+
+    // The emulated source started with args and the settings of profile ("key=value"), reached
+    // over link kind.
+    bool ConnectEmulator(QStringList args, int linkKind, const QStringList &profile = {})
+    {
         for (const QString &kv : profile)
             args << "--set" << kv;
         emu = std::make_unique<Emulator>(args);

@@ -41,15 +41,7 @@ struct MS704Fixture : FirmwareWindowFixture<frmMS704> {
         QStringList args = {"--options", "MS704,ADV", "--set", "load.ohms=23"};
         if (threePhase)
             args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        for (const QString &kv : profile)
-            args << "--set" << kv;
-        emu = std::make_unique<Emulator>(args);
-        if (!emu->start()) {
-            qWarning() << emu->errorText();
-            return false;
-        }
-        kind = linkKind;
-        if (!ConnectSourceLink(*emu, linkKind))
+        if (!ConnectEmulator(args, linkKind, profile))
             return false;
         emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1;:sens:swe:tint 0.0000312");
         emu->ask("source", "*cls");
