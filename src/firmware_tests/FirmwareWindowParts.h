@@ -1,7 +1,9 @@
 // The parts the firmware test windows (DO-160 section 16, MIL-STD-704 A to F) have in the same
 // form: the File, Run and Help menus with their string-table captions, the run column (Start,
 // Abort, the estimate, Print, the output indicator and the nominal frequency), and the progress
-// and status bars at the bottom. Each window keeps the pointers as its named controls.
+// and status bars at the bottom. A window derives from the menus and the status area, whose
+// pointers so become its named controls (DO-160 copies the menus, its File > New having a name of
+// its own), and keeps the run column's pointers.
 #pragma once
 
 #include <QString>

@@ -180,19 +180,7 @@ void frmMS704::BuildControls()
 {
     c = new MS704Controls(this);
     auto *outer = new QVBoxLayout(this);
-    const FirmwareWindowMenus m = BuildFirmwareMenus(this, QStringLiteral("mnuFNew"));
-    menuBar = m.menuBar;
-    mnuFile = m.mnuFile;
-    mnuFNew = m.mnuFNew;
-    mnuFOpen = m.mnuFOpen;
-    mnuFSave = m.mnuFSave;
-    mnuFSAs = m.mnuFSAs;
-    mnuFPrint = m.mnuFPrint;
-    mnuFExit = m.mnuFExit;
-    mnuRun = m.mnuRun;
-    mnuRAll = m.mnuRAll;
-    mnuRStop = m.mnuRStop;
-    mnuHelp = m.mnuHelp;
+    FirmwareWindowMenus::operator=(BuildFirmwareMenus(this, QStringLiteral("mnuFNew")));
     outer->setMenuBar(menuBar);
 
     const FirmwareRunColumn run = BuildFirmwareRunColumn(this);

@@ -35,7 +35,7 @@ class QTabBar;
 class QTimer;
 class TestFileMenu;
 
-class frmMS704 : public QDialog, public FirmwareStatusArea {
+class frmMS704 : public QDialog, public FirmwareWindowMenus, public FirmwareStatusArea {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
@@ -82,22 +82,10 @@ public:
 
     // ---- Controls, named as their object names -----------------------------------------------
 
-    // ProgressBar1, StatusBar1 and StatusPanel1, with the status texts, come with FirmwareStatusArea.
+    // The menu bar and its entries come with FirmwareWindowMenus; ProgressBar1, StatusBar1 and
+    // StatusPanel1, with the status texts, with FirmwareStatusArea.
     MS704Controls *c = nullptr;     // revision, phase, group, frequency, execution, tests, monitor
     EutPanel *Meas = nullptr;       // the "EUT Performance Test" pages
-
-    QMenuBar *menuBar = nullptr;
-    QMenu *mnuFile = nullptr;
-    QAction *mnuFNew = nullptr;
-    QAction *mnuFOpen = nullptr;
-    QAction *mnuFSave = nullptr;
-    QAction *mnuFSAs = nullptr;
-    QAction *mnuFPrint = nullptr;
-    QAction *mnuFExit = nullptr;
-    QMenu *mnuRun = nullptr;
-    QAction *mnuRAll = nullptr;
-    QAction *mnuRStop = nullptr;
-    QAction *mnuHelp = nullptr;
 
     QPushButton *cmdStart = nullptr;
     QPushButton *cmdAbort = nullptr;

@@ -117,19 +117,7 @@ frmMil704::~frmMil704() = default;
 void frmMil704::BuildControls()
 {
     auto *outer = new QVBoxLayout(this);
-    const FirmwareWindowMenus m = BuildFirmwareMenus(this, QStringLiteral("mnuFNew"));
-    menuBar = m.menuBar;
-    mnuFile = m.mnuFile;
-    mnuFNew = m.mnuFNew;
-    mnuFOpen = m.mnuFOpen;
-    mnuFSave = m.mnuFSave;
-    mnuFSAs = m.mnuFSAs;
-    mnuFPrint = m.mnuFPrint;
-    mnuFExit = m.mnuFExit;
-    mnuRun = m.mnuRun;
-    mnuRAll = m.mnuRAll;
-    mnuRStop = m.mnuRStop;
-    mnuHelp = m.mnuHelp;
+    FirmwareWindowMenus::operator=(BuildFirmwareMenus(this, QStringLiteral("mnuFNew")));
     outer->setMenuBar(menuBar);
 
     const FirmwareRunColumn run = BuildFirmwareRunColumn(this);

@@ -33,7 +33,7 @@ class QTimer;
 class TestFileMenu;
 struct TestFile704Controls;
 
-class frmMil704 : public QDialog, public FirmwareStatusArea {
+class frmMil704 : public QDialog, public FirmwareWindowMenus, public FirmwareStatusArea {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
@@ -80,19 +80,8 @@ public:
 
     // ---- Controls, named as their object names -----------------------------------------------
 
-    // ProgressBar1, StatusBar1 and StatusPanel1, with the status texts, come with FirmwareStatusArea.
-    QMenuBar *menuBar = nullptr;
-    QMenu *mnuFile = nullptr;
-    QAction *mnuFNew = nullptr;
-    QAction *mnuFOpen = nullptr;
-    QAction *mnuFSave = nullptr;
-    QAction *mnuFSAs = nullptr;
-    QAction *mnuFPrint = nullptr;
-    QAction *mnuFExit = nullptr;
-    QMenu *mnuRun = nullptr;
-    QAction *mnuRAll = nullptr;
-    QAction *mnuRStop = nullptr;
-    QAction *mnuHelp = nullptr;
+    // The menu bar and its entries come with FirmwareWindowMenus; ProgressBar1, StatusBar1 and
+    // StatusPanel1, with the status texts, with FirmwareStatusArea.
 
     QPushButton *cmdStart = nullptr;
     QPushButton *cmdAbort = nullptr;
