@@ -404,7 +404,9 @@ private slots:
     void stopMidRun()
     {
         QFETCH(bool, byMenu);
-        StartEmulator({"--set", "transient.scale=1"});
+        // The dip's list runs far longer than the test (it is aborted), so that a slow machine
+        // cannot see it end before the delay after it has begun.
+        StartEmulator({"--set", "transient.scale=100"});
         StoreTwoDips();
         IEC411TestData.SeqDuration = 30;   // 30 s of the program's time: the list still runs
         gWaitTimeScale = 0.1;
