@@ -134,17 +134,15 @@ void frmIEC411Test::BuildMenus()
 {
     menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
-    mnuFile = menuBar->addMenu(QStringLiteral("1000"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFNew = AddResMenuEntry(mnuFile, QStringLiteral("mnuFNew"), 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFOpen = AddResMenuEntry(mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFSave = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFSAs = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSAs"), 1005);
-    mnuFile->addSeparator();
-    mnuFPrint = AddResMenuEntry(mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
+    const FileMenuEntries file = AddResFileMenu(menuBar);
+    mnuFile = file.menu;
+    mnuFNew = file.newFile;
+    mnuFOpen = file.open;
+    mnuFSave = file.save;
+    mnuFSAs = file.saveAs;
+    mnuFPrint = file.print;
     mnuFPrint->setEnabled(false);
-    mnuFile->addSeparator();
-    mnuFExit = AddResMenuEntry(mnuFile, QStringLiteral("mnuFExit"), 1012);
+    mnuFExit = file.exit;
     mnuRun = menuBar->addMenu(QStringLiteral("1051"));
     mnuRun->setObjectName(QStringLiteral("mnuRun"));
     mnuRAll = AddResMenuEntry(mnuRun, QStringLiteral("mnuRAll"), 1055);

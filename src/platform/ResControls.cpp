@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "platform/StringTable.h"
 
@@ -13,6 +14,22 @@ QAction *AddResMenuEntry(QMenu *menu, const QString &name, int id, const QKeySeq
     a->setObjectName(name);
     a->setShortcut(shortcut);
     return a;
+}
+
+FileMenuEntries AddResFileMenu(QMenuBar *bar, const QString &newName)
+{
+    FileMenuEntries f;
+    f.menu = bar->addMenu(QStringLiteral("1000"));
+    f.menu->setObjectName(QStringLiteral("mnuFile"));
+    f.newFile = AddResMenuEntry(f.menu, newName, 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
+    f.open = AddResMenuEntry(f.menu, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
+    f.save = AddResMenuEntry(f.menu, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
+    f.saveAs = AddResMenuEntry(f.menu, QStringLiteral("mnuFSAs"), 1005);
+    f.menu->addSeparator();
+    f.print = AddResMenuEntry(f.menu, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
+    f.menu->addSeparator();
+    f.exit = AddResMenuEntry(f.menu, QStringLiteral("mnuFExit"), 1012);
+    return f;
 }
 
 QLabel *TaggedLabel(const QString &name, const QString &text, int id, QWidget *parent)

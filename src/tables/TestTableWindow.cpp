@@ -351,17 +351,16 @@ QWidget *TestTableWindow::BuildMeasurementPage()
 void TestTableWindow::BuildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto *mnuFile = Named(bar->addMenu(QStringLiteral("1000")), QStringLiteral("mnuFile"));
+    const FileMenuEntries file = AddResFileMenu(bar);
+    QMenu *mnuFile = file.menu;
     mnuFile->menuAction()->setObjectName(QStringLiteral("mnuFileMenu"));
-    mnuFNew = AddResMenuEntry(mnuFile, QStringLiteral("mnuFNew"), 1001, QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFOpen = AddResMenuEntry(mnuFile, QStringLiteral("mnuFOpen"), 1002, QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFSave = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSave"), 1004, QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFSAs = AddResMenuEntry(mnuFile, QStringLiteral("mnuFSAs"), 1005);
-    mnuFile->addSeparator();
-    mnuFPrint = AddResMenuEntry(mnuFile, QStringLiteral("mnuFPrint"), 1010, QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuFNew = file.newFile;
+    mnuFOpen = file.open;
+    mnuFSave = file.save;
+    mnuFSAs = file.saveAs;
+    mnuFPrint = file.print;
     mnuFPrint->setEnabled(false);
-    mnuFile->addSeparator();
-    mnuFExit = AddResMenuEntry(mnuFile, QStringLiteral("mnuFExit"), 1012);
+    mnuFExit = file.exit;
 
     auto *mnuEdit = Named(bar->addMenu(QStringLiteral("1020")), QStringLiteral("mnuEdit"));
     mnuECut = AddResMenuEntry(mnuEdit, QStringLiteral("mnuECut"), 1021, QKeySequence(Qt::CTRL | Qt::Key_X));
