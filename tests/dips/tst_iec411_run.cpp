@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "support/MenuClick.h"
 #include "dips/Globals.h"
 #include "dips/IEC411Lists.h"
 #include "dips/frmIEC411Test.h"
@@ -417,7 +418,7 @@ private slots:
         QCOMPARE(emu->ask("source", "trig:stat?"), QStringLiteral("BUSY"));
         emu->clearTraffic();
         if (byMenu)
-            w->mnuRAbort->trigger();
+            ClickMenuAction(w.get(), w->mnuRAbort, QStringLiteral("mnuRAbort"));
         else
             QTest::mouseClick(w->cmdAbort, Qt::LeftButton);
         QCOMPARE(Traffic(), (QStringList{"abort", "syst:err?"} + kRestore + kReadBack));
@@ -650,7 +651,7 @@ private slots:
 
         // Cancel in the dialog: nothing written, Print usable again.
         FileDialogSeam::answers().enqueue(QString());  // Cancel
-        w->mnuFPrint->trigger();
+        ClickMenuAction(w.get(), w->mnuFPrint, QStringLiteral("mnuFPrint"));
         QCOMPARE(w->StatusText(), QStringLiteral("Print request failed..."));
         QVERIFY(w->mnuFPrint->isEnabled());
     }
