@@ -149,16 +149,21 @@ DOC_RELS = '''<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 '''
 
 
+def write_template(name, document_xml):
+    """Writes templates/<name>/ with the package parts around document_xml."""
+    folder = os.path.join(ROOT, name)
+    for sub in ('_rels', 'word/_rels'):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    files = {'[Content_Types].xml': CONTENT_TYPES, '_rels/.rels': ROOT_RELS,
+             'word/_rels/document.xml.rels': DOC_RELS, 'word/document.xml': document_xml}
+    for part, text in files.items():
+        with open(os.path.join(folder, part), 'w', encoding='utf-8', newline='\n') as f:
+            f.write(text)
+
+
 def main():
     for letter in GROUPS:
-        folder = os.path.join(ROOT, 'ABD010018_TBL%s_Template' % letter)
-        for sub in ('_rels', 'word/_rels'):
-            os.makedirs(os.path.join(folder, sub), exist_ok=True)
-        files = {'[Content_Types].xml': CONTENT_TYPES, '_rels/.rels': ROOT_RELS,
-                 'word/_rels/document.xml.rels': DOC_RELS, 'word/document.xml': build(letter)}
-        for name, text in files.items():
-            with open(os.path.join(folder, name), 'w', encoding='utf-8', newline='\n') as f:
-                f.write(text)
+        write_template('ABD010018_TBL%s_Template' % letter, build(letter))
     return 0
 
 

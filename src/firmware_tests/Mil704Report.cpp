@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include "firmware_tests/FirmwareReportPage.h"
+#include "firmware_tests/FirmwareWordReport.h"
 #include "firmware_tests/Globals.h"
 #include "firmware_tests/TestFileCommon.h"
 #include "firmware_tests/frmMil704.h"
@@ -29,11 +30,6 @@ const QString kPrefix = QStringLiteral("MIL704-");
 constexpr std::array<int, MIL704_GROUPS> kCaptionBase = {115, 140, 160, 180};
 constexpr std::array<int, MIL704_GROUPS> kStateBase = {125, 150, 170, 190};
 
-QString Bookmark(int number)
-{
-    return QStringLiteral("Bk") + QString::number(number);
-}
-
 QString SelectedCaption(const QList<QRadioButton *> &options)
 {
     QString caption;
@@ -41,14 +37,6 @@ QString SelectedCaption(const QList<QRadioButton *> &options)
         if (o->isChecked())
             caption = o->text();
     return caption;
-}
-
-float NumberOf(const QString &text)
-{
-    float value = 0;
-    if (!TryParseSingle(text, value))
-        throw MakeReportError(errTypeMismatch);
-    return value;
 }
 
 } // namespace
@@ -119,41 +107,9 @@ void Print_MIL704_Word(frmMil704 &w)
         // The header of the run, not the present report settings.
         WriteHeaderFooter(r.Header1, r.Header2);
 
-        if (r.Status.isEmpty())
-            r.Status = QStringLiteral("User Abort");
-        const QList<QPair<QString, QString>> summary = SummaryBookmarks(
-            {r.Title, r.Status, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.Eut, r.Comment,
-             r.TestSite, r.Temperature, r.Humidity, r.Pressure});
-        for (const auto &[bookmark, text] : summary)
-            FillBookmark(bookmark, text);
-
-        // A run's nominal frequency; "0" for a DC run (and an unknown mode). Before the first
-        // run the record holds no number and the report cannot be made.
-        const float frequency = NumberOf(r.NominalFrequency);
-        const QString voltage = FormatLocaleNumber(NumberOf(r.NominalVoltage), QStringLiteral("##0.0"));
-        if (frequency != 0.0f) {
-            FillBookmark(QStringLiteral("Bk105"), voltage + QStringLiteral(" V AC"));
-            FillBookmark(QStringLiteral("Bk106"),
-                         FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz"));
-        } else {
-            FillBookmark(QStringLiteral("Bk105"), voltage + QStringLiteral(" V DC"));
-            FillBookmark(QStringLiteral("Bk106"), QStringLiteral("DC"));
-        }
-        FillBookmark(QStringLiteral("Bk114"), SelectedCaption(ListOf(w.optPhase)));
-        FillBookmark(QStringLiteral("Bk504"), SelectedCaption(ListOf(w.optStandard)));
-
-        for (int g = 0; g < MIL704_GROUPS; ++g) {
-            const QList<Mil704BoxLine> lines = Mil704BoxLines(w, g);
-            for (int i = 0; i < lines.size(); ++i) {
-                const Mil704BoxLine &line = lines[i];
-                FillBookmark(Bookmark(kCaptionBase[g] + i),
-                             line.offered ? line.caption + QLatin1Char(':') : QStringLiteral(" "));
-                FillBookmark(Bookmark(kStateBase[g] + i),
-                             !line.offered  ? QStringLiteral(" ")
-                             : line.ticked ? QStringLiteral("SELECTED")
-                                           : QStringLiteral("SKIPPED"));
-            }
-        }
+        FillRunSummary(r, SelectedCaption(ListOf(w.optPhase)), SelectedCaption(ListOf(w.optStandard)));
+        for (int g = 0; g < MIL704_GROUPS; ++g)
+            FillTestOptions(w.GroupBoxes(g), kCaptionBase[g], kStateBase[g]);
         FillBookmark(QStringLiteral("Bk510"), w.txtObservations->toPlainText());
 
         SaveReport(report.save_name);

@@ -472,9 +472,7 @@ void frmMS704::cmdPrint_Click()
             ShowTextReportNotSupported();
             break;
         case 2:
-            MsgBox(QStringLiteral("The document report of the MIL-STD 704 (Rev A - F) window is not available "
-                                  "in this version of the station."),
-                   vbInformation);
+            Print_MS704_Word(*this);
             break;
         default:
             break;
