@@ -50,7 +50,6 @@ namespace {
 
 constexpr int kHelpTopic = 359;
 constexpr int kQueryTimeoutSeconds = 2;
-constexpr int kActivateRetryMs = 50;
 constexpr float kRepetitiveTransientFirmware = 1.23f;   // first firmware with that test
 constexpr int kRepetitiveTransientBox = 3;
 constexpr int kSettingsFrame = 0;
@@ -320,12 +319,16 @@ void frmMS704::ConnectHandlers()
     connect(mnuFSAs, &QAction::triggered, this, &frmMS704::mnuFSAs_Click);
     connect(mnuFExit, &QAction::triggered, this, &frmMS704::mnuFExit_Click);
 
-    // Activate: at the showing, and whenever the window takes the focus back from another form
-    // of the program (the measurement pages' dialogs); its own message boxes do not count.
-    mActivateTimer = new QTimer(this);
-    mActivateTimer->setSingleShot(true);
-    connect(mActivateTimer, &QTimer::timeout, this, &frmMS704::RunRequestedActivate);
-    WatchFormActivation(this, [this] { RunRequestedActivate(); }, FirstActivation::WhenShown);
+    // Activate (at the showing and whenever the window takes the focus back from another form
+    // of the program), Start and closing, as every firmware test window has them; closing
+    // also puts the measurement pages' acquisition settings back.
+    FirmwareRunFlow::Steps steps;
+    steps.running = [this] { return mRunner->Running(); };
+    steps.activate = [this] { Form_Activate(); };
+    steps.runTests = [this] { RunSelectedTests(); };
+    steps.abort = [this] { AbortFirmwareTest(); };
+    steps.unload = [this] { MeasUnload(); };
+    mFlow = std::make_unique<FirmwareRunFlow>(this, std::move(steps));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,26 +354,12 @@ void frmMS704::FormLoad()
 
 bool frmMS704::ActivatePending() const
 {
-    return mActivateTimer->isActive();
+    return mFlow->ActivatePending();
 }
 
 int frmMS704::Activations() const
 {
-    return mActivations;
-}
-
-void frmMS704::RunRequestedActivate()
-{
-    // A run owns the selections its end measurement and report read: never changed under it.
-    if (mRunner->Running())
-        return;
-    // Activate asks the source; inside a query that is under way it would get no answer.
-    if (QueryUnderWay()) {
-        mActivateTimer->start(kActivateRetryMs);
-        return;
-    }
-    Form_Activate();
-    ++mActivations;
+    return mFlow->Activations();
 }
 
 void frmMS704::Form_Activate()
@@ -493,18 +482,7 @@ void frmMS704::ShowTextReportNotSupported()
 
 void frmMS704::reject()
 {
-    if (mUnloading)
-        return;   // closed again during the second below
-    mUnloading = true;
-    AbortFirmwareTest();
-    MeasUnload();
-    WaitSeconds(1);
-    mUnloading = false;
-    if (mRunner->Running()) {
-        mCloseAfterRun = true;   // the Start handler closes the window once the run has unwound
-        return;
-    }
-    QDialog::reject();
+    mFlow->Close();
 }
 
 void frmMS704::mnuFExit_Click()

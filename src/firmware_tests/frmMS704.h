@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include "firmware_tests/FirmwareRunFlow.h"
 #include "firmware_tests/FirmwareTestRunner.h"
 #include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/MS704Controls.h"
@@ -125,7 +126,6 @@ private:
     void tabSections_Click();
     void RefreshEstimate();
     void GroupChosen(int group);
-    void RunRequestedActivate();
 
     // The run (frmMS704Run.cpp).
     QList<FirmwareTestStep> Steps(bool cycle);
@@ -145,10 +145,7 @@ private:
     std::unique_ptr<FirmwareTestRunner> mRunner;
     std::unique_ptr<TestFileMenu> mFileMenu;
     MS704MonitorLog mLog;
-    QTimer *mActivateTimer = nullptr;
-    int mActivations = 0;
-    bool mUnloading = false;
-    bool mCloseAfterRun = false;
+    std::unique_ptr<FirmwareRunFlow> mFlow;     // Activate, Start and closing
     // The acquisition settings as they were when the window loaded, put back when it closes.
     bool mSweepSetUp = false;
     float mSavedSamplePeriod = 0;

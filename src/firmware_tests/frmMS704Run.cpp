@@ -148,13 +148,7 @@ void frmMS704::SelectTabTests(int state)
 
 void frmMS704::cmdStart_Click()
 {
-    cmdStart->setEnabled(false);
-    mnuRAll->setEnabled(false);
-    RunSelectedTests();
-    cmdStart->setEnabled(true);
-    mnuRAll->setEnabled(true);
-    if (mCloseAfterRun)
-        QDialog::reject();
+    mFlow->Start(cmdStart, mnuRAll);
 }
 
 void frmMS704::EnableRunControls(bool enabled)

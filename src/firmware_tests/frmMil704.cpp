@@ -48,7 +48,6 @@ namespace {
 constexpr int kHelpTopic = 358;
 constexpr int kQueryTimeoutSeconds = 2;
 constexpr float kActivateSettleMs = 1000.0f;   // before the source is asked for its revision
-constexpr int kActivateRetryMs = 50;
 constexpr int kObservationsFrame = 4;
 
 FirmwareRunnerSettings Mil704RunnerSettings()
@@ -292,12 +291,14 @@ void frmMil704::ConnectHandlers()
     connect(mnuFSAs, &QAction::triggered, this, &frmMil704::mnuFSAs_Click);
     connect(mnuFExit, &QAction::triggered, this, &frmMil704::mnuFExit_Click);
 
-    // Activate: at the showing, and again whenever the window takes the focus back from another
-    // form of the program; its own message boxes, common dialogs and pop-ups do not count.
-    mActivateTimer = new QTimer(this);
-    mActivateTimer->setSingleShot(true);
-    connect(mActivateTimer, &QTimer::timeout, this, &frmMil704::RunRequestedActivate);
-    WatchFormActivation(this, [this] { RunRequestedActivate(); }, FirstActivation::WhenShown);
+    // Activate (at the showing and whenever the window takes the focus back from another form
+    // of the program), Start and closing, as every firmware test window has them.
+    FirmwareRunFlow::Steps steps;
+    steps.running = [this] { return mRunner->Running(); };
+    steps.activate = [this] { Form_Activate(); };
+    steps.runTests = [this] { RunSelectedTests(); };
+    steps.abort = [this] { AbortFirmwareTest(); };
+    mFlow = std::make_unique<FirmwareRunFlow>(this, std::move(steps));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,26 +316,12 @@ void frmMil704::FormLoad()
 
 bool frmMil704::ActivatePending() const
 {
-    return mActivateTimer->isActive();
+    return mFlow->ActivatePending();
 }
 
 int frmMil704::Activations() const
 {
-    return mActivations;
-}
-
-void frmMil704::RunRequestedActivate()
-{
-    // A run owns the selections the report reads: it is never changed under it.
-    if (mRunner->Running())
-        return;
-    // Activate asks the source; inside a query that is under way it would get no answer.
-    if (QueryUnderWay()) {
-        mActivateTimer->start(kActivateRetryMs);
-        return;
-    }
-    Form_Activate();
-    ++mActivations;
+    return mFlow->Activations();
 }
 
 void frmMil704::Form_Activate()
@@ -505,13 +492,7 @@ void frmMil704::tabSections_Click()
 
 void frmMil704::cmdStart_Click()
 {
-    cmdStart->setEnabled(false);
-    mnuRAll->setEnabled(false);
-    RunSelectedTests();
-    cmdStart->setEnabled(true);
-    mnuRAll->setEnabled(true);
-    if (mCloseAfterRun)
-        QDialog::reject();
+    mFlow->Start(cmdStart, mnuRAll);
 }
 
 void frmMil704::EnableRunControls(bool enabled)
@@ -591,17 +572,7 @@ void frmMil704::cmdPrint_Click()
 
 void frmMil704::reject()
 {
-    if (mUnloading)
-        return;   // closed again during the second below
-    mUnloading = true;
-    AbortFirmwareTest();
-    WaitSeconds(1);
-    mUnloading = false;
-    if (mRunner->Running()) {
-        mCloseAfterRun = true;   // the Start handler closes the window once the run has unwound
-        return;
-    }
-    QDialog::reject();
+    mFlow->Close();
 }
 
 void frmMil704::mnuFExit_Click()

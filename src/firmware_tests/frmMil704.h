@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "firmware_tests/FirmwareRunFlow.h"
 #include "firmware_tests/FirmwareTestRunner.h"
 #include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/Mil704Tests.h"
@@ -138,12 +139,8 @@ private:
     void tabSections_Click();
     void RefreshEstimate();
     void EnableRunControls(bool enabled);
-    void RunRequestedActivate();
 
     std::unique_ptr<FirmwareTestRunner> mRunner;
     std::unique_ptr<TestFileMenu> mFileMenu;
-    QTimer *mActivateTimer = nullptr;
-    int mActivations = 0;
-    bool mUnloading = false;
-    bool mCloseAfterRun = false;
+    std::unique_ptr<FirmwareRunFlow> mFlow;     // Activate, Start and closing
 };

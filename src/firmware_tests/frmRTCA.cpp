@@ -48,7 +48,6 @@ namespace {
 constexpr int kHelpTopic = 360;
 constexpr int kQueryTimeoutSeconds = 2;
 constexpr float kActivateSettleMs = 1000.0f;   // before the source is asked for its standard
-constexpr int kActivateRetryMs = 50;
 const QString kExtension = QStringLiteral(".160");
 
 FirmwareRunnerSettings Do160RunnerSettings()
@@ -329,13 +328,14 @@ void frmRTCA::ConnectHandlers()
     connect(mnuFSAs, &QAction::triggered, this, &frmRTCA::mnuFSAs_Click);
     connect(mnuFExit, &QAction::triggered, this, &frmRTCA::mnuFExit_Click);
 
-    // Activate: at the showing (whether or not the window takes the focus then), and again
-    // whenever the window takes the focus back from another form of the program; its own message
-    // boxes, common dialogs and pop-ups do not count.
-    mActivateTimer = new QTimer(this);
-    mActivateTimer->setSingleShot(true);
-    connect(mActivateTimer, &QTimer::timeout, this, &frmRTCA::RunRequestedActivate);
-    WatchFormActivation(this, [this] { RunRequestedActivate(); }, FirstActivation::WhenShown);
+    // Activate (at the showing and whenever the window takes the focus back from another form
+    // of the program), Start and closing, as every firmware test window has them.
+    FirmwareRunFlow::Steps steps;
+    steps.running = [this] { return mRunner->Running(); };
+    steps.activate = [this] { Form_Activate(); };
+    steps.runTests = [this] { RunSelectedTests(); };
+    steps.abort = [this] { AbortFirmwareTest(); };
+    mFlow = std::make_unique<FirmwareRunFlow>(this, std::move(steps));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -360,26 +360,12 @@ void frmRTCA::FormLoad()
 
 bool frmRTCA::ActivatePending() const
 {
-    return mActivateTimer->isActive();
+    return mFlow->ActivatePending();
 }
 
 int frmRTCA::Activations() const
 {
-    return mActivations;
-}
-
-void frmRTCA::RunRequestedActivate()
-{
-    // A run owns the selections the report reads: it is never changed under it.
-    if (mRunner->Running())
-        return;
-    // Activate asks the source; inside a query that is under way it would get no answer.
-    if (QueryUnderWay()) {
-        mActivateTimer->start(kActivateRetryMs);
-        return;
-    }
-    Form_Activate();
-    ++mActivations;
+    return mFlow->Activations();
 }
 
 void frmRTCA::Form_Activate()
@@ -635,13 +621,7 @@ void frmRTCA::txtRepeat_Change()
 
 void frmRTCA::cmdStart_Click()
 {
-    cmdStart->setEnabled(false);
-    mnuRAll->setEnabled(false);
-    RunSelectedTests();
-    cmdStart->setEnabled(true);
-    mnuRAll->setEnabled(true);
-    if (mCloseAfterRun)
-        QDialog::reject();
+    mFlow->Start(cmdStart, mnuRAll);
 }
 
 void frmRTCA::EnableRunControls(bool enabled)
@@ -768,17 +748,7 @@ void frmRTCA::Print_DO160_Word()
 
 void frmRTCA::reject()
 {
-    if (mUnloading)
-        return;   // closed again during the second below
-    mUnloading = true;
-    AbortFirmwareTest();
-    WaitSeconds(1);
-    mUnloading = false;
-    if (mRunner->Running()) {
-        mCloseAfterRun = true;   // the Start handler closes the window once the run has unwound
-        return;
-    }
-    QDialog::reject();
+    mFlow->Close();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "firmware_tests/Do160Report.h"
 #include "firmware_tests/Do160Tests.h"
+#include "firmware_tests/FirmwareRunFlow.h"
 #include "firmware_tests/FirmwareTestRunner.h"
 #include "firmware_tests/FirmwareWindowParts.h"
 #include "platform/FileDialogs.h"
@@ -164,13 +165,9 @@ private:
     void txtRepeat_Change();
     void RefreshEstimate();
     void EnableRunControls(bool enabled);
-    void RunRequestedActivate();
     bool SaveAs();
 
     std::unique_ptr<FirmwareTestRunner> mRunner;
-    QTimer *mActivateTimer = nullptr;
-    int mActivations = 0;
+    std::unique_ptr<FirmwareRunFlow> mFlow;     // Activate, Start and closing
     bool mRepeatBusy = false;
-    bool mUnloading = false;
-    bool mCloseAfterRun = false;
 };
