@@ -336,6 +336,33 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk3m10"), doc.bookmarkText("Bk2m10"));
     }
 
+    // The stored record of a DC run, printed from a window that has measured nothing: the DC
+    // forms of the nominal supply, and the empty graphs and tables as the pages hold them.
+    void dcRecordWithoutMeasurements()
+    {
+        FirmwareReportRec &r = gMS704Runner.Report;
+        r = FirmwareReportRec{};
+        r.Title = QStringLiteral("MIL-STD 704 Immunity Test Report");
+        r.Status = QStringLiteral("COMPLETED");
+        r.TestType = QStringLiteral("DC Voltage test");
+        r.NominalVoltage = QStringLiteral("28");
+        r.NominalFrequency = QStringLiteral("0");
+        f.Open();
+        Click(f.w->c->optPowerGroup[GROUP_TAC]);
+        f.w->cmdPrint->setEnabled(true);
+        Print();
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QCOMPARE(f.w->SimpleText(), QStringLiteral("Print processing: Completed."));
+        DocxReader doc;
+        QVERIFY(ReadReport(doc, QStringLiteral("MS704_TAC-")));
+        QCOMPARE(doc.bookmarkText("Bk105"), QStringLiteral("28.0 V DC"));
+        QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
+        QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
+        QCOMPARE(doc.pictures().size(), 6);
+        QCOMPARE(doc.bookmarkText("Bk2m21"), f.w->Meas->txtVoltRMS[1]->text());
+        QCOMPARE(doc.bookmarkText("Bk4h13p1"), QString());
+    }
+
     // Reports that cannot be made: the message, the stage the status bar stays at, and no file
     // (nor any part of one) in the report folder. The record is a stored run's, or none yet.
     void reportFails_data()
