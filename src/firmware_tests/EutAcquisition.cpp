@@ -233,22 +233,26 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
     return out;
 }
 
-void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale)
+void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale, bool voltage, int lastHarmonic)
 {
     phase = std::clamp(phase, 0, 2);
+    lastHarmonic = std::clamp(lastHarmonic, 1, int(kHarmonicLast));
     if (gInterfaceType == IF_SIMULATION) {
-        const float i = gSteadyState.Phase[size_t(phase)].CurrentLimit;
+        const PhaseSettingsRec &settings = gSteadyState.Phase[size_t(phase)];
+        const float i = voltage ? settings.Voltage : settings.CurrentLimit;
         spectrum[0] = 0;
         spectrum[1] = i * 0.8f;
-        for (int n = 2; n <= kHarmonicLast; ++n) {
+        for (int n = 2; n <= lastHarmonic; ++n) {
             const float scale = tableScale ? (n % 2 == 0 ? 0.0001f : 3 * 0.0001f)
                                            : (n % 2 == 0 ? 0.001f : 10 * 0.001f);
-            spectrum[size_t(n)] = Random01() * float(50 - n) * scale * i;
+            spectrum[size_t(n)] = Random01() * float(lastHarmonic - n) * scale * i;
         }
         return;
     }
-    const QString reply = QuerySource(
-        0, QStringLiteral("inst:nsel ") + QString::number(phase + 1) + QStringLiteral(";:fetc:arr:curr:harm?"), 2);
+    const QString reply = QuerySource(0, QStringLiteral("inst:nsel ") + QString::number(phase + 1)
+                                             + (voltage ? QStringLiteral(";:fetc:arr:volt:harm?")
+                                                        : QStringLiteral(";:fetc:arr:curr:harm?")),
+                                      2);
     if (!reply.isEmpty())
         StoreHarmonicReply(reply, spectrum);
 }

@@ -69,4 +69,7 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules = {});
 // The current harmonic amplitudes 0..50 of phase: with a link "inst:nsel n;:fetc:arr:curr:harm?"
 // (an empty reply keeps the array; a short one repeats its last value); without one, made up
 // from the phase's current limit (the test tables' smaller made-up harmonics with tableScale).
-void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale = false);
+// With voltage, the voltage harmonics ("...;:fetc:arr:volt:harm?", made up from the programmed
+// voltage); lastHarmonic bounds the made-up spectrum (the amplitudes fall to 0 there).
+void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale = false, bool voltage = false,
+                       int lastHarmonic = kHarmonicLast);

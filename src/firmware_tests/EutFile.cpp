@@ -2,6 +2,7 @@
 #include "firmware_tests/EutFile.h"
 
 #include <QStringList>
+#include <span>
 
 #include "platform/DataFile.h"
 
@@ -40,8 +41,9 @@ QString TestFrequencyName(int index)
     return index >= 0 && index < 5 ? QString::fromLatin1(names[index]) : QStringLiteral("???_Hz");
 }
 
-QString EutFileText(const EutMeasurement &m, int scalarTexts)
+QString EutFileText(const EutMeasurement &m, int scalarTexts, const EutFileShape &shape)
 {
+    const size_t values = size_t(std::clamp(shape.spectrumValues, 1, kHarmonicEntries));
     scalarTexts = std::clamp(scalarTexts, 1, kEutMaxScalarTexts);
     QString text;
     QStringList titles;
@@ -60,13 +62,21 @@ QString EutFileText(const EutMeasurement &m, int scalarTexts)
     }
     for (int p = 0; p < 3; ++p) {
         text += QuotedLine({PhaseTitle(p, " Current Spectrum Data")});
-        text += NumberLine(m.Spectrum[size_t(p)]);
+        text += NumberLine(std::span<const float>(m.Spectrum[size_t(p)]).first(values));
+        if (shape.voltageSpectra) {
+            text += QuotedLine({PhaseTitle(p, " Voltage Spectrum Data")});
+            text += NumberLine(std::span<const float>(m.VoltageSpectrum[size_t(p)]).first(values));
+        }
     }
     return text;
 }
 
-bool ReadEutFile(const QByteArray &bytes, EutMeasurement &m, bool arrays, QString &error, int scalarTexts)
+bool ReadEutFile(const QByteArray &bytes, EutMeasurement &m, bool arrays, QString &error, int scalarTexts,
+                 const EutFileShape &shape, bool *spectrumFailed)
 {
+    const size_t values = size_t(std::clamp(shape.spectrumValues, 1, kHarmonicEntries));
+    if (spectrumFailed)
+        *spectrumFailed = false;
     scalarTexts = std::clamp(scalarTexts, 1, kEutMaxScalarTexts);
     FieldReader r(bytes);
     QString ignored;
@@ -93,12 +103,22 @@ bool ReadEutFile(const QByteArray &bytes, EutMeasurement &m, bool arrays, QStrin
             if (!r.NextSingle(v, error))
                 return false;
     }
-    for (auto &spectrum : m.Spectrum) {
-        if (!r.NextText(ignored, error))
+    // The spectra in the file's order; a failure keeps what was read before it.
+    std::vector<HarmonicValues *> spectra;
+    for (int p = 0; p < 3; ++p) {
+        spectra.push_back(&m.Spectrum[size_t(p)]);
+        if (shape.voltageSpectra)
+            spectra.push_back(&m.VoltageSpectrum[size_t(p)]);
+    }
+    for (HarmonicValues *spectrum : spectra) {
+        bool ok = r.NextText(ignored, error);
+        for (size_t k = 0; ok && k < values; ++k)
+            ok = r.NextSingle((*spectrum)[k], error);
+        if (!ok) {
+            if (spectrumFailed)
+                *spectrumFailed = true;
             return false;
-        for (float &v : spectrum)
-            if (!r.NextSingle(v, error))
-                return false;
+        }
     }
     return true;
 }

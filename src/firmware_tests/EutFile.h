@@ -26,6 +26,15 @@ struct EutMeasurement {
                                                std::vector<float>(kEutWaveValues),
                                                std::vector<float>(kEutWaveValues)};
     std::array<HarmonicValues, 3> Spectrum{};
+    // Per phase: the voltage harmonics (kept only by files of that shape).
+    std::array<HarmonicValues, 3> VoltageSpectrum{};
+};
+
+// How a window's file holds its spectra: values a spectrum (harmonic 0 up), and whether each
+// phase's voltage spectrum follows its current spectrum. The default is the MIL-STD-704 file.
+struct EutFileShape {
+    int spectrumValues = kHarmonicEntries;
+    bool voltageSpectra = false;
 };
 
 // "800_Hz", "600_Hz", "400_Hz", "360_Hz", "60_Hz" for the test-frequency indexes 0..4, else
@@ -34,10 +43,11 @@ QString TestFrequencyName(int index);
 
 // The file's text: the scalar part (scalarTexts texts a phase), the three waveform records and
 // the three current spectra.
-QString EutFileText(const EutMeasurement &m, int scalarTexts = kEutScalarTexts);
+QString EutFileText(const EutMeasurement &m, int scalarTexts = kEutScalarTexts, const EutFileShape &shape = {});
 
 // Reads a file's bytes into m: the scalar part, and with arrays also the waveform and spectrum
 // parts. Titles are read and ignored. False, with the reason, at the first item that is
 // missing or not a number: m then holds what was read before it.
+// With spectrumFailed, whether the failure came inside the spectrum part.
 bool ReadEutFile(const QByteArray &bytes, EutMeasurement &m, bool arrays, QString &error,
-                 int scalarTexts = kEutScalarTexts);
+                 int scalarTexts = kEutScalarTexts, const EutFileShape &shape = {}, bool *spectrumFailed = nullptr);

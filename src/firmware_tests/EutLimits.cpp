@@ -1,6 +1,7 @@
 // Limits and verdicts of the EUT measurement panel.
 #include "firmware_tests/EutLimits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "link/CommandLayer.h"
@@ -14,9 +15,15 @@ constexpr int kShortLimitBuffer = 20;
 
 DistortionLimits ReadDistortionLimits(const QString &path, const QString &section)
 {
+    return ReadDistortionLimits(path, section, section, QStringLiteral("12.0"), kEutHarmonics);
+}
+
+DistortionLimits ReadDistortionLimits(const QString &path, const QString &section, const QString &thdSection,
+                                      const QString &thdDefault, int harmonics)
+{
     DistortionLimits limits;
-    limits.Ithd = ReadIniString(path, section, QStringLiteral("Ithd"), QStringLiteral("12.0")).trimmed();
-    for (int n = 1; n <= kEutHarmonics; ++n) {
+    limits.Ithd = ReadIniString(path, thdSection, QStringLiteral("Ithd"), thdDefault).trimmed();
+    for (int n = 1; n <= std::min(harmonics, kEutHarmonics); ++n) {
         const QString key = QStringLiteral("IHarmLimit_") + QString::number(n);
         const QString text = ReadIniString(path, section, key, QStringLiteral(" "),
                                            n == 1 ? kIniBufferSize : kShortLimitBuffer)

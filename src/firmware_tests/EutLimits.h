@@ -28,6 +28,10 @@ struct DistortionLimits {
 // " ". A harmonic limit is its leading number with a point (0 when none), shown with "##0.00".
 // A missing file or section gives the defaults.
 DistortionLimits ReadDistortionLimits(const QString &path, const QString &section);
+// As above, with the THD limit read from thdSection (default thdDefault) and only the harmonic
+// limits 1..harmonics (the others stay empty).
+DistortionLimits ReadDistortionLimits(const QString &path, const QString &section, const QString &thdSection,
+                                      const QString &thdDefault, int harmonics);
 
 // Harmonic n in percent of the fundamental (spectrum[1]); 0 when the fundamental is 0.
 float HarmonicPercent(std::span<const float> spectrum, int n);

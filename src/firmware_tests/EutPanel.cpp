@@ -95,6 +95,9 @@ EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(
         mHost.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
     if (!mHost.unbalanceLimit)
         mHost.unbalanceLimit = [](float va) { return VaUnbalanceLimit(va); };
+    mHost.harmonicCount = std::clamp(mHost.harmonicCount, 1, kEutHarmonics);
+    if (mHost.thdDefault.isEmpty())
+        mHost.thdDefault = QStringLiteral("12.0");
 
     auto *outer = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
@@ -138,8 +141,8 @@ EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(
     for (int p = 0; p < 3; ++p) {
         grdSpectrum[size_t(p)] = new SpreadGrid(fraMeas[3]);
         grdSpectrum[size_t(p)]->setObjectName(QStringLiteral("grdSpectrum_%1").arg(p));
-        grdSpectrum[size_t(p)]->SetMaxCols(kGridColumns);
-        grdSpectrum[size_t(p)]->SetMaxRows(kEutHarmonics);
+        grdSpectrum[size_t(p)]->SetMaxCols(GridColumns());
+        grdSpectrum[size_t(p)]->SetMaxRows(mHost.harmonicCount);
         displays[size_t(p)] = grdSpectrum[size_t(p)];
     }
     BuildPhasePage(fraMeas[3], fraDispTable, optPhsTable, "optPhsTable", displays);
@@ -223,7 +226,7 @@ void EutPanel::BuildParametersPage(QWidget *page)
     txtCDistResult = Box(page, QStringLiteral("txtCDistResult"), QStringLiteral("Pass"));
     txtCDistResult->setAlignment(Qt::AlignCenter);
     grid->addWidget(txtCDistResult, 6, 5);
-    if (mHost.pfLeadLimit && mHost.pfLagLimit) {
+    if ((mHost.pfLeadLimit && mHost.pfLagLimit) || mHost.pfNotJudged) {
         grid->addWidget(new QLabel(QStringLiteral("PF Lead       PF Lag       P/F"), page), 7, 4, 1, 3);
         txtPFLeadLimit = Box(page, QStringLiteral("txtPFLeadLimit"), QStringLiteral("1.00"), false);
         txtPFLagLimit = Box(page, QStringLiteral("txtPFLagLimit"), QStringLiteral("-1.00"), false);
@@ -291,6 +294,34 @@ int EutPanel::DisplayBlocks() const
     return mHost.displayBlocks ? mHost.displayBlocks() : PresentBlocks();
 }
 
+int EutPanel::GridColumns() const
+{
+    return mHost.voltageSpectra ? 7 : kGridColumns;
+}
+
+int EutPanel::SpectrumPoints() const
+{
+    return mHost.harmonicCount == kEutHarmonics ? kSpectrumPoints : (mHost.harmonicCount + 1) / 2;
+}
+
+EutFileShape EutPanel::FileShape() const
+{
+    EutFileShape shape;
+    shape.spectrumValues = mHost.harmonicCount + 1;
+    shape.voltageSpectra = mHost.voltageSpectra;
+    return shape;
+}
+
+void EutPanel::ShowSpectrum(int phase)
+{
+    const size_t p = size_t(phase);
+    Display_Spectrum_Graph(*pegoSpectrum[p], PhaseCurrentSpectrum[p], phase, 0);
+    if (mHost.voltageSpectra)
+        Display_Spectrum_Grid(*grdSpectrum[p], PhaseCurrentSpectrum[p], PhaseVoltageSpectrum[p]);
+    else
+        Display_Spectrum_Grid(*grdSpectrum[p], PhaseCurrentSpectrum[p]);
+}
+
 int EutPanel::ScalarTexts() const
 {
     return mHost.tableRules ? kEutMaxScalarTexts : kEutScalarTexts;
@@ -310,7 +341,7 @@ void EutPanel::InitialiseDisplays()
             SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, points);
         ClearWaveformGraphs();
         for (int p = 0; p < 3; ++p)
-            SetupSpectrumGraph(*pegoSpectrum[size_t(p)], p, 2, kSpectrumPoints, gHarmGraphSettings.Grid,
+            SetupSpectrumGraph(*pegoSpectrum[size_t(p)], p, 2, SpectrumPoints(), gHarmGraphSettings.Grid,
                                gHarmGraphSettings.Color[0], gHarmGraphSettings.Color[1],
                                gHarmGraphSettings.YScale[0] == 0, float(gHarmGraphSettings.YMaximum[0]));
         RefreshSpectrumGraphs();
@@ -421,11 +452,15 @@ void EutPanel::AcquireMeasData(bool allPhases)
             ShowWaveform(p, n);
         }
         for (int p = 0; p < phases && !dc; ++p) {
-            Measure_Harm_Data(PhaseCurrentSpectrum[size_t(p)], p, mHost.tableRules);
+            Measure_Harm_Data(PhaseCurrentSpectrum[size_t(p)], p, mHost.tableRules, false, mHost.harmonicCount);
             if (!alive)
                 return;
-            Display_Spectrum_Graph(*pegoSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)], p, 0);
-            Display_Spectrum_Grid(*grdSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)]);
+            if (mHost.voltageSpectra) {
+                Measure_Harm_Data(PhaseVoltageSpectrum[size_t(p)], p, mHost.tableRules, true, mHost.harmonicCount);
+                if (!alive)
+                    return;
+            }
+            ShowSpectrum(p);
         }
     }
     if (allPhases) {
@@ -442,7 +477,7 @@ void EutPanel::AcquireMeasData(bool allPhases)
         mHost.afterEvaluate();
 
     QString error;
-    const bool written = WriteDataFile(path, EutFileText(CurrentMeasurement(), ScalarTexts()), error);
+    const bool written = WriteDataFile(path, EutFileText(CurrentMeasurement(), ScalarTexts(), FileShape()), error);
     hourglass.reset();
     if (!written) {
         FailAcquisition(error);
@@ -464,7 +499,7 @@ void EutPanel::JudgePowerFactor(bool allPhases)
 {
     if (!txtPFResult)
         return;
-    if (TableDc()) {
+    if (TableDc() || mHost.pfNotJudged) {
         for (QLineEdit *box : {txtPFLeadLimit, txtPFLagLimit, txtPFResult})
             box->setText(QStringLiteral("n/a"));
         SetBoxColour(txtPFResult, ButtonFace());
@@ -557,10 +592,13 @@ void EutPanel::EvaluateCurrentThd(bool allPhases)
 
 void EutPanel::LoadDistortionLimits(int group)
 {
-    const DistortionLimits limits = ReadDistortionLimits(mHost.limitsFile, mHost.limitsSection(group));
+    const QString section = mHost.limitsSection(group);
+    const DistortionLimits limits =
+        ReadDistortionLimits(mHost.limitsFile, section, mHost.thdSection ? mHost.thdSection(group) : section,
+                             mHost.thdDefault, mHost.harmonicCount);
     txtCDistLimit->setText(limits.Ithd);
     for (SpreadGrid *grid : grdSpectrum)
-        for (int n = 1; n <= kEutHarmonics; ++n)
+        for (int n = 1; n <= mHost.harmonicCount; ++n)
             grid->SetText(4, n, limits.Harmonic[size_t(n)]);
 }
 
@@ -580,6 +618,7 @@ EutMeasurement EutPanel::CurrentMeasurement() const
                         txtVoltDistortion[i] ? txtVoltDistortion[i]->text() : QString()};
         m.Waveform[i] = PhaseWaveformData[i];
         m.Spectrum[i] = PhaseCurrentSpectrum[i];
+        m.VoltageSpectrum[i] = PhaseVoltageSpectrum[i];
     }
     return m;
 }
@@ -604,7 +643,8 @@ void EutPanel::LoadMeasData(int index)
     }
     const bool advanced = gOptions[OPT_ADV] == 1;
     EutMeasurement m = CurrentMeasurement();
-    const bool whole = ReadEutFile(bytes, m, advanced, error, ScalarTexts());
+    bool inSpectra = false;
+    const bool whole = ReadEutFile(bytes, m, advanced, error, ScalarTexts(), FileShape(), &inSpectra);
 
     txtFreqMeas->setText(m.Summary[0]);
     txtVATotal->setText(m.Summary[1]);
@@ -624,12 +664,14 @@ void EutPanel::LoadMeasData(int index)
         for (int p = 0; p < 3; ++p) {
             PhaseWaveformData[size_t(p)] = m.Waveform[size_t(p)];
             PhaseCurrentSpectrum[size_t(p)] = m.Spectrum[size_t(p)];
+            PhaseVoltageSpectrum[size_t(p)] = m.VoltageSpectrum[size_t(p)];
             ShowWaveform(p, n);
-            Display_Spectrum_Graph(*pegoSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)], p, 0);
-            Display_Spectrum_Grid(*grdSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)]);
+            ShowSpectrum(p);
         }
     }
-    if (!whole)
+    if (!whole && mHost.readFailed)
+        mHost.readFailed(name, error, inSpectra);
+    else if (!whole)
         MsgBox(QStringLiteral("File ") + name + QStringLiteral(" could not be read completely:\r\n") + error,
                vbExclamation);
 }
@@ -651,7 +693,7 @@ void EutPanel::SetupWaveformGraph(GraphControl &graph, int phase, int subsets, i
 
 void EutPanel::RedrawWaveforms(bool allPhases)
 {
-    const int points = kSamplesPerBlock * PresentBlocks();
+    const int points = kSamplesPerBlock * (mHost.displayBlocks ? mHost.displayBlocks() : PresentBlocks());
     for (int p = 0; p < 3; ++p)
         SetupWaveformGraph(*pegoCurrent[size_t(p)], p, 2, points);
     for (int p = 0; p < (allPhases ? 3 : 1); ++p)
@@ -703,12 +745,13 @@ void EutPanel::Display_Spectrum_Graph(GraphControl &graph, const HarmonicValues 
     if (mode != 0 && mode != 1)
         return;
     const int k = mode;
-    SetupSpectrumGraph(graph, phase, 2, kSpectrumPoints, h.Grid, h.Color[size_t(2 * k)], h.Color[size_t(2 * k + 1)],
+    SetupSpectrumGraph(graph, phase, 2, SpectrumPoints(), h.Grid, h.Color[size_t(2 * k)], h.Color[size_t(2 * k + 1)],
                        h.YScale[size_t(k)] == 0, float(h.YMaximum[size_t(k)]));
     // In relative mode every bar is a percentage of the fundamental, unless there is none.
     const float scale = mode == 1 && spectrum[1] != 0 ? spectrum[1] / 100 : 1.0f;
-    std::array<float, kSpectrumPoints> odd{}, even{};
-    for (int i = 0; i < kSpectrumPoints; ++i) {
+    const int points = SpectrumPoints();
+    std::vector<float> odd(static_cast<size_t>(points)), even(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i) {
         odd[size_t(i)] = spectrum[size_t(2 * i + 1)] / scale;
         even[size_t(i)] = spectrum[size_t(2 * i + 2)] / scale;
     }
@@ -727,16 +770,52 @@ void EutPanel::RefreshSpectrumGraphs()
 
 void EutPanel::SetupSpectrumGrid(SpreadGrid &grid)
 {
-    grid.SetMaxCols(kGridColumns);
-    grid.SetMaxRows(kEutHarmonics);
+    const int columns = GridColumns();
+    grid.SetMaxCols(columns);
+    grid.SetMaxRows(mHost.harmonicCount);
     const double twips = double(grid.width()) * kTwipsPerPixel;
-    const double per = twips <= 5000 ? 5 * 116 : 5 * 144;
-    for (int c = 1; c <= kGridColumns; ++c)
+    const double per = twips <= 5000 ? columns * 116 : columns * 144;
+    for (int c = 1; c <= columns; ++c)
         grid.SetColWidth(c, twips / per);
     grid.SetDecimalChar(QChar(gDecimalChar));
-    const char *const headers[kGridColumns] = {"Freq (Hz)", "Curr (A)", "% Fund", "Limit", "P/F"};
-    for (int c = 1; c <= kGridColumns; ++c)
-        grid.SetText(c, 0, QString::fromLatin1(headers[c - 1]));
+    const char *const plain[] = {"Freq (Hz)", "Curr (A)", "% Fund", "Limit", "P/F"};
+    const char *const revised[] = {"Freq (Hz)", "Curr (A)",        "% Fund [E]", "Limit [B]",
+                                   "% VFund [C]", "Revised Lim [D]", "P/F [F]"};
+    for (int c = 1; c <= columns; ++c)
+        grid.SetText(c, 0, QString::fromLatin1(mHost.voltageSpectra ? revised[c - 1] : plain[c - 1]));
+}
+
+void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &currents, const HarmonicValues &voltages)
+{
+    // No fundamental to speak of: the harmonics are placed as at 400 Hz.
+    if (gSteadyState.Frequency < 16)
+        gSteadyState.Frequency = 400;
+    const float f = gSteadyState.Frequency;
+    const int rows = std::min(grid.MaxRows(), mHost.harmonicCount);
+    const int band = mHost.harmonicBand ? mHost.harmonicBand() : kEutHarmonics;
+    for (int n = 1; n <= rows; ++n) {
+        grid.SetText(1, n, FormatLocaleNumber(n * f, QStringLiteral("##0.0")));
+        if (n > band) {
+            grid.SetText(2, n, QStringLiteral("BWL"));
+            for (int c : {3, 5, 6})
+                grid.SetText(c, n, QString());
+            grid.SetText(7, n, QStringLiteral(" "));
+            grid.SetBackColor(7, n, QColor(Qt::white));
+            continue;
+        }
+        grid.SetText(2, n, FormatLocaleNumber(currents[size_t(n)], QStringLiteral("#0.000")));
+        const float u = HarmonicPercent(voltages, n);
+        grid.SetText(5, n, FormatLocaleNumber(u, QStringLiteral("#0.00")));
+        const float q = HarmonicPercent(currents, n);
+        grid.SetText(3, n, FormatLocaleNumber(q, QStringLiteral("#0.00")));
+        // The current may exceed its limit by a quarter more than the voltage's own distortion.
+        const float revised = ParseSingle(grid.Text(4, n)) + 1.25f * u;
+        grid.SetText(6, n, FormatLocaleNumber(revised, QStringLiteral("#0.00")));
+        const bool judged = revised != 0.0f;
+        const bool fail = judged && q > revised;
+        grid.SetText(7, n, !judged ? QStringLiteral(" ") : fail ? QStringLiteral("Fail") : QStringLiteral("Pass"));
+        grid.SetBackColor(7, n, fail ? EutHarmonicFailColour() : QColor(Qt::white));
+    }
 }
 
 void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &spectrum)

@@ -18,6 +18,9 @@
 #include "measure/HarmonicData.h"
 
 struct EutScalarRules;
+
+// Harmonic rows of the panel's grids unless the host asks for fewer.
+constexpr int kEutHarmonicRows = 50;
 struct EutScalarTexts;
 class GraphControl;
 class QGroupBox;
@@ -72,6 +75,24 @@ struct EutPanelHost {
     // Shows a failed acquisition's description (default: "Error in AcquireMeasData" and the
     // description, critical).
     std::function<void(const QString &description)> acquisitionFailed;
+
+    // ---- Further table rules (off by default) ----
+    // Harmonics the spectra, graphs, grids, limits and the file's spectra hold (1..50).
+    int harmonicCount = kEutHarmonicRows;
+    // Each phase's voltage harmonics are read after its current harmonics and kept in the file
+    // after them; the harmonic grid gains the voltage percentage and the limit revised by it
+    // ("Limit [B]" + 1.25 x "% VFund [C]"), against which the current is judged, and a
+    // frequency below 16 Hz counts as 400 Hz there.
+    bool voltageSpectra = false;
+    // The section of the THD limit (default: the harmonic limits' section) and its default
+    // text (default "12.0").
+    std::function<QString(int group)> thdSection;
+    QString thdDefault;
+    // No power-factor limit applies: the panel has the power-factor boxes, and they read "n/a".
+    bool pfNotJudged = false;
+    // A measurement file that could not be read whole (file name, error, whether the spectrum
+    // part failed); default: "could not be read completely".
+    std::function<void(const QString &name, const QString &error, bool inSpectra)> readFailed;
 };
 
 class EutPanel : public QWidget {
@@ -106,7 +127,8 @@ public:
     void SetupWaveformGraph(GraphControl &graph, int phase, int subsets, int points);
     void ClearWaveformGraphs();
     // After the waveform graphs' settings changed: the graphs set up again for the present
-    // record length, and the stored records of phase A (all phases: A to C) shown again.
+    // record length (the host's display blocks when it has them), and the stored records of
+    // phase A (all phases: A to C) shown again.
     void RedrawWaveforms(bool allPhases);
     // Two bar series (odd, even harmonics) of points pairs; automatic scale or 0..maximum.
     void SetupSpectrumGraph(GraphControl &graph, int phase, int subsets, int points, int grid, int oddColour,
@@ -116,6 +138,8 @@ public:
     void RefreshSpectrumGraphs();
     void SetupSpectrumGrid(SpreadGrid &grid);
     void Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &spectrum);
+    // The grid with the voltage columns: the limit revised by the voltage harmonic.
+    void Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &currents, const HarmonicValues &voltages);
 
     // ---- Panel data ----
     std::vector<float> VoltageSamples = std::vector<float>(4096);
@@ -124,6 +148,7 @@ public:
                                                         std::vector<float>(kEutWaveValues),
                                                         std::vector<float>(kEutWaveValues)};
     std::array<HarmonicValues, 3> PhaseCurrentSpectrum{};
+    std::array<HarmonicValues, 3> PhaseVoltageSpectrum{};   // with voltageSpectra only
 
     // ---- Controls ----
     QPushButton *cmdUpdateMeas = nullptr;
@@ -168,6 +193,10 @@ private:
     bool TableDc() const;
     int ScalarTexts() const;
     EutScalarRules ScalarRules() const;
+    EutFileShape FileShape() const;
+    int GridColumns() const;
+    int SpectrumPoints() const;
+    void ShowSpectrum(int phase);
 
     EutPanelHost mHost;
     int mGraphPoints = 0;       // points the waveform graphs are set up for

@@ -467,6 +467,7 @@ void TestTableWindow::SendAll(const QStringList &commands)
 void TestTableWindow::cmdAbort_Click()
 {
     mState.AbortRequested = true;
+    RunAborted();
     cmdAbort->setEnabled(false);
     WhenLinkFree([this] {
         AbortAndRevert();

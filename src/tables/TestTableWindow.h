@@ -78,6 +78,8 @@ protected:
     virtual void ActivateMeasurements() {}
     // The standard's report record of a run that starts; kind is the output mode (0 AC, 1 DC).
     virtual void FillReportHeader(int kind) { Q_UNUSED(kind) }
+    // The run's Abort button was clicked (before the source is stopped).
+    virtual void RunAborted() {}
     // Selects a test-frequency entry; its handler programs the source's frequency, also when the
     // entry is already selected.
     void ChooseTestFrequency(int index) { SelectTestFrequency(index); }

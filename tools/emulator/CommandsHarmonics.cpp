@@ -1,7 +1,7 @@
 // The source's harmonic analyser: the spectrum (harmonics 0 to 50, rms amplitude and phase angle)
 // of the voltage or current of the phase chosen by "inst:nsel", and its distortion.
 // "meas:arr:volt:harm?" and "meas:arr:curr:harm?" take a new measurement and answer the 51
-// amplitudes ("fetc:arr:curr:harm?" the same of the present reading);
+// amplitudes ("fetc:arr:curr:harm?" and "fetc:arr:volt:harm?" the same of the present reading);
 // "fetc:arr:...:harm:phas?" answers the 51 phase angles of the last measurement of that quantity
 // without a new one; "meas:...:harm:thd?" answer the distortion in percent of the
 // chosen phase, from the same spectrum.
@@ -100,6 +100,7 @@ const CommandArea harmonicCommands(KIND_SOURCE, {
     {"MEASure:ARRay:VOLTage:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { MeasureSpectrum(c, VOLTAGE); }},
     {"MEASure:ARRay:CURRent:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { MeasureSpectrum(c, CURRENT); }},
     {"FETCh:ARRay:CURRent:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { FetchSpectrum(c, CURRENT); }},
+    {"FETCh:ARRay:VOLTage:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { FetchSpectrum(c, VOLTAGE); }},
     {"FETCh:ARRay:VOLTage:HARMonic:PHASe?", 0, 0, [](Call &c) { FetchPhases(c, VOLTAGE); }},
     {"FETCh:ARRay:CURRent:HARMonic:PHASe?", 0, 0, [](Call &c) { FetchPhases(c, CURRENT); }},
     {"MEASure:VOLTage:HARMonic:THD?", 0, 0, [](Call &c) { Distortion(c, VOLTAGE); }},

@@ -1,7 +1,33 @@
-// The DO-160 test-table window: the standard's profile for the shared engine.
+// The DO-160 test-table window: the standard's profile for the shared engine and its EUT
+// measurement page (one or all test frequencies of the power group, voltage and current
+// harmonics with the harmonic limits revised by the voltage distortion, one measurement file a
+// test frequency).
 #include "tables/do160/frmDO160Tables.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "firmware_tests/EutPanel.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/SampleArrays.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "measure/frmMeasGraphSetup.h"
+#include "measure/frmSetup.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "report/WordReport.h"
 #include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/TableMeasurements.h"
 
 namespace {
 
@@ -32,6 +58,9 @@ constexpr int kGroupCount = int(sizeof kGroups / sizeof kGroups[0]);
 // Revisions A to D are listed but not shipped.
 constexpr int kFirstShippedRevision = 4;
 constexpr int kNewestRevision = 6;
+
+// Harmonics the DO-160 page reads, judges and stores.
+constexpr int kDo160Harmonics = 40;
 
 } // namespace
 
@@ -104,4 +133,209 @@ const TableStandard &Do160TableStandard()
     return s;
 }
 
-frmDO160Tables::frmDO160Tables(QWidget *parent) : TestTableWindow(Do160TableStandard(), parent) {}
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmDO160Tables::frmDO160Tables(QWidget *parent) : TestTableWindow(Do160TableStandard(), parent)
+{
+    BuildMeasurementControls();
+    mEut->InitialiseDisplays();
+    // Until a run starts, the report describes the window as it was opened.
+    FillReportHeader(gSteadyState.DcMode);
+    mReport.Result = QStringLiteral("No Test Selected");
+    mReport.EndTime = mReport.StartTime;
+}
+
+QString frmDO160Tables::MeasFileName(int index)
+{
+    return QStringLiteral("MeasData_DO160_") + tables::TestFrequencyName(index, Do160TableStandard().testFrequencies)
+        + QStringLiteral(".txt");
+}
+
+QString frmDO160Tables::LimitsFilePath() const
+{
+    return LibraryFile(QStringLiteral("DO160_Distortion_Limits.ini"));
+}
+
+int frmDO160Tables::LimitsGroupCode()
+{
+    return gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 3 : 1;
+}
+
+void frmDO160Tables::BuildMeasurementControls()
+{
+    EutPanelHost h;
+    h.limitsFile = LimitsFilePath();
+    h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QString::number(code); };
+    h.thdSection = [](int code) { return QStringLiteral("PHASES_") + QString::number(code); };
+    // Without a limit the current distortion is not judged.
+    h.thdDefault = QStringLiteral("0.0");
+    h.measFolder = [] { return ReportFolder(); };
+    h.measFileName = [](int index) { return MeasFileName(index); };
+    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
+    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
+    h.status = [this](const QString &text) { ShowStatusNow(text); };
+    // The acquisition leaves a single phase selected; the runs work with all of them.
+    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
+    h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
+    h.tableRules = true;
+    // A DC record has no period to cover: one block.
+    h.displayBlocks = [] { return gSteadyState.DcMode == 1 ? 1 : WaveformDisplayBlocks(); };
+    // The standard sets no limit on the unbalance nor on the power factor.
+    h.unbalanceFloorVa = std::numeric_limits<float>::infinity();
+    h.pfNotJudged = true;
+    h.harmonicCount = kDo160Harmonics;
+    h.voltageSpectra = true;
+    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
+    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
+    h.acquisitionFailed = [](const QString &description) {
+        MsgBox(description + QStringLiteral("\r\nError occurred in module AcquireMeasData."), vbInformation);
+    };
+    h.acquired = [this](int index) {
+        if (index >= 0 && index < kTestFrequencyCount)
+            State().MeasAcquired[size_t(index)] = 1;
+    };
+    h.readFailed = [](const QString &name, const QString &error, bool inSpectra) {
+        if (inSpectra)
+            MsgBox(QStringLiteral("Error Reading Harmonic data from disk\r\n") + error, vbExclamation);
+        else
+            MsgBox(QStringLiteral("File ") + name + QStringLiteral(" could not be read completely:\r\n") + error,
+                   vbExclamation);
+    };
+
+    auto *buttons = new QHBoxLayout;
+    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
+    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
+    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
+    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
+    cmdMeasAbort->setEnabled(false);
+    buttons->addWidget(cmdAutoAcquire);
+    buttons->addWidget(cmdMeasAbort);
+    buttons->addStretch();
+    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
+    layout->addLayout(buttons);
+    mEut = new EutPanel(h, fraEutPanel);
+    layout->addWidget(mEut, 1);
+
+    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
+    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
+    mEut->cmdVHarmonics->hide();
+    mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
+    // Both acquisition buttons rest while one acquisition runs.
+    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
+    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
+    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
+    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
+}
+
+void frmDO160Tables::ShowStatusNow(const QString &text)
+{
+    StatusBar1->showMessage(text);
+    StatusBar1->repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// EUT measurements
+// ---------------------------------------------------------------------------------------------
+
+void frmDO160Tables::ActivateMeasurements()
+{
+    if (!mEut)
+        return;
+    mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
+    mEut->Host().limitsFile = LimitsFilePath();
+    mEut->LoadDistortionLimits(LimitsGroupCode());
+}
+
+void frmDO160Tables::AcquireMeasData(int threePhase)
+{
+    mEut->AcquireMeasData(threePhase != 0);
+}
+
+void frmDO160Tables::RunAborted()
+{
+    mReport.Result = QStringLiteral("User Abort");
+}
+
+void frmDO160Tables::cmdUpdateMeas_Click()
+{
+    QPointer<frmDO160Tables> alive(this);
+    mEut->cmdUpdateMeas->setEnabled(false);
+    cmdAutoAcquire->setEnabled(false);
+    AcquireMeasData(gSteadyState.ThreePhase);
+    if (!alive)
+        return;
+    mEut->cmdUpdateMeas->setEnabled(true);
+    cmdAutoAcquire->setEnabled(true);
+}
+
+void frmDO160Tables::cmdAutoAcquire_Click()
+{
+    QPointer<frmDO160Tables> alive(this);
+    const bool link = gInterfaceType != IF_SIMULATION;
+    cmdAutoAcquire->setEnabled(false);
+    mEut->cmdUpdateMeas->setEnabled(false);
+    cmdMeasAbort->setEnabled(true);
+    State().MeasAbortRequested = false;
+    const int remembered = cmbTestFrequency->currentIndex();
+    const TestFrequencySteps &steps = Standard().testFrequencies;
+
+    // The wide-frequency groups visit 360 to 800 Hz, the narrow ones 360 to 700 Hz.
+    const int group = SelectedPowerGroup();
+    int last = 0;
+    if (group == 4 || group == 5)
+        last = cmbTestFrequency->count() - 1;
+    else if (group == 2 || group == 3)
+        last = cmbTestFrequency->count() - 3;
+    if (last >= 1) {
+        for (int i = 1; i <= last; ++i) {
+            ChooseTestFrequency(i);
+            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i, steps)
+                          + QStringLiteral(", please wait..."));
+            // The EUT settles at its new frequency; Abort is heard meanwhile.
+            const int settle = link ? 2 : 5;
+            for (int s = 0; s < settle; ++s) {
+                WaitSeconds(1);
+                QCoreApplication::processEvents();
+                if (!alive)
+                    return;
+                if (State().MeasAbortRequested) {
+                    last = i;
+                    break;
+                }
+            }
+            AcquireMeasData(gSteadyState.ThreePhase);
+            if (!alive)
+                return;
+        }
+    } else {
+        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, steps)
+                      + QStringLiteral(", please wait..."));
+        AcquireMeasData(gSteadyState.ThreePhase);
+        if (!alive)
+            return;
+    }
+
+    ChooseTestFrequency(remembered);
+    ShowStatusNow(QStringLiteral("Data acquisition completed."));
+    cmdMeasAbort->setEnabled(false);
+    cmdAutoAcquire->setEnabled(true);
+    mEut->cmdUpdateMeas->setEnabled(true);
+    State().MeasAbortRequested = false;
+}
+
+void frmDO160Tables::cmdDispSettings_Click(int tab)
+{
+    const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
+    if (tab == 1) {
+        frmMeasGraphSetup dialog(this);
+        dialog.exec();
+        mEut->RedrawWaveforms(phases == 3);
+    } else if (tab == 2) {
+        frmSetup dialog(this);
+        dialog.exec();
+        for (int p = 0; p < phases; ++p)
+            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
+    }
+}

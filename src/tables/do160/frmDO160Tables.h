@@ -1,9 +1,16 @@
 // "RTCA DO160 Test Tables": the test-table window for the power-input tests of DO-160 revisions
-// E to G (twelve power groups, AC and DC), on the shared test-table engine.
+// E to G (twelve power groups, AC and DC), on the shared test-table engine, with its EUT
+// measurement page and its document report.
 #pragma once
 
+#include <functional>
+
+#include "tables/TableReport.h"
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
+
+class EutPanel;
+class QPushButton;
 
 // The standard's libraries, file names, power groups and test frequencies.
 const TableStandard &Do160TableStandard();
@@ -16,4 +23,51 @@ class frmDO160Tables : public TestTableWindow {
     Q_OBJECT
 public:
     explicit frmDO160Tables(QWidget *parent = nullptr);
+
+    EutPanel *MeasurementPanel() const { return mEut; }
+    // The report record of the last run (or of the window's load).
+    TableReportRec &Report() { return mReport; }
+
+    // "MeasData_DO160_" + the test frequency's name + ".txt".
+    static QString MeasFileName(int index);
+    // The distortion limits file of the selected test library.
+    QString LimitsFilePath() const;
+    // The limits' group code of the source's output: 0 DC, 3 three-phase, 1 single-phase.
+    static int LimitsGroupCode();
+
+    // ----- Report -------------------------------------------------------------------------------
+    // The report record of a run that starts (kind: 0 AC, 1 DC, other: unknown).
+    void FillReportHeader(int kind) override;
+    // Writes the document report of the last run from the window as it stands.
+    void Print_DO160_Word();
+
+protected:
+    void AcquireMeasData(int threePhase) override;
+    void ActivateMeasurements() override;
+    void PrintWordReport() override;
+    void RunAborted() override;
+
+private:
+    void BuildMeasurementControls();
+    void cmdUpdateMeas_Click();
+    void cmdAutoAcquire_Click();
+    void cmdDispSettings_Click(int tab);
+    void ShowStatusNow(const QString &text);
+
+    // Report parts; false from a step means the operator chose to end the report.
+    bool TypeAt(const QString &bookmark, const QString &text);
+    bool Step(const std::function<void()> &step);
+    bool TypeSummary();
+    bool TypeTestTable();
+    bool TypeStepGrid();
+    bool TypeMeasurements();
+    bool PasteGraphs();
+    bool TypeHarmonicTables();
+
+    EutPanel *mEut = nullptr;
+    QPushButton *cmdAutoAcquire = nullptr;
+    QPushButton *cmdMeasAbort = nullptr;
+    TableReportRec mReport;
+    bool mReportAbandoned = false;     // the writer's error prompt was answered No
+    QString mReportPath;               // where the report being written is saved
 };

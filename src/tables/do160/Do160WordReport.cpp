@@ -1,0 +1,360 @@
+// The document report of the DO-160 test-table window: the run's summary, the test table, the
+// step grid, the EUT measurements of each test frequency of the power group, the waveform and
+// spectrum graphs and the harmonic current tables of the selected frequency, typed at the
+// bookmarks of the power group's template.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include "firmware_tests/EutPanel.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/Clock.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/ReportSummary.h"
+#include "report/WordReport.h"
+#include "report/rptTestReport.h"
+#include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/do160/frmDO160Tables.h"
+
+namespace {
+
+// Height of a pasted graph, hundredths of a millimetre.
+constexpr int kGraphHeight = 6580;
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+// A report number as the record holds it: shortest form, the locale's decimal character.
+QString RecordNumber(double value)
+{
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+float RecordValue(const QString &text)
+{
+    bool ok = false;
+    const float v = QLocale().toFloat(text, &ok);
+    return ok ? v : ParseSingle(text);
+}
+
+// The template's category of a power group: two groups (115 V and 230 V, or 28 V and 14 V)
+// share one.
+QString Category(int group)
+{
+    static const char *const names[] = {"ACF", "ANF", "AWF", "ADC", "BDC", "ZDC"};
+    return group >= 0 && group <= 11 ? QString::fromLatin1(names[group / 2]) : QString();
+}
+
+// The measurement blocks of a power group: the block number and its test-frequency index, in
+// the order they are typed.
+QList<QPair<int, int>> MeasurementBlocks(int group)
+{
+    if (group == 0 || group == 1)
+        return {{2, 2}};
+    if (group == 2 || group == 3)
+        return {{3, 7}, {2, 2}, {1, 1}};
+    if (group == 4 || group == 5)
+        return {{4, 10}, {3, 7}, {2, 2}, {1, 1}};
+    if (group >= 6 && group <= 11)
+        return {{0, 0}};
+    return {};
+}
+
+bool VariableFrequency(int group)
+{
+    return group >= 2 && group <= 5;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Report record
+// ---------------------------------------------------------------------------------------------
+
+void frmDO160Tables::FillReportHeader(int kind)
+{
+    TableReportRec &r = mReport;
+    r.Header1 = gReportHeaders[0];
+    r.Header2 = gReportHeaders[1];
+    r.Title = QStringLiteral("RTCA/DO160 Test Report");
+    r.Result = QStringLiteral("Test completed");
+    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
+                                                     : State().TableSequencePath;
+    if (kind == 0) {
+        r.TestType = QStringLiteral("AC Frequency and Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
+        r.NominalFreq = RecordNumber(gSteadyState.Frequency);
+    } else if (kind == 1) {
+        r.TestType = QStringLiteral("DC Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].DcVoltage);
+        r.NominalFreq = QStringLiteral("0");
+    } else {
+        r.TestType = QStringLiteral("Unknown");
+        r.NominalVoltage = QStringLiteral("0");
+        r.NominalFreq = QStringLiteral("0");
+    }
+    r.EUT = txtEUT->text();
+    r.TestedBy = txtTestedBy->text();
+    r.Temperature = txtTemp->text();
+    r.Site = txtSite->text();
+    r.Humidity = txtHumidity->text();
+    r.Pressure = txtPressure->text();
+    r.Comment = txtComment->text();
+    r.StartTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + LongTimeText(CurrentDateTime().time());
+    r.EndTime.clear();
+}
+
+void frmDO160Tables::PrintWordReport()
+{
+    mReport.EUT = State().ReportEut;
+    mReport.TestedBy = State().ReportTestedBy;
+    mReport.Temperature = State().ReportTemperature;
+    mReport.Site = State().ReportSite;
+    mReport.Humidity = State().ReportHumidity;
+    mReport.Pressure = State().ReportPressure;
+    mReport.Comment = State().ReportComment;
+    // The run's end; a record of the window's load keeps its own.
+    if (!State().TestEndTime.isEmpty() && mReport.Result != QLatin1String("No Test Selected"))
+        mReport.EndTime = State().TestEndTime;
+    Print_DO160_Word();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document
+// ---------------------------------------------------------------------------------------------
+
+bool frmDO160Tables::Step(const std::function<void()> &step)
+{
+    if (mReportAbandoned)
+        return false;
+    try {
+        step();
+        return true;
+    } catch (const ReportError &error) {
+        const int answer = MsgBox(QStringLiteral("Error in function Print_DO160_Word of module frmDO160.\r\n")
+                                      + error.description() + QStringLiteral("\r\nDo you wish to continue?"),
+                                  vbYesNo | vbCritical);
+        if (answer == vbYes)
+            return true;
+    }
+    // No: what was written so far is kept.
+    mReportAbandoned = true;
+    try {
+        if (ActiveReport())
+            SaveReport(mReportPath);
+    } catch (const ReportError &) {
+    }
+    CloseDocuments();
+    ShowStatusNow(QStringLiteral("Print processing: Aborted."));
+    return false;
+}
+
+bool frmDO160Tables::TypeAt(const QString &bookmark, const QString &text)
+{
+    // A bookmark the template lacks: its text goes where the last one ended, if so chosen.
+    return Step([&] { GoToBookmark(bookmark); }) && Step([&] { TypeText(text); });
+}
+
+void frmDO160Tables::Print_DO160_Word()
+{
+    mReportAbandoned = false;
+    const int group = SelectedPowerGroup();
+    rptTestReport report;
+    ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
+    const QString category = Category(group);
+    report.template_doc = TemplatePath(QStringLiteral("DO160_") + category + QStringLiteral("_Template.docx"));
+    report.save_name = ReportFileName(category.isEmpty() ? QString() : QStringLiteral("DO160_") + category + QLatin1Char('-'));
+    if (report.save_name.isEmpty())
+        return;     // no name: nothing is written
+    mReportPath = report.save_name;
+    if (!Step([&] { OpenTemplate(report.template_doc); }))
+        return;
+    // Without its template every later step would fail one by one: the report ends here.
+    if (!ActiveReport())
+        return;
+    if (!Step([&] { WriteHeaderFooter(mReport.Header1, mReport.Header2); }))
+        return;
+
+    ShowStatusNow(QStringLiteral("Print processing: Summary Information."));
+    if (!TypeSummary())
+        return;
+    ShowStatusNow(QStringLiteral("Print processing: DO160 Test Power Group ") + PowerGroupCaption(group));
+    if (!TypeTestTable())
+        return;
+    ShowStatusNow(QStringLiteral("Print processing: Test Sequence data..."));
+    if (!TypeStepGrid() || !TypeMeasurements())
+        return;
+    const int i = cmbTestFrequency->currentIndex();
+    if (i >= 0 && i < kTestFrequencyCount && State().MeasAcquired[size_t(i)])
+        if (!PasteGraphs() || !TypeHarmonicTables())
+            return;
+    if (!TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText()))
+        return;
+
+    if (!Step([&] { SaveReport(report.save_name); }))
+        return;
+    CloseDocuments();
+    ShowStatusNow(QStringLiteral("Print processing: Completed."));
+}
+
+bool frmDO160Tables::TypeSummary()
+{
+    TableReportRec &r = mReport;
+    QList<QPair<QString, QString>> marks =
+        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
+                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
+    const float frequency = RecordValue(r.NominalFreq);
+    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
+    const bool dc = gSteadyState.DcMode == 1;
+    const QString outputs = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
+                                                         : (dc ? QStringLiteral("Output A") : QStringLiteral("Phase A"));
+    // Every user library counts as the newest revision.
+    const int revision = std::clamp(cmbAirFrame->currentIndex(), 0, 6);
+    marks += QList<QPair<QString, QString>>{
+        // The window has no free-text user-data box of its own: the place is left blank.
+        {QStringLiteral("bkInput"), QStringLiteral(" ")},
+        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
+        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
+                                                 : QStringLiteral("DC")},
+        {QStringLiteral("Bk114"), outputs},
+        {QStringLiteral("Bk504"), QStringLiteral("Rev ") + QChar(u'A' + revision) + QStringLiteral(", ")
+                                      + PowerGroupCaption(State().PowerGroup)},
+        {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
+        {QStringLiteral("Bk512"), State().SelectedTestTitle},
+        {QStringLiteral("Bk513"), FileNameFromPath(r.TestFile)},
+    };
+    for (const auto &[bookmark, text] : marks)
+        if (!TypeAt(bookmark, text))
+            return false;
+    return true;
+}
+
+bool frmDO160Tables::TypeTestTable()
+{
+    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
+        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
+            if (!TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r)))
+                return false;
+    return true;
+}
+
+bool frmDO160Tables::TypeStepGrid()
+{
+    // The Trig column is not reported: its bookmark takes the next column's cells, and the
+    // bookmark after it stays as the template has it.
+    const int trig = State().TrigColumn;
+    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
+        for (int c = 1; c <= grdSettings->MaxCols() - 1; ++c) {
+            const int column = c == trig ? c + 1 : c;
+            if (!TypeAt(QStringLiteral("S") + TwoDigits(r) + TwoDigits(c), grdSettings->Text(column, r)))
+                return false;
+            if (c == trig)
+                ++c;
+        }
+    }
+    return true;
+}
+
+bool frmDO160Tables::TypeMeasurements()
+{
+    const int group = SelectedPowerGroup();
+    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    EutPanel &m = *mEut;
+    for (const QPair<int, int> &entry : MeasurementBlocks(group)) {
+        const int block = entry.first, index = entry.second;
+        if (!State().MeasAcquired[size_t(index)])
+            continue;
+        if (VariableFrequency(group) && !Step([&] { m.LoadMeasData(index); }))
+            return false;
+        ShowStatusNow(QStringLiteral("Print processing: EUT Measurement data @ ")
+                      + tables::TestFrequencyName(index, Standard().testFrequencies));
+        const QString stem = QStringLiteral("Bk") + QString::number(block) + QLatin1Char('m');
+        if (!TypeAt(stem + QStringLiteral("10"), m.txtFreqMeas->text()))
+            return false;
+        for (int p = 0; p <= lastPhase; ++p) {
+            const size_t k = size_t(p);
+            const QList<QPair<QString, QLineEdit *>> items = {
+                {QStringLiteral("2"), m.txtVoltRMS[k]},        {QStringLiteral("3"), m.txtCurrRMS[k]},
+                {QStringLiteral("4"), m.txtPowerLev[k]},       {QStringLiteral("6"), m.txtInrush[k]},
+                {QStringLiteral("7"), m.txtPowerFactor[k]},    {QStringLiteral("8"), m.txtCurrDistortion[k]},
+                {QStringLiteral("11"), m.txtVoltDistortion[k]},
+            };
+            for (const auto &[code, box] : items)
+                if (!TypeAt(stem + code + QString::number(p), box->text()))
+                    return false;
+        }
+        const QString limit = m.txtCDistLimit->text();
+        const QList<QPair<QString, QString>> totals = {
+            {QStringLiteral("50"), m.txtVATotal->text()},
+            {QStringLiteral("52"), m.txtPowerLev[3]->text()},
+            {QStringLiteral("100"), m.txtPFLeadLimit->text()},
+            {QStringLiteral("101"), m.txtPFLagLimit->text()},
+            {QStringLiteral("102"), m.txtPFResult->text()},
+            {QStringLiteral("90"), limit.isEmpty() ? QStringLiteral("no limit") : limit},
+            {QStringLiteral("92"), m.txtCDistResult->text()},
+        };
+        for (const auto &[code, text] : totals)
+            if (!TypeAt(stem + code, text))
+                return false;
+    }
+    return true;
+}
+
+bool frmDO160Tables::PasteGraphs()
+{
+    const int i = cmbTestFrequency->currentIndex();
+    ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
+    // The measurement blocks left another frequency in the panel.
+    if (VariableFrequency(SelectedPowerGroup()) && !Step([&] { mEut->LoadMeasData(i); }))
+        return false;
+    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    for (int p = 0; p <= lastPhase; ++p) {
+        if (!Step([&] {
+                PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p),
+                                     kGraphHeight);
+            }))
+            return false;
+        if (gSteadyState.DcMode != 1 && !Step([&] {
+                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
+                                     kGraphHeight);
+            }))
+            return false;
+    }
+    return true;
+}
+
+bool frmDO160Tables::TypeHarmonicTables()
+{
+    const int group = SelectedPowerGroup();
+    if (group < 0 || group > 5)
+        return true;     // DC groups have no harmonics
+    // The fixed-frequency groups leave out the frequency column.
+    const int first = group <= 1 ? 2 : 1;
+    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    for (int p = 0; p <= lastPhase; ++p) {
+        ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
+        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
+        for (int r = 1; r <= grid.MaxRows(); ++r)
+            for (int c = first; c <= grid.MaxCols(); ++c) {
+                const QString text = grid.Text(c, r);
+                if (!TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
+                                + QString::number(p),
+                            text))
+                    return false;
+                // Beyond the bandwidth the row holds nothing more to report.
+                if (text == QLatin1String("BWL"))
+                    break;
+            }
+    }
+    return true;
+}
