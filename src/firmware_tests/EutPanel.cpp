@@ -476,6 +476,11 @@ void EutPanel::AcquireMeasData(bool allPhases)
     if (mHost.afterEvaluate)
         mHost.afterEvaluate();
 
+    if (const QString refused = mHost.storeRefused ? mHost.storeRefused() : QString(); !refused.isEmpty()) {
+        hourglass.reset();
+        FailAcquisition(refused);
+        return;
+    }
     QString error;
     const bool written = WriteDataFile(path, EutFileText(CurrentMeasurement(), ScalarTexts(), FileShape()), error);
     hourglass.reset();

@@ -93,6 +93,9 @@ struct EutPanelHost {
     // A measurement file that could not be read whole (file name, error, whether the spectrum
     // part failed); default: "could not be read completely".
     std::function<void(const QString &name, const QString &error, bool inSpectra)> readFailed;
+    // Asked once the readings are in, before they are stored: a non-empty answer fails the
+    // acquisition with that description (nothing is stored or counted as a measurement).
+    std::function<QString()> storeRefused;
 };
 
 class EutPanel : public QWidget {

@@ -548,11 +548,16 @@ private slots:
         clock.start();
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
-        // The acquisition ends, the window stays usable, and phase A's data were kept.
+        // The acquisition ends and says why; nothing is stored, the window stays usable.
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY2(MsgBoxSeam::lastPrompt().startsWith("The connection to the AC source was lost ("),
+                 qPrintable(MsgBoxSeam::lastPrompt()));
+        QVERIFY(MsgBoxSeam::lastPrompt().endsWith("\r\nError occurred in module AcquireMeasData."));
+        QVERIFY(!QFile::exists(MeasPath("400_Hz")));
+        QCOMPARE(form->State().MeasAcquired[2], 0);
         QVERIFY(Panel().cmdUpdateMeas->isEnabled());
         QVERIFY(Child<QPushButton>(form, "cmdAutoAcquire")->isEnabled());
         QVERIFY(!Panel().Acquiring());
-        QVERIFY(Panel().PhaseCurrentSpectrum[0][1] > 4);
         QVERIFY(form->isVisible());
     }
 

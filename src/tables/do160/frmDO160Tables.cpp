@@ -18,6 +18,8 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/SampleArrays.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/frmMeasGraphSetup.h"
@@ -191,6 +193,12 @@ void frmDO160Tables::BuildMeasurementControls()
     h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
     h.acquisitionFailed = [](const QString &description) {
         MsgBox(description + QStringLiteral("\r\nError occurred in module AcquireMeasData."), vbInformation);
+    };
+    // Readings of a link that went down are the silent replies read as 0: not a measurement.
+    h.storeRefused = [] {
+        if (gInterfaceType == IF_SIMULATION || !SourceLinkGone())
+            return QString();
+        return kLinkLostText + LinkStatusText() + QStringLiteral(").");
     };
     h.acquired = [this](int index) {
         if (index >= 0 && index < kTestFrequencyCount)
