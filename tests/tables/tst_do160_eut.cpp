@@ -42,6 +42,7 @@
 #include "support/GridTest.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
+#include "support/WhenModal.h"
 #include "tables/StepList.h"
 #include "tables/do160/frmDO160Tables.h"
 
@@ -340,6 +341,33 @@ private slots:
         QVERIFY(Child<QTextEdit>(form, "txtObservations")->isVisible());
         // The spectrum graphs hold the odd and even harmonics up to the 40th.
         QCOMPARE(Panel().pegoSpectrum[0]->SeriesValues(0).size(), 20);
+    }
+
+    // Settings on a single-phase source: the graphs set up again, data only for phase A.
+    void settingsRedraw()
+    {
+        Open();
+        Page(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QTabBar *tabs = Panel().tabLoadMeas;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        Panel().pegoCurrent[0]->SetSeriesData(0, std::vector<float>(10, 0.0f));
+        Panel().pegoCurrent[1]->SetSeriesData(0, std::vector<float>(10, 0.0f));
+        QStringList shown;
+        const auto close = [&](QWidget *w) {
+            shown << w->objectName();
+            w->close();
+        };
+        WhenModal(QStringLiteral("frmMeasGraphSetup"), close);
+        QTest::mouseClick(Panel().cmdDispSettings, Qt::LeftButton);
+        const int points = Panel().pegoCurrent[0]->SeriesValues(0).size();
+        QVERIFY(points >= 256 && points % 256 == 0);
+        QCOMPARE(Panel().pegoCurrent[1]->SeriesValues(0).size(), 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        WhenModal(QStringLiteral("frmSetup"), close);
+        QTest::mouseClick(Panel().cmdDispSettings, Qt::LeftButton);
+        QCOMPARE(shown, (QStringList{"frmMeasGraphSetup", "frmSetup"}));
+        QCOMPARE(Panel().pegoSpectrum[0]->SeriesValues(0)[1], double(Panel().PhaseCurrentSpectrum[0][3]));
     }
 
     void dcOutputInSimulation()
