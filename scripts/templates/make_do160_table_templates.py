@@ -8,9 +8,9 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location('abd', os.path.join(HERE, 'make_abd_table_templates.py'))
-abd = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(abd)
+_found = importlib.util.spec_from_file_location('abd', os.path.join(HERE, 'make_abd_table_templates.py'))
+abd = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(abd)
 
 HARMONICS = 40
 FREQ_NAMES = ['DC', '360_Hz'] + ['%d_Hz' % (400 + 50 * i) for i in range(9)]
