@@ -190,6 +190,8 @@ void EutPanel::BuildParametersPage(QWidget *page)
         if (&row == &rows[6] && !mHost.tableRules)
             break;
         auto *label = new QLabel(QString::fromLatin1(row.caption), page);
+        // Named as its boxes (lblVoltRMS for txtVoltRMS), so a window can caption it by mode.
+        label->setObjectName(QStringLiteral("lbl") + QLatin1String(row.name).mid(3));
         grid->addWidget(label, r, 0);
         if (QLatin1String(row.name) == QLatin1String("txtCurrDistortion")) {
             lblCurrDistortion = label;
@@ -206,7 +208,9 @@ void EutPanel::BuildParametersPage(QWidget *page)
     for (int p = 0; p < 3; ++p)
         txtPowerLev[size_t(p)] = power[size_t(p)];
 
-    grid->addWidget(new QLabel(QStringLiteral("Freq."), page), 0, 4);
+    auto *lblFreqMeas = new QLabel(QStringLiteral("Freq."), page);
+    lblFreqMeas->setObjectName(QStringLiteral("lblFreqMeas"));
+    grid->addWidget(lblFreqMeas, 0, 4);
     txtFreqMeas = Box(page, QStringLiteral("txtFreqMeas"), QStringLiteral("0.0"));
     grid->addWidget(txtFreqMeas, 1, 4);
     lblUnBal = new QLabel(QStringLiteral("Total VA       Unbal."), page);
@@ -470,7 +474,12 @@ void EutPanel::AcquireMeasData(bool allPhases)
     }
     if (!alive)
         return;
-    JudgePowerFactor(allPhases);
+    if (mHost.judgePowerFactor)
+        mHost.judgePowerFactor(allPhases);
+    else
+        JudgePowerFactor(allPhases);
+    if (mHost.beforeThdVerdict)
+        mHost.beforeThdVerdict(allPhases);
 
     EvaluateCurrentThd(allPhases);
     if (mHost.afterEvaluate)

@@ -72,6 +72,11 @@ struct EutPanelHost {
     std::function<void(int tab)> tabShown;
     // The measurement file of a test-frequency index was written.
     std::function<void(int index)> acquired;
+    // When set, the window's own power-factor verdict replaces the panel's (all phases or A).
+    std::function<void(bool allPhases)> judgePowerFactor;
+    // Run after the power-factor verdict and before the distortion verdict (a window reloads the
+    // limits that suit the acquisition).
+    std::function<void(bool allPhases)> beforeThdVerdict;
     // Shows a failed acquisition's description (default: "Error in AcquireMeasData" and the
     // description, critical).
     std::function<void(const QString &description)> acquisitionFailed;

@@ -30,6 +30,7 @@
 #include "shell/frmSelfTest.h"
 #include "tables/abd/frmABD010018Tables.h"
 #include "tables/do160/frmDO160Tables.h"
+#include "tables/b787/frmB787_Tables.h"
 #include "transient/frmMacro.h"
 #include "transient/frmTrans.h"
 #include "transient/frmModulation.h"
@@ -89,6 +90,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmSequencer", &Create<frmSequencer>},
         {"frmABD010018Tables", &Create<frmABD010018Tables>},
         {"frmDO160Tables", &Create<frmDO160Tables>},
+        {"frmB787_Tables", &Create<frmB787_Tables>},
     };
     return rows;
 }

@@ -29,7 +29,6 @@ constexpr StandInRow kMenuWindows[] = {
     // The main window keeps the A350 flag itself.
     {"frmABD_A350Tables", "ABD 0100.1.8.1 A350"},
     {"frmAMD24_Tables", "AMD24 Rev C", OnClose::ClearOpenFlag, TF_AMD24},
-    {"frmB787_Tables", "B787-0147 Rev A-C", OnClose::ClearOpenFlag, TF_B787},
 };
 
 const StandInRow *RowOf(const QString &form)

@@ -19,9 +19,14 @@ QString Value(const QString &path, const QString &section, const QString &key, c
     return TrimIniValue(ReadIniString(path, section, key, def));
 }
 
-QString RowSection(int j)
+QString NumberedKey(int n, const QString &word, const TableFileStyle &style)
 {
-    return QString::number(j) + QStringLiteral("RowData");
+    return style.numberAfterWord ? word + QString::number(n) : QString::number(n) + word;
+}
+
+QString RowSection(int j, const TableFileStyle &style = {})
+{
+    return NumberedKey(j, QStringLiteral("RowData"), style);
 }
 
 bool IsDwell(const QString &header)
@@ -80,7 +85,7 @@ double ColumnWidthTwips(double gridWidthTwips, const QString &percentText)
 // Structure tables
 // ---------------------------------------------------------------------------------------------
 
-bool ReadStructureTable(const QString &path, StructureTable &t, QString &error)
+bool ReadStructureTable(const QString &path, StructureTable &t, QString &error, const TableFileStyle &style)
 {
     t = StructureTable{};
     t.rows = ReadIniInt(path, kDimensions, QStringLiteral("NoRows"), 1);
@@ -95,13 +100,13 @@ bool ReadStructureTable(const QString &path, StructureTable &t, QString &error)
         return false;
     }
     for (int i = 0; i <= t.cols; ++i) {
-        t.headers << Value(path, kGridData, QString::number(i) + QStringLiteral("Header"), QString());
-        t.widths << Value(path, kGridData, QString::number(i) + QStringLiteral("ColWidth"), QStringLiteral("8"));
+        t.headers << Value(path, kGridData, NumberedKey(i, QStringLiteral("Header"), style), QString());
+        t.widths << Value(path, kGridData, NumberedKey(i, QStringLiteral("ColWidth"), style), QStringLiteral("8"));
     }
     for (int j = 1; j <= t.rows; ++j) {
         QStringList row;
         for (int i = 1; i <= t.cols; ++i)
-            row << Value(path, RowSection(j), t.headers[i], QString());
+            row << Value(path, RowSection(j, style), t.headers[i], QString());
         t.cells << row;
     }
     return true;
@@ -125,8 +130,10 @@ QString StoredCellText(const QString &header, const QString &text)
     return text;
 }
 
-QString ShownCellText(const QString &header, const QString &value)
+QString ShownCellText(const QString &header, const QString &value, const TableFileStyle &style)
 {
+    if (style.freqTwoDecimals && header == QLatin1String("Freq"))
+        return FormatLocaleNumber(LeadingNumber(value), QStringLiteral("#0.00"));
     if (IsDwell(header))
         return FormatLocaleNumber(LeadingNumber(value), QStringLiteral("#0.0000"));
     if (header == QLatin1String("Description") || header == QLatin1String("Comment"))
@@ -137,7 +144,7 @@ QString ShownCellText(const QString &header, const QString &value)
 }
 
 bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &d, QString &error,
-                      const RecordProgress &progress)
+                      const RecordProgress &progress, const TableFileStyle &style)
 {
     d = SequenceData{};
     d.rows = ReadIniInt(path, kDimensions, QStringLiteral("NoRows"), 1);
@@ -153,23 +160,23 @@ bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &
         return false;
     }
     for (int i = 0; i <= d.cols; ++i) {
-        d.headers << Value(path, kGridData, QString::number(i) + QStringLiteral("Header"), QString());
+        d.headers << Value(path, kGridData, NumberedKey(i, QStringLiteral("Header"), style), QString());
         d.widthTwips << ColumnWidthTwips(
-            gridWidthTwips, Value(path, kGridData, QString::number(i) + QStringLiteral("ColWidth"), QStringLiteral("8")));
+            gridWidthTwips, Value(path, kGridData, NumberedKey(i, QStringLiteral("ColWidth"), style), QStringLiteral("8")));
     }
     for (int j = 1; j <= d.rows; ++j) {
         if (progress)
             progress(j, d.rows);
         QStringList row;
         for (int i = 1; i <= d.cols; ++i)
-            row << ShownCellText(d.headers[i], Value(path, RowSection(j), d.headers[i], QString()));
+            row << ShownCellText(d.headers[i], Value(path, RowSection(j, style), d.headers[i], QString()), style);
         d.cells << row;
     }
     return true;
 }
 
 bool WriteSequenceFile(const QString &path, double gridWidthTwips, const SequenceData &d, QString &error,
-                       const RecordProgress &progress)
+                       const RecordProgress &progress, const TableFileStyle &style)
 {
     if (d.cols > kMaxSequenceCols) {
         error = QStringLiteral("Subscript out of range");
@@ -185,9 +192,9 @@ bool WriteSequenceFile(const QString &path, double gridWidthTwips, const Sequenc
     put(kDimensions, QStringLiteral("PhaseDisplay"), QString::number(d.phaseDisplay));
     const double w = gridWidthTwips - 400;
     for (int i = 0; i <= d.cols; ++i)
-        put(kGridData, QString::number(i) + QStringLiteral("Header"), d.headers.value(i));
+        put(kGridData, NumberedKey(i, QStringLiteral("Header"), style), d.headers.value(i));
     for (int i = 0; i <= d.cols; ++i)
-        put(kGridData, QString::number(i) + QStringLiteral("ColWidth"),
+        put(kGridData, NumberedKey(i, QStringLiteral("ColWidth"), style),
             QString::number(std::lround(d.widthTwips.value(i) * 100.0 / w)));
     for (int j = 1; j <= d.rows && ok; ++j) {
         if (progress)
@@ -197,7 +204,7 @@ bool WriteSequenceFile(const QString &path, double gridWidthTwips, const Sequenc
             // A header is the key of its cells: an empty one has nothing to store them under.
             if (header.trimmed().isEmpty())
                 continue;
-            put(RowSection(j), header, StoredCellText(header, d.cells.value(j - 1).value(i - 1)));
+            put(RowSection(j, style), header, StoredCellText(header, d.cells.value(j - 1).value(i - 1)));
         }
     }
     if (!ok)

@@ -13,6 +13,12 @@ constexpr int kMaxStructureCols = 12;
 // Most columns of the step grid (the size of the sequence file's header table).
 constexpr int kMaxSequenceCols = 25;
 
+// How a standard's table files number their keys and show their frequency cells.
+struct TableFileStyle {
+    bool numberAfterWord = false;   // "Header0", "ColWidth0", [RowData1] instead of "0Header", [1RowData]
+    bool freqTwoDecimals = false;   // a "Freq" cell always reads with two decimals
+};
+
 // A profile value without its surrounding blanks and without one terminating NUL.
 QString TrimIniValue(const QString &text);
 
@@ -35,7 +41,7 @@ struct StructureTable {
 
 // Reads a structure table; a missing file gives the defaults (one row and one column, "Table X").
 // False with error (the description the window shows) for a table it cannot hold.
-bool ReadStructureTable(const QString &path, StructureTable &table, QString &error);
+bool ReadStructureTable(const QString &path, StructureTable &table, QString &error, const TableFileStyle &style = {});
 
 // A test sequence as the step grid shows it.
 struct SequenceData {
@@ -54,13 +60,13 @@ using RecordProgress = std::function<void(int j, int n)>;
 // A cell's text as the sequence file stores it, by its column's header.
 QString StoredCellText(const QString &header, const QString &text);
 // A stored value as the grid shows it (user's decimal character), by its column's header.
-QString ShownCellText(const QString &header, const QString &value);
+QString ShownCellText(const QString &header, const QString &value, const TableFileStyle &style = {});
 
 // Reads the sequence at path into data for a grid gridWidthTwips wide. False with error when the
 // file asks for more columns than the grid can hold.
 bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &data, QString &error,
-                      const RecordProgress &progress = {});
+                      const RecordProgress &progress = {}, const TableFileStyle &style = {});
 // Writes data key by key into path (an existing file is updated in place). False with error
 // when the sequence cannot be stored or the file cannot be written.
 bool WriteSequenceFile(const QString &path, double gridWidthTwips, const SequenceData &data, QString &error,
-                       const RecordProgress &progress = {});
+                       const RecordProgress &progress = {}, const TableFileStyle &style = {});

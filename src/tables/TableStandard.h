@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tables/StepList.h"
+#include "tables/TableFiles.h"
 
 // One power group: the option's caption, whether it needs the source in DC mode, and the letter
 // of its structure table.
@@ -52,4 +53,9 @@ struct TableStandard {
     QString startDescription;       // shown in the step description when Start is clicked
     bool groupPhaseAngles = true;   // a three-phase group first sends its first row's B and C angles
     bool testClickClearsChanges = false; // a test row's sequence replaces the edits without asking
+    bool loadMatchesFrequency = false;   // the load picks the entry of the source's frequency and
+                                         // leaves the selector enabled outside DC mode
+    bool groupLoadsFirstTest = false;    // a newly taken group (and the load) acts as a click on its first test
+    bool refusedGroupKeepsFrequency = false; // a refused group leaves the test frequency alone
+    TableFileStyle fileStyle;            // key numbering and cell formats of its table files
 };

@@ -71,13 +71,18 @@ int TestTableWindow::SelectedPowerGroup() const
 
 void TestTableWindow::LoadStructureTable(int group)
 {
-    const PowerGroupRow &row = mStd.groups[group];
-    const QString code = row.code.isEmpty() ? QString(row.letter) : row.code;
+    const QString code = StructureTableCode(group);
     if (!LoadGridIni(LibraryFile(mStd.structurePrefix + code + QStringLiteral(".ini")))) {
         MsgBox(QStringLiteral("Load FAILED"), vbOKOnly, QStringLiteral(" "));
         return;
     }
     lblTestGroup->setText(GroupLabel());
+}
+
+QString TestTableWindow::StructureTableCode(int group) const
+{
+    const PowerGroupRow &row = mStd.groups[group];
+    return row.code.isEmpty() ? QString(row.letter) : row.code;
 }
 
 QString TestTableWindow::GroupLabel() const
@@ -90,7 +95,7 @@ bool TestTableWindow::LoadGridIni(const QString &fileName)
 {
     StructureTable t;
     QString error;
-    const bool ok = ReadStructureTable(fileName, t, error);
+    const bool ok = ReadStructureTable(fileName, t, error, mStd.fileStyle);
     lblTableHeader->setText(t.description);
     if (!ok) {
         MsgBox(error, vbCritical);
@@ -119,10 +124,13 @@ void TestTableWindow::cmbAirFrame_Click()
     if (cmbAirFrame->currentIndex() < 0)
         return;
     const QString folder = QLatin1Char('\\') + cmbAirFrame->currentText() + QLatin1Char('\\');
-    if (folder == mState.LibraryFolder)
+    if (folder == mState.LibraryFolder) {
+        LibraryChosen(false);
         return;
+    }
     mState.LibraryFolder = folder;
     LoadStructureTable(SelectedPowerGroup());
+    LibraryChosen(true);
     if (mStd.libraryLoadsFirstTest)
         grdTestNumbers_Click(1);
 }
@@ -141,9 +149,13 @@ void TestTableWindow::optTestTable_Click(int i)
                    + QStringLiteral("screen before selecting this test."),
                vbExclamation);
         optTestTable[mState.PowerGroup]->setChecked(true);
+        if (mStd.refusedGroupKeepsFrequency)
+            return;
     } else {
         mState.PowerGroup = i;
         LoadStructureTable(i);
+        if (mStd.groupLoadsFirstTest)
+            grdTestNumbers_Click(1);
     }
     // The test frequency follows the clicked group, also after a refusal.
     if (needsDc) {
@@ -203,7 +215,7 @@ bool TestTableWindow::LoadTestSequenceFile(const QString &fileName)
     QString error;
     const bool ok = ReadSequenceFile(fileName, mStepGridWidthTwips, d, error, [this](int j, int n) {
         ShowStatus(QStringLiteral("Loading test sequence file record %1 of %2").arg(j).arg(n));
-    });
+    }, mStd.fileStyle);
     if (!ok) {
         QApplication::restoreOverrideCursor();
         MsgBox(error, vbCritical);
@@ -277,7 +289,7 @@ bool TestTableWindow::SaveTestSequenceFile(const QString &fileName)
     QString error;
     const bool ok = WriteSequenceFile(fileName, mStepGridWidthTwips, d, error, [this](int j, int n) {
         ShowStatus(QStringLiteral("Saving test sequence file record %1 of %2").arg(j).arg(n));
-    });
+    }, mStd.fileStyle);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         MsgBox(error, vbCritical);

@@ -77,6 +77,18 @@ QLineEdit *DisplayBox(const QString &name, QWidget *parent)
 TestTableWindow::TestTableWindow(const TableStandard &standard, QWidget *parent)
     : QMainWindow(parent), mStd(standard)
 {
+    Construct();
+    Form_Load();
+}
+
+TestTableWindow::TestTableWindow(const TableStandard &standard, DeferredLoad, QWidget *parent)
+    : QMainWindow(parent), mStd(standard)
+{
+    Construct();
+}
+
+void TestTableWindow::Construct()
+{
     setObjectName(mStd.form);
     setWindowTitle(mStd.caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -84,7 +96,6 @@ TestTableWindow::TestTableWindow(const TableStandard &standard, QWidget *parent)
     BuildMenus();
     resize(13245 / kTwipsPerPixel, 9600 / kTwipsPerPixel);
     WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
-    Form_Load();
 }
 
 TestTableWindow::~TestTableWindow() = default;
@@ -405,11 +416,14 @@ void TestTableWindow::Form_Load()
 
         for (int i = 0; i < mStd.testFrequencies.count; ++i)
             cmbTestFrequency->addItem(tables::TestFrequencyName(i, mStd.testFrequencies));
-        cmbTestFrequency->setCurrentIndex(2);   // its handler programs 400 Hz
+        if (mStd.loadMatchesFrequency)
+            cmbTestFrequency->setCurrentIndex(iMatchFrequencyIndex(gSteadyState.Frequency, DcMode(), mStd.testFrequencies));
+        else
+            cmbTestFrequency->setCurrentIndex(2);   // its handler programs 400 Hz
         mState.MeasAcquired.fill(0);
 
         optTestTable[0]->setChecked(true);
-        cmbTestFrequency->setEnabled(false);
+        cmbTestFrequency->setEnabled(mStd.loadMatchesFrequency && !DcMode());
         grdTestNumbers->SetMaxCols(1);
         grdTestNumbers->SetMaxRows(1);
         grdSettings->SetMaxCols(1);
@@ -428,12 +442,14 @@ void TestTableWindow::Form_Load()
         optTestTable[group]->setChecked(true);
         mState.PowerGroup = SelectedPowerGroup();
         LoadStructureTable(mState.PowerGroup);
+        if (mStd.groupLoadsFirstTest)
+            grdTestNumbers_Click(1);
 
         if (gOptions[OPT_ADV] == 1 && mStd.replaceStoredWaveforms) {
             ReplaceLibraryWaveforms();
         } else if (gOptions[OPT_ADV] == 1) {
             bool downloaded = false;
-            const QString list = LibraryFile(mStd.waveformListFile);
+            const QString list = LibraryFile(WaveformListFile());
             if (QFileInfo::exists(list))
                 for (const QString &name : ReadDelimitedItems(list))
                     if (IsNewWaveformName(name)) {
@@ -496,7 +512,7 @@ void TestTableWindow::ReplaceLibraryWaveforms()
 {
     // Every listed waveform is stored afresh, so a library's edited waveform file reaches the
     // source even when a register already holds a waveform of that name.
-    const QString list = LibraryFile(mStd.waveformListFile);
+    const QString list = LibraryFile(WaveformListFile());
     if (!QFileInfo::exists(list))
         return;
     for (const QString &name : ReadDelimitedItems(list)) {

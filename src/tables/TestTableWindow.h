@@ -44,7 +44,9 @@ public:
     // Loads the group's structure table into the test table ("Load FAILED" when it cannot).
     void LoadStructureTable(int group);
     // lblTestGroup's text for the selected group.
-    QString GroupLabel() const;
+    virtual QString GroupLabel() const;
+    // The code that names a group's structure table (the group's code, else its letter).
+    virtual QString StructureTableCode(int group) const;
     bool LoadGridIni(const QString &fileName);
     // Path of a file of the selected library.
     QString LibraryFile(const QString &fileName) const;
@@ -70,6 +72,12 @@ public:
     void ShowStepProgress(float seconds);
 
 protected:
+    // For a window whose load calls its own overrides: the engine builds the controls and menus,
+    // and the derived constructor runs the load itself (LoadForm) once it is complete.
+    struct DeferredLoad {};
+    TestTableWindow(const TableStandard &standard, DeferredLoad, QWidget *parent = nullptr);
+    void LoadForm() { Form_Load(); }
+
     // The standard's word-processor report of the selected test.
     virtual void PrintWordReport();
     // The standard's EUT measurement at the end of a run (the measurement page).
@@ -83,6 +91,13 @@ protected:
     // Selects a test-frequency entry; its handler programs the source's frequency, also when the
     // entry is already selected.
     void ChooseTestFrequency(int index) { SelectTestFrequency(index); }
+    // Acts as a click on a test-table row: its sequence is loaded into the step grid.
+    void ChooseTest(int row) { grdTestNumbers_Click(row); }
+    // The library's waveform list, read by the load.
+    virtual QString WaveformListFile() const { return mStd.waveformListFile; }
+    // The standard's reaction to a library choice; changed is false when the same library was
+    // chosen again (nothing was reloaded).
+    virtual void LibraryChosen(bool changed) { Q_UNUSED(changed) }
 
     void closeEvent(QCloseEvent *event) override;
 
@@ -141,6 +156,7 @@ protected:
 
 private:
     // ----- Construction ------------------------------------------------------------------------
+    void Construct();
     void BuildControls();
     QWidget *BuildSelectionPage();
     QWidget *BuildControlPage();

@@ -1,0 +1,456 @@
+// The Boeing 787B3-0147 test-table window: the standard's profile for the shared engine (ten
+// power groups named by code, captions and codes that change with the library's revision, the
+// 40 Hz test-frequency selector) and its EUT measurement page (power-factor limits of the
+// frequency, unbalance and distortion limits of the load, one measurement file a frequency).
+#include "tables/b787/frmB787_Tables.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <cmath>
+#include <span>
+
+#include "firmware_tests/EutLimits.h"
+#include "firmware_tests/EutPanel.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "measure/frmMeasGraphSetup.h"
+#include "measure/frmSetup.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "report/WordReport.h"
+#include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/TableMeasurements.h"
+
+namespace {
+
+struct B787Group {
+    const char *captionA;   // the caption of revision A (the form's own)
+    const char *captionBC;  // the caption of revisions B, C and user libraries
+    const char *code;       // the structure table's code
+    bool dc;
+};
+
+// One row a power group, in option-button order. Group 1's code also changes with the revision.
+constexpr B787Group kGroups[] = {
+    {"AC: 115V / 360 - 800 Hz VF", "AC: 115V / 360 - 800 Hz VF", "115VAC", false},
+    {"AC: 230V / 360 - 800 Hz VF", "AC: 235V / 360 - 800 Hz VF", "235VAC", false},
+    {"AC: Ground Handling Equip 115 Vac", "AC: Ground Handling Equip 115 Vac", "GHE115VAC", false},
+    {"AC: Ground Handling Equip 235 Vac", "AC: Ground Handling Equip 235 Vac", "GHE235VAC", false},
+    {"DC Type 1: 28 Vdc", "DC Type 1: 28 Vdc", "TYPE1DC", true},
+    {"DC Type 2: 24 Vdc", "DC Type 2: 28 Vdc", "TYPE2DC", true},
+    {"DC Type 3: 24 Vdc", "DC Type 3: 28 Vdc", "TYPE3DC", true},
+    {"DC Type 4: 28 Vdc", "DC Type 4: 28 Vdc", "TYPE4DC", true},
+    {"DC Type 5: \u00B1 270 Vdc", "DC Type 5: \u00B1 270 Vdc", "TYPE5DC", true},
+    {"DC Type 6: \u00B1 130 Vdc", "DC Type 6: \u00B1 130 Vdc", "TYPE6DC", true},
+};
+constexpr int kGroupCount = int(sizeof kGroups / sizeof kGroups[0]);
+constexpr int kRevisionC = 2;
+constexpr int kFirstDcGroup = 4;
+// Groups that revision A does not have.
+constexpr int kNotInRevisionA[] = {2, 3, 9};
+constexpr float kLargeLoadVa = 5000;   // above it a three-phase load has its own limits
+
+void SetBoxColour(QLineEdit *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+QColor ButtonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+const TableStandard &MakeStandard()
+{
+    static const TableStandard s = [] {
+        TableStandard t;
+        t.form = QStringLiteral("frmB787_Tables");
+        t.caption = QStringLiteral("Boeing 787B3-0147 Test Tables");
+        t.formSlot = TF_B787;
+        t.helpTopic = 390;
+        for (int i = 0; i <= kRevisionC; ++i)
+            t.builtInLibraries << QStringLiteral("B787_Rev") + QChar(u'A' + i);
+        t.fallbackLibrary = 0;
+        t.libraryListFile = QStringLiteral("B787UserTestLibraries.txt");
+        t.structurePrefix = QStringLiteral("787_Structure_Tbl_");
+        t.waveformListFile = QStringLiteral("B787A_WaveformList.txt");
+        t.sequenceFilterName = QStringLiteral("Boeing 787 Test File");
+        for (int i = 0; i < kGroupCount; ++i) {
+            const B787Group &g = kGroups[i];
+            t.groups.push_back({QString::fromUtf8(g.captionA), g.dc, QChar(u'A' + i), QLatin1String(g.code)});
+            if (g.dc)
+                t.lockedGroups.push_back(i);
+        }
+        t.dcGroup = kFirstDcGroup;
+        t.acGroup = 0;
+        t.variableFrequencyGroup = 0;
+        t.variableFrequencyGroups = {0, 1, 2, 3};
+        // The load keeps group 0 whatever the frequency: every AC group runs at 360 to 800 Hz.
+        t.firstGroupSwitchHz = 1e9f;
+        t.testFrequencies = TestFrequencySteps{13, 320, 40};
+        t.libraryLoadsFirstTest = true;
+        t.groupLoadsFirstTest = true;
+        t.refusedGroupKeepsFrequency = true;
+        t.loadMatchesFrequency = true;
+        t.fileStyle.numberAfterWord = true;
+        t.fileStyle.freqTwoDecimals = true;
+        t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
+                                             "to DC mode. Power group DC Type 1 has been\r\n"
+                                             "selected since previously selected group\r\n"
+                                             "was valid for AC or AC+DC mode only.\r\n"
+                                             "Switch output mode from main program if\r\n"
+                                             "this was not your intention.");
+        t.acFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
+                                             "to AC or AC+DC mode. Power group AC: 115V has\r\n"
+                                             "been selected since previously selected group\r\n"
+                                             "was valid for DC mode only.\r\n"
+                                             "Switch output mode from main program if\r\n"
+                                             "this was not your intention.");
+        return t;
+    }();
+    return s;
+}
+
+} // namespace
+
+const TableStandard &B787TableStandard()
+{
+    return MakeStandard();
+}
+
+QString B787PowerGroupCode(int group, int revision)
+{
+    if (group < 0 || group >= kGroupCount)
+        return QString();
+    if (group == 1 && revision == 0)
+        return QStringLiteral("230VAC");
+    return QLatin1String(kGroups[group].code);
+}
+
+float B787PfLeadLimit(float)
+{
+    return 0.98f;
+}
+
+float B787PfLagLimit(float frequency)
+{
+    if (frequency > 500)
+        return 0.7f;
+    return (frequency - 360) / 350 + 0.3f;
+}
+
+float B787VaUnbalanceLimit(float totalVa)
+{
+    if (totalVa < 1000)
+        return 200;
+    return static_cast<float>(193.09 * std::pow(double(totalVa) / 1000.0, 0.4818));
+}
+
+int B787LimitGroup(bool dc, bool threePhase, float totalVa)
+{
+    if (dc)
+        return 0;
+    if (!threePhase)
+        return 1;
+    return totalVa > kLargeLoadVa ? 3 : 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmB787_Tables::frmB787_Tables(QWidget *parent) : TestTableWindow(B787TableStandard(), DeferredLoad{}, parent)
+{
+    BuildMeasurementControls();
+    // The load names files and captions by the library's revision, which this class decides.
+    LoadForm();
+    mEut->InitialiseDisplays();
+}
+
+QString frmB787_Tables::MeasFileName(int index)
+{
+    return QStringLiteral("MeasData_B787_") + tables::TestFrequencyName(index) + QStringLiteral(".txt");
+}
+
+QString frmB787_Tables::LimitsFilePath() const
+{
+    return LibraryFile(QStringLiteral("B787_Distortion_Limits.ini"));
+}
+
+int frmB787_Tables::Revision() const
+{
+    return std::clamp(cmbAirFrame->currentIndex(), 0, kRevisionC);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Libraries and power groups
+// ---------------------------------------------------------------------------------------------
+
+QString frmB787_Tables::StructureTableCode(int group) const
+{
+    return PowerGroupCode(group);
+}
+
+QString frmB787_Tables::GroupLabel() const
+{
+    return QStringLiteral("B787") + QChar(u'A' + Revision()) + QStringLiteral(", ") + PowerGroupCode(SelectedPowerGroup());
+}
+
+QString frmB787_Tables::WaveformListFile() const
+{
+    return QStringLiteral("B787") + QChar(u'A' + Revision()) + QStringLiteral("_WaveformList.txt");
+}
+
+void frmB787_Tables::LibraryChosen(bool changed)
+{
+    const int revision = Revision();
+    for (int g : {1, 5, 6})
+        optTestTable[size_t(g)]->setText(QString::fromUtf8(revision == 0 ? kGroups[g].captionA : kGroups[g].captionBC));
+    if (revision == 0) {
+        for (int g : kNotInRevisionA)
+            optTestTable[size_t(g)]->setEnabled(false);
+    } else {
+        // The DC groups stay as the mode check left them.
+        optTestTable[2]->setEnabled(true);
+        optTestTable[3]->setEnabled(true);
+    }
+    lblTestGroup->setText(GroupLabel());
+    // The same library chosen again still shows its first test afresh; a new one is loaded by
+    // the engine.
+    if (!changed)
+        ChooseTest(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// EUT measurements
+// ---------------------------------------------------------------------------------------------
+
+void frmB787_Tables::BuildMeasurementControls()
+{
+    EutPanelHost h;
+    h.limitsFile = LimitsFilePath();
+    h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
+    h.measFolder = [] { return ReportFolder(); };
+    h.measFileName = [](int index) { return MeasFileName(index); };
+    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
+    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
+    h.status = [this](const QString &text) { ShowStatusNow(text); };
+    // The acquisition leaves a single phase selected; the tables work with all of them.
+    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
+    h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
+    h.tableRules = true;
+    h.displayBlocks = [] { return WaveformDisplayBlocks(); };
+    h.unbalanceFloorVa = 0;
+    h.unbalanceLimit = [](float va) { return B787VaUnbalanceLimit(va); };
+    h.pfLeadLimit = [](float) { return B787PfLeadLimit(gSteadyState.Frequency); };
+    h.pfLagLimit = [](float) { return B787PfLagLimit(gSteadyState.Frequency); };
+    h.harmonicBand = [] { return 40; };
+    h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
+    h.beforeThdVerdict = [this](bool allPhases) {
+        const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
+        mEut->Host().limitsFile = LimitsFilePath();
+        mEut->LoadDistortionLimits(B787LimitGroup(gSteadyState.DcMode == 1, allPhases, total));
+    };
+    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
+    h.acquisitionFailed = [](const QString &description) {
+        MsgBox(description + QStringLiteral("\r\nError occured in module AcquireMeasData."), vbInformation);
+    };
+    h.acquired = [this](int index) {
+        if (index >= 0 && index < kTestFrequencyCount)
+            State().MeasAcquired[size_t(index)] = 1;
+    };
+
+    auto *buttons = new QHBoxLayout;
+    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
+    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
+    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
+    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
+    cmdMeasAbort->setEnabled(false);
+    buttons->addWidget(cmdAutoAcquire);
+    buttons->addWidget(cmdMeasAbort);
+    buttons->addStretch();
+    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
+    layout->addLayout(buttons);
+    mEut = new EutPanel(h, fraEutPanel);
+    layout->addWidget(mEut, 1);
+
+    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
+    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
+    mEut->cmdVHarmonics->hide();
+    // Both acquisition buttons rest while one acquisition runs.
+    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
+    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
+    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
+    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
+}
+
+void frmB787_Tables::ShowStatusNow(const QString &text)
+{
+    StatusBar1->showMessage(text);
+    StatusBar1->repaint();
+}
+
+void frmB787_Tables::SetModeLabels()
+{
+    const bool dc = gSteadyState.DcMode == 1;
+    const struct {
+        const char *name, *ac, *dc;
+    } labels[] = {
+        {"lblVoltRMS", "Volt RMS (V):", "Volt DC (V):"},
+        {"lblCurrRMS", "Curr RMS (A):", "Curr DC (A):"},
+        {"lblFreqMeas", "Hz", "DC"},
+        {"lblPowerLev", "App. Power (VA):", "Power (W):"},
+    };
+    for (const auto &l : labels)
+        if (auto *label = mEut->findChild<QLabel *>(QLatin1String(l.name)))
+            label->setText(QLatin1String(dc ? l.dc : l.ac));
+    mEut->lblUnBal->setText(dc ? QStringLiteral("Total W         ") : QStringLiteral("Total VA                Unbal."));
+}
+
+void frmB787_Tables::ActivateMeasurements()
+{
+    if (!mEut)
+        return;
+    const bool threePhase = gSteadyState.ThreePhase != 0;
+    mEut->ShowPhaseDisplays(threePhase);
+    SetModeLabels();
+    mEut->Host().limitsFile = LimitsFilePath();
+    mEut->LoadDistortionLimits(gSteadyState.DcMode == 1 ? 0 : threePhase ? 2 : 1);
+}
+
+// The power factor furthest from unity is judged, against the lagging limit when phase A's
+// fundamental current lags (angle 0 or more) and the leading one otherwise.
+void frmB787_Tables::JudgePowerFactor(bool allPhases)
+{
+    QLineEdit *lead = mEut->txtPFLeadLimit, *lag = mEut->txtPFLagLimit, *result = mEut->txtPFResult;
+    if (gSteadyState.DcMode == 1) {
+        for (QLineEdit *box : {lead, lag, result})
+            box->setText(QStringLiteral("n/a"));
+        SetBoxColour(result, ButtonFace());
+        return;
+    }
+    const float f = gSteadyState.Frequency;
+    lead->setText(FormatLocaleNumber(B787PfLeadLimit(f), QStringLiteral("0.00")));
+    lag->setText(FormatLocaleNumber(B787PfLagLimit(f), QStringLiteral("0.00")));
+    float held = ParseSingle(mEut->txtPowerFactor[0]->text());
+    if (allPhases)
+        for (int p = 1; p < 3; ++p) {
+            const float pf = ParseSingle(mEut->txtPowerFactor[size_t(p)]->text());
+            if (std::fabs(pf) < std::fabs(held))
+                held = pf;
+        }
+    const float limit = FundamentalCurrentPhase(0) >= 0 ? B787PfLagLimit(f) : B787PfLeadLimit(f);
+    const bool pass = held >= limit;
+    result->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+    SetBoxColour(result, pass ? ButtonFace() : EutFailColour());
+}
+
+float frmB787_Tables::FundamentalCurrentPhase(int phase)
+{
+    if (gInterfaceType == IF_SIMULATION)
+        return 30;
+    const QString reply = QuerySource(
+        0, QStringLiteral("inst:nsel %1;:fetc:curr:harm:phas? 1").arg(phase + 1), 2);
+    float angle = static_cast<float>(LeadingNumber(reply));
+    if (angle > 180)
+        angle -= 360;
+    return angle;
+}
+
+void frmB787_Tables::AcquireMeasData(int threePhase)
+{
+    mEut->AcquireMeasData(threePhase != 0);
+}
+
+void frmB787_Tables::cmdUpdateMeas_Click()
+{
+    QPointer<frmB787_Tables> alive(this);
+    mEut->cmdUpdateMeas->setEnabled(false);
+    cmdAutoAcquire->setEnabled(false);
+    AcquireMeasData(gSteadyState.ThreePhase);
+    if (!alive)
+        return;
+    mEut->cmdUpdateMeas->setEnabled(true);
+    cmdAutoAcquire->setEnabled(true);
+}
+
+void frmB787_Tables::cmdAutoAcquire_Click()
+{
+    QPointer<frmB787_Tables> alive(this);
+    const bool link = gInterfaceType != IF_SIMULATION;
+    cmdAutoAcquire->setEnabled(false);
+    mEut->cmdUpdateMeas->setEnabled(false);
+    cmdMeasAbort->setEnabled(true);
+    State().MeasAbortRequested = false;
+    const int remembered = cmbTestFrequency->currentIndex();
+
+    // Only the variable-frequency groups are measured across the band.
+    const int group = SelectedPowerGroup();
+    if (group == 0 || group == 1) {
+        const int last = cmbTestFrequency->count() - 1;
+        for (int i = 1; i <= last; ++i) {
+            cmbTestFrequency->setCurrentIndex(i);
+            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i)
+                          + QStringLiteral(", please wait..."));
+            // The EUT settles at its new frequency; Abort Meas. is heard meanwhile.
+            const int settle = link ? 2 : 5;
+            for (int s = 0; s < settle; ++s) {
+                WaitSeconds(1);
+                QCoreApplication::processEvents();
+                if (!alive)
+                    return;
+                if (State().MeasAbortRequested) {
+                    i = last + 1;
+                    break;
+                }
+            }
+            AcquireMeasData(gSteadyState.ThreePhase);
+            if (!alive)
+                return;
+        }
+    } else {
+        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered)
+                      + QStringLiteral(", please wait..."));
+        AcquireMeasData(gSteadyState.ThreePhase);
+        if (!alive)
+            return;
+    }
+
+    // Back to the entry chosen before; its frequency is programmed again when it changes.
+    cmbTestFrequency->setCurrentIndex(remembered);
+    ShowStatusNow(QStringLiteral("Data acquisition completed."));
+    cmdMeasAbort->setEnabled(false);
+    cmdAutoAcquire->setEnabled(true);
+    mEut->cmdUpdateMeas->setEnabled(true);
+    State().MeasAbortRequested = false;
+}
+
+void frmB787_Tables::cmdDispSettings_Click(int tab)
+{
+    if (tab == 1) {
+        frmMeasGraphSetup dialog(this);
+        dialog.exec();
+        mEut->RedrawWaveforms(gSteadyState.ThreePhase != 0);
+    } else if (tab == 2) {
+        frmSetup dialog(this);
+        dialog.exec();
+        const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
+        for (int p = 0; p < phases; ++p)
+            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
+    }
+}

@@ -1,0 +1,65 @@
+// "Boeing 787B3-0147 Test Tables": the test-table window for revisions A to C of the Boeing
+// power-quality tables (and user libraries), on the shared test-table engine, with its EUT
+// measurement page. Revision-dependent power-group captions and codes live here.
+#pragma once
+
+#include "tables/TableStandard.h"
+#include "tables/TestTableWindow.h"
+
+class EutPanel;
+class QPushButton;
+
+// The standard's libraries, file names, power groups and test frequencies.
+const TableStandard &B787TableStandard();
+
+// The structure-table code of a power group for a revision (0 A, 1 B, 2 C and user libraries);
+// empty outside 0 to 9.
+QString B787PowerGroupCode(int group, int revision);
+// The power-factor limits of a fundamental frequency in hertz.
+float B787PfLeadLimit(float frequency);
+float B787PfLagLimit(float frequency);
+// The largest acceptable spread between the phases' apparent powers in VA.
+float B787VaUnbalanceLimit(float totalVa);
+// The distortion-limit group of an acquisition: 0 DC, 1 single-phase, 2 three-phase up to
+// 5000 VA in total, 3 above.
+int B787LimitGroup(bool dc, bool threePhase, float totalVa);
+
+class frmB787_Tables : public TestTableWindow {
+    Q_OBJECT
+public:
+    explicit frmB787_Tables(QWidget *parent = nullptr);
+
+    EutPanel *MeasurementPanel() const { return mEut; }
+    // The library list's index, at most 2.
+    int Revision() const;
+    QString PowerGroupCode(int group) const { return B787PowerGroupCode(group, Revision()); }
+
+    // "MeasData_B787_" + the test frequency's name + ".txt".
+    static QString MeasFileName(int index);
+    // The distortion limits file of the selected test library.
+    QString LimitsFilePath() const;
+
+    QString GroupLabel() const override;
+    QString StructureTableCode(int group) const override;
+
+protected:
+    QString WaveformListFile() const override;
+    void LibraryChosen(bool changed) override;
+    void AcquireMeasData(int threePhase) override;
+    void ActivateMeasurements() override;
+
+private:
+    void BuildMeasurementControls();
+    void cmdUpdateMeas_Click();
+    void cmdAutoAcquire_Click();
+    void cmdDispSettings_Click(int tab);
+    void ShowStatusNow(const QString &text);
+    void SetModeLabels();
+    void JudgePowerFactor(bool allPhases);
+    // The angle in degrees (-180 to 180) of a phase's fundamental current; 30 without a link.
+    static float FundamentalCurrentPhase(int phase);
+
+    EutPanel *mEut = nullptr;
+    QPushButton *cmdAutoAcquire = nullptr;
+    QPushButton *cmdMeasAbort = nullptr;
+};
