@@ -214,7 +214,7 @@ int CheckFrequencyRange(const SpreadGrid &grid)
 // ---------------------------------------------------------------------------------------------
 
 bool BuildGroupProgram(const SpreadGrid &grid, int first, int last, int phases, bool dcMode, bool listTrigger,
-                       int trigColumn, GroupProgram &program, QString &error)
+                       int trigColumn, GroupProgram &program, QString &error, const ListRunStyle &style)
 {
     program = GroupProgram{};
     const int n = last - first + 1;
@@ -226,7 +226,7 @@ bool BuildGroupProgram(const SpreadGrid &grid, int first, int last, int phases, 
     QStringList freqs, freqSlews, dwells, trigs;
     QList<QStringList> volts(phases), voltSlews(phases), shapes(phases);
     for (int r = first; r <= last; ++r) {
-        freqs << FormatNumber(ParseSingle(grid.Text(1, r)), QStringLiteral("##0.0"));
+        freqs << FormatNumber(ParseSingle(grid.Text(1, r)), style.frequencyMask);
         freqSlews << SlewText(grid.Text(2, r));
         for (int p = 1; p <= phases; ++p) {
             volts[p - 1] << Volts(ParseSingle(grid.Text(3 * p, r)));
@@ -279,18 +279,20 @@ QStringList PhaseAngleCommands(const SpreadGrid &grid, int row)
     return c;
 }
 
-QStringList ListModeCommands(bool dcMode, bool threePhase)
+QStringList ListModeCommands(bool dcMode, bool threePhase, const ListRunStyle &style)
 {
-    return {dcMode ? QStringLiteral("freq:mode fix;:freq:slew:mode fix") : QStringLiteral("freq:mode list;:freq:slew:mode list"),
-            threePhase ? QStringLiteral("inst:coup all") : QStringLiteral("inst:coup none;:inst:nsel 1"),
-            QStringLiteral("volt:mode list;:volt:slew:mode list"),
-            dcMode ? QStringLiteral("func:mode fix") : QStringLiteral("func:mode list")};
+    QStringList c{dcMode ? QStringLiteral("freq:mode fix;:freq:slew:mode fix") : QStringLiteral("freq:mode list;:freq:slew:mode list"),
+                  threePhase ? QStringLiteral("inst:coup all") : QStringLiteral("inst:coup none;:inst:nsel 1"),
+                  QStringLiteral("volt:mode list;:volt:slew:mode list")};
+    if (!style.funcModeNeedsAdv || gOptions[OPT_ADV] == 1)
+        c << (dcMode ? QStringLiteral("func:mode fix") : QStringLiteral("func:mode list"));
+    return c;
 }
 
-QStringList ListTriggerCommands(bool dcMode, bool listTrigger, float syncAngle, int count)
+QStringList ListTriggerCommands(bool dcMode, bool listTrigger, float syncAngle, int count, const ListRunStyle &style)
 {
     return {QStringLiteral("trig:tran:source imm;:list:step auto;:list:coun ") + QString::number(count),
-            QStringLiteral("trig:coun none"), QStringLiteral("outp:ttlt:mode trig;:outp:ttlt 1"),
+            QStringLiteral("trig:coun ") + style.triggerCount, QStringLiteral("outp:ttlt:mode trig;:outp:ttlt 1"),
             listTrigger ? QStringLiteral("outp:ttlt:sour list") : QStringLiteral("outp:ttlt:sour bot"),
             dcMode ? QStringLiteral(":init:cont 0;:trig:sync:sour imm")
                    : QStringLiteral(":init:cont 0;:trig:sync:phas ") + FormatNumber(syncAngle, QStringLiteral("##0.0"))
@@ -323,11 +325,11 @@ QStringList RevertCommands()
     return c;
 }
 
-QStringList ResetListCommands()
+QStringList ResetListCommands(const ListRunStyle &style)
 {
     QStringList c{QStringLiteral("inst:coup all"), QStringLiteral("list:volt 0;:list:volt:slew max")};
     if (!DcMode())
-        c << QStringLiteral("list:freq ") + FormatNumber(gSteadyState.Frequency, QStringLiteral("##0.0"))
+        c << QStringLiteral("list:freq ") + FormatNumber(gSteadyState.Frequency, style.frequencyMask)
                  + QStringLiteral(";:list:freq:slew max")
           << QStringLiteral("list:shap sin");
     c << QStringLiteral("list:ttlt 0;:list:rep 0");

@@ -57,6 +57,14 @@ int CheckVoltageRange(const SpreadGrid &grid);
 int CheckFrequencyRange(const SpreadGrid &grid);
 
 // ----- List commands -----------------------------------------------------------------------------
+// Where a standard's list commands differ from the engine's first window.
+struct ListRunStyle {
+    QString frequencyMask = QStringLiteral("##0.0");   // the points of "list:freq" (and the reset list)
+    QString triggerCount = QStringLiteral("none");     // "trig:coun " and this
+    QString initCommand = QStringLiteral(":init:seq1"); // starts a downloaded list
+    bool funcModeNeedsAdv = false;                     // "func:mode" only with the advanced-features option
+};
+
 struct GroupProgram {
     QStringList commands;   // the list download, in order
     double dwellSum = 0;    // seconds of one pass
@@ -66,16 +74,16 @@ struct GroupProgram {
 // phase's voltage, slew and shape lists, dwells and count, and the trigger output (trigColumn's
 // values when listTrigger, else none). False with error for a group larger than the lists.
 bool BuildGroupProgram(const SpreadGrid &grid, int first, int last, int phases, bool dcMode, bool listTrigger,
-                       int trigColumn, GroupProgram &program, QString &error);
+                       int trigColumn, GroupProgram &program, QString &error, const ListRunStyle &style = {});
 // The phase B and C angles of a group's first row ("PhsB", "PhsC" columns).
 QStringList PhaseAngleCommands(const SpreadGrid &grid, int row);
 // Frequency, voltage and waveform under list control.
-QStringList ListModeCommands(bool dcMode, bool threePhase);
+QStringList ListModeCommands(bool dcMode, bool threePhase, const ListRunStyle &style = {});
 // Transient trigger, list count, trigger output and phase synchronisation.
-QStringList ListTriggerCommands(bool dcMode, bool listTrigger, float syncAngle, int count);
+QStringList ListTriggerCommands(bool dcMode, bool listTrigger, float syncAngle, int count, const ListRunStyle &style = {});
 // Back to the programmed steady state (gSteadyState) after an abort.
 QStringList RevertCommands();
 // A neutral one-point list (before the error check).
-QStringList ResetListCommands();
+QStringList ResetListCommands(const ListRunStyle &style = {});
 // Frequency, voltage and waveform back to fixed mode.
 QStringList FixedModeCommands();

@@ -58,4 +58,5 @@ struct TableStandard {
     bool groupLoadsFirstTest = false;    // a newly taken group (and the load) acts as a click on its first test
     bool refusedGroupKeepsFrequency = false; // a refused group leaves the test frequency alone
     TableFileStyle fileStyle;            // key numbering and cell formats of its table files
+    ListRunStyle runStyle;               // masks and commands of its list runs
 };

@@ -269,8 +269,8 @@ void TestTableWindow::RunTest()
     if (!errors.isEmpty())
         MsgBox(errors, vbExclamation);
     const int threePhase = gSteadyState.ThreePhase;
-    SendAll(ListModeCommands(DcMode(), threePhase != 0));
-    SendAll(ListTriggerCommands(DcMode(), optFuncStrobe->isChecked(), 0.0f, 1));
+    SendAll(ListModeCommands(DcMode(), threePhase != 0, mStd.runStyle));
+    SendAll(ListTriggerCommands(DcMode(), optFuncStrobe->isChecked(), 0.0f, 1, mStd.runStyle));
 
     if (optExecutionControl[0]->isChecked()) {
         const int n = grdSettings->MaxRows();
@@ -340,7 +340,7 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
     GroupProgram program;
     QString error;
     if (!BuildGroupProgram(*grdSettings, startRow, endRow, threePhase != 0 ? 3 : 1, DcMode(),
-                           optFuncStrobe->isChecked(), mState.TrigColumn, program, error)) {
+                           optFuncStrobe->isChecked(), mState.TrigColumn, program, error, mStd.runStyle)) {
         MsgBox(error + QStringLiteral("\r\nExecution step aborted."), vbCritical);
         return;
     }
@@ -355,7 +355,7 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
             return;
         if (mState.AbortRequested)
             return;
-        SendCommand(0, QStringLiteral(":init:seq1"));
+        SendCommand(0, mStd.runStyle.initCommand);
         const QString errors = ReadErrorQueue();
         if (!errors.isEmpty()) {
             MsgBox(errors + QStringLiteral("\r\nExecution step aborted."), vbCritical);
@@ -493,7 +493,7 @@ void TestTableWindow::AbortAndRevert()
 
 void TestTableWindow::ResetSourceList()
 {
-    SendAll(ResetListCommands());
+    SendAll(ResetListCommands(mStd.runStyle));
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
         MsgBox(errors, vbExclamation);

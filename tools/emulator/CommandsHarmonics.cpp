@@ -10,6 +10,7 @@
 // current lags by the load's power-factor angle). Profile key harm.content: a comma list of
 // "n:percent:degrees" entries, harmonic n at percent of the fundamental and that phase angle,
 // the same for voltage and current (default none: a clean sine); n 0 is a DC part.
+#include <cmath>
 #include <QtMath>
 
 #include "Instrument.h"
@@ -87,6 +88,16 @@ void FetchPhases(Call &c, Quantity quantity)
     c.reply(Joined(phases, 2));
 }
 
+// The phase angle of one harmonic of the present reading, 0 to 360 degrees as the meter shows it.
+void FetchHarmonicPhase(Call &c, Quantity quantity)
+{
+    int n = 0;
+    if (!c.integer(0, n, 0, kHarmonics - 1))
+        return;
+    const double angle = std::fmod(Measure(c, quantity).phases[n] + 360.0, 360.0);
+    c.reply(QString::number(angle, 'f', 2));
+}
+
 void Distortion(Call &c, Quantity quantity)
 {
     const Spectrum s = Measure(c, quantity);
@@ -103,6 +114,7 @@ const CommandArea harmonicCommands(KIND_SOURCE, {
     {"FETCh:ARRay:VOLTage:HARMonic[:AMPLitude]?", 0, 0, [](Call &c) { FetchSpectrum(c, VOLTAGE); }},
     {"FETCh:ARRay:VOLTage:HARMonic:PHASe?", 0, 0, [](Call &c) { FetchPhases(c, VOLTAGE); }},
     {"FETCh:ARRay:CURRent:HARMonic:PHASe?", 0, 0, [](Call &c) { FetchPhases(c, CURRENT); }},
+    {"FETCh:CURRent:HARMonic:PHASe?", 1, 1, [](Call &c) { FetchHarmonicPhase(c, CURRENT); }},
     {"MEASure:VOLTage:HARMonic:THD?", 0, 0, [](Call &c) { Distortion(c, VOLTAGE); }},
     {"MEASure:CURRent:HARMonic:THD?", 0, 0, [](Call &c) { Distortion(c, CURRENT); }},
 });

@@ -109,6 +109,10 @@ const TableStandard &MakeStandard()
         t.loadMatchesFrequency = true;
         t.fileStyle.numberAfterWord = true;
         t.fileStyle.freqTwoDecimals = true;
+        t.runStyle.frequencyMask = QStringLiteral("##0.00");
+        t.runStyle.triggerCount = QStringLiteral("all");
+        t.runStyle.initCommand = QStringLiteral(":init");
+        t.runStyle.funcModeNeedsAdv = true;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group DC Type 1 has been\r\n"
                                              "selected since previously selected group\r\n"
@@ -177,6 +181,9 @@ int B787LimitGroup(bool dc, bool threePhase, float totalVa)
 frmB787_Tables::frmB787_Tables(QWidget *parent) : TestTableWindow(B787TableStandard(), DeferredLoad{}, parent)
 {
     BuildMeasurementControls();
+    // The engineer never picks a DC group: the window chooses one itself in DC mode.
+    for (int g = kFirstDcGroup; g < kGroupCount; ++g)
+        optTestTable[size_t(g)]->setEnabled(false);
     // The load names files and captions by the library's revision, which this class decides.
     LoadForm();
     mEut->InitialiseDisplays();

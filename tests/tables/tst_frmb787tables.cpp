@@ -1,0 +1,554 @@
+// The Boeing 787 test-table window as the engineer uses it: opened from the main menu, its
+// revisions and user libraries, power-group captions and structure tables that follow the
+// revision, the test frequency the load picks from the source, a sequence edited and saved with
+// its own key names, and runs on emulated single- and three-phase sources (and in DC mode) with
+// their exact list commands, abort and revert, and a dropped link.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "../link/SourceTestLink.h"
+#include "../shell/MainFormFixture.h"
+#include "TableTestSource.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/FileDialogs.h"
+#include "platform/IniFile.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "shell/Globals.h"
+#include "shell/MenuWindows.h"
+#include "tables/StepList.h"
+#include "tables/b787/frmB787_Tables.h"
+#include "support/DialogTest.h"
+#include "support/GridTest.h"
+#include "support/ListChoice.h"
+#include "support/MenuClick.h"
+#include "support/ProgramWindows.h"
+
+namespace {
+
+const QString kRevA = QStringLiteral("B787_RevA");
+const QString kRevB = QStringLiteral("B787_RevB");
+const QString kUserList = QStringLiteral("B787UserTestLibraries.txt");
+
+void WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+} // namespace
+
+using namespace tabletest;
+
+class TestFrmB787Tables : public QObject {
+    Q_OBJECT
+    QPointer<frmB787_Tables> form;
+    std::unique_ptr<Emulator> emu;
+
+    void Open()
+    {
+        form = new frmB787_Tables;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();   // the first activation
+    }
+
+    // An emulated source over the LAN, its traffic log empty.
+    void Connect(const QString &kind, const QStringList &more = {})
+    {
+        QStringList args{"--options", "ADV,B787", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
+                         "--set", "limit.freq.max=1000", "--firmware", "REV1.31"};
+        if (kind == "three")
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        if (kind == "split")
+            args << "--set" << "phase.count=2" << "--phase-mode" << "2";
+        args << more;
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        ClearTraffic();
+    }
+
+    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
+    void ClearTraffic()
+    {
+        Traffic();
+        emu->clearTraffic();
+    }
+    SpreadGrid *Steps() { return Child<SpreadGrid>(form, "grdSettings"); }
+    SpreadGrid *Tests() { return Child<SpreadGrid>(form, "grdTestNumbers"); }
+    QComboBox *Libraries() { return Child<QComboBox>(form, "cmbAirFrame"); }
+    QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
+    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
+    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
+    QString Text(const char *name) { return Child<QLineEdit>(form, QLatin1String(name))->text(); }
+    QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
+    QString SourceErrors() { return emu->ask("source", "syst:err?"); }
+    void ClickTestRow(int row)
+    {
+        Tab(0);
+        QTest::mouseClick(Tests()->viewport(), Qt::LeftButton, {}, CellCentre(*Tests(), 1, row));
+    }
+    void ClickMenu(const QString &name) { ClickWindowMenuEntry(form.data(), name); }
+    void Start() { ClickControl(form, "cmdStart"); }
+    void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
+    void ReadyToRun()
+    {
+        ClickTestRow(1);
+        Tab(1);
+        if (gSteadyState.OutputOn == 0)
+            ClickControl(form, "cmdOutputOn");
+        ClearTraffic();
+    }
+
+private slots:
+    void init()
+    {
+        ResetSourceTestLinks();
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        FileDialogSeam::reset();
+        FileDialogSeam::setActive(true);
+        gWaitTimeScale = 0.02;
+        gReportFormat = 0;
+        gTestFormState = {};
+        gTestFormState[TF_B787].LibraryIndex = 1;
+        UseSource(false);
+        InstallLibrary(kRevA);
+        InstallLibrary(kRevB);
+    }
+
+    void cleanup()
+    {
+        DeleteProgramWindows();
+        emu.reset();
+        ResetSourceTestLinks();
+        QDir(ProgramFile(kRevA)).removeRecursively();
+        QDir(ProgramFile(kRevB)).removeRecursively();
+        QFile::remove(ProgramFile(kUserList));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The window, libraries and power groups
+    // -----------------------------------------------------------------------------------------
+
+    void opensFromMainMenuAndCloses()
+    {
+        MainFormFixture f;
+        f.Start();
+        UseSource(false);
+        gOptions[OPT_B787] = 1;
+        gTestFormState[TF_B787].LibraryIndex = 1;
+        f.Rebuild();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuAB787Tables"), "mnuAB787Tables");
+        form = qobject_cast<frmB787_Tables *>(FindOpenWindow("frmB787_Tables"));
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Boeing 787B3-0147 Test Tables"));
+        QCOMPARE(gTestFormState[TF_B787].Open, 1);
+        QCOMPARE(Libraries()->currentText(), kRevB);
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("115 VAC variable frequency"));
+        QCOMPARE(Tests()->Text(3, 1), QStringLiteral("Steady-state voltage"));
+        // The first test's sequence is in the step grid.
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Voltage surge, 115 V variable frequency"));
+        QCOMPARE(Steps()->MaxRows(), 3);
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("B787B, 115VAC"));
+        QCOMPARE(Group(9)->text(), QStringLiteral("DC Type 6: \u00B1 130 Vdc"));
+        QCOMPARE(Group(1)->text(), QStringLiteral("AC: 235V / 360 - 800 Hz VF"));
+        for (int g = 4; g <= 9; ++g)
+            QVERIFY(!Group(g)->isEnabled());
+        QVERIFY(Group(2)->isEnabled() && Group(3)->isEnabled());
+        QStringList freqs;
+        for (int i = 0; i < Freqs()->count(); ++i)
+            freqs << Freqs()->itemText(i);
+        QCOMPARE(freqs, (QStringList{"DC", "360_Hz", "400_Hz", "440_Hz", "480_Hz", "520_Hz", "560_Hz", "600_Hz",
+                                     "640_Hz", "680_Hz", "720_Hz", "760_Hz", "800_Hz"}));
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
+        QVERIFY(Freqs()->isEnabled());
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        // Closing stores the library and clears the open flag.
+        ChooseListEntry(Libraries(), 0);
+        form->close();
+        QCOMPARE(gTestFormState[TF_B787].Open, 0);
+        QCOMPARE(gTestFormState[TF_B787].LibraryIndex, 0);
+        QTRY_VERIFY(!form);
+        f.Stop();
+    }
+
+    void testLibraries_data()
+    {
+        QTest::addColumn<QByteArray>("listFile");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("no user list") << QByteArray() << 2 << QStringList{} << "B787_RevC";
+        QTest::newRow("two names on a line, one quoted")
+            << QByteArray("MyLib,\"Lab Two\"\r\n") << 4 << QStringList{"MyLib", "Lab Two"} << "Lab Two";
+        QTest::newRow("saved index beyond the list") << QByteArray("MyLib\r\n") << 5 << QStringList{"MyLib"} << "B787_RevA";
+    }
+    void testLibraries()
+    {
+        QFETCH(QByteArray, listFile);
+        QFETCH(int, saved);
+        QFETCH(QStringList, users);
+        QFETCH(QString, selected);
+        if (!listFile.isEmpty())
+            WriteFile(ProgramFile(kUserList), listFile);
+        gTestFormState[TF_B787].LibraryIndex = saved;
+        Open();
+        QStringList shown;
+        for (int i = 0; i < Libraries()->count(); ++i)
+            shown << Libraries()->itemText(i);
+        QCOMPARE(shown, QStringList({"B787_RevA", "B787_RevB", "B787_RevC"}) + users);
+        QCOMPARE(Libraries()->currentText(), selected);
+        QCOMPARE(form->State().LibraryFolder, "\\" + selected + "\\");
+        // A user library counts as revision C.
+        QCOMPARE(form->Revision(), std::min(Libraries()->currentIndex(), 2));
+    }
+
+    // Revision A names group 1 230 V and lacks the ground-handling groups; B names it 235 V.
+    void revisionCaptionsAndCodes()
+    {
+        Open();
+        ChooseListEntry(Libraries(), 0);
+        QCOMPARE(Group(1)->text(), QStringLiteral("AC: 230V / 360 - 800 Hz VF"));
+        QCOMPARE(Group(5)->text(), QStringLiteral("DC Type 2: 24 Vdc"));
+        QVERIFY(!Group(2)->isEnabled() && !Group(3)->isEnabled() && !Group(9)->isEnabled());
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("Rev A 115 VAC"));
+        ClickControl(form, "optTestTable_1");
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("Rev A 230 VAC"));
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("B787A, 230VAC"));
+        // A new group loads its first test.
+        QCOMPARE(Steps()->MaxRows(), 3);
+
+        ChooseListEntry(Libraries(), 1);
+        QCOMPARE(Group(1)->text(), QStringLiteral("AC: 235V / 360 - 800 Hz VF"));
+        QCOMPARE(Group(6)->text(), QStringLiteral("DC Type 3: 28 Vdc"));
+        QVERIFY(Group(2)->isEnabled() && Group(3)->isEnabled());
+        QVERIFY(!Group(9)->isEnabled());
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("235 VAC variable frequency"));
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("B787B, 235VAC"));
+        ClickControl(form, "optTestTable_2");
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("B787B, GHE115VAC"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+        QCOMPARE(B787PowerGroupCode(1, 0), QStringLiteral("230VAC"));
+        QCOMPARE(B787PowerGroupCode(1, 2), QStringLiteral("235VAC"));
+        QCOMPARE(B787PowerGroupCode(9, 1), QStringLiteral("TYPE6DC"));
+        QCOMPARE(B787PowerGroupCode(10, 1), QString());
+    }
+
+    // The load picks the entry of the source's frequency and programs it; DC picks group 4.
+    void frequencyAtLoad_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dc");
+        QTest::addColumn<float>("frequency");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("60 Hz") << "single" << false << 60.0f << "360_Hz" << "freq 360.0";
+        QTest::newRow("405 Hz") << "split" << false << 405.0f << "400_Hz" << "freq 400.0";
+        QTest::newRow("900 Hz") << "three" << false << 900.0f << "800_Hz" << "freq 800.0";
+        QTest::newRow("DC") << "single" << true << 400.0f << "DC" << "";
+    }
+    void frequencyAtLoad()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, dc);
+        QFETCH(float, frequency);
+        QFETCH(QString, entry);
+        QFETCH(QString, sent);
+        UseSource(kind != "single", dc);
+        Connect(kind);
+        gSteadyState.Frequency = frequency;
+        gSteadyState.DcMode = dc ? 1 : 0;
+        Open();
+        QCOMPARE(Freqs()->currentText(), entry);
+        QCOMPARE(Freqs()->isEnabled(), !dc);
+        const QStringList c = Commands(Traffic());
+        QStringList freqCommands;
+        for (const QString &cmd : c)
+            if (cmd.startsWith("freq "))
+                freqCommands << cmd;
+        QCOMPARE(freqCommands, sent.isEmpty() ? QStringList{} : QStringList{sent});
+        if (dc) {
+            QVERIFY(Group(4)->isChecked());
+            QCOMPARE(form->State().PowerGroup, 4);
+            QCOMPARE(Label("lblTableHeader"), QStringLiteral("DC Type 1, 28 VDC"));
+            QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("DC surge, 28 V"));
+        } else {
+            QVERIFY(Group(0)->isChecked());
+        }
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+    }
+
+    void modeChangeWhileAway_data()
+    {
+        QTest::addColumn<bool>("toDc");
+        QTest::addColumn<int>("group");
+        QTest::newRow("AC to DC") << true << 4;
+        QTest::newRow("DC to AC") << false << 0;
+    }
+    void modeChangeWhileAway()
+    {
+        QFETCH(bool, toDc);
+        QFETCH(int, group);
+        UseSource(false, !toDc);
+        Open();
+        if (toDc)
+            ClickControl(form, "optTestTable_1");
+        gSteadyState.DcMode = toDc ? 1 : 0;
+        auto other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_VERIFY(Group(group)->isChecked());
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith(toDc ? "WARNING: Power source mode has been changed\r\nto DC mode."
+                                                         : "WARNING: Power source mode has been changed\r\nto AC or AC+DC mode."));
+        QCOMPARE(Freqs()->currentText(), toDc ? QStringLiteral("DC") : QStringLiteral("400_Hz"));
+        QCOMPARE(Freqs()->isEnabled(), !toDc);
+        QCOMPARE(Child<QLabel>(form, "lblVoltRMS")->text(), toDc ? QStringLiteral("Volt DC (V):") : QStringLiteral("Volt RMS (V):"));
+        QCOMPARE(Child<QLabel>(form, "lblUnBal")->text(),
+                 toDc ? QStringLiteral("Total W         ") : QStringLiteral("Total VA                Unbal."));
+    }
+
+    void frequencyChoice()
+    {
+        Connect("single");
+        Open();
+        Tab(2);
+        ChooseListEntry(Freqs(), 3);
+        QCOMPARE(gSteadyState.Frequency, 440.0f);
+        QVERIFY(Commands(Traffic()).contains("freq 440.0"));
+        // Choosing the group already chosen sends nothing.
+        ClearTraffic();
+        Tab(0);
+        ClickControl(form, "optTestTable_0");
+        QVERIFY(Commands(Traffic()).isEmpty());
+        // Another AC group goes back to 400 Hz, and the list stays open.
+        ClickControl(form, "optTestTable_1");
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
+        QVERIFY(Freqs()->isEnabled());
+        QVERIFY(Commands(Traffic()).contains("freq 400.0"));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Sequences
+    // -----------------------------------------------------------------------------------------
+
+    void editSaveAndReopen()
+    {
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        QCOMPARE(Steps()->Text(1, 1), FormatLocaleNumber(400, "#0.00"));
+        TypeIntoCell(*Steps(), 15, 1, "0");   // the Trig column is no change
+        QVERIFY(!form->State().GridChanged);
+        TypeIntoCell(*Steps(), 3, 2, "120.5");
+        TypeIntoCell(*Steps(), 1, 2, "400.26");
+        QVERIFY(form->State().GridChanged);
+
+        const QString path = ProgramFile(kRevB + "/MY_TEST");
+        FileDialogSeam::answers().enqueue(path);
+        ClickMenu("mnuFSAs");
+        QVERIFY(!form->State().GridChanged);
+        const QString file = path + ".ini";
+        QCOMPARE(ReadIniString(file, "Dimensions", "NoRows", ""), QStringLiteral("3"));
+        QCOMPARE(ReadIniString(file, "GridData", "Header1", ""), QStringLiteral("Freq"));
+        QCOMPARE(ReadIniString(file, "RowData2", "Volt_A", ""), QStringLiteral("120.5"));
+        QCOMPARE(ReadIniString(file, "RowData2", "Freq", ""), QStringLiteral("400.3"));
+        QCOMPARE(ReadIniString(file, "RowData2", "VA_Slew", ""), QStringLiteral("2.000"));
+        QCOMPARE(ReadIniString(file, "2RowData", "Volt_A", "none"), QStringLiteral("none"));
+
+        ClickTestRow(2);
+        QCOMPARE(Steps()->MaxCols(), 1);
+        FileDialogSeam::answers().enqueue(file);
+        ClickMenu("mnuFOpen");
+        QCOMPARE(Steps()->MaxRows(), 3);
+        QCOMPARE(Steps()->Text(3, 2), FormatLocaleNumber(120.5, "#0.0"));
+        QCOMPARE(Steps()->Text(1, 2), FormatLocaleNumber(400.3, "#0.00"));
+        QCOMPARE(form->State().SequenceFilePath, file);
+
+        // Closing with edits asks; No closes.
+        Tab(1);
+        TypeIntoCell(*Steps(), 3, 1, "110");
+        MsgBoxSeam::answers().enqueue(vbNo);
+        form->close();
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("You made changes to the test parameters."));
+        QTRY_VERIFY(!form);
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Runs
+    // -----------------------------------------------------------------------------------------
+
+    void runOnSource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("download");
+        const QStringList trig{"trig:tran:source imm;:list:step auto;:list:coun 1", "trig:coun all",
+                               "outp:ttlt:mode trig;:outp:ttlt 1", "outp:ttlt:sour bot",
+                               ":init:cont 0;:trig:sync:phas 0.0;:trig:sync:sour phas"};
+        // Without the advanced-features option the waveform mode is left alone.
+        auto modes = [](const QString &coupling) {
+            return QStringList{"freq:mode list;:freq:slew:mode list", coupling, "volt:mode list;:volt:slew:mode list"};
+        };
+        auto phase = [](int n, const QString &volts, const QString &slews, const QString &shapes) {
+            return QStringList{n == 1 ? "inst:coup none;:inst:nsel 1" : QStringLiteral("inst:nsel %1").arg(n),
+                               "list:volt " + volts + ";:list:volt:slew " + slews, "list:shap " + shapes};
+        };
+        const QStringList end1{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", ":init"};
+        const QStringList end2{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", ":init"};
+        // Rows 1 and 2 are linked; row 2's slew of 2 and its square wave go as typed.
+        QStringList single = modes("inst:coup none;:inst:nsel 1") + trig;
+        single << "list:freq 400.00,440.00;:list:freq:slew max,max";
+        single += phase(1, "115.0,130.0", "max,2.0000", "sin,squ") + end1;
+        single << "list:freq 400.00;:list:freq:slew max";
+        single += phase(1, "115.0", "max", "sin") + end2;
+        QTest::newRow("single-phase") << "single" << single;
+
+        QStringList three = modes("inst:coup all") + trig;
+        three << "inst:nsel 2;:phas 240.0" << "inst:nsel 3;:phas 120.0";
+        three << "list:freq 400.00,440.00;:list:freq:slew max,max";
+        three += phase(1, "115.0,130.0", "max,2.0000", "sin,squ") + phase(2, "115.0,130.0", "max,max", "sin,sin")
+            + phase(3, "115.0,130.0", "max,max", "sin,sin") + end1;
+        three << "list:freq 400.00;:list:freq:slew max";
+        three += phase(1, "115.0", "max", "sin") + phase(2, "115.0", "max", "sin") + phase(3, "115.0", "max", "sin")
+            + end2;
+        QTest::newRow("three-phase") << "three" << three;
+    }
+    void runOnSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, download);
+        UseSource(kind != "single");
+        Connect(kind);
+        QCOMPARE(gOptions[OPT_ADV], 0);
+        Open();
+        ReadyToRun();
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList sent = Commands(Traffic());
+        sent.removeAll("abort");
+        QVERIFY2(sent == download, qPrintable(sent.join('|')));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!Child<QPushButton>(form, "cmdAbort")->isEnabled());
+        QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+    }
+
+    void runInDcMode()
+    {
+        UseSource(false, true);
+        Connect("single");
+        gOptions[OPT_ADV] = 1;
+        emu->ask("source", "*cls");
+        Open();
+        QVERIFY(Group(4)->isChecked());
+        QVERIFY(Steps()->ColHidden(1) && Steps()->ColHidden(2));
+        ReadyToRun();
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        const QStringList c = Commands(Traffic());
+        QVERIFY(c.contains("freq:mode fix;:freq:slew:mode fix"));
+        QVERIFY(c.contains("func:mode fix"));
+        QVERIFY(c.contains(":init:cont 0;:trig:sync:sour imm"));
+        QVERIFY(c.contains("list:volt 28.0;:list:volt:slew max"));
+        QVERIFY(c.contains("list:volt 32.0;:list:volt:slew max"));
+        for (const QString &cmd : c)
+            QVERIFY2(!cmd.startsWith("list:freq") && !cmd.startsWith("list:shap"), qPrintable(cmd));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    void abortRestoresSource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("revert");
+        QTest::newRow("single-phase") << "single"
+                                      << QStringList{"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"};
+        QTest::newRow("three-phase") << "three"
+                                     << QStringList{"abort", "inst:coup none;:inst:nsel 1;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                                    "inst:nsel 2;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                                    "inst:nsel 3;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                                    "freq:mode fix;:freq 400.00"};
+    }
+    void abortRestoresSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, revert);
+        UseSource(kind == "three");
+        Connect(kind, {"--set", "transient.scale=1"});
+        emu->ask("source", "volt 115");
+        Open();
+        ReadyToRun();
+        Steps()->SetText(12, 1, "30");
+        QTimer::singleShot(300, form, [this] { ClickMenu("mnuRAbort"); });
+        Start();
+        QTRY_VERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QCOMPARE(Status(), QStringLiteral("User aborted."));
+        QTRY_VERIFY2(EndsWith(Commands(Traffic()), revert), qPrintable(Commands(Traffic()).join('|')));
+        QCOMPARE(emu->ask("source", "trig:stat?").left(4), QStringLiteral("IDLE"));
+        QCOMPARE(emu->ask("source", "volt:mode?").toUpper().left(3), QStringLiteral("FIX"));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    void droppedLink()
+    {
+        Connect("single");
+        Open();
+        ReadyToRun();
+        QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
+        QElapsedTimer t;
+        t.start();
+        Start();
+        QVERIFY(t.elapsed() < 60000);
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+        QCOMPARE(Status(), QStringLiteral("The AC source stopped answering its status poll; the test did not complete."));
+        emu->clearFaults();
+    }
+
+    void listModeByFirmware_data()
+    {
+        QTest::addColumn<float>("revision");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("1.31") << 1.31f << true;
+        QTest::newRow("1.30") << 1.30f << false;
+    }
+    void listModeByFirmware()
+    {
+        QFETCH(float, revision);
+        QFETCH(bool, sent);
+        Connect("single");
+        gFirmwareRevision = revision;
+        Open();
+        QCOMPARE(Commands(Traffic()).contains("list:mode eot"), sent);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+};
+
+QTEST_MAIN(TestFrmB787Tables)
+#include "tst_frmb787tables.moc"
