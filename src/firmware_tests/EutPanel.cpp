@@ -23,6 +23,7 @@
 #include "measure/TraceGraph.h"
 #include "platform/DataFile.h"
 #include "platform/GraphControl.h"
+#include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "shell/Settings.h"

@@ -92,7 +92,7 @@ struct EutPanelHost {
     // The section of the THD limit (default: the harmonic limits' section) and its default
     // text (default "12.0").
     std::function<QString(int group)> thdSection;
-    QString thdDefault;
+    QString thdDefault = QStringLiteral("12.0");
     // No power-factor limit applies: the panel has the power-factor boxes, and they read "n/a".
     bool pfNotJudged = false;
     // A measurement file that could not be read whole (file name, error, whether the spectrum

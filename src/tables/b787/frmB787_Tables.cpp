@@ -252,6 +252,8 @@ void frmB787_Tables::BuildMeasurementControls()
     EutPanelHost h;
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
+    h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
+    h.thdDefault = QStringLiteral("0.00");
     h.measFolder = [] { return ReportFolder(); };
     h.measFileName = [](int index) { return MeasFileName(index); };
     h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };

@@ -1,0 +1,283 @@
+// The EUT measurement page of the Boeing 787 test-table window, used as the engineer uses it:
+// acquisitions against emulated single- and three-phase sources (and a DC output in
+// simulation), the distortion limits of the mode and of the load's size, the power factor judged
+// against the frequency's limits by the direction of the fundamental current, the unbalance
+// verdict, the measurement file written and read back, and the loop over the test frequencies.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "../link/SourceTestLink.h"
+#include "TableTestSource.h"
+#include "firmware_tests/EutPanel.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/Globals.h"
+#include "shell/Globals.h"
+#include "support/DialogTest.h"
+#include "support/GridTest.h"
+#include "support/ProgramWindows.h"
+#include "tables/b787/frmB787_Tables.h"
+
+namespace {
+const QString kLibrary = QStringLiteral("B787_RevB");
+}
+
+using namespace tabletest;
+
+class TestB787Eut : public QObject {
+    Q_OBJECT
+    QPointer<frmB787_Tables> form;
+    std::unique_ptr<Emulator> emu;
+    std::unique_ptr<QTemporaryDir> reports;
+
+    void Open()
+    {
+        form = new frmB787_Tables;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();   // the first activation
+    }
+    // An emulated 115 V, 400 Hz source with a 23 ohm load (5 A a phase), 8 % third harmonic in
+    // its spectrum, and a clipped sine whose distortion the meter reads as 6.5 %.
+    void Connect(bool threePhase, const QString &ohms = "23")
+    {
+        QStringList args{"--options", "ADV,B787", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
+                         "--set", "load.ohms=" + ohms, "--set", "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"};
+        if (threePhase)
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1;:func:csin 6.5;:func csin");
+        emu->ask("source", "*cls");
+        emu->clearTraffic();
+    }
+    QStringList Traffic()
+    {
+        QStringList out;
+        for (const QString &m : SettledTraffic(*emu, IF_LAN))
+            if (m.trimmed().compare("syst:err?", Qt::CaseInsensitive) != 0)
+                out << m.trimmed();
+        return out;
+    }
+    void ClearTraffic()
+    {
+        SettledTraffic(*emu, IF_LAN);
+        emu->clearTraffic();
+    }
+    EutPanel &Panel() { return *form->MeasurementPanel(); }
+    QString Box(const QString &name) { return Child<QLineEdit>(form, name)->text(); }
+    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
+    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
+    void Page(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
+    QString MeasPath(const QString &name) { return reports->path() + "/MeasData_B787_" + name + ".txt"; }
+
+private slots:
+    void init()
+    {
+        ResetSourceTestLinks();
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        gWaitTimeScale = 0.02;
+        gReportFormat = 0;
+        gTestFormState = {};
+        gTestFormState[TF_B787].LibraryIndex = 1;
+        reports = std::make_unique<QTemporaryDir>();
+        gReportFolder = reports->path();
+        UseSource(false);
+        InstallLibrary(kLibrary);
+    }
+    void cleanup()
+    {
+        DeleteProgramWindows();
+        emu.reset();
+        ResetSourceTestLinks();
+        QDir(ProgramFile(kLibrary)).removeRecursively();
+        gReportFolder.clear();
+    }
+
+    void limitCurves_data()
+    {
+        QTest::addColumn<float>("frequency");
+        QTest::addColumn<float>("lag");
+        QTest::newRow("300 Hz") << 300.0f << 0.1286f;
+        QTest::newRow("360 Hz") << 360.0f << 0.30f;
+        QTest::newRow("400 Hz") << 400.0f << 0.4143f;
+        QTest::newRow("500 Hz") << 500.0f << 0.70f;
+        QTest::newRow("500.1 Hz") << 500.1f << 0.70f;
+        QTest::newRow("800 Hz") << 800.0f << 0.70f;
+    }
+    void limitCurves()
+    {
+        QFETCH(float, frequency);
+        QFETCH(float, lag);
+        QVERIFY(qAbs(B787PfLagLimit(frequency) - lag) < 0.0001f);
+        QCOMPARE(B787PfLeadLimit(frequency), 0.98f);
+        QCOMPARE(B787VaUnbalanceLimit(999), 200.0f);
+        QVERIFY(qAbs(B787VaUnbalanceLimit(1000) - 193.09f) < 0.01f);
+        QVERIFY(qAbs(B787VaUnbalanceLimit(5000) - 419.3f) < 0.1f);
+        QVERIFY(qAbs(B787VaUnbalanceLimit(18000) - 777.2f) < 0.1f);
+        QCOMPARE(B787LimitGroup(true, true, 9000), 0);
+        QCOMPARE(B787LimitGroup(false, false, 9000), 1);
+        QCOMPARE(B787LimitGroup(false, true, 5000), 2);
+        QCOMPARE(B787LimitGroup(false, true, 5000.1f), 3);
+    }
+
+    void acquireOnSource_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<QString>("ohms");
+        QTest::addColumn<QString>("limit");     // the distortion limit after the acquisition
+        QTest::addColumn<QString>("verdict");
+        // 6.5 %: above the single-phase limit of 5 %, within the three-phase 8 % up to 5000 VA.
+        QTest::newRow("single-phase") << false << "23" << "5.00" << "Fail";
+        QTest::newRow("three-phase, 1.7 kVA") << true << "23" << "8.00" << "Pass";
+    }
+    void acquireOnSource()
+    {
+        QFETCH(bool, threePhase);
+        QFETCH(QString, ohms);
+        // The limits of a load above 5000 VA (group 3) are the unit rows of B787LimitGroup.
+        QFETCH(QString, limit);
+        QFETCH(QString, verdict);
+        UseSource(threePhase);
+        Connect(threePhase, ohms);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Page(2);
+        // Activation loads the mode's limits: single-phase group 1, three-phase group 2.
+        QCOMPARE(Box("txtCDistLimit"), threePhase ? QStringLiteral("8.00") : QStringLiteral("5.00"));
+        QCOMPARE(Panel().grdSpectrum[0]->Text(4, 3), FormatLocaleNumber(threePhase ? 6 : 4.5, "##0.00"));
+        ClearTraffic();
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        const QStringList sent = Traffic();
+        QVERIFY2(sent.contains("inst:nsel 1;:fetc:curr:harm:phas? 1"), qPrintable(sent.join('|').left(800)));
+        QCOMPARE(sent.last(), QStringLiteral("inst:coup all"));
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        QVERIFY(Panel().cmdUpdateMeas->isEnabled());
+
+        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("400.0"));
+        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 115.0f);
+        // A resistive load: the current is in phase, so the lagging limit of 400 Hz applies.
+        QCOMPARE(Box("txtPFLeadLimit"), QStringLiteral("0.98"));
+        QCOMPARE(Box("txtPFLagLimit"), QStringLiteral("0.41"));
+        QCOMPARE(Box("txtPFResult"), QStringLiteral("Pass"));
+        QVERIFY2(Box("txtCDistLimit") == limit, qPrintable(Box("txtVATotal")));
+        QVERIFY2(Box("txtCDistResult") == verdict, qPrintable(Box("txtCurrDistortion_0") + " " + Box("txtVATotal")));
+        if (threePhase) {
+            const float total = ParseSingle(Box("txtVATotal"));
+            QVERIFY(ohms == "23" ? total > 1500 && total < 5000 : total > 5000);
+            QVERIFY(Box("txtPowerLev_3").endsWith(" %"));
+        }
+        QVERIFY(QFile::exists(MeasPath("400_Hz")));
+
+        // Read back: the texts return.
+        const QString volts = Box("txtVoltRMS_0");
+        Child<QLineEdit>(form, "txtVoltRMS_0")->setText("0");
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        QCOMPARE(Box("txtVoltRMS_0"), volts);
+    }
+
+    void dcOutputInSimulation()
+    {
+        UseSource(false, true);
+        Open();
+        MsgBoxSeam::shown().clear();
+        Page(2);
+        QCOMPARE(Child<QLabel>(form, "lblPowerLev")->text(), QStringLiteral("Power (W):"));
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("DC"));
+        for (const char *name : {"txtPFLeadLimit", "txtPFLagLimit", "txtPFResult"})
+            QCOMPARE(Box(name), QStringLiteral("n/a"));
+        // DC: limit group 0, whose limit of 0.00 turns the verdict off.
+        QCOMPARE(Box("txtCDistLimit"), QStringLiteral("0.00"));
+        QCOMPARE(Box("txtCDistResult"), QStringLiteral("Pass"));
+        QVERIFY(QFile::exists(MeasPath("DC")));
+        QCOMPARE(form->State().MeasAcquired[0], 1);
+    }
+
+    void acquireAtAllFrequencies_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<QStringList>("frequencies");
+        QStringList all;
+        for (int i = 1; i <= 12; ++i)
+            all << QStringLiteral("freq %1.0").arg(320 + 40 * i);
+        QTest::newRow("variable frequency") << 0 << false << all + QStringList{"freq 440.0"};
+        QTest::newRow("variable frequency, aborted") << 1 << true << QStringList{"freq 360.0", "freq 440.0"};
+        QTest::newRow("ground handling: once, no change") << 2 << false << QStringList{};
+    }
+    void acquireAtAllFrequencies()
+    {
+        QFETCH(int, group);
+        QFETCH(bool, abort);
+        QFETCH(QStringList, frequencies);
+        UseSource(false);
+        Connect(false);
+        Open();
+        ClickControl(form, QStringLiteral("optTestTable_%1").arg(group));
+        Page(2);
+        Freqs()->setCurrentIndex(3);   // 440 Hz
+        ClearTraffic();
+        auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
+        auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
+        if (abort)
+            QTimer::singleShot(0, this, [stop] {
+                QVERIFY(stop->isEnabled());
+                QTest::mouseClick(stop, Qt::LeftButton);
+            });
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList sent;
+        for (const QString &t : Traffic())
+            if (t.startsWith("freq "))
+                sent << t;
+        QCOMPARE(sent, frequencies);
+        QCOMPARE(Status(), QStringLiteral("Data acquisition completed."));
+        QVERIFY(start->isEnabled() && !stop->isEnabled() && Panel().cmdUpdateMeas->isEnabled());
+        const int files = group == 2 ? 1 : abort ? 1 : 12;
+        QCOMPARE(QDir(reports->path()).entryList({"MeasData_B787_*.txt"}).size(), files);
+        QCOMPARE(Freqs()->currentIndex(), 3);
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    // A run with auto-acquisition measures at the entry of the source's frequency.
+    void runThenAcquire()
+    {
+        UseSource(true);
+        Connect(true);
+        Open();
+        Page(1);
+        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
+        ClickControl(form, "cmdStart");
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QVERIFY(QFile::exists(MeasPath("400_Hz")));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+};
+
+QTEST_MAIN(TestB787Eut)
+#include "tst_b787_eut.moc"
