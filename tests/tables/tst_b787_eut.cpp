@@ -15,6 +15,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -27,9 +30,12 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "report/Globals.h"
+#include "platform/GraphControl.h"
 #include "shell/Globals.h"
 #include "support/DialogTest.h"
+#include "support/DocxReader.h"
 #include "support/GridTest.h"
+#include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
 #include "tables/b787/frmB787_Tables.h"
 
@@ -276,6 +282,167 @@ private slots:
         QVERIFY(QFile::exists(MeasPath("400_Hz")));
         QCOMPARE(form->State().MeasAcquired[2], 1);
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The document report
+    // -----------------------------------------------------------------------------------------
+
+    void reportNames_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("templateFile");
+        QTest::newRow("115 V AC") << 0 << 1 << "B787_AC115-" << "B787_AC115_Template.docx";
+        QTest::newRow("DC type 2, revision A") << 5 << 0 << "B787_DC24T2-" << "B787_DC2XTX_Template.docx";
+        QTest::newRow("DC type 2, revision B") << 5 << 1 << "B787_DC28T2-" << "B787_DC2XTX_Template.docx";
+        QTest::newRow("DC type 6") << 9 << 2 << "787_DC130T6-" << "B787_DC130T6_Template.docx";
+        QTest::newRow("no group") << 10 << 2 << "" << "";
+    }
+    void reportNames()
+    {
+        QFETCH(int, group);
+        QFETCH(int, revision);
+        QFETCH(QString, prefix);
+        QFETCH(QString, templateFile);
+        QCOMPARE(B787ReportPrefix(group, revision), prefix);
+        QCOMPARE(B787ReportTemplate(group), templateFile);
+        if (!templateFile.isEmpty())
+            QVERIFY(QFile::exists(ProgramFile("Reports/" + templateFile)));
+    }
+
+    void wordReportAfterRun_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::newRow("single-phase") << false;
+        QTest::newRow("three-phase") << true;
+    }
+    void wordReportAfterRun()
+    {
+        QFETCH(bool, threePhase);
+        UseSource(threePhase);
+        Connect(threePhase);
+        gOptions[OPT_ADV] = 1;
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        gReportHeaders = {QStringLiteral("Header one"), QStringLiteral("Header two")};
+        Open();
+        Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
+        Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
+        Page(1);
+        ClickControl(form, "optFuncStrobe");   // the Trig column shows; the report leaves it out
+        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
+        ClickControl(form, "cmdStart");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt().replace("\r\n", " | ")));
+
+        const QStringList written = QDir(reports->path()).entryList({"B787_AC115-*.docx"});
+        QCOMPARE(written.size(), 1);
+        QVERIFY(QRegularExpression("^B787_AC115-\\d{6}\\.docx$").match(written[0]).hasMatch());
+        DocxReader doc;
+        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+        QVERIFY(doc.pageOneHeaderText().contains("Header one"));
+        QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Boeing B787B3-0147 Test Report"));
+        QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
+        QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(115.0, QStringLiteral("##0.0")) + " V AC");
+        QCOMPARE(doc.bookmarkText("Bk106"), FormatLocaleNumber(400.0, QStringLiteral("##0.0")) + " Hz");
+        QCOMPARE(doc.bookmarkText("Bk109"), QStringLiteral("J. Doe"));
+        QCOMPARE(doc.bookmarkText("Bk108"), QStringLiteral(" "));
+        QCOMPARE(doc.bookmarkText("Bk114"), threePhase ? QStringLiteral("Three phase mode") : QStringLiteral("Phase A"));
+        QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Rev B, 115VAC"));
+        QCOMPARE(doc.bookmarkText("Bk511"), kLibrary);
+        QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_VF1.ini"));
+
+        auto *tests = Child<SpreadGrid>(form, "grdTestNumbers");
+        auto *steps = Child<SpreadGrid>(form, "grdSettings");
+        QCOMPARE(doc.bookmarkText("Ts0103"), tests->Text(3, 1));
+        QCOMPARE(doc.bookmarkText("S0203"), steps->Text(3, 2));
+        // Trig is column 15: PhsB (16) is printed at 15, and 16 stays empty.
+        QCOMPARE(doc.bookmarkText("S0115"), steps->Text(16, 1));
+        QCOMPARE(doc.bookmarkText("S0116"), QString());
+        QCOMPARE(doc.bookmarkText("S0117"), steps->Text(17, 1));
+
+        // Only 400 Hz was measured: digit 2; the others stay empty.
+        QCOMPARE(doc.bookmarkText("Bk2m10"), Box("txtFreqMeas"));
+        QCOMPARE(doc.bookmarkText("Bk2m20"), Box("txtVoltRMS_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m102"), Box("txtPFResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m90"), Box("txtCDistLimit"));
+        QCOMPARE(doc.bookmarkText("Bk2m22").isEmpty(), !threePhase);
+        QVERIFY(doc.bookmarkText("Bk4m10").isEmpty());
+        QCOMPARE(doc.bookmarkText("Bk4h32p0"), Panel().grdSpectrum[0]->Text(2, 3));
+        QCOMPARE(doc.bookmarkText("Bk4h11p1").isEmpty(), !threePhase);
+        QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
+
+        QStringList graphs;
+        for (const DocxReader::Picture &p : doc.pictures())
+            graphs << p.bookmark;
+        graphs.sort();
+        QStringList expected{"Gbkch0", "Gbkvi0"};
+        if (threePhase)
+            expected = QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"};
+        QCOMPARE(graphs, expected);
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    void wordReportOfDcRunAndAbort()
+    {
+        UseSource(false, true);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        MsgBoxSeam::shown().clear();
+        Page(1);
+        ClickControl(form, "cmdStart");
+        // The run has ended; Run > Stop still counts as the engineer's abort.
+        ClickWindowMenuEntry(form.data(), "mnuRAbort");
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QStringList written = QDir(reports->path()).entryList({"B787_DC28T1-*.docx"});
+        QCOMPARE(written.size(), 1);
+        DocxReader doc;
+        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
+        QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(28.0, QStringLiteral("##0.0")) + " V DC");
+        QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
+        QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("User Abort"));
+        QCOMPARE(doc.bookmarkText("Bk114"), QStringLiteral("Output A"));
+        QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Rev B, TYPE1DC"));
+        QVERIFY(doc.bookmarkText("Bk0m10").isEmpty());
+        QVERIFY(doc.pictures().isEmpty());
+    }
+
+    // A template without most bookmarks: each failure asks; No keeps what was written.
+    void templateLackingBookmarks()
+    {
+        const QString path = ProgramFile("Reports/B787_AC115_Template.docx");
+        const QString kept = reports->path() + "/original.docx";
+        QVERIFY(QFile::copy(path, kept));
+        QVERIFY(QFile::remove(path));
+        auto restore = qScopeGuard([&] {
+            QFile::remove(path);
+            QFile::copy(kept, path);
+        });
+        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"));
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        Page(1);
+        ClickControl(form, "cmdStart");
+        MsgBoxSeam::answers().enqueue(vbYes);
+        MsgBoxSeam::answers().enqueue(vbNo);
+        ClickControl(form, "cmdPrint");
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QVERIFY(MsgBoxSeam::shown()[0].prompt.startsWith("Error in function Print_B787T_Word of module frmB787_Tables.\r\n"));
+        QVERIFY(MsgBoxSeam::shown()[0].prompt.endsWith("\r\nDo you wish to continue?"));
+        const QStringList written = QDir(reports->path()).entryList({"B787_AC115-*.docx"});
+        QCOMPARE(written.size(), 1);
+        DocxReader doc;
+        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        // After Yes the next text went where the title ended.
+        QVERIFY(doc.bookmarkText("Bk102").startsWith("Boeing B787B3-0147 Test Report"));
     }
 };
 

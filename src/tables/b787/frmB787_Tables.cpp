@@ -4,6 +4,7 @@
 // frequency, unbalance and distortion limits of the load, one measurement file a frequency).
 #include "tables/b787/frmB787_Tables.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -187,6 +188,12 @@ frmB787_Tables::frmB787_Tables(QWidget *parent) : TestTableWindow(B787TableStand
     // The load names files and captions by the library's revision, which this class decides.
     LoadForm();
     mEut->InitialiseDisplays();
+    FillReportHeader(gSteadyState.DcMode);
+    mReport.Result = QStringLiteral("No Test Selected");
+    mReport.EndTime = mReport.StartTime;
+    // Abort from the button or the Run menu marks the report.
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { mReport.Result = QStringLiteral("User Abort"); });
+    connect(mnuRAbort, &QAction::triggered, this, [this] { mReport.Result = QStringLiteral("User Abort"); });
 }
 
 QString frmB787_Tables::MeasFileName(int index)

@@ -3,6 +3,9 @@
 // measurement page. Revision-dependent power-group captions and codes live here.
 #pragma once
 
+#include <functional>
+
+#include "tables/TableReport.h"
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
 
@@ -24,6 +27,11 @@ float B787VaUnbalanceLimit(float totalVa);
 // 5000 VA in total, 3 above.
 int B787LimitGroup(bool dc, bool threePhase, float totalVa);
 
+// The report document's name prefix of a power group (revision A names DC types 2 and 3 by
+// 24 V) and its template in the Reports folder; empty outside 0 to 9.
+QString B787ReportPrefix(int group, int revision);
+QString B787ReportTemplate(int group);
+
 class frmB787_Tables : public TestTableWindow {
     Q_OBJECT
 public:
@@ -42,11 +50,20 @@ public:
     QString GroupLabel() const override;
     QString StructureTableCode(int group) const override;
 
+    // ----- Report -------------------------------------------------------------------------------
+    // The report record of the last run.
+    TableReportRec &Report() { return mReport; }
+    // The report record of a run that starts (kind: 0 AC, 1 DC, other: unknown).
+    void FillReportHeader(int kind) override;
+    // Writes the document report of the last run from the window as it stands.
+    void Print_B787T_Word();
+
 protected:
     QString WaveformListFile() const override;
     void LibraryChosen(bool changed) override;
     void AcquireMeasData(int threePhase) override;
     void ActivateMeasurements() override;
+    void PrintWordReport() override;
 
 private:
     void BuildMeasurementControls();
@@ -59,7 +76,19 @@ private:
     // The angle in degrees (-180 to 180) of a phase's fundamental current; 30 without a link.
     static float FundamentalCurrentPhase(int phase);
 
+    // Report parts.
+    bool ReportStep(const std::function<void()> &step);
+    void TypeAt(const QString &bookmark, const QString &text);
+    void TypeReportSummary();
+    void TypeReportSteps();
+    void TypeReportMeasurements();
+    void TypeReportGraphsAndHarmonics();
+
+    static constexpr int kFirstDcGroupOfReport = 4;
     EutPanel *mEut = nullptr;
+    TableReportRec mReport;
+    QString mReportPath;
+    bool mReportStopped = false;
     QPushButton *cmdAutoAcquire = nullptr;
     QPushButton *cmdMeasAbort = nullptr;
 };

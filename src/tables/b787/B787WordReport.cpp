@@ -1,0 +1,342 @@
+// The document report of the Boeing 787 test-table window: the run's summary, the power group's
+// test table, the step grid without its Trig column, the EUT measurements of the four report
+// frequencies (or DC), the graphs and harmonic tables of the frequency shown, and the
+// observations, typed at the bookmarks of the power group's template. A failed step asks whether
+// to go on; No saves what was written.
+#include <QComboBox>
+#include <algorithm>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include "firmware_tests/EutPanel.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/Clock.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/Globals.h"
+#include "report/ReportError.h"
+#include "report/ReportSummary.h"
+#include "report/WordReport.h"
+#include "report/rptTestReport.h"
+#include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/b787/frmB787_Tables.h"
+
+namespace {
+
+constexpr int kGraphHeight = 6580;   // hundredths of a millimetre
+constexpr int kReportHarmonics = 40; // the harmonic tables of the report
+
+// The report frequencies of the AC groups: bookmark digit and test-frequency index.
+constexpr struct {
+    int digit;
+    int index;
+} kAcReportFrequencies[] = {{4, 12}, {3, 7}, {2, 2}, {1, 1}};
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+QString RecordNumber(double value)
+{
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+float RecordValue(const QString &text)
+{
+    bool ok = false;
+    const float v = QLocale().toFloat(text, &ok);
+    return ok ? v : ParseSingle(text);
+}
+
+// The name prefix and template of a power group's report; revision A names DC types 2 and 3 24 V.
+struct ReportFiles {
+    QString prefix;
+    QString templateFile;
+};
+
+ReportFiles FilesOf(int group, int revision)
+{
+    const bool revA = revision == 0;
+    switch (group) {
+    case 0: return {QStringLiteral("B787_AC115-"), QStringLiteral("B787_AC115_Template.docx")};
+    case 1: return {QStringLiteral("B787_AC230-"), QStringLiteral("B787_AC230_Template.docx")};
+    case 2: return {QStringLiteral("B787_GHE115-"), QStringLiteral("B787_GHE115_Template.docx")};
+    case 3: return {QStringLiteral("B787_GHE235-"), QStringLiteral("B787_GHE235_Template.docx")};
+    case 4: return {QStringLiteral("B787_DC28T1-"), QStringLiteral("B787_DC2XTX_Template.docx")};
+    case 5: return {revA ? QStringLiteral("B787_DC24T2-") : QStringLiteral("B787_DC28T2-"), QStringLiteral("B787_DC2XTX_Template.docx")};
+    case 6: return {revA ? QStringLiteral("B787_DC24T3-") : QStringLiteral("B787_DC28T3-"), QStringLiteral("B787_DC2XTX_Template.docx")};
+    case 7: return {QStringLiteral("B787_DC28T4-"), QStringLiteral("B787_DC2XTX_Template.docx")};
+    case 8: return {QStringLiteral("B787_DC270T5-"), QStringLiteral("B787_DC270T5_Template.docx")};
+    case 9: return {QStringLiteral("787_DC130T6-"), QStringLiteral("B787_DC130T6_Template.docx")};
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString B787ReportPrefix(int group, int revision)
+{
+    return FilesOf(group, revision).prefix;
+}
+
+QString B787ReportTemplate(int group)
+{
+    return FilesOf(group, 1).templateFile;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report record
+// ---------------------------------------------------------------------------------------------
+
+void frmB787_Tables::FillReportHeader(int kind)
+{
+    TableReportRec &r = mReport;
+    r.Header1 = gReportHeaders[0];
+    r.Header2 = gReportHeaders[1];
+    r.Title = QStringLiteral("Boeing B787B3-0147 Test Report");
+    r.Result = QStringLiteral("Test completed");
+    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
+                                                     : State().TableSequencePath;
+    if (kind == 0) {
+        r.TestType = QStringLiteral("AC Frequency and Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
+        r.NominalFreq = RecordNumber(gSteadyState.Frequency);
+    } else if (kind == 1) {
+        r.TestType = QStringLiteral("DC Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].DcVoltage);
+        r.NominalFreq = QStringLiteral("0");
+    } else {
+        r.TestType = QStringLiteral("Unknown");
+        r.NominalVoltage = QStringLiteral("0");
+        r.NominalFreq = QStringLiteral("0");
+    }
+    r.EUT = txtEUT->text();
+    r.TestedBy = txtTestedBy->text();
+    r.Temperature = txtTemp->text();
+    r.Site = txtSite->text();
+    r.Humidity = txtHumidity->text();
+    r.Pressure = txtPressure->text();
+    r.Comment = txtComment->text();
+    r.StartTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + LongTimeText(CurrentDateTime().time());
+}
+
+void frmB787_Tables::PrintWordReport()
+{
+    mReport.EUT = State().ReportEut;
+    mReport.TestedBy = State().ReportTestedBy;
+    mReport.Temperature = State().ReportTemperature;
+    mReport.Site = State().ReportSite;
+    mReport.Humidity = State().ReportHumidity;
+    mReport.Pressure = State().ReportPressure;
+    mReport.Comment = State().ReportComment;
+    if (!State().TestEndTime.isEmpty())
+        mReport.EndTime = State().TestEndTime;
+    Print_B787T_Word();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document
+// ---------------------------------------------------------------------------------------------
+
+bool frmB787_Tables::ReportStep(const std::function<void()> &step)
+{
+    if (mReportStopped)
+        return false;
+    try {
+        step();
+        return true;
+    } catch (const ReportError &error) {
+        const int answer = MsgBox(QStringLiteral("Error in function Print_B787T_Word of module frmB787_Tables.\r\n")
+                                      + error.description() + QStringLiteral("\r\nDo you wish to continue?"),
+                                  vbYesNo | vbCritical);
+        if (answer != vbYes) {
+            // What was written so far is kept.
+            mReportStopped = true;
+            try {
+                SaveReport(mReportPath);
+            } catch (const ReportError &) {
+            }
+            CloseDocuments();
+            ShowStatusNow(QStringLiteral("Print processing: Aborted."));
+        }
+        return false;
+    }
+}
+
+void frmB787_Tables::TypeAt(const QString &bookmark, const QString &text)
+{
+    // After a missing bookmark the text goes where the last one ended.
+    ReportStep([&] { GoToBookmark(bookmark); });
+    ReportStep([&] { TypeText(text); });
+}
+
+void frmB787_Tables::Print_B787T_Word()
+{
+    const int group = SelectedPowerGroup();
+    const ReportFiles files = FilesOf(group, Revision());
+    rptTestReport report;
+    mReportStopped = false;
+    ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
+    report.template_doc = TemplatePath(files.templateFile);
+    report.save_name = ReportFileName(files.prefix);
+    if (report.save_name.isEmpty())
+        return;     // no name: nothing is written
+    mReportPath = report.save_name;
+    ReportStep([&] { OpenTemplate(report.template_doc); });
+    // Without its template every later step would fail one by one: the report ends here.
+    if (!ActiveReport())
+        return;
+    ReportStep([&] { WriteHeaderFooter(mReport.Header1, mReport.Header2); });
+
+    ShowStatusNow(QStringLiteral("Print processing: Summary Information."));
+    TypeReportSummary();
+    ShowStatusNow(QStringLiteral("Print processing: B787 Test Power Group ") + PowerGroupCode(group));
+    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
+        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
+            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+    ShowStatusNow(QStringLiteral("Print processing: Test Sequence data..."));
+    TypeReportSteps();
+    TypeReportMeasurements();
+    TypeReportGraphsAndHarmonics();
+    TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
+    if (mReportStopped)
+        return;
+    ReportStep([&] { SaveReport(report.save_name); });
+    CloseDocuments();
+    if (!mReportStopped)
+        ShowStatusNow(QStringLiteral("Print processing: Completed."));
+}
+
+void frmB787_Tables::TypeReportSummary()
+{
+    TableReportRec &r = mReport;
+    if (r.Result.isEmpty())
+        r.Result = QStringLiteral("User Abort");
+    QList<QPair<QString, QString>> marks =
+        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
+                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
+    const float frequency = RecordValue(r.NominalFreq);
+    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
+    const bool dc = gSteadyState.DcMode == 1;
+    const QString phases = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
+                                                        : (dc ? QStringLiteral("Output A") : QStringLiteral("Phase A"));
+    marks += QList<QPair<QString, QString>>{
+        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
+        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
+                                                 : QStringLiteral("DC")},
+        {QStringLiteral("Bk114"), phases},
+        {QStringLiteral("Bk504"), QStringLiteral("Rev ") + QChar(u'A' + Revision()) + QStringLiteral(", ")
+                                      + PowerGroupCode(State().PowerGroup)},
+        {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
+        {QStringLiteral("Bk512"), State().SelectedTestTitle},
+        {QStringLiteral("Bk513"), FileNameFromPath(r.TestFile)},
+    };
+    for (const auto &[bookmark, text] : marks)
+        TypeAt(bookmark, text);
+}
+
+void frmB787_Tables::TypeReportSteps()
+{
+    // The Trig column is left out: the columns after it move one bookmark to the left, and the
+    // bookmark after the Trig column's stays empty.
+    const int trig = State().TrigColumn;
+    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
+        const QString row = QStringLiteral("S") + TwoDigits(r);
+        for (int c = 1; c <= grdSettings->MaxCols() - 1; ++c) {
+            const bool atTrig = trig > 0 && c == trig;
+            TypeAt(row + TwoDigits(c), grdSettings->Text(atTrig ? c + 1 : c, r));
+            if (atTrig)
+                ++c;
+        }
+    }
+}
+
+void frmB787_Tables::TypeReportMeasurements()
+{
+    const bool ac = SelectedPowerGroup() < kFirstDcGroupOfReport;
+    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    QList<QPair<int, int>> frequencies;   // bookmark digit, test-frequency index
+    if (ac)
+        for (const auto &f : kAcReportFrequencies)
+            frequencies << qMakePair(f.digit, f.index);
+    else
+        frequencies << qMakePair(0, 0);
+    EutPanel &m = *mEut;
+    for (const auto &[digit, index] : frequencies) {
+        if (!State().MeasAcquired[size_t(index)])
+            continue;
+        if (ac)
+            m.LoadMeasData(index);
+        ShowStatusNow(QStringLiteral("Print processing: EUT Measurement data @ ") + tables::TestFrequencyName(index));
+        const QString stem = QStringLiteral("Bk") + QString::number(digit) + QLatin1Char('m');
+        TypeAt(stem + QStringLiteral("10"), m.txtFreqMeas->text());
+        for (int p = 0; p <= lastPhase; ++p) {
+            const size_t k = size_t(p);
+            const QList<QPair<QString, QLineEdit *>> items = {
+                {QStringLiteral("2"), m.txtVoltRMS[k]},     {QStringLiteral("3"), m.txtCurrRMS[k]},
+                {QStringLiteral("4"), m.txtPowerLev[k]},    {QStringLiteral("6"), m.txtInrush[k]},
+                {QStringLiteral("7"), m.txtPowerFactor[k]}, {QStringLiteral("8"), m.txtCurrDistortion[k]},
+                {QStringLiteral("11"), m.txtVoltDistortion[k]},
+            };
+            for (const auto &[code, box] : items)
+                TypeAt(stem + code + QString::number(p), box->text());
+        }
+        const QString limit = m.txtCDistLimit->text();
+        const QList<QPair<QString, QString>> totals = {
+            {QStringLiteral("50"), m.txtVATotal->text()},
+            {QStringLiteral("52"), m.txtPowerLev[3]->text()},
+            {QStringLiteral("100"), m.txtPFLeadLimit->text()},
+            {QStringLiteral("101"), m.txtPFLagLimit->text()},
+            {QStringLiteral("102"), m.txtPFResult->text()},
+            {QStringLiteral("90"), limit.isEmpty() ? QStringLiteral("no limit") : limit},
+            {QStringLiteral("92"), m.txtCDistResult->text()},
+        };
+        for (const auto &[code, text] : totals)
+            TypeAt(stem + code, text);
+    }
+}
+
+void frmB787_Tables::TypeReportGraphsAndHarmonics()
+{
+    const int i = cmbTestFrequency->currentIndex();
+    if (i < 0 || i >= kTestFrequencyCount || !State().MeasAcquired[size_t(i)])
+        return;
+    ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
+    const bool ac = SelectedPowerGroup() < kFirstDcGroupOfReport;
+    if (ac)
+        mEut->LoadMeasData(i);
+    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    for (int p = 0; p <= lastPhase; ++p) {
+        ReportStep([&] {
+            PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight);
+        });
+        if (gSteadyState.DcMode != 1)
+            ReportStep([&] {
+                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
+                                     kGraphHeight);
+            });
+    }
+    if (!ac)
+        return;
+    for (int p = 0; p <= lastPhase; ++p) {
+        ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
+        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
+        for (int r = 1; r <= std::min(grid.MaxRows(), kReportHarmonics); ++r)
+            for (int c = 1; c <= grid.MaxCols(); ++c) {
+                const QString text = grid.Text(c, r);
+                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
+                           + QString::number(p),
+                       text);
+                // Beyond the analyser's bandwidth the row has nothing more to say.
+                if (text == QLatin1String("BWL"))
+                    break;
+            }
+    }
+}
