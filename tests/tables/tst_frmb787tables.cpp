@@ -332,6 +332,53 @@ private slots:
                  toDc ? QStringLiteral("Total W         ") : QStringLiteral("Total VA                Unbal."));
     }
 
+    // In DC mode an AC group is refused and nothing else changes.
+    void acGroupRefusedInDcMode()
+    {
+        UseSource(false, true);
+        Open();
+        QVERIFY(Group(4)->isChecked());
+        ClickControl(form, "optTestTable_1");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("WARNING: Power source is in DC mode.\r\n"
+                                                          "The power group selected requires the power\r\n"
+                                                          "source to be in AC mode instead.\r\n"
+                                                          "Switch output mode from main program\r\n"
+                                                          "screen before selecting this test."));
+        QVERIFY(Group(4)->isChecked());
+        QCOMPARE(form->State().PowerGroup, 4);
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("DC Type 1, 28 VDC"));
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("DC"));
+        QVERIFY(!Freqs()->isEnabled());
+    }
+
+    // A user library counts as revision C: its waveform list is B787C_WaveformList.txt. A name
+    // the source holds is skipped; after a download the voltages are sent again.
+    void libraryWaveformsByRevision()
+    {
+        WriteFile(ProgramFile(kUserList), kRevB.toLatin1() + "\r\n");
+        gTestFormState[TF_B787].LibraryIndex = 3;
+        Connect("single");
+        gOptions[OPT_ADV] = 1;
+        gWaveformNames[3] = "KEEPME";
+        gWaveformCount = 3;
+        WriteFile(ProgramFile(kRevB + "/B787C_WaveformList.txt"), "keepme,NEWWAVE\r\n");
+        WriteFile(ProgramFile(kRevB + "/B787B_WaveformList.txt"), "OTHERWAVE\r\n");
+        QByteArray abw("\"x.abw\",\" \"\r\n");
+        for (int i = 0; i < 1024; ++i)
+            abw += QByteArray::number(i) + ",0.25\r\n";
+        WriteFile(ProgramFile(kRevB + "/NEWWAVE.abw"), abw);
+        Open();
+        QCOMPARE(form->Revision(), 2);
+        const QStringList sent = Commands(Traffic());
+        QVERIFY2(sent.contains("trac:def NEWWAVE"), qPrintable(sent.join('|').left(400)));
+        QVERIFY(!sent.contains("trac:def KEEPME") && !sent.contains("trac:def OTHERWAVE"));
+        QVERIFY(sent.indexOf("volt:ac 115.0") > sent.indexOf("trac:def NEWWAVE"));
+        QVERIFY(sent.contains("sens:swe:offs 0"));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
     void frequencyChoice()
     {
         Connect("single");
