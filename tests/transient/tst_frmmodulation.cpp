@@ -401,7 +401,16 @@ private slots:
         Connect(Shape::ThreePhase);
         Open();
         Type(0, QStringLiteral("115"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("30"));
-        QTimer::singleShot(30, form, [this] { emu->ask("source", "volt 999"); });
+        // The error is made once the list runs (the first second counted), never during the
+        // set-up, whose own error check would end the run before it starts.
+        auto *inject = new QTimer(form);
+        connect(inject, &QTimer::timeout, form, [this, inject] {
+            if (Child<QProgressBar>(form, "ProgressBar1")->value() < 1)
+                return;
+            inject->stop();
+            emu->ask("source", "volt 999");
+        });
+        inject->start(5);
         Start();
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown()[0].prompt, QStringLiteral("\r\n-222,\"Data out of range\""));
