@@ -28,6 +28,7 @@
 #include "shell/frmGuiSettings.h"
 #include "shell/frmInit.h"
 #include "shell/frmSelfTest.h"
+#include "tables/a350/frmABD_A350Tables.h"
 #include "tables/abd/frmABD010018Tables.h"
 #include "tables/do160/frmDO160Tables.h"
 #include "tables/b787/frmB787_Tables.h"
@@ -91,6 +92,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmABD010018Tables", &Create<frmABD010018Tables>},
         {"frmDO160Tables", &Create<frmDO160Tables>},
         {"frmB787_Tables", &Create<frmB787_Tables>},
+        {"frmABD_A350Tables", &Create<frmABD_A350Tables>},
     };
     return rows;
 }

@@ -26,8 +26,6 @@ struct StandInRow {
 
 // Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
 constexpr StandInRow kMenuWindows[] = {
-    // The main window keeps the A350 flag itself.
-    {"frmABD_A350Tables", "ABD 0100.1.8.1 A350"},
     {"frmAMD24_Tables", "AMD24 Rev C", OnClose::ClearOpenFlag, TF_AMD24},
 };
 

@@ -127,6 +127,8 @@ QString tables::TestFrequencyName(int index, const TestFrequencySteps &steps)
         return QStringLiteral("DC");
     if (index == 1)
         return QStringLiteral("360_Hz");
+    if (steps.lastHz > 0 && index == steps.count - 1)
+        return QString::number(steps.lastHz) + QStringLiteral("_Hz");
     return QString::number(steps.baseHz + steps.stepHz * index) + QStringLiteral("_Hz");
 }
 
@@ -141,9 +143,11 @@ int iMatchFrequencyIndex(float frequency, bool dcMode, const TestFrequencySteps 
         return 0;
     if (frequency < 360)
         return 1;
-    if (frequency > 800)
+    // Above the last entry's frequency: the last entry.
+    const int lastHz = steps.lastHz > 0 ? steps.lastHz : steps.baseHz + steps.stepHz * (steps.count - 1);
+    if (frequency > lastHz)
         return steps.count - 1;
-    return static_cast<int>(frequency / steps.stepHz) - steps.baseHz / steps.stepHz;
+    return std::min(static_cast<int>(frequency / steps.stepHz) - steps.baseHz / steps.stepHz, steps.count - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,7 +298,7 @@ QStringList ListTriggerCommands(bool dcMode, bool listTrigger, float syncAngle, 
     return {QStringLiteral("trig:tran:source imm;:list:step auto;:list:coun ") + QString::number(count),
             QStringLiteral("trig:coun ") + style.triggerCount, QStringLiteral("outp:ttlt:mode trig;:outp:ttlt 1"),
             listTrigger ? QStringLiteral("outp:ttlt:sour list") : QStringLiteral("outp:ttlt:sour bot"),
-            dcMode ? QStringLiteral(":init:cont 0;:trig:sync:sour imm")
+            dcMode || style.immediateSync ? QStringLiteral(":init:cont 0;:trig:sync:sour imm")
                    : QStringLiteral(":init:cont 0;:trig:sync:phas ") + FormatNumber(syncAngle, QStringLiteral("##0.0"))
                          + QStringLiteral(";:trig:sync:sour phas")};
 }

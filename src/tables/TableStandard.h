@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "tables/StepList.h"
@@ -59,4 +60,13 @@ struct TableStandard {
     bool refusedGroupKeepsFrequency = false; // a refused group leaves the test frequency alone
     TableFileStyle fileStyle;            // key numbering and cell formats of its table files
     ListRunStyle runStyle;               // masks and commands of its list runs
+
+    // When set, the load's group from the source's mode and frequency (selected without running
+    // the group's own handler, so the test frequency chosen by the load stays).
+    std::function<int()> loadGroup;
+    bool newFileGroupLetter = false;     // File New shows the table letter's label, not GroupLabel()
+    std::vector<int> threePhaseGroups;   // enabled by the activation only on a multi-phase source
+    bool activationQueriesSource = true; // the activation reads the steady state from the source
+    bool fixedModesAfterRun = false;     // a run ends with frequency, voltage and shape in fixed mode
+    bool stepAbortedFirst = false;       // "Execution step aborted." leads the source's errors
 };

@@ -77,6 +77,7 @@ void TestTableWindow::LoadStructureTable(int group)
         return;
     }
     lblTestGroup->setText(GroupLabel());
+    StructureTableShown(group);
 }
 
 QString TestTableWindow::StructureTableCode(int group) const
@@ -320,7 +321,7 @@ void TestTableWindow::mnuFNew_Click()
         != vbYes)
         return;
     ClearGrid(grdSettings);
-    lblTestGroup->setText(GroupLabel());
+    lblTestGroup->setText(mStd.newFileGroupLetter ? TestTableWindow::GroupLabel() : GroupLabel());
     txtTestFileHeader->setText(QStringLiteral("Test File Description"));
     mState.SequenceFilePath.clear();
 }

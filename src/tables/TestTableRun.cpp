@@ -298,6 +298,8 @@ void TestTableWindow::RunTest()
         if (e < n)
             HighlightRow(e + 1);
     }
+    if (mStd.fixedModesAfterRun)
+        WhenLinkFree([this] { SendAll(GateFunctionCommands(FixedModeCommands())); });
     RunEnd();
 }
 
@@ -358,7 +360,9 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
         SendCommand(0, mStd.runStyle.initCommand);
         const QString errors = ReadErrorQueue();
         if (!errors.isEmpty()) {
-            MsgBox(errors + QStringLiteral("\r\nExecution step aborted."), vbCritical);
+            MsgBox(mStd.stepAbortedFirst ? QStringLiteral("Execution step aborted.\r\n") + errors
+                                         : errors + QStringLiteral("\r\nExecution step aborted."),
+                   vbCritical);
             SendCommand(0, QStringLiteral("abort"));
         } else {
             ShowStepProgress(static_cast<float>(program.dwellSum * program.passes));
@@ -460,6 +464,22 @@ void TestTableWindow::SendAll(const QStringList &commands)
         SendCommand(0, c);
 }
 
+QStringList TestTableWindow::GateFunctionCommands(QStringList commands) const
+{
+    if (!mStd.runStyle.restoreFuncNeedsAdv || gOptions[OPT_ADV] == 1)
+        return commands;
+    QStringList kept;
+    for (QString c : commands) {
+        if (c.startsWith(QLatin1String("func")))
+            continue;
+        const int func = c.indexOf(QLatin1String(";:func"));
+        if (func >= 0)
+            c.truncate(func);
+        kept << c;
+    }
+    return kept;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Abort, revert and list reset
 // ---------------------------------------------------------------------------------------------
@@ -488,7 +508,7 @@ void TestTableWindow::AbortAndRevert()
     }
     if (!chkReturnSteady->isChecked())
         return;
-    SendAll(RevertCommands());
+    SendAll(GateFunctionCommands(RevertCommands()));
 }
 
 void TestTableWindow::ResetSourceList()

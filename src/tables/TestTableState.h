@@ -16,7 +16,7 @@ struct TestTableState {
     qint32 TotalTestSeconds = 0;        // expected run time of the loaded sequence
     bool TestRunning = false;
     QString SelectedTestTitle;          // the selected test's title for the report
-    std::array<int, 13> MeasAcquired{}; // per test-frequency entry: EUT data acquired
+    std::array<int, 16> MeasAcquired{}; // per test-frequency entry: EUT data acquired
     int TrigColumn = 0;                 // the step grid's Trig column, 0 when none
     QString TestEndTime;                // when the last run ended
     std::array<float, 1024> WaveData{}; // one test waveform

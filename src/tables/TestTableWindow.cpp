@@ -176,9 +176,11 @@ void TestTableWindow::BuildControls()
             if (on)
                 optTestTable_Click(i);
         });
-    connect(grdTestNumbers, &SpreadGrid::Click, this, [this](int, int row) {
-        if (row >= 1)
-            grdTestNumbers_Click(row);
+    connect(grdTestNumbers, &SpreadGrid::Click, this, [this](int col, int row) {
+        if (row < 1)
+            return;
+        TestTableCellClicked(col, row);
+        grdTestNumbers_Click(row);
     });
     connect(cmbTestFrequency, &QComboBox::currentIndexChanged, this, [this] { cmbTestFrequency_Click(); });
     connect(grdSettings, &SpreadGrid::Change, this, [this](int col, int row) { grdSettings_Change(col, row); });
@@ -416,6 +418,8 @@ void TestTableWindow::Form_Load()
 
         for (int i = 0; i < mStd.testFrequencies.count; ++i)
             cmbTestFrequency->addItem(tables::TestFrequencyName(i, mStd.testFrequencies));
+        // The source's mode and frequency as they were before the test frequency is programmed.
+        const int startGroup = mStd.loadGroup ? mStd.loadGroup() : -1;
         if (mStd.loadMatchesFrequency)
             cmbTestFrequency->setCurrentIndex(iMatchFrequencyIndex(gSteadyState.Frequency, DcMode(), mStd.testFrequencies));
         else
@@ -439,6 +443,12 @@ void TestTableWindow::Form_Load()
             group = mStd.variableFrequencyGroup;
         if (!DcMode() && gSteadyState.VoltageRange != 0)
             group += mStd.highRangeGroupStep;
+        if (startGroup >= 0) {
+            // Taken over before its option is set, so the option's handler leaves the test
+            // frequency chosen above as it is.
+            group = startGroup;
+            mState.PowerGroup = group;
+        }
         optTestTable[group]->setChecked(true);
         mState.PowerGroup = SelectedPowerGroup();
         LoadStructureTable(mState.PowerGroup);
@@ -574,7 +584,10 @@ void TestTableWindow::Form_Activate()
     if (gInterfaceType != IF_SIMULATION) {
         if (gInterfaceType == IF_SERIAL)
             WaitSeconds(0.5f);
-        QuerySteadyState(gModelIndex);
+        if (mStd.activationQueriesSource)
+            QuerySteadyState(gModelIndex);
+        else
+            QCoreApplication::processEvents();
     }
     lblDemoMode->setVisible(gInterfaceType == IF_SIMULATION);
     Display_Steady_State_Settings();
@@ -611,6 +624,8 @@ void TestTableWindow::Form_Activate()
                               "this was not your intention."),
                vbExclamation);
     }
+    for (int g : mStd.threePhaseGroups)
+        optTestTable[g]->setEnabled(gSteadyState.ThreePhase == 1);
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
         MsgBox(errors, vbExclamation);

@@ -88,6 +88,10 @@ protected:
     virtual void FillReportHeader(int kind) { Q_UNUSED(kind) }
     // The run's Abort button was clicked (before the source is stopped).
     virtual void RunAborted() {}
+    // A click on a cell of the test table, before the row's test is chosen.
+    virtual void TestTableCellClicked(int col, int row) { Q_UNUSED(col) Q_UNUSED(row) }
+    // The structure table of group was read into the test table.
+    virtual void StructureTableShown(int group) { Q_UNUSED(group) }
     // Selects a test-frequency entry; its handler programs the source's frequency, also when the
     // entry is already selected.
     void ChooseTestFrequency(int index) { SelectTestFrequency(index); }
@@ -202,6 +206,9 @@ private:
     void HighlightRow(int row);
     void ShowStatus(const QString &text);
     void SendAll(const QStringList &commands);
+    // The commands without the waveform-function ones when the standard sends those only with
+    // the advanced-features option and the source lacks it.
+    QStringList GateFunctionCommands(QStringList commands) const;
     void UpdateTestProgressLabel(qint64 elapsed);
     void SelectTestFrequency(int index);
     bool DcMode() const;

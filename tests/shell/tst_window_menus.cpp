@@ -738,8 +738,7 @@ private slots:
         QTest::newRow("ABD") << "mnuAABDTables" << "frmABD010018Tables" << int(TF_ABD) << true;
         QTest::newRow("AMD24") << "mnuAAirbusAMDTables" << "frmAMD24_Tables" << int(TF_AMD24) << true;
         QTest::newRow("B787") << "mnuAB787Tables" << "frmB787_Tables" << int(TF_B787) << true;
-        // The main window keeps the A350 flag until a change of link kind.
-        QTest::newRow("A350") << "mnuAABDA350Tables" << "frmABD_A350Tables" << int(TF_A350) << false;
+        QTest::newRow("A350") << "mnuAABDA350Tables" << "frmABD_A350Tables" << int(TF_A350) << true;
     }
     void testTableOpenFlags()
     {

@@ -1,0 +1,348 @@
+// The document report of the A350 test-table window: the run's summary, the power group's test
+// table, the step grid, the EUT measurements of every measured test frequency of the group, the
+// waveform and spectrum graphs and the harmonic current tables, typed at the bookmarks of the
+// group's template.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <functional>
+
+#include "firmware_tests/EutPanel.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/Clock.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/ReportSummary.h"
+#include "report/WordReport.h"
+#include "report/rptTestReport.h"
+#include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/a350/frmABD_A350Tables.h"
+
+namespace {
+
+// Height of a pasted graph, hundredths of a millimetre.
+constexpr int kGraphHeight = 6580;
+
+// The engineer answered No to a failed step: the report is saved as it stands and ends.
+struct ReportAbandoned {};
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+// A report number as the record holds it: shortest form, the locale's decimal character.
+QString RecordNumber(double value)
+{
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+float RecordValue(const QString &text)
+{
+    bool ok = false;
+    const float v = QLocale().toFloat(text, &ok);
+    return ok ? v : ParseSingle(text);
+}
+
+bool VariableGroup(int group)
+{
+    return group >= 0 && group <= 3;
+}
+
+bool FixedFrequencyGroup(int group)
+{
+    return group >= 4 && group <= 7;
+}
+
+// Runs one step of the writer; a failure asks whether to go on with the next step.
+void Guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ReportError &error) {
+        const int answer = MsgBox(QStringLiteral("Error in function Print_A350_Word of module frmABD_A350Tables.\r\n")
+                                      + error.description() + QStringLiteral("\r\nDo you wish to continue?"),
+                                  vbYesNo | vbCritical);
+        if (answer != vbYes)
+            throw ReportAbandoned{};
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Report record
+// ---------------------------------------------------------------------------------------------
+
+void frmABD_A350Tables::FillReportHeader(int kind)
+{
+    TableReportRec &r = mReport;
+    r.Header1 = gReportHeaders[0];
+    r.Header2 = gReportHeaders[1];
+    r.Title = QStringLiteral("Airbus A350 Test Report");
+    r.Result = QStringLiteral("Test completed");
+    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
+                                                     : State().TableSequencePath;
+    if (kind == 0) {
+        r.TestType = QStringLiteral("AC Frequency and Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
+        r.NominalFreq = RecordNumber(gSteadyState.Frequency);
+    } else if (kind == 1) {
+        r.TestType = QStringLiteral("DC Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].DcVoltage);
+        r.NominalFreq = QStringLiteral("0");
+    } else {
+        r.TestType = QStringLiteral("Unknown");
+        r.NominalVoltage = QStringLiteral("0");
+        r.NominalFreq = QStringLiteral("0");
+    }
+    r.EUT = txtEUT->text();
+    r.TestedBy = txtTestedBy->text();
+    r.Temperature = txtTemp->text();
+    r.Site = txtSite->text();
+    r.Humidity = txtHumidity->text();
+    r.Pressure = txtPressure->text();
+    r.Comment = txtComment->text();
+    r.StartTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + LongTimeText(CurrentDateTime().time());
+    // Until a run ends, the end is the start.
+    r.EndTime = r.StartTime;
+    State().TestEndTime.clear();
+}
+
+void frmABD_A350Tables::RunAborted()
+{
+    mReport.Result = QStringLiteral("User Abort");
+}
+
+void frmABD_A350Tables::PrintWordReport()
+{
+    mReport.EUT = State().ReportEut;
+    mReport.TestedBy = State().ReportTestedBy;
+    mReport.Temperature = State().ReportTemperature;
+    mReport.Site = State().ReportSite;
+    mReport.Humidity = State().ReportHumidity;
+    mReport.Pressure = State().ReportPressure;
+    mReport.Comment = State().ReportComment;
+    if (!State().TestEndTime.isEmpty())
+        mReport.EndTime = State().TestEndTime;
+    Print_A350_Word();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document
+// ---------------------------------------------------------------------------------------------
+
+int frmABD_A350Tables::LastReportPhase() const
+{
+    const int group = SelectedPowerGroup();
+    const bool threePhaseGroup = group == 1 || group == 3 || group == 5 || group == 7 || group == 8;
+    return gSteadyState.ThreePhase != 0 && threePhaseGroup ? 2 : 0;
+}
+
+void frmABD_A350Tables::TypeAt(const QString &bookmark, const QString &text)
+{
+    // A bookmark the template lacks is asked about, and on Yes its text goes where the last
+    // one ended.
+    Guarded([&] { GoToBookmark(bookmark); });
+    Guarded([&] { TypeText(text); });
+}
+
+void frmABD_A350Tables::Print_A350_Word()
+{
+    const QString code = PowerGroupCode(SelectedPowerGroup());
+    rptTestReport report;
+    ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
+    report.template_doc = TemplatePath(QStringLiteral("A350_") + code + QStringLiteral("_Template.docx"));
+    report.save_name = ReportFileName(QStringLiteral("A350_") + code + QStringLiteral("-"));
+    if (report.save_name.isEmpty())
+        return;     // no name: nothing is written
+    try {
+        Guarded([&] { OpenTemplate(report.template_doc); });
+        // Without its template every later step would fail one by one: the report ends here.
+        if (!ActiveReport())
+            return;
+        Guarded([&] { WriteHeaderFooter(mReport.Header1, mReport.Header2); });
+
+        ShowStatusNow(QStringLiteral("Print processing: Summary Information."));
+        TypeSummary();
+        ShowStatusNow(QStringLiteral("Print processing: ABD A350 Test Power Group ") + code);
+        TypeTestTable();
+        ShowStatusNow(QStringLiteral("Print processing: Test Sequence data..."));
+        TypeStepGrid();
+        TypeMeasurements();
+        const int selected = cmbTestFrequency->currentIndex();
+        if (selected >= 0 && selected < int(State().MeasAcquired.size()) && State().MeasAcquired[size_t(selected)]) {
+            PasteGraphs();
+            TypeHarmonicTables();
+        }
+        TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
+        Guarded([&] { SaveReport(report.save_name); });
+        CloseDocuments();
+        ShowStatusNow(QStringLiteral("Print processing: Completed."));
+    } catch (const ReportAbandoned &) {
+        // What was written so far is kept.
+        try {
+            SaveReport(report.save_name);
+        } catch (const ReportError &error) {
+            MsgBox(error.description(), vbCritical);
+        }
+        CloseDocuments();
+        ShowStatusNow(QStringLiteral("Print processing: Aborted."));
+    }
+}
+
+void frmABD_A350Tables::TypeSummary()
+{
+    TableReportRec &r = mReport;
+    if (r.Result.isEmpty())
+        r.Result = QStringLiteral("User Abort");
+    QList<QPair<QString, QString>> marks =
+        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
+                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
+    const float frequency = RecordValue(r.NominalFreq);
+    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
+    const bool dc = gSteadyState.DcMode == 1;
+    const QString phases = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
+                                                        : (dc ? QStringLiteral("Output A") : QStringLiteral("Phase A"));
+    const int library = std::max(0, cmbAirFrame->currentIndex());
+    marks += QList<QPair<QString, QString>>{
+        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
+        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
+                                                 : QStringLiteral("DC")},
+        {QStringLiteral("Bk114"), phases},
+        {QStringLiteral("Bk504"), QStringLiteral("Table ") + QChar(u'A' + SelectedPowerGroup()) + QStringLiteral(", Rev ")
+                                      + QChar(u'A' + library)},
+        {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
+        {QStringLiteral("Bk512"), State().SelectedTestTitle},
+        {QStringLiteral("Bk513"), FileNameFromPath(r.TestFile)},
+    };
+    for (const auto &[bookmark, text] : marks)
+        TypeAt(bookmark, text);
+}
+
+void frmABD_A350Tables::TypeTestTable()
+{
+    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
+        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
+            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+}
+
+void frmABD_A350Tables::TypeStepGrid()
+{
+    // The three-phase groups may carry phase B and C angle columns; the bookmark of the
+    // next-to-last column moves up by one for each one the grid lacks.
+    const int group = SelectedPowerGroup();
+    int phaseB = 0, phaseC = 0, offsetB = 0, offsetC = 0;
+    if (group == 1 || group == 3 || group == 5 || group == 7) {
+        phaseB = FindSettingsColumn(*grdSettings, QStringLiteral("PhsB"));
+        phaseC = FindSettingsColumn(*grdSettings, QStringLiteral("PhsC"));
+        offsetB = phaseB > 0 ? 0 : 1;
+        offsetC = phaseC > 0 ? 0 : 1;
+    }
+    const int last = grdSettings->MaxCols() - 1;
+    const int lastMark = last + offsetB + offsetC - (State().TrigColumn > 0 ? 1 : 0);
+    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
+        const QString row = QStringLiteral("S") + TwoDigits(r);
+        for (int c = 1; c <= 14; ++c)
+            TypeAt(row + TwoDigits(c), grdSettings->Text(c, r));
+        if (phaseB > 0)
+            TypeAt(row + TwoDigits(phaseB), grdSettings->Text(phaseB, r));
+        if (phaseC > 0)
+            TypeAt(row + TwoDigits(phaseC), grdSettings->Text(phaseC, r));
+        TypeAt(row + TwoDigits(lastMark), grdSettings->Text(last, r));
+    }
+}
+
+void frmABD_A350Tables::TypeMeasurements()
+{
+    const int group = SelectedPowerGroup();
+    const int lastPhase = LastReportPhase();
+    const auto &steps = Standard().testFrequencies;
+    QList<int> indexes;
+    if (VariableGroup(group))
+        for (int i = steps.count - 1; i >= 1; --i)
+            indexes << i;
+    else if (FixedFrequencyGroup(group))
+        indexes = {2};
+    else
+        indexes = {0};
+    EutPanel &m = *MeasurementPanel();
+    for (int i : indexes) {
+        if (!State().MeasAcquired[size_t(i)])
+            continue;
+        if (VariableGroup(group))
+            m.LoadMeasData(i);
+        ShowStatusNow(QStringLiteral("Print processing: EUT Measurement data @ ") + tables::TestFrequencyName(i, steps));
+        const QString stem = QStringLiteral("Bk") + QString::number(i) + QLatin1Char('m');
+        TypeAt(stem + QStringLiteral("10"), m.txtFreqMeas->text());
+        for (int p = 0; p <= lastPhase; ++p) {
+            const size_t k = size_t(p);
+            const QList<QPair<QString, QLineEdit *>> items = {
+                {QStringLiteral("2"), m.txtVoltRMS[k]},        {QStringLiteral("3"), m.txtCurrRMS[k]},
+                {QStringLiteral("4"), m.txtPowerLev[k]},       {QStringLiteral("6"), m.txtInrush[k]},
+                {QStringLiteral("7"), m.txtPowerFactor[k]},    {QStringLiteral("8"), m.txtCurrDistortion[k]},
+                {QStringLiteral("11"), m.txtVoltDistortion[k]},
+            };
+            for (const auto &[code, box] : items)
+                TypeAt(stem + code + QString::number(p), box->text());
+        }
+        const QString limit = m.txtCDistLimit->text();
+        const QList<QPair<QString, QString>> totals = {
+            {QStringLiteral("50"), m.txtVATotal->text()},
+            {QStringLiteral("52"), m.txtPowerLev[3]->text()},
+            {QStringLiteral("100"), m.txtPFLeadLimit->text()},
+            {QStringLiteral("101"), m.txtPFLagLimit->text()},
+            {QStringLiteral("102"), m.txtPFResult->text()},
+            {QStringLiteral("90"), limit.isEmpty() ? QStringLiteral("no limit") : limit},
+            {QStringLiteral("92"), m.txtCDistResult->text()},
+        };
+        for (const auto &[code, text] : totals)
+            TypeAt(stem + code, text);
+    }
+}
+
+void frmABD_A350Tables::PasteGraphs()
+{
+    ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
+    if (VariableGroup(SelectedPowerGroup()))
+        MeasurementPanel()->LoadMeasData(cmbTestFrequency->currentIndex());
+    for (int p = 0; p <= LastReportPhase(); ++p) {
+        Guarded([&] {
+            PasteGraphAtBookmark(MeasurementPanel()->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p),
+                                 kGraphHeight);
+        });
+        if (gSteadyState.DcMode != 1)
+            Guarded([&] {
+                PasteGraphAtBookmark(MeasurementPanel()->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
+                                     kGraphHeight);
+            });
+    }
+}
+
+void frmABD_A350Tables::TypeHarmonicTables()
+{
+    const int group = SelectedPowerGroup();
+    if (!VariableGroup(group) && !FixedFrequencyGroup(group))
+        return;     // the DC group has no harmonics
+    // The 400 Hz groups leave out the frequency column.
+    const int first = VariableGroup(group) ? 1 : 2;
+    for (int p = 0; p <= LastReportPhase(); ++p) {
+        ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QChar(u'A' + p));
+        SpreadGrid &grid = *MeasurementPanel()->grdSpectrum[size_t(p)];
+        for (int r = 1; r <= grid.MaxRows(); ++r)
+            for (int c = first; c <= grid.MaxCols(); ++c) {
+                const QString text = grid.Text(c, r);
+                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p') + QString::number(p),
+                       text);
+                // Beyond the analyser's bandwidth the row has nothing more to say.
+                if (text == QLatin1String("BWL"))
+                    break;
+            }
+    }
+}

@@ -1,0 +1,595 @@
+// The A350 test-table window: the A350 profile for the shared engine, the link cells of the test
+// tables (switching transients), the maximum frequency slew box, and the EUT measurement page with
+// its limit tables "Tbl 7" and "Tbl 8" and one measurement file a test frequency.
+#include "tables/a350/frmABD_A350Tables.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableWidgetItem>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "dips/frmABD0100Dips.h"
+#include "firmware_tests/EutPanel.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/Waits.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/WordReport.h"
+#include "shell/Globals.h"
+#include "shell/Settings.h"
+#include "tables/StepList.h"
+#include "tables/TableMeasurements.h"
+
+namespace {
+
+struct GroupRow {
+    const char *caption;
+    const char *code;
+    bool dc;
+    int linkRow;
+};
+
+constexpr GroupRow kGroups[] = {
+    {"SVF: 115VAC, VF", "SVF", false, 41},     {"TVF: 115VAC, VF", "TVF", false, 42},
+    {"SVFH: 230VAC. VF", "SVFH", false, 41},   {"TVFH: 230VAC, VF", "TVFH", false, 42},
+    {"SCF: 115VAC, 400Hz", "SCF", false, 26},  {"TCF: 115VAC, 400Hz", "TCF", false, 27},
+    {"SCFH: 230VAC,400Hz", "SCFH", false, 26}, {"TCFH: 230VAC,400Hz", "TCFH", false, 27},
+    {"LDC: 28VDC", "LDC", true, 22},
+};
+constexpr int kGroupCount = int(std::size(kGroups));
+constexpr int kLdc = 8;
+constexpr int kLinkColumn = 7;
+constexpr double kLinkRowHeightTwips = 350;
+constexpr int kTwipsPerPixel = 15;
+const QColor kLinkColour(31, 30, 154);
+const QString kLinkText = QStringLiteral("Click here to Open Switching Transients Screen ");
+const QString kTransientsCaption = QStringLiteral("ABD 350 Switching Transients");
+
+// The groups whose second link row keeps its own text in revision C.
+bool SingleLinkGroup(int group)
+{
+    return group == 0 || group == 4 || group == 6;
+}
+
+} // namespace
+
+QString frmABD_A350Tables::PowerGroupCode(int index)
+{
+    return index >= 0 && index < kGroupCount ? QLatin1String(kGroups[index].code) : QString();
+}
+
+int frmABD_A350Tables::LinkRow(int group)
+{
+    return group >= 0 && group < kGroupCount ? kGroups[group].linkRow : 0;
+}
+
+const TableStandard &A350TableStandard()
+{
+    static const TableStandard s = [] {
+        TableStandard t;
+        t.form = QStringLiteral("frmABD_A350Tables");
+        t.caption = QStringLiteral("Airbus A350 ABD0100.1.8.1 Test Tables");
+        t.formSlot = TF_A350;
+        t.helpTopic = 400;
+        t.builtInLibraries = {QStringLiteral("ABD_A350_RevA"), QStringLiteral("ABD_A350_RevB"), QStringLiteral("ABD_A350_RevC")};
+        t.fallbackLibrary = 1;
+        t.libraryListFile = QStringLiteral("ABD350UserTestLibraries.txt");
+        t.structurePrefix = QStringLiteral("ABD_A350_Structure_");
+        t.waveformListFile = QStringLiteral("ABD350B_WaveformList.txt");
+        t.sequenceFilterName = QStringLiteral("ABD Test File");
+        t.tableLabel = QStringLiteral("Table ");
+        for (int i = 0; i < kGroupCount; ++i)
+            t.groups.push_back({QLatin1String(kGroups[i].caption), kGroups[i].dc, QChar(u'A' + i), QLatin1String(kGroups[i].code)});
+        t.lockedGroups = {kLdc};
+        t.dcGroup = kLdc;
+        t.acGroup = 0;
+        t.variableFrequencyGroups = {0, 1, 2, 3};
+        t.testFrequencies = TestFrequencySteps{16, 320, 40, 900};
+        t.libraryLoadsFirstTest = true;
+        t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
+                                             "to DC mode. Power group LDC has been\r\n"
+                                             "selected since previously selected group\r\n"
+                                             "was valid for AC or AC+DC mode only.\r\n"
+                                             "Switch output mode from main program if\r\n"
+                                             "this was not your intention.");
+        t.loadGroup = [] {
+            if (gSteadyState.DcMode == 1)
+                return kLdc;
+            // The 400 Hz groups need exactly 400 Hz; anything else is variable frequency.
+            const bool at400 = gSteadyState.Frequency == 400.0f;
+            if (gSteadyState.ThreePhase != 0)
+                return at400 ? 5 : 1;
+            return at400 ? 4 : 0;
+        };
+        t.loadMatchesFrequency = true;
+        t.newFileGroupLetter = true;
+        t.threePhaseGroups = {1, 5, 7, 3};
+        t.activationQueriesSource = false;
+        t.refusedGroupKeepsFrequency = true;
+        t.runStyle.funcModeNeedsAdv = true;
+        t.runStyle.restoreFuncNeedsAdv = true;
+        t.runStyle.triggerCount = QStringLiteral("all");
+        t.runStyle.immediateSync = true;
+        t.runStyle.initCommand = QStringLiteral(":init");
+        t.fixedModesAfterRun = true;
+        t.stepAbortedFirst = true;
+        return t;
+    }();
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmABD_A350Tables::frmABD_A350Tables(QWidget *parent) : TestTableWindow(A350TableStandard(), DeferredLoad{}, parent)
+{
+    BuildSideControls();
+    BuildMeasurementControls();
+    // The load labels the group by the library and gives the link cells their look, which this
+    // class decides.
+    LoadForm();
+    mEut->InitialiseDisplays();
+    NameMeasurementLabels();
+    FillReportHeader(gSteadyState.DcMode);
+    mReport.Result = QStringLiteral("No Test Selected");
+    // The record describes the load until a run starts, so a report can be printed at once.
+    cmdPrint->setEnabled(true);
+    mnuFPrint->setEnabled(true);
+    grdTestNumbers->viewport()->setMouseTracking(true);
+    grdTestNumbers->viewport()->installEventFilter(this);
+}
+
+QString frmABD_A350Tables::GroupLabel() const
+{
+    return QStringLiteral("A350_") + QChar(u'A' + std::max(0, cmbAirFrame->currentIndex())) + QStringLiteral(", ")
+        + PowerGroupCode(SelectedPowerGroup());
+}
+
+QString frmABD_A350Tables::MeasFileName(int index)
+{
+    return QStringLiteral("MeasData_ABD_A350_") + tables::TestFrequencyName(index, A350TableStandard().testFrequencies)
+        + QStringLiteral(".txt");
+}
+
+QString frmABD_A350Tables::LimitsFilePath() const
+{
+    return LibraryFile(QStringLiteral("ABD_A350_Distortion_Limits.ini"));
+}
+
+namespace {
+
+// The layout that holds widget, searched from layout down; nullptr when none does.
+QBoxLayout *LayoutHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout *found = LayoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+void frmABD_A350Tables::BuildSideControls()
+{
+    // The slew box sits in the column beside the pages, under Print.
+    QBoxLayout *side = LayoutHolding(centralWidget()->layout(), cmdPrint);
+    auto *fraMaxFreqSlew = new QGroupBox(QStringLiteral("FSlew MAX:"), centralWidget());
+    fraMaxFreqSlew->setObjectName(QStringLiteral("fraMaxFreqSlew"));
+    fraMaxFreqSlew->setToolTip(QStringLiteral("Limits rate of frequency changes unless FSlew is specified in test"));
+    auto *row = new QHBoxLayout(fraMaxFreqSlew);
+    txtMaxFreqSlew = new QLineEdit(QStringLiteral("100"), fraMaxFreqSlew);
+    txtMaxFreqSlew->setObjectName(QStringLiteral("txtMaxFreqSlew"));
+    auto *lblMaxFreqSlew = new QLabel(QStringLiteral("Hz/s"), fraMaxFreqSlew);
+    lblMaxFreqSlew->setObjectName(QStringLiteral("lblMaxFreqSlew"));
+    row->addWidget(txtMaxFreqSlew);
+    row->addWidget(lblMaxFreqSlew);
+    if (side)
+        side->insertWidget(side->indexOf(cmdPrint) + 1, fraMaxFreqSlew);
+    connect(txtMaxFreqSlew, &QLineEdit::textChanged, this, [this] { txtMaxFreqSlew_Change(); });
+}
+
+void frmABD_A350Tables::txtMaxFreqSlew_Change()
+{
+    if (ParseSingle(txtMaxFreqSlew->text()) == 0)
+        txtMaxFreqSlew->setText(QStringLiteral("100"));
+}
+
+void frmABD_A350Tables::ShowStatusNow(const QString &text)
+{
+    StatusBar1->showMessage(text);
+    StatusBar1->repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link cells and the switching transients
+// ---------------------------------------------------------------------------------------------
+
+int frmABD_A350Tables::LibraryKind() const
+{
+    const int i = cmbAirFrame->currentIndex();
+    if (i >= 0 && i < 3 && cmbAirFrame->currentText() == Standard().builtInLibraries.value(i))
+        return i;
+    return 3;
+}
+
+bool frmABD_A350Tables::OpensTransients(int row) const
+{
+    const int group = SelectedPowerGroup();
+    const int r = LinkRow(group);
+    switch (LibraryKind()) {
+    case 1:
+        return row == r || row == r + 1;
+    case 2:
+        return row == r || (row == r + 1 && !SingleLinkGroup(group));
+    default:
+        return false;
+    }
+}
+
+bool frmABD_A350Tables::ShowsHand(int row) const
+{
+    const int group = SelectedPowerGroup();
+    const int r = LinkRow(group);
+    switch (LibraryKind()) {
+    case 1:
+        return row == r || row == r + 1;
+    case 2:
+        // Revision C shows the hand on the second link row of the three-phase and DC groups only.
+        return row == r || (row == r + 1 && !SingleLinkGroup(group) && group != 2);
+    default:
+        return false;
+    }
+}
+
+void frmABD_A350Tables::StructureTableShown(int)
+{
+    for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
+        if (QTableWidgetItem *item = grdTestNumbers->item(0, c - 1))
+            item->setForeground(Qt::black);
+    FormatLinkCell(LinkRow(SelectedPowerGroup()));
+}
+
+void frmABD_A350Tables::FormatLinkCell(int row)
+{
+    SpreadGrid &g = *grdTestNumbers;
+    if (g.MaxCols() < kLinkColumn)
+        return;
+    auto look = [&](int r, bool link) {
+        QTableWidgetItem *item = g.item(r - 1, kLinkColumn - 1);
+        if (!item)
+            return;
+        QFont f = item->font();
+        f.setBold(link);
+        f.setUnderline(link);
+        item->setFont(f);
+        item->setForeground(link ? kLinkColour : QColor(Qt::black));
+    };
+    for (int r = 1; r <= std::min(100, g.MaxRows()); ++r)
+        look(r, false);
+    const int kind = LibraryKind();
+    const int height = static_cast<int>(kLinkRowHeightTwips / kTwipsPerPixel);
+    if (row >= 1 && row <= g.MaxRows()) {
+        g.setRowHeight(row - 1, height);
+        look(row, true);
+        g.SetText(kLinkColumn, row, kind == 0 ? QString() : kLinkText);
+    }
+    if (row + 1 >= 1 && row + 1 <= g.MaxRows()) {
+        g.setRowHeight(row, height);
+        if (kind == 0) {
+            g.SetText(kLinkColumn, row + 1, QString());
+        } else if (kind != 2 || !SingleLinkGroup(SelectedPowerGroup())) {
+            look(row + 1, true);
+            g.SetText(kLinkColumn, row + 1, kLinkText);
+        }
+    }
+    g.viewport()->update();
+}
+
+void frmABD_A350Tables::TestTableCellClicked(int col, int row)
+{
+    if (col == kLinkColumn && OpensTransients(row))
+        OpenSwitchingTransients();
+}
+
+void frmABD_A350Tables::OpenSwitchingTransients()
+{
+    // One switching-transient window: a loaded one (shown or hidden) is shown again.
+    QWidget *dips = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmABD0100Dips"))
+            dips = w;
+    if (!dips)
+        dips = new frmABD0100Dips(nullptr);
+    dips->setWindowTitle(kTransientsCaption);
+    dips->show();
+    dips->raise();
+}
+
+bool frmABD_A350Tables::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdTestNumbers->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            grdTestNumbers_PointerMove();
+        else if (event->type() == QEvent::Leave)
+            unsetCursor();   // back to the arrow outside the table
+    }
+    return TestTableWindow::eventFilter(watched, event);
+}
+
+void frmABD_A350Tables::grdTestNumbers_PointerMove()
+{
+    const int kind = LibraryKind();
+    if (kind != 1 && kind != 2)
+        return;
+    if (ShowsHand(grdTestNumbers->ActiveRow())) {
+        // The program folder's hand pointer; the system's hand when the file is missing.
+        static const QCursor hand = [] {
+            const QPixmap cursor(ProgramFolder() + QStringLiteral("/harrow.cur"));
+            return cursor.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(cursor, 0, 0);
+        }();
+        setCursor(hand);
+    } else {
+        setCursor(Qt::ArrowCursor);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// EUT measurements
+// ---------------------------------------------------------------------------------------------
+
+void frmABD_A350Tables::BuildMeasurementControls()
+{
+    EutPanelHost h;
+    h.limitsFile = LimitsFilePath();
+    h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
+    h.measFolder = [] { return ReportFolder(); };
+    h.measFileName = [](int index) { return MeasFileName(index); };
+    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
+    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
+    h.status = [this](const QString &text) { ShowStatusNow(text); };
+    // The acquisition leaves a single phase selected; the tables work with all of them.
+    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
+    h.tableRules = true;
+    h.displayBlocks = [] { return WaveformDisplayBlocks(); };
+    h.unbalanceFloorVa = 500;
+    h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
+    h.pfLeadLimit = [](float va) { return PfLeadLimit(va); };
+    h.pfLagLimit = [](float va) { return PfLagLimit(va); };
+    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
+    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
+    h.acquisitionFailed = [](const QString &description) {
+        MsgBox(description + QStringLiteral("\r\nError occured in module AcquireMeasData."), vbInformation);
+    };
+    h.acquired = [this](int index) {
+        if (index >= 0 && index < int(State().MeasAcquired.size()))
+            State().MeasAcquired[size_t(index)] = 1;
+    };
+
+    auto *buttons = new QHBoxLayout;
+    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
+    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
+    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
+    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
+    cmdMeasAbort->setEnabled(false);
+    cmdResetPeak = new QPushButton(QStringLiteral("clr"), fraEutPanel);
+    cmdResetPeak->setObjectName(QStringLiteral("cmdResetPeak"));
+    cmdResetPeak->setToolTip(QStringLiteral("Clear peak hold latch"));
+    buttons->addWidget(cmdAutoAcquire);
+    buttons->addWidget(cmdMeasAbort);
+    buttons->addWidget(cmdResetPeak);
+    buttons->addStretch();
+    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
+    layout->addLayout(buttons);
+    mEut = new EutPanel(h, fraEutPanel);
+    layout->addWidget(mEut, 1);
+
+    // The limit tables of a multi-phase AC source, on the spectrum table's page.
+    fraCurrDistSelect = new QGroupBox(QStringLiteral("Limits:"), mEut->fraMeas[3]);
+    fraCurrDistSelect->setObjectName(QStringLiteral("fraCurrDistSelect"));
+    fraCurrDistSelect->setToolTip(QStringLiteral("Select Table A.8 for EUT's rated over 20KVA"));
+    auto *tables = new QHBoxLayout(fraCurrDistSelect);
+    optDistTable7 = new QRadioButton(QStringLiteral("Tbl 7"), fraCurrDistSelect);
+    optDistTable7->setObjectName(QStringLiteral("optDistTable_7"));
+    optDistTable8 = new QRadioButton(QStringLiteral("Tbl 8"), fraCurrDistSelect);
+    optDistTable8->setObjectName(QStringLiteral("optDistTable_8"));
+    tables->addWidget(optDistTable7);
+    tables->addWidget(optDistTable8);
+    if (QLayout *page = mEut->fraMeas[3]->layout())
+        page->addWidget(fraCurrDistSelect);
+    connect(optDistTable7, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optDistTable_Click(7);
+    });
+    connect(optDistTable8, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optDistTable_Click(8);
+    });
+
+    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
+    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
+    mEut->cmdFileRead->setToolTip(QStringLiteral("Load measurement data from file"));
+    mEut->cmdVHarmonics->hide();
+    mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
+    // The window's own handler: both acquisition buttons rest while one acquisition runs.
+    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
+    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
+    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
+    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
+    connect(cmdResetPeak, &QPushButton::clicked, this, [this] { cmdResetPeak_Click(); });
+}
+
+void frmABD_A350Tables::NameMeasurementLabels()
+{
+    // The captions that follow the output mode are the labels left of these readings.
+    auto *grid = qobject_cast<QGridLayout *>(mEut->fraMeas[0]->layout());
+    if (!grid)
+        return;
+    auto name = [grid](QWidget *box, int column, const char *objectName) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        const int index = grid->indexOf(box);
+        if (index < 0)
+            return;
+        grid->getItemPosition(index, &row, &col, &rows, &cols);
+        if (QLayoutItem *item = grid->itemAtPosition(row + (column < 0 ? -1 : 0), column < 0 ? col : column))
+            if (QWidget *label = item->widget())
+                label->setObjectName(QLatin1String(objectName));
+    };
+    name(mEut->txtVoltRMS[0], 0, "lblVoltRMS");
+    name(mEut->txtCurrRMS[0], 0, "lblCurrRMS");
+    name(mEut->txtPowerLev[0], 0, "lblPowerlev");
+    name(mEut->txtFreqMeas, -1, "lblFreqMeas");
+}
+
+void frmABD_A350Tables::cmdResetPeak_Click()
+{
+    if (gSteadyState.ThreePhase != 0) {
+        SendCommand(0, QStringLiteral("inst:nsel 1;:meas:curr:ampl:res"));
+        mEut->txtInrush[0]->setText(QStringLiteral("0.00"));
+        if (!IsSplitPhase(gModelIndex)) {
+            SendCommand(0, QStringLiteral("inst:nsel 2;:meas:curr:ampl:res"));
+            mEut->txtInrush[1]->setText(QStringLiteral("0.00"));
+        }
+        SendCommand(0, QStringLiteral("inst:nsel 3;:meas:curr:ampl:res"));
+        mEut->txtInrush[2]->setText(QStringLiteral("0.00"));
+    } else {
+        SendCommand(0, QStringLiteral("meas:curr:ampl:reset"));
+        mEut->txtInrush[0]->setText(QStringLiteral("0.00"));
+    }
+}
+
+void frmABD_A350Tables::optDistTable_Click(int table)
+{
+    mEut->Host().limitsFile = LimitsFilePath();
+    mEut->LoadDistortionLimits(table);
+}
+
+void frmABD_A350Tables::ActivateMeasurements()
+{
+    if (!mEut)
+        return;
+    const bool dc = gSteadyState.DcMode == 1;
+    const bool three = gSteadyState.ThreePhase != 0;
+    mEut->ShowPhaseDisplays(three);
+    const struct {
+        const char *label;
+        const char *dcText;
+        const char *acText;
+    } captions[] = {
+        {"lblVoltRMS", "Volt DC (V):", "Volt RMS (V):"},   {"lblCurrRMS", "Curr DC (A):", "Curr RMS (A):"},
+        {"lblFreqMeas", "DC", "Hz"},                       {"lblPowerlev", "Power (W):", "App. Power (VA):"},
+        {"lblUnBal", "Total W         ", "Total VA        "},
+    };
+    for (const auto &c : captions)
+        if (auto *label = mEut->findChild<QLabel *>(QLatin1String(c.label)))
+            label->setText(QLatin1String(dc ? c.dcText : c.acText));
+    mEut->Host().limitsFile = LimitsFilePath();
+    if (dc) {
+        mEut->LoadDistortionLimits(0);
+    } else if (three) {
+        // Every activation starts again from "Tbl 7".
+        fraCurrDistSelect->show();
+        if (optDistTable7->isChecked())
+            optDistTable_Click(7);
+        else
+            optDistTable7->setChecked(true);
+    } else {
+        fraCurrDistSelect->hide();
+        mEut->LoadDistortionLimits(6);
+    }
+}
+
+void frmABD_A350Tables::AcquireMeasData(int threePhase)
+{
+    mEut->AcquireMeasData(threePhase != 0);
+}
+
+void frmABD_A350Tables::cmdUpdateMeas_Click()
+{
+    QPointer<frmABD_A350Tables> alive(this);
+    mEut->cmdUpdateMeas->setEnabled(false);
+    cmdAutoAcquire->setEnabled(false);
+    cmdResetPeak->setEnabled(false);
+    AcquireMeasData(gSteadyState.ThreePhase);
+    if (!alive)
+        return;
+    mEut->cmdUpdateMeas->setEnabled(true);
+    cmdAutoAcquire->setEnabled(true);
+    cmdResetPeak->setEnabled(true);
+}
+
+void frmABD_A350Tables::cmdAutoAcquire_Click()
+{
+    QPointer<frmABD_A350Tables> alive(this);
+    const bool link = gInterfaceType != IF_SIMULATION;
+    cmdAutoAcquire->setEnabled(false);
+    mEut->cmdUpdateMeas->setEnabled(false);
+    cmdResetPeak->setEnabled(false);
+    cmdMeasAbort->setEnabled(true);
+    State().MeasAbortRequested = false;
+    const int remembered = cmbTestFrequency->currentIndex();
+    const auto &variable = Standard().variableFrequencyGroups;
+    const auto &steps = Standard().testFrequencies;
+
+    if (std::find(variable.begin(), variable.end(), SelectedPowerGroup()) != variable.end()) {
+        const int last = cmbTestFrequency->count() - 1;
+        for (int i = 1; i <= last; ++i) {
+            ChooseTestFrequency(i);
+            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i, steps)
+                          + QStringLiteral(", please wait..."));
+            // The EUT settles at its new frequency; Abort is heard meanwhile.
+            const int settle = link ? 2 : 5;
+            bool stop = false;
+            for (int s = 0; s < settle && !stop; ++s) {
+                WaitSeconds(1);
+                QCoreApplication::processEvents();
+                if (!alive)
+                    return;
+                stop = State().MeasAbortRequested;
+            }
+            // The frequency whose settling was cut short is still measured; none follows it.
+            AcquireMeasData(gSteadyState.ThreePhase);
+            if (!alive)
+                return;
+            if (stop)
+                break;
+        }
+    } else {
+        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, steps)
+                      + QStringLiteral(", please wait..."));
+        AcquireMeasData(gSteadyState.ThreePhase);
+        if (!alive)
+            return;
+    }
+
+    ChooseTestFrequency(remembered);
+    ShowStatusNow(QStringLiteral("Data acquisition completed."));
+    cmdMeasAbort->setEnabled(false);
+    cmdAutoAcquire->setEnabled(true);
+    mEut->cmdUpdateMeas->setEnabled(true);
+    cmdResetPeak->setEnabled(true);
+    State().MeasAbortRequested = false;
+}

@@ -1,0 +1,865 @@
+// The A350 test-table window as the engineer uses it: opened from the main menu, its libraries,
+// power groups chosen from the source's mode, the link cells that open the switching transients,
+// a test's sequence edited, saved and reopened, runs on emulated single-, split- and three-phase
+// sources with their exact list commands, abort and revert, a dropped link, and the EUT page's
+// acquisition with its verdicts and measurement file.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QtTest>
+#include <memory>
+
+#include "../link/SourceTestLink.h"
+#include "TableTestSource.h"
+#include "../shell/MainFormFixture.h"
+#include "firmware_tests/EutPanel.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "measure/Globals.h"
+#include "platform/FileDialogs.h"
+#include "platform/IniFile.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/Globals.h"
+#include "shell/Globals.h"
+#include "shell/MenuWindows.h"
+#include "tables/a350/frmABD_A350Tables.h"
+#include "support/DialogTest.h"
+#include "support/DocxReader.h"
+#include "support/GridTest.h"
+#include "support/ListChoice.h"
+#include "support/MenuClick.h"
+#include "support/ProgramWindows.h"
+
+namespace {
+
+const QString kFixture = QStringLiteral("ABD_A350_RevB");
+const QStringList kLibraries{"ABD_A350_RevA", "ABD_A350_RevB", "ABD_A350_RevC", "A350_Own"};
+const QString kLinkText = QStringLiteral("Click here to Open Switching Transients Screen ");
+
+using namespace tabletest;
+
+// The fixture library under each of the standard names and one of the user's list.
+void InstallLibraries()
+{
+    for (const QString &name : kLibraries) {
+        QDir(ProgramFile(name)).removeRecursively();
+        QDir().mkpath(ProgramFile(name));
+        QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + kFixture);
+        for (const QString &file : fixtures.entryList(QDir::Files))
+            QVERIFY(QFile::copy(fixtures.filePath(file), ProgramFile(name + "/" + file)));
+    }
+}
+
+QStringList Fields(const QByteArray &line)
+{
+    QStringList out;
+    for (const QByteArray &f : line.split(','))
+        out << QString::fromLatin1(f).remove('"');
+    return out;
+}
+
+} // namespace
+
+class TestFrmAbdA350Tables : public QObject {
+    Q_OBJECT
+    QPointer<frmABD_A350Tables> form;
+    std::unique_ptr<Emulator> emu;
+    std::unique_ptr<QTemporaryDir> reports;
+
+    void Open()
+    {
+        form = new frmABD_A350Tables;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();   // the first activation
+    }
+
+    // An emulated source over the LAN, its traffic log empty.
+    void Connect(const QString &kind, const QStringList &more = {})
+    {
+        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
+                         "--set", "limit.freq.max=1000", "--firmware", "REV1.31"};
+        if (kind != "single")
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        if (kind == "split")
+            args << "--set" << "limit.phase=180";
+        args << more;
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        ClearTraffic();
+    }
+
+    // A 115 V, 400 Hz source with a 23 ohm load (5 A a phase) and a current spectrum.
+    void ConnectLoaded(bool threePhase)
+    {
+        UseSource(threePhase);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition = {};
+        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
+                         "--set", "load.ohms=23", "--set", "harm.content=3:8:0,5:2:0", "--set", "transient.scale=0.02",
+                         "--firmware", "REV1.31"};
+        if (threePhase)
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
+        emu->ask("source", "*cls");
+        emu->clearTraffic();
+    }
+    // The one report written under prefix, opened.
+    void OpenReport(DocxReader &doc, const QString &prefix)
+    {
+        const QStringList written = QDir(reports->path()).entryList({prefix + "*.docx"});
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(QRegularExpression("^" + prefix + "\\d{6}\\.docx$").match(written[0]).hasMatch(), qPrintable(written[0]));
+        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+    }
+    QStringList Pictures(const DocxReader &doc)
+    {
+        QStringList graphs;
+        for (const DocxReader::Picture &p : doc.pictures())
+            graphs << p.bookmark;
+        graphs.sort();
+        return graphs;
+    }
+
+    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
+    void ClearTraffic()
+    {
+        Traffic();
+        emu->clearTraffic();
+    }
+    SpreadGrid *Steps() { return Child<SpreadGrid>(form, "grdSettings"); }
+    SpreadGrid *Tests() { return Child<SpreadGrid>(form, "grdTestNumbers"); }
+    QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
+    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
+    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
+    QString Text(const char *name) { return Child<QLineEdit>(form, QLatin1String(name))->text(); }
+    QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
+    QString SourceErrors() { return emu->ask("source", "syst:err?"); }
+    void ClickTestCell(int col, int row)
+    {
+        Tab(0);
+        Tests()->scrollToItem(Tests()->item(row - 1, col - 1));
+        QTest::mouseClick(Tests()->viewport(), Qt::LeftButton, {}, CellCentre(*Tests(), col, row));
+    }
+    void ClickMenu(const QString &name) { ClickWindowMenuEntry(form.data(), name); }
+    void Start() { ClickControl(form, "cmdStart"); }
+    void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
+    void CloseRelay()
+    {
+        if (gSteadyState.OutputOn == 0)
+            ClickControl(form, "cmdOutputOn");
+    }
+
+private slots:
+    void init()
+    {
+        ResetSourceTestLinks();
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        FileDialogSeam::reset();
+        gWaitTimeScale = 0.02;
+        gReportFormat = 0;
+        gTestFormState = {};
+        gTestFormState[TF_A350].LibraryIndex = 1;
+        reports = std::make_unique<QTemporaryDir>();
+        gReportFolder = reports->path();
+        UseSource(false);
+        InstallLibraries();
+    }
+
+    void cleanup()
+    {
+        DeleteProgramWindows();
+        emu.reset();
+        ResetSourceTestLinks();
+        for (const QString &name : kLibraries)
+            QDir(ProgramFile(name)).removeRecursively();
+        QFile::remove(ProgramFile("ABD350UserTestLibraries.txt"));
+        gReportFolder.clear();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The window, libraries and power groups
+    // -----------------------------------------------------------------------------------------
+
+    void opensFromMainMenuAndCloses()
+    {
+        MainFormFixture f;
+        f.Start();
+        gOptions[OPT_A350] = 1;
+        UseSource(false);
+        gOptions[OPT_A350] = 1;
+        gTestFormState[TF_A350].LibraryIndex = 1;
+        f.Rebuild();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuAABDA350Tables"), "mnuAABDA350Tables");
+        form = qobject_cast<frmABD_A350Tables *>(FindOpenWindow("frmABD_A350Tables"));
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Airbus A350 ABD0100.1.8.1 Test Tables"));
+        QCOMPARE(gTestFormState[TF_A350].Open, 1);
+        auto *libs = Child<QComboBox>(form, "cmbAirFrame");
+        QCOMPARE(libs->count(), 3);
+        QCOMPARE(libs->currentText(), QStringLiteral("ABD_A350_RevB"));
+        // A single-phase 400 Hz source: "SCF: 115VAC, 400Hz" with its table.
+        QVERIFY(Group(4)->isChecked());
+        QCOMPARE(Group(4)->text(), QStringLiteral("SCF: 115VAC, 400Hz"));
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("A350_B, SCF"));
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("A350 SCF test table"));
+        QCOMPARE(Freqs()->count(), 16);
+        QCOMPARE(Freqs()->itemText(14), QStringLiteral("880_Hz"));
+        QCOMPARE(Freqs()->itemText(15), QStringLiteral("900_Hz"));
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
+        // Three-phase groups need a three-phase source; LDC is never the user's choice.
+        QTRY_VERIFY(!Group(8)->isEnabled());
+        for (int g : {1, 3, 5, 7})
+            QVERIFY(!Group(g)->isEnabled());
+        QCOMPARE(Text("txtMaxFreqSlew"), QStringLiteral("100"));
+        Child<QLineEdit>(form, "txtMaxFreqSlew")->setText("abc");
+        QCOMPARE(Text("txtMaxFreqSlew"), QStringLiteral("100"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+        // Closing saves the library and clears the open flag.
+        ChooseListEntry(libs, 2);
+        form->close();
+        QCOMPARE(gTestFormState[TF_A350].Open, 0);
+        QCOMPARE(gTestFormState[TF_A350].LibraryIndex, 2);
+        QTRY_VERIFY(!form);
+        f.Stop();
+    }
+
+    void loadFollowsSource_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<int>("dcMode");
+        QTest::addColumn<float>("frequency");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("single 400 Hz") << false << 0 << 400.0f << 4 << "400_Hz";
+        QTest::newRow("three 400 Hz") << true << 0 << 400.0f << 5 << "400_Hz";
+        QTest::newRow("three 401 Hz: variable frequency") << true << 0 << 401.0f << 1 << "400_Hz";
+        QTest::newRow("AC+DC 60 Hz: raised to 360 Hz") << false << 2 << 60.0f << 0 << "360_Hz";
+        QTest::newRow("900 Hz: 880 Hz") << false << 0 << 900.0f << 0 << "880_Hz";
+        QTest::newRow("920 Hz: 900 Hz") << false << 0 << 920.0f << 0 << "900_Hz";
+        QTest::newRow("DC") << false << 1 << 400.0f << 8 << "DC";
+    }
+    void loadFollowsSource()
+    {
+        QFETCH(bool, threePhase);
+        QFETCH(int, dcMode);
+        QFETCH(float, frequency);
+        QFETCH(int, group);
+        QFETCH(QString, entry);
+        UseSource(threePhase, dcMode == 1);
+        gSteadyState.DcMode = dcMode;
+        gSteadyState.Frequency = frequency;
+        Open();
+        QVERIFY(Group(group)->isChecked());
+        QCOMPARE(Freqs()->currentText(), entry);
+        QCOMPARE(Label("lblTestGroup"), "A350_B, " + frmABD_A350Tables::PowerGroupCode(group));
+        QCOMPARE(Label("lblTableHeader"), "A350 " + frmABD_A350Tables::PowerGroupCode(group) + " test table");
+        if (dcMode != 1)
+            QCOMPARE(gSteadyState.Frequency, ParseSingle(entry.left(3)));
+        QCOMPARE(Text("txtOprnMode"), dcMode == 1 ? QStringLiteral("DC") : dcMode == 2 ? QStringLiteral("AC+DC") : QStringLiteral("AC"));
+        for (int g : {1, 3, 5, 7})
+            QCOMPARE(Group(g)->isEnabled(), threePhase);
+        // The library's first test was chosen from the table of the group selected then (SVF).
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Normal voltage transient, 115 V"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("SVF15.1\tNormal"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
+    void powerGroupsAndModes()
+    {
+        Open();
+        // A variable-frequency group frees the test frequency; a 400 Hz group fixes it.
+        Group(0)->click();
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("A350_B, SVF"));
+        QVERIFY(Freqs()->isEnabled());
+        ChooseListEntry(Freqs(), 5);
+        QCOMPARE(gSteadyState.Frequency, 520.0f);
+        Group(6)->click();
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("A350_B, SCFH"));
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
+        QVERIFY(!Freqs()->isEnabled());
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+
+        // The source switched to DC while the window was away: LDC and the DC warning, once.
+        gSteadyState.DcMode = 1;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QCoreApplication::processEvents();
+        form->activateWindow();
+        QTRY_VERIFY(Group(8)->isChecked());
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: Power source mode has been changed\r\nto DC mode. Power group LDC has been"));
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("A350_B, LDC"));
+        // An AC group refused in DC: the warning, LDC stays, the frequency entry stays.
+        const int entry = Freqs()->currentIndex();
+        Group(0)->click();
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: Power source is in DC mode.\r\n"));
+        QVERIFY(Group(8)->isChecked());
+        QCOMPARE(Freqs()->currentIndex(), entry);
+        QCOMPARE(Label("lblTableHeader"), QStringLiteral("A350 LDC test table"));
+    }
+
+    void linkCells_data()
+    {
+        QTest::addColumn<int>("library");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QString>("secondText");
+        QTest::addColumn<bool>("firstOpens");
+        QTest::addColumn<bool>("secondOpens");
+        QTest::addColumn<bool>("secondHand");
+        QTest::newRow("RevA") << 0 << 4 << "" << "" << false << false << false;
+        QTest::newRow("RevB SCF") << 1 << 4 << kLinkText << kLinkText << true << true << true;
+        QTest::newRow("RevC SCF") << 2 << 4 << kLinkText << "" << true << false << false;
+        QTest::newRow("RevC SVFH") << 2 << 2 << kLinkText << kLinkText << true << true << false;
+        QTest::newRow("RevC SVF") << 2 << 0 << kLinkText << "" << true << false << false;
+        QTest::newRow("user's library") << 3 << 4 << kLinkText << kLinkText << false << false << false;
+    }
+    void linkCells()
+    {
+        QFETCH(int, library);
+        QFETCH(int, group);
+        QFETCH(QString, firstText);
+        QFETCH(QString, secondText);
+        QFETCH(bool, firstOpens);
+        QFETCH(bool, secondOpens);
+        QFETCH(bool, secondHand);
+        QFile list(ProgramFile("ABD350UserTestLibraries.txt"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("A350_Own\r\n");
+        list.close();
+        gTestFormState[TF_A350].LibraryIndex = library;
+        Open();
+        QCOMPARE(Child<QComboBox>(form, "cmbAirFrame")->currentText(), kLibraries[library]);
+        Group(group)->click();
+        const int r = frmABD_A350Tables::LinkRow(group);
+        QCOMPARE(Tests()->Text(7, r), firstText);
+        QCOMPARE(Tests()->Text(7, r + 1), secondText);
+        // Row R has the link look in every library, with an empty text in revision A.
+        QVERIFY(Tests()->item(r - 1, 6)->font().underline());
+
+        // A click on the link cell opens the switching transients before the row's test loads.
+        ClickTestCell(7, r);
+        auto *dips = FindOpenWindow("frmABD0100Dips");
+        QCOMPARE(dips != nullptr && dips->isVisible(), firstOpens);
+        if (dips) {
+            QCOMPARE(dips->windowTitle(), QStringLiteral("ABD 350 Switching Transients"));
+            dips->close();
+            QTRY_VERIFY(!FindOpenWindow("frmABD0100Dips"));
+        }
+        // Row R names no sequence: the step grid is cleared.
+        QCOMPARE(Steps()->MaxCols(), 1);
+        QCOMPARE(Steps()->Text(1, 0), QStringLiteral("A"));
+        ClickTestCell(7, r + 1);
+        dips = FindOpenWindow("frmABD0100Dips");
+        QCOMPARE(dips != nullptr && dips->isVisible(), secondOpens);
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Normal voltage transient, 115 V"));
+        // The hand follows the active row.
+        const QPoint at = CellCentre(*Tests(), 3, r + 1);
+        QMouseEvent move(QEvent::MouseMove, at, Tests()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Tests()->viewport(), &move);
+        QCOMPARE(form->cursor().shape() != Qt::ArrowCursor, secondHand);
+        // Another column of a link row only chooses the row's test.
+        if (dips)
+            dips->close();
+        QTRY_VERIFY(!FindOpenWindow("frmABD0100Dips"));
+        ClickTestCell(3, r);
+        QVERIFY(!FindOpenWindow("frmABD0100Dips"));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Step grid and files
+    // -----------------------------------------------------------------------------------------
+
+    void editSaveAndReopen()
+    {
+        UseSource(true);
+        Open();
+        QCOMPARE(Steps()->MaxCols(), 19);
+        QCOMPARE(Steps()->Text(12, 1), QStringLiteral("0.0500"));
+        Tab(1);
+        TypeIntoCell(*Steps(), 15, 1, "0");   // the Trig column is no change
+        QVERIFY(!form->State().GridChanged);
+        TypeIntoCell(*Steps(), 12, 2, "5");
+        QVERIFY(form->State().GridChanged);
+        // Closing asks; No would close, Yes saves under a new name and keeps the window open.
+        const QString path = ProgramFile("ABD_A350_RevB/MY_TEST");
+        MsgBoxSeam::answers().enqueue(vbYes);
+        FileDialogSeam::answers().enqueue(path);
+        form->close();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(MsgBoxSeam::shown().first().prompt,
+                 QStringLiteral("You made changes to the test parameters.\r\nWould you like to save these changes?"));
+        QVERIFY(!form->State().GridChanged);
+        QCOMPARE(ReadIniString(path + ".ini", "2RowData", "Dwell", ""), QStringLiteral("5.0000"));
+        QCOMPARE(ReadIniString(path + ".ini", "Dimensions", "PhaseDisplay", ""), QStringLiteral("0"));
+
+        // File New: "Table " and the group's letter (TCF is the sixth group).
+        MsgBoxSeam::answers().enqueue(vbYes);
+        ClickMenu("mnuFNew");
+        QCOMPARE(Label("lblTestGroup"), QStringLiteral("Table F"));
+        QCOMPARE(Steps()->Text(3, 1), QString());
+        FileDialogSeam::answers().enqueue(path + ".ini");
+        ClickMenu("mnuFOpen");
+        QCOMPARE(Steps()->Text(12, 2), QStringLiteral("5.0000"));
+        QCOMPARE(form->State().SequenceFilePath, path + ".ini");
+        QCOMPARE(Label("lblProgressTest"), QStringLiteral("Complete test: 000:00:00:00 / 000:00:00:05"));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Runs
+    // -----------------------------------------------------------------------------------------
+
+    void runOnSource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("advanced");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList trig{"trig:tran:source imm;:list:step auto;:list:coun 1", "trig:coun all",
+                               "outp:ttlt:mode trig;:outp:ttlt 1", "outp:ttlt:sour bot", ":init:cont 0;:trig:sync:sour imm"};
+        auto modes = [](bool three, bool adv) {
+            QStringList m{"freq:mode list;:freq:slew:mode list", three ? "inst:coup all" : "inst:coup none;:inst:nsel 1",
+                          "volt:mode list;:volt:slew:mode list"};
+            if (adv)
+                m << "func:mode list";
+            return m;
+        };
+        auto fixed = [](bool adv) {
+            QStringList m{"freq:mode fix;:freq:slew:mode fix", "inst:coup all", "volt:mode fix;:volt:slew:mode fix"};
+            if (adv)
+                m << "func:mode fix";
+            return m;
+        };
+        auto phase = [](int p, const QString &volts, const QString &shapes) {
+            return QStringList{p == 1 ? QStringLiteral("inst:coup none;:inst:nsel 1") : QStringLiteral("inst:nsel %1").arg(p),
+                               "list:volt " + volts, "list:shap " + shapes};
+        };
+        auto run = [&](bool three, bool adv) {
+            QStringList c = modes(three, adv) + trig;
+            if (three)
+                c << "inst:nsel 2;:phas 240.0" << "inst:nsel 3;:phas 120.0";
+            c << "list:freq 400.0,360.0;:list:freq:slew max,100.0000";
+            for (int p = 1; p <= (three ? 3 : 1); ++p)
+                c << phase(p, "115.0,130.0;:list:volt:slew max,max", "sin,sin");
+            c << "list:dwell 0.0500,0.0300;:list:coun 1" << "list:ttlt 0;:list:rep 0" << ":init";
+            c << "list:freq 400.0;:list:freq:slew max";
+            for (int p = 1; p <= (three ? 3 : 1); ++p)
+                c << phase(p, "115.0;:list:volt:slew max", "sin");
+            c << "list:dwell 0.0500;:list:coun 2" << "list:ttlt 0;:list:rep 0" << ":init";
+            return c + fixed(adv);
+        };
+        QTest::newRow("single-phase") << "single" << true << run(false, true);
+        QTest::newRow("single-phase without ADV") << "single" << false << run(false, false);
+        QTest::newRow("three-phase") << "three" << true << run(true, true);
+        QTest::newRow("split-phase") << "split" << true << run(true, true);
+    }
+    void runOnSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, advanced);
+        QFETCH(QStringList, expected);
+        UseSource(kind != "single");
+        Connect(kind);
+        gOptions[OPT_ADV] = advanced ? 1 : 0;
+        Open();
+        Group(kind == "single" ? 0 : 1)->click();   // the first test of SVF / TVF
+        Tab(1);
+        CloseRelay();
+        ClearTraffic();
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        // The idle check before each download and each start sends "abort" until the source is idle.
+        QStringList sent = Commands(Traffic());
+        for (int i = 1; i < sent.size(); ++i)
+            if (sent[i] == ":init")
+                QCOMPARE(sent[i - 1], QStringLiteral("abort"));
+        sent.removeAll("abort");
+        QCOMPARE(sent, expected);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+    }
+
+    void abortRevertsToSteadyState_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("tail");
+        QTest::newRow("single-phase") << "single"
+                                      << QStringList{"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00",
+                                                     "freq:mode fix;:freq:slew:mode fix", "inst:coup all",
+                                                     "volt:mode fix;:volt:slew:mode fix", "func:mode fix"};
+        QTest::newRow("three-phase") << "three"
+                                     << QStringList{"abort", "inst:coup none;:inst:nsel 1;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                                    "inst:nsel 2;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                                    "inst:nsel 3;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                                    "freq:mode fix;:freq 400.00", "freq:mode fix;:freq:slew:mode fix",
+                                                    "inst:coup all", "volt:mode fix;:volt:slew:mode fix", "func:mode fix"};
+    }
+    void abortRevertsToSteadyState()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, tail);
+        UseSource(kind != "single");
+        Connect(kind, {"--set", "transient.scale=1"});
+        gOptions[OPT_ADV] = 1;
+        emu->ask("source", "inst:coup all;:volt 115");
+        Open();
+        Tab(1);
+        Steps()->SetText(12, 1, "30");
+        CloseRelay();
+        ClearTraffic();
+        QTimer::singleShot(300, form, [this] { ClickControl(form, "cmdAbort"); });
+        Start();
+        QTRY_VERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QCOMPARE(Status(), QStringLiteral("User aborted."));
+        QTRY_VERIFY2(EndsWith(Commands(Traffic()), tail), qPrintable(Commands(Traffic()).join(" | ")));
+        QVERIFY(!form->State().TestRunning);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    void droppedLinkEndsRun()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        Tab(1);
+        CloseRelay();
+        QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
+        QElapsedTimer t;
+        t.start();
+        Start();
+        QVERIFY(t.elapsed() < 60000);
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+        QVERIFY2(Status().contains("stopped answering"), qPrintable(Status()));
+        emu->clearFaults();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // EUT measurements
+    // -----------------------------------------------------------------------------------------
+
+    void eutAcquisition_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::newRow("single-phase") << false;
+        QTest::newRow("three-phase") << true;
+    }
+    void eutAcquisition()
+    {
+        QFETCH(bool, threePhase);
+        UseSource(threePhase);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition = {};
+        emu = std::make_unique<Emulator>(QStringList{"--options", "ADV", "--set", "limit.volt.low=150", "--set",
+                                                     "limit.freq.max=1000", "--set", "load.ohms=23", "--set",
+                                                     "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"}
+                                         + (threePhase ? QStringList{"--set", "phase.count=3", "--phase-mode", "3"} : QStringList{}));
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
+        emu->ask("source", "*cls");
+        Open();
+        Tab(2);
+        EutPanel &panel = *form->MeasurementPanel();
+        // The limits of the mode: table 6 single-phase, table 7 (then 8 on request) three-phase.
+        QCOMPARE(Text("txtCDistLimit"), threePhase ? QStringLiteral("7.0") : QStringLiteral("10.0"));
+        auto *tbl8 = Child<QRadioButton>(form, "optDistTable_8");
+        if (threePhase) {
+            tbl8->click();
+            QCOMPARE(Text("txtCDistLimit"), QStringLiteral("8.5"));
+        }
+        QTest::mouseClick(panel.cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
+        // The 3rd harmonic at 8 % fails its limit of 6 (single-phase: 8) % only three-phase.
+        QCOMPARE(panel.grdSpectrum[0]->Text(5, 3), threePhase ? QStringLiteral("Fail") : QStringLiteral("Pass"));
+        QCOMPARE(Text("txtPFResult"), QStringLiteral("Pass"));
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+
+        QFile file(reports->path() + "/MeasData_ABD_A350_400_Hz.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(Fields(lines[0].trimmed()), (QStringList{"Frequency", "Total VA", "Unbalance %", "Dist Limit %", "Pass/Fail"}));
+        QCOMPARE(Fields(lines[1].trimmed()),
+                 (QStringList{Text("txtFreqMeas"), Text("txtVATotal"), Text("txtPowerLev_3"), Text("txtCDistLimit"),
+                              Text("txtCDistResult")}));
+        // The next activation in three-phase AC returns to "Tbl 7".
+        if (threePhase) {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            QCoreApplication::processEvents();
+            form->activateWindow();
+            QTRY_VERIFY(Child<QRadioButton>(form, "optDistTable_7")->isChecked());
+            QCOMPARE(Text("txtCDistLimit"), QStringLiteral("7.0"));
+        }
+    }
+    void resetPeak_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("single-phase") << "single" << QStringList{"meas:curr:ampl:reset"};
+        QTest::newRow("three-phase") << "three"
+                                     << QStringList{"inst:nsel 1;:meas:curr:ampl:res", "inst:nsel 2;:meas:curr:ampl:res",
+                                                    "inst:nsel 3;:meas:curr:ampl:res"};
+        QTest::newRow("split-phase: no phase B") << "split"
+                                                 << QStringList{"inst:nsel 1;:meas:curr:ampl:res", "inst:nsel 3;:meas:curr:ampl:res"};
+    }
+    void resetPeak()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, sent);
+        UseSource(kind != "single");
+        gSourceLimits.PhaseCAngle = kind == "split" ? 180 : gSourceLimits.PhaseCAngle;
+        Connect(kind);
+        Open();
+        Tab(2);
+        Child<QLineEdit>(form, "txtInrush_0")->setText("12.5");
+        ClearTraffic();
+        ClickControl(form, "cmdResetPeak");
+        QCOMPARE(Commands(Traffic()), sent);
+        QCOMPARE(Text("txtInrush_0"), QStringLiteral("0.00"));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    void libraryWaveformsDownloaded()
+    {
+        UseSource(false);
+        Connect("single");
+        gOptions[OPT_ADV] = 1;
+        QFile list(ProgramFile("ABD_A350_RevB/ABD350B_WaveformList.txt"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("sinusoid\r\nA350WAVE\r\nMISSING\r\n");
+        list.close();
+        QFile abw(ProgramFile("ABD_A350_RevB/A350WAVE.abw"));
+        QVERIFY(abw.open(QIODevice::WriteOnly));
+        abw.write("\"A350WAVE.abw\",\" \"\r\n");
+        for (int i = 0; i < 1024; ++i)
+            abw.write(QStringLiteral("%1,%2\r\n").arg(i).arg(i == 1023 ? 0.75 : 0.25).toLatin1());
+        abw.close();
+        Open();
+        const QStringList sent = Commands(Traffic());
+        QVERIFY(sent.contains("trac:def A350WAVE"));
+        QString data;
+        for (const QString &c : sent)
+            if (c.startsWith("trac:data A350WAVE,"))
+                data = c;
+        QCOMPARE(data.count(','), 1024);
+        QVERIFY(data.endsWith(",0.25,0.75"));
+        // The built-in name counts as new: its missing file is reported like any other.
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QVERIFY(MsgBoxSeam::shown().first().prompt.contains("sinusoid.abw"));
+        QVERIFY(MsgBoxSeam::lastPrompt().contains("MISSING.abw"));
+        QVERIFY(!sent.contains("trac:def MISSING"));
+        QVERIFY(sent.contains("volt:ac 115.0"));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // The document report
+    // -----------------------------------------------------------------------------------------
+
+    void wordReportAfterRun_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::newRow("single-phase SCF") << false;
+        QTest::newRow("three-phase TCF") << true;
+    }
+    void wordReportAfterRun()
+    {
+        QFETCH(bool, threePhase);
+        ConnectLoaded(threePhase);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        gReportHeaders = {QStringLiteral("Header one"), QStringLiteral("Header two")};
+        Open();
+        const QString code = threePhase ? "TCF" : "SCF";
+        QCOMPARE(Label("lblTestGroup"), "A350_B, " + code);
+        ClickTestCell(1, 1);
+        Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
+        Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
+        Tab(1);
+        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
+        Start();
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Status(), QStringLiteral("Ready..."));
+
+        DocxReader doc;
+        OpenReport(doc, "A350_" + code + "-");
+        QVERIFY(doc.pageOneHeaderText().contains("Header two"));
+        QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Airbus A350 Test Report"));
+        QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
+        QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(115.0, QStringLiteral("##0.0")) + " V AC");
+        QCOMPARE(doc.bookmarkText("Bk109"), QStringLiteral("J. Doe"));
+        QCOMPARE(doc.bookmarkText("Bk114"), threePhase ? QStringLiteral("Three phase mode") : QStringLiteral("Phase A"));
+        QCOMPARE(doc.bookmarkText("Bk504"), threePhase ? QStringLiteral("Table F, Rev B") : QStringLiteral("Table E, Rev B"));
+        QCOMPARE(doc.bookmarkText("Bk511"), QStringLiteral("ABD_A350_RevB"));
+        QCOMPARE(doc.bookmarkText("Bk512"), code + "15.1\tNormal");
+        QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_SVF1.ini"));
+        QCOMPARE(doc.bookmarkText("Ts0103"), Tests()->Text(3, 1));
+        QCOMPARE(doc.bookmarkText("Ts2707"), kLinkText);
+        // The step grid: the three-phase groups type PhsB at its own column; with a Trig column
+        // the next-to-last column lands one to the left (over PhsC's place).
+        QCOMPARE(doc.bookmarkText("S0103"), Steps()->Text(3, 1));
+        QCOMPARE(doc.bookmarkText("S0116"), threePhase ? Steps()->Text(16, 1) : QString());
+        QCOMPARE(doc.bookmarkText("S0117"), Steps()->Text(18, 1));
+        QCOMPARE(doc.bookmarkText("S0118"), QString());
+
+        // The 400 Hz block as the panel shows it, phases B and C only for the three-phase group.
+        EutPanel &panel = *form->MeasurementPanel();
+        QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));
+        QCOMPARE(doc.bookmarkText("Bk2m20"), Text("txtVoltRMS_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m22").isEmpty(), !threePhase);
+        QCOMPARE(doc.bookmarkText("Bk2m102"), Text("txtPFResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m90"), Text("txtCDistLimit"));
+        // The 400 Hz groups' harmonic tables start at the current column.
+        QCOMPARE(doc.bookmarkText("Bk4h32p0"), panel.grdSpectrum[0]->Text(2, 3));
+        QCOMPARE(doc.bookmarkText("Bk4h35p0"), panel.grdSpectrum[0]->Text(5, 3));
+        QCOMPARE(doc.bookmarkText("Bk4h32p2").isEmpty(), !threePhase);
+        if (threePhase) {
+            // Beyond the bandwidth the row ends at "BWL".
+            QCOMPARE(doc.bookmarkText("Bk4h412p0"), QStringLiteral("BWL"));
+            QCOMPARE(doc.bookmarkText("Bk4h413p0"), QString());
+        }
+        QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
+        const QStringList graphs = threePhase ? QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"}
+                                              : QStringList{"Gbkch0", "Gbkvi0"};
+        QCOMPARE(Pictures(doc), graphs);
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    void variableGroupAcquisitionAndReport()
+    {
+        ConnectLoaded(false);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        Group(0)->click();
+        Tab(2);
+        ClearTraffic();
+        // Aborted in the first settle: that frequency is still measured, no other follows.
+        auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
+        QTimer::singleShot(0, this, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+        ClickControl(form, "cmdAutoAcquire");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList freqs;
+        for (const QString &t : Traffic())
+            if (t.startsWith("freq "))
+                freqs << t;
+        QCOMPARE(freqs, (QStringList{"freq 360.0", "freq 400.0"}));
+        QCOMPARE(QDir(reports->path()).entryList({"MeasData_ABD_A350_*.txt"}), QStringList{"MeasData_ABD_A350_360_Hz.txt"});
+        QCOMPARE(Status(), QStringLiteral("Data acquisition completed."));
+        QVERIFY(Child<QPushButton>(form, "cmdResetPeak")->isEnabled());
+        const QString voltsAt360 = Text("txtVoltRMS_0");
+
+        // The report of a variable-frequency group reads each measured frequency's file; with the
+        // measured frequency selected its graphs and table (from the frequency column) follow.
+        Child<QLineEdit>(form, "txtVoltRMS_0")->setText("1.0");
+        ChooseListEntry(Freqs(), 1);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "A350_SVF-");
+        QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("No Test Selected"));
+        QCOMPARE(doc.bookmarkText("Bk113"), doc.bookmarkText("Bk112"));
+        QCOMPARE(doc.bookmarkText("Bk1m20"), voltsAt360);
+        QVERIFY(doc.bookmarkText("Bk2m10").isEmpty());
+        QCOMPARE(doc.bookmarkText("Bk4h31p0"), form->MeasurementPanel()->grdSpectrum[0]->Text(1, 3));
+        QCOMPARE(Pictures(doc), (QStringList{"Gbkch0", "Gbkvi0"}));
+    }
+
+    void dcPrintInSimulation()
+    {
+        UseSource(false, true);
+        Open();
+        Tab(2);
+        QCOMPARE(Label("lblVoltRMS"), QStringLiteral("Volt DC (V):"));
+        QCOMPARE(Label("lblPowerlev"), QStringLiteral("Power (W):"));
+        QCOMPARE(Label("lblFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(Label("lblUnBal"), QStringLiteral("Total W         "));
+        QCOMPARE(Text("txtCDistLimit"), QStringLiteral("5.0"));
+        // Other report formats are refused.
+        gReportFormat = 0;
+        Tab(1);
+        Start();
+        ClickControl(form, "cmdPrint");
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."));
+        QVERIFY(QDir(reports->path()).entryList({"*.docx"}).isEmpty());
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        MsgBoxSeam::shown().clear();
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "A350_LDC-");
+        QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
+        QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(28.0, QStringLiteral("##0.0")) + " V DC");
+        QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
+        QCOMPARE(doc.bookmarkText("Bk114"), QStringLiteral("Output A"));
+        QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Table I, Rev B"));
+        QVERIFY(doc.bookmarkText("Bk0m10").isEmpty());
+        QVERIFY(doc.pictures().isEmpty());
+    }
+
+    void missingBookmarkAnsweredNo()
+    {
+        // A template with the title only: the first missing bookmark asks, No keeps what was
+        // written and ends the report.
+        const QString path = ProgramFile("Reports/A350_SCF_Template.docx");
+        const QString kept = reports->path() + "/original.docx";
+        QVERIFY(QFile::copy(path, kept));
+        QVERIFY(QFile::remove(path));
+        auto restore = qScopeGuard([&] {
+            QFile::remove(path);
+            QFile::copy(kept, path);
+        });
+        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"));
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        MsgBoxSeam::answers().enqueue(vbNo);
+        ClickControl(form, "cmdPrint");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().startsWith("Error in function Print_A350_Word of module frmABD_A350Tables.\r\n"));
+        QVERIFY(MsgBoxSeam::lastPrompt().endsWith("\r\nDo you wish to continue?"));
+        DocxReader doc;
+        OpenReport(doc, "A350_SCF-");
+        QVERIFY(doc.bookmarkText("Bk102").startsWith("Airbus A350 Test Report"));
+        QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestFrmAbdA350Tables)
+#include "tst_frmabd_a350tables.moc"
