@@ -104,7 +104,7 @@ void SimulateEutRecord(std::span<float> samples, int blocks, bool current, const
 }
 
 void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool current, int phase,
-                     const EutStatus &status)
+                     const EutStatus &status, const EutCaptureRules &rules)
 {
     blocks = std::clamp(blocks, 1, kEutMaxBlocks);
     phase = std::clamp(phase, 0, 2);
@@ -138,7 +138,7 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
         return;
     }
     if (arm) {
-        SendCommand(0, QStringLiteral("init:seq3"));
+        SendCommand(0, rules.armCommand);
         DelayMs(float(CaptureWaitMs(gWaveAcquisition.Period, gSourceLimits.MinFrequency)));
     }
 
@@ -148,6 +148,10 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
         WaitCursor hourglass;
         ArrayQuery request;
         request.query = EutFetchQuery(current, blocks, gWaveGraphSettings.BufferOffset);
+        if (!rules.querySuffix.isEmpty()) {
+            request.lanQuery = request.query;
+            request.query += rules.querySuffix;
+        }
         reply = QueryArrayReply(request);
     }
     const int count = std::min(int(samples.size()), kSamplesPerBlock * blocks);
@@ -190,9 +194,10 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
         const double v = dc ? p.DcVoltage : p.Voltage, i = p.CurrentLimit;
         // The table windows let the made-up current wander by up to 1 %.
         const double amps = rules.dcReadings ? i * (100 + Random01()) * 0.7 / 100 : i * 0.7;
-        const double values[7] = {on ? v : 0.05,         on ? amps : 0.0, on ? v * i * 0.7 + 10.0 * phase : 0.0,
-                                  on ? 2 * i : 0.15,     on ? 0.7 : 1.0,  on ? 2.3 : 0.0,
-                                  on ? 0.8 : 0.0};
+        const double values[7] = {on ? v : 0.05,     on ? amps : 0.0,
+                                  on ? v * i * 0.7 + 10.0 * phase : 0.0,
+                                  on ? 2 * i : 0.15, on ? rules.simulatedPowerFactor : 1.0,
+                                  on ? 2.3 : 0.0,    on ? 0.8 : 0.0};
         // In DC mode there is no power factor and no distortion to show.
         const int count = dc ? 4 : rules.voltageThd ? 7 : 6;
         for (int k = 0; k < count; ++k)
@@ -209,20 +214,20 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
         return out;
     if (dc) {
         const QString queries[4] = {
-            advanced ? QStringLiteral("fetc:volt:dc?") : QStringLiteral("meas:volt:dc?"),
+            advanced && !rules.freshReadings ? QStringLiteral("fetc:volt:dc?") : QStringLiteral("meas:volt:dc?"),
             QStringLiteral("fetc:curr:dc?"),
             QStringLiteral("fetc:pow:ac?"),
-            QStringLiteral("fetc:curr:ampl:max?"),
+            rules.freshReadings ? QStringLiteral("meas:curr:ampl:max?") : QStringLiteral("fetc:curr:ampl:max?"),
         };
         for (int k = 0; k < 4; ++k)
             put(k, LeadingNumber(QuerySource(0, queries[k], 2)), masks[k]);
         return out;
     }
     const QString queries[7] = {
-        advanced ? QStringLiteral("fetc:volt:ac?") : QStringLiteral("meas:volt:ac?"),
+        advanced && !rules.freshReadings ? QStringLiteral("fetc:volt:ac?") : QStringLiteral("meas:volt:ac?"),
         QStringLiteral("fetc:curr:ac?"),
         QStringLiteral("fetc:pow:ac:app?"),
-        QStringLiteral("fetc:curr:ampl:max?"),
+        rules.freshReadings ? QStringLiteral("meas:curr:ampl:max?") : QStringLiteral("fetc:curr:ampl:max?"),
         QStringLiteral("fetc:pow:ac:pfac?"),
         QStringLiteral("fetc:curr:harm:thd?"),
         QStringLiteral("fetc:volt:harm:thd?"),
@@ -231,6 +236,18 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
     for (int k = 0; k < count; ++k)
         put(k, LeadingNumber(QuerySource(0, queries[k], 2)), masks[k]);
     return out;
+}
+
+float FundamentalCurrentPhase(int phase)
+{
+    if (gInterfaceType == IF_SIMULATION)
+        return 30;
+    const QString reply = QuerySource(
+        0, QStringLiteral("inst:nsel ") + QString::number(std::clamp(phase, 0, 2) + 1) + QStringLiteral(";:fetc:curr:harm:phas? 1"), 2);
+    float angle = float(LeadingNumber(reply));
+    if (angle > 180)
+        angle -= 360;
+    return angle;
 }
 
 void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale, bool voltage, int lastHarmonic)

@@ -27,6 +27,13 @@ int EutDisplayBlocks(float periodUs, float frequency);
 // offset 0 are fetched.
 QString EutFetchQuery(bool current, int blocks, int bufferOffset);
 
+// How a window's capture differs from the panel's own: the command that starts the acquisition,
+// and a suffix of the fetch query on the GPIB and serial links (the LAN query stays plain).
+struct EutCaptureRules {
+    QString armCommand = QStringLiteral("init:seq3");
+    QString querySuffix;
+};
+
 // One record of a phase's voltage (current false) or current into samples[0 .. 256 x blocks -
 // 1]. With a link: arms the digitiser first when arm is set ("trig:sync:sour phase",
 // "trig:sync:phas 0" unless in DC mode, "trig:acq:sour sync", "init:seq3" and the record's
@@ -34,7 +41,7 @@ QString EutFetchQuery(bool current, int blocks, int bufferOffset);
 // leaves the samples as they were. Without a link it makes the record up from the programmed
 // output. Failures are shown (message box, status text); the caller goes on.
 void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool current, int phase,
-                     const EutStatus &status);
+                     const EutStatus &status, const EutCaptureRules &rules = {});
 
 // The made-up record of a phase without a link: the programmed sine (voltage, or current limit
 // 45 degrees later) after the trigger offset's zeros while the output is on, noise of +-0.25
@@ -57,7 +64,16 @@ struct EutScalarRules {
     // In DC mode: the frequency box reads "DC" and only the DC voltage, current, power and peak
     // current are read; the simulated current varies by up to 1 %.
     bool dcReadings = false;
+    // The voltage and the peak current are fresh measurements ("meas:volt:ac?" or "meas:volt:dc?",
+    // "meas:curr:ampl:max?") whatever the options, not fetched from the last one.
+    bool freshReadings = false;
+    // The power factor made up in simulation while the output is on.
+    float simulatedPowerFactor = 0.7f;
 };
+
+// The phase angle (degrees, -180..180) of phase's fundamental current: "inst:nsel n;:fetc:curr:
+// harm:phas? 1", an empty reply reading 0; 30 in simulation.
+float FundamentalCurrentPhase(int phase);
 
 // Reads phase (0..2): with a link "fetc:freq?" (phase 0 only), the phase selection and the six
 // readings ("meas:volt:ac?", or "fetc:volt:ac?" with the advanced-features option, then

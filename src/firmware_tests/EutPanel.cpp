@@ -445,10 +445,10 @@ void EutPanel::AcquireMeasData(bool allPhases)
     if (gOptions[OPT_ADV] == 1) {
         // Every phase's records come from the one acquisition armed for phase A.
         for (int p = 0; p < phases; ++p) {
-            CaptureWaveform(VoltageSamples, blocks, p == 0, false, p, status);
+            CaptureWaveform(VoltageSamples, blocks, p == 0, false, p, status, mHost.capture);
             if (!alive)
                 return;
-            CaptureWaveform(CurrentSamples, blocks, false, true, p, status);
+            CaptureWaveform(CurrentSamples, blocks, false, true, p, status, mHost.capture);
             if (!alive)
                 return;
             std::vector<float> &data = PhaseWaveformData[size_t(p)];
@@ -507,6 +507,8 @@ EutScalarRules EutPanel::ScalarRules() const
     EutScalarRules rules;
     rules.voltageThd = mHost.tableRules;
     rules.dcReadings = mHost.tableRules;
+    rules.freshReadings = mHost.freshReadings;
+    rules.simulatedPowerFactor = mHost.simulatedPowerFactor;
     return rules;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutFile.h"
 #include "measure/HarmonicData.h"
 
@@ -101,6 +102,12 @@ struct EutPanelHost {
     // Asked once the readings are in, before they are stored: a non-empty answer fails the
     // acquisition with that description (nothing is stored or counted as a measurement).
     std::function<QString()> storeRefused;
+    // The voltage and peak current read as fresh measurements (EutScalarRules::freshReadings),
+    // and the power factor shown in simulation with the output on.
+    bool freshReadings = false;
+    float simulatedPowerFactor = 0.7f;
+    // How the waveform capture starts the acquisition and asks for the record.
+    EutCaptureRules capture;
 };
 
 class EutPanel : public QWidget {

@@ -30,6 +30,7 @@
 #include "shell/frmSelfTest.h"
 #include "tables/a350/frmABD_A350Tables.h"
 #include "tables/abd/frmABD010018Tables.h"
+#include "tables/amd24/frmAMD24_Tables.h"
 #include "tables/do160/frmDO160Tables.h"
 #include "tables/b787/frmB787_Tables.h"
 #include "transient/frmMacro.h"
@@ -93,6 +94,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmDO160Tables", &Create<frmDO160Tables>},
         {"frmB787_Tables", &Create<frmB787_Tables>},
         {"frmABD_A350Tables", &Create<frmABD_A350Tables>},
+        {"frmAMD24_Tables", &Create<frmAMD24_Tables>},
     };
     return rows;
 }

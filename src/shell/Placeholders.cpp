@@ -1,6 +1,8 @@
 // Stand-in windows for the forms whose windows are not built yet.
 #include "shell/Placeholders.h"
 
+#include <array>
+
 #include <QDialog>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,10 +26,9 @@ struct StandInRow {
     int openFlag = -1;      // slot of gTestFormState for ClearOpenFlag
 };
 
-// Remove a form's row when its real window is listed in MenuWindowFactories.cpp.
-constexpr StandInRow kMenuWindows[] = {
-    {"frmAMD24_Tables", "AMD24 Rev C", OnClose::ClearOpenFlag, TF_AMD24},
-};
+// Remove a form's row when its real window is listed in MenuWindowFactories.cpp (every menu
+// window has its real one now).
+constexpr std::array<StandInRow, 0> kMenuWindows{};
 
 const StandInRow *RowOf(const QString &form)
 {

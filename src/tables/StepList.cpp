@@ -125,6 +125,8 @@ QString tables::TestFrequencyName(int index, const TestFrequencySteps &steps)
 {
     if (index == 0)
         return QStringLiteral("DC");
+    if (index == 1 && steps.firstHz > 0)
+        return QString::number(steps.firstHz) + QStringLiteral("_Hz");
     if (index == 1)
         return QStringLiteral("360_Hz");
     if (steps.lastHz > 0 && index == steps.count - 1)
@@ -141,11 +143,9 @@ int iMatchFrequencyIndex(float frequency, bool dcMode, const TestFrequencySteps 
 {
     if (dcMode)
         return 0;
-    if (frequency < 360)
+    if (frequency < (steps.firstHz > 0 ? steps.firstHz : 360))
         return 1;
-    // Above the last entry's frequency: the last entry.
-    const int lastHz = steps.lastHz > 0 ? steps.lastHz : steps.baseHz + steps.stepHz * (steps.count - 1);
-    if (frequency > lastHz)
+    if (frequency > steps.topHz)
         return steps.count - 1;
     return std::min(static_cast<int>(frequency / steps.stepHz) - steps.baseHz / steps.stepHz, steps.count - 1);
 }

@@ -31,6 +31,8 @@ struct TestFrequencySteps {
     int baseHz = 320;
     int stepHz = 40;
     int lastHz = 0;     // when set: the last entry's frequency instead of the next step
+    int firstHz = 0;    // when set: entry 1's frequency (else 360), below which the match gives it
+    int topHz = 800;    // above this frequency the match gives the last entry
 };
 // "DC" for 0, else 320 + 40 x index followed by "_Hz". (The MIL-STD-704 window names its own
 // five test frequencies under the same name, hence the namespace.)
@@ -40,8 +42,8 @@ QString TestFrequencyName(int index, const TestFrequencySteps &steps);
 }
 // The selector entry of a frequency: 0 in DC mode, 1 below 360 Hz, 12 above 800 Hz.
 int iMatchFrequencyIndex(float frequency, bool dcMode);
-// The same on a standard's selector: the whole part of frequency / step less base / step, 1 below
-// 360 Hz, the last entry above the last entry's frequency (800 Hz on the 13-entry selector).
+// The same on a standard's selector: the whole part of frequency / step less base / step (at most
+// the last entry), 1 below entry 1's frequency, the last entry above topHz.
 int iMatchFrequencyIndex(float frequency, bool dcMode, const TestFrequencySteps &steps);
 
 // ----- Columns and groups ------------------------------------------------------------------------
@@ -64,8 +66,8 @@ struct ListRunStyle {
     QString triggerCount = QStringLiteral("none");     // "trig:coun " and this
     QString initCommand = QStringLiteral(":init:seq1"); // starts a downloaded list
     bool funcModeNeedsAdv = false;                     // "func:mode" only with the advanced-features option
-    // The steady state put back after an abort (and the fixed modes after a run) leaves out its
-    // "func" commands too without the advanced-features option.
+    // The steady state put back after an abort leaves out its "func" commands too without the
+    // advanced-features option.
     bool restoreFuncNeedsAdv = false;
     bool immediateSync = false;                        // an AC list starts at once, not at a phase angle
 };

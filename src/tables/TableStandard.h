@@ -39,6 +39,8 @@ struct TableStandard {
     int acGroup = 0;                // the group chosen in AC mode
     int variableFrequencyGroup = 2; // the group whose test frequency the user may choose
     float firstGroupSwitchHz = 400; // above this frequency the load picks variableFrequencyGroup
+    int acFallbackGroup = -1;       // when set: the group the activation picks on a switch to AC
+    bool dcEntryPicksFirst = false; // "DC" chosen outside DC mode selects the first frequency
 
     // Standards that differ from the engine's first window in the points below set these.
     TestFrequencySteps testFrequencies;      // the test-frequency selector's entries

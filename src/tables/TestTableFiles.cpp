@@ -61,6 +61,11 @@ QString TestTableWindow::LibraryFile(const QString &fileName) const
     return fileName.isEmpty() ? dir : QDir(dir).filePath(fileName);
 }
 
+int TestTableWindow::Revision() const
+{
+    return std::clamp(cmbAirFrame->currentIndex(), 0, 2);
+}
+
 int TestTableWindow::SelectedPowerGroup() const
 {
     for (int i = int(optTestTable.size()) - 1; i >= 0; --i)
@@ -168,6 +173,8 @@ void TestTableWindow::optTestTable_Click(int i)
         cmbTestFrequency->setEnabled(variable.empty() ? i == mStd.variableFrequencyGroup
                                                       : std::find(variable.begin(), variable.end(), i) != variable.end());
     }
+    if (i == mState.PowerGroup)
+        PowerGroupChosen(i);
 }
 
 void TestTableWindow::grdTestNumbers_Click(int row)

@@ -186,6 +186,10 @@ void TestTableWindow::cmbTestFrequency_Click()
     const int i = cmbTestFrequency->currentIndex();
     if (i < 0)
         return;
+    if (i == 0 && mStd.dcEntryPicksFirst) {
+        SelectTestFrequency(1);
+        return;
+    }
     if (i == 0) {
         const TestFrequencySteps &steps = mStd.testFrequencies;
         const int present = static_cast<int>(
@@ -298,8 +302,14 @@ void TestTableWindow::RunTest()
         if (e < n)
             HighlightRow(e + 1);
     }
-    if (mStd.fixedModesAfterRun)
-        WhenLinkFree([this] { SendAll(GateFunctionCommands(FixedModeCommands())); });
+    if (mStd.fixedModesAfterRun && !mSourceSilent)
+        WhenLinkFree([this] {
+            QStringList fixed = FixedModeCommands();
+            // The waveform runs from a list only with the advanced-features option.
+            if (gOptions[OPT_ADV] != 1)
+                fixed.removeAll(QStringLiteral("func:mode fix"));
+            SendAll(fixed);
+        });
     RunEnd();
 }
 

@@ -615,7 +615,7 @@ void TestTableWindow::Form_Activate()
                               "this was not your intention."),
                vbExclamation);
     } else if (!DcMode() && groupNeedsDc) {
-        optTestTable[mStd.acGroup]->setChecked(true);
+        optTestTable[mStd.acFallbackGroup >= 0 ? mStd.acFallbackGroup : mStd.acGroup]->setChecked(true);
         MsgBox(!mStd.acFallbackWarning.isEmpty() ? mStd.acFallbackWarning : QStringLiteral("WARNING: Power source mode has been changed\r\n"
                               "to AC or AC+DC mode. Power group Table A has\r\n"
                               "been selected since previously selected group\r\n"

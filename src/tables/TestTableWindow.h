@@ -41,6 +41,8 @@ public:
     // ----- Libraries, groups and tests ---------------------------------------------------------
     // The highest ticked power group, 0 when none is.
     int SelectedPowerGroup() const;
+    // The selected library's revision: its list index, user libraries counting as the last.
+    int Revision() const;
     // Loads the group's structure table into the test table ("Load FAILED" when it cannot).
     void LoadStructureTable(int group);
     // lblTestGroup's text for the selected group.
@@ -92,6 +94,8 @@ protected:
     virtual void TestTableCellClicked(int col, int row) { Q_UNUSED(col) Q_UNUSED(row) }
     // The structure table of group was read into the test table.
     virtual void StructureTableShown(int group) { Q_UNUSED(group) }
+    // After a power group has been taken.
+    virtual void PowerGroupChosen(int group) { Q_UNUSED(group) }
     // Selects a test-frequency entry; its handler programs the source's frequency, also when the
     // entry is already selected.
     void ChooseTestFrequency(int index) { SelectTestFrequency(index); }

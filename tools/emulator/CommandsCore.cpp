@@ -25,6 +25,8 @@ const CommandArea commonCommands(KIND_ANY, {
                                                           : c.profile.text(QStringLiteral("opc.reply"), QStringLiteral("+1")));
      }},
     {"*OPC", 0, 0, [](Call &) {}},
+    // Commands run one after the other, so waiting for the ones before has nothing to wait for.
+    {"*WAI", 0, 0, [](Call &) {}},
     {"SYSTem:ERRor[:NEXT]?", 0, 0, [](Call &c) { c.reply(c.instrument.popError()); }},
 });
 

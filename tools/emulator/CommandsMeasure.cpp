@@ -111,6 +111,12 @@ const CommandArea measureCommands(KIND_SOURCE, {
          hold = qMax(hold, Reading(c).peakAmps);
          c.reply(Num(hold));
      }},
+    // A fresh reading updates the same peak hold as the fetched one.
+    {"MEASure:CURRent:AMPLitude:MAXimum?", 0, 0, [](Call &c) {
+         double &hold = c.state.peakHold[SelectedIndex(c)];
+         hold = qMax(hold, Reading(c).peakAmps);
+         c.reply(Num(hold));
+     }},
     {"FETCh:CURRent:CREStfactor?", 0, 0, [](Call &c) { c.reply(Num(Reading(c).crest)); }},
     {"MEASure:CURRent:AMPLitude:RESet", 0, 0, [](Call &c) { c.state.peakHold[SelectedIndex(c)] = 0; }},
     {"FETCh:VOLTage:HARMonic:THD?", 0, 0, [](Call &c) { c.reply(Fixed(Distortion(c), 2)); }},

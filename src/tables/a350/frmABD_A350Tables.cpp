@@ -104,6 +104,7 @@ const TableStandard &A350TableStandard()
         t.acGroup = 0;
         t.variableFrequencyGroups = {0, 1, 2, 3};
         t.testFrequencies = TestFrequencySteps{16, 320, 40, 900};
+        t.testFrequencies.topHz = 900;
         t.libraryLoadsFirstTest = true;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group LDC has been\r\n"

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <span>
 
+#include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutLimits.h"
 #include "firmware_tests/EutPanel.h"
 #include "link/CommandLayer.h"
@@ -206,11 +207,6 @@ QString frmB787_Tables::LimitsFilePath() const
     return LibraryFile(QStringLiteral("B787_Distortion_Limits.ini"));
 }
 
-int frmB787_Tables::Revision() const
-{
-    return std::clamp(cmbAirFrame->currentIndex(), 0, kRevisionC);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Libraries and power groups
 // ---------------------------------------------------------------------------------------------
@@ -374,18 +370,6 @@ void frmB787_Tables::JudgePowerFactor(bool allPhases)
     const bool pass = held >= limit;
     result->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
     SetBoxColour(result, pass ? ButtonFace() : EutFailColour());
-}
-
-float frmB787_Tables::FundamentalCurrentPhase(int phase)
-{
-    if (gInterfaceType == IF_SIMULATION)
-        return 30;
-    const QString reply = QuerySource(
-        0, QStringLiteral("inst:nsel %1;:fetc:curr:harm:phas? 1").arg(phase + 1), 2);
-    float angle = static_cast<float>(LeadingNumber(reply));
-    if (angle > 180)
-        angle -= 360;
-    return angle;
 }
 
 void frmB787_Tables::AcquireMeasData(int threePhase)

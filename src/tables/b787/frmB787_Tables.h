@@ -38,8 +38,6 @@ public:
     explicit frmB787_Tables(QWidget *parent = nullptr);
 
     EutPanel *MeasurementPanel() const { return mEut; }
-    // The library list's index, at most 2.
-    int Revision() const;
     QString PowerGroupCode(int group) const { return B787PowerGroupCode(group, Revision()); }
 
     // "MeasData_B787_" + the test frequency's name + ".txt".
@@ -73,8 +71,6 @@ private:
     void ShowStatusNow(const QString &text);
     void SetModeLabels();
     void JudgePowerFactor(bool allPhases);
-    // The angle in degrees (-180 to 180) of a phase's fundamental current; 30 without a link.
-    static float FundamentalCurrentPhase(int phase);
 
     // Report parts.
     bool ReportStep(const std::function<void()> &step);

@@ -1,0 +1,344 @@
+// The document report of the AMD24 test-table window: the run's summary, the test table, the
+// step grid, the EUT measurements of the power group's test frequencies, the waveform and
+// spectrum graphs and the harmonic current tables, typed at the group template's bookmarks.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include "firmware_tests/EutPanel.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "platform/Clock.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "platform/SpreadGrid.h"
+#include "report/ReportSummary.h"
+#include "report/WordReport.h"
+#include "report/rptTestReport.h"
+#include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/amd24/frmAMD24_Tables.h"
+
+namespace {
+
+// Height of a pasted graph, hundredths of a millimetre.
+constexpr int kGraphHeight = 6580;
+// Step-grid columns always printed at their own bookmark.
+constexpr int kPrintedStepColumns = 14;
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+// A report number as the record holds it: shortest form, the locale's decimal character.
+QString RecordNumber(double value)
+{
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+float RecordValue(const QString &text)
+{
+    bool ok = false;
+    const float v = QLocale().toFloat(text, &ok);
+    return ok ? v : ParseSingle(text);
+}
+
+// One test frequency of a group's EUT data: its bookmark digit and test-frequency index.
+struct ReportFrequency {
+    int digit;
+    int index;
+};
+
+// The group's test frequencies in the order they are printed.
+QList<ReportFrequency> GroupFrequencies(int group)
+{
+    switch (group) {
+    case 0:
+    case 1:
+        return {{2, 2}};
+    case 2:
+    case 3:
+        return {{4, 8}, {3, 7}, {2, 2}, {1, 1}};
+    default:
+        return {{0, 0}};
+    }
+}
+
+// The variable-frequency groups read each frequency's file back before printing it.
+bool ReloadsFromFile(int group)
+{
+    return group == 2 || group == 3;
+}
+
+// The last phase printed: the single-phase groups print phase A only.
+int LastPhase(int group)
+{
+    const bool threePhaseGroup = group == 1 || group == 3 || group < 0 || group > 4;
+    return threePhaseGroup && gSteadyState.ThreePhase != 0 ? 2 : 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Report record
+// ---------------------------------------------------------------------------------------------
+
+void frmAMD24_Tables::FillReportHeader(int kind)
+{
+    TableReportRec &r = mReport;
+    r.Header1 = gReportHeaders[0];
+    r.Header2 = gReportHeaders[1];
+    r.Title = QStringLiteral("AMD24 Test Report");
+    r.Result = QStringLiteral("Test completed");
+    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
+                                                     : State().TableSequencePath;
+    if (kind == 0) {
+        r.TestType = QStringLiteral("AC Frequency and Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
+        r.NominalFreq = RecordNumber(gSteadyState.Frequency);
+    } else if (kind == 1) {
+        r.TestType = QStringLiteral("DC Voltage test");
+        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].DcVoltage);
+        r.NominalFreq = QStringLiteral("0");
+    } else {
+        r.TestType = QStringLiteral("Unknown");
+        r.NominalVoltage = QStringLiteral("0");
+        r.NominalFreq = QStringLiteral("0");
+    }
+    r.EUT = txtEUT->text();
+    r.TestedBy = txtTestedBy->text();
+    r.Temperature = txtTemp->text();
+    r.Site = txtSite->text();
+    r.Humidity = txtHumidity->text();
+    r.Pressure = txtPressure->text();
+    r.Comment = txtComment->text();
+    r.StartTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
+        + LongTimeText(CurrentDateTime().time());
+}
+
+void frmAMD24_Tables::PrintWordReport()
+{
+    mReport.EUT = State().ReportEut;
+    mReport.TestedBy = State().ReportTestedBy;
+    mReport.Temperature = State().ReportTemperature;
+    mReport.Site = State().ReportSite;
+    mReport.Humidity = State().ReportHumidity;
+    mReport.Pressure = State().ReportPressure;
+    mReport.Comment = State().ReportComment;
+    if (!State().TestEndTime.isEmpty())
+        mReport.EndTime = State().TestEndTime;
+    Print_AMD24_Word();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document
+// ---------------------------------------------------------------------------------------------
+
+void frmAMD24_Tables::Guarded(const std::function<void()> &step)
+{
+    if (mReportStopped)
+        return;
+    try {
+        step();
+    } catch (const ReportError &error) {
+        const int answer = MsgBox(QStringLiteral("Error in function Print_AMD24_Word of module frmAMD24_Tables.\r\n")
+                                      + error.description() + QStringLiteral("\r\nDo you wish to continue?"),
+                                  vbYesNo | vbCritical);
+        if (answer != vbYes)
+            mReportStopped = true;
+    }
+}
+
+void frmAMD24_Tables::TypeAt(const QString &bookmark, const QString &text)
+{
+    // A bookmark the template lacks is reported, and its text goes where the last one ended.
+    Guarded([&] { GoToBookmark(bookmark); });
+    Guarded([&] { TypeText(text); });
+}
+
+void frmAMD24_Tables::Print_AMD24_Word()
+{
+    const int group = SelectedPowerGroup();
+    const QString code = amd24::PowerGroupCode(group);
+    mReportStopped = false;
+    rptTestReport report;
+    ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
+    if (code.isEmpty())
+        return;     // no group: no template to write into
+    report.template_doc = TemplatePath(QStringLiteral("AMD24_") + code + QStringLiteral("_Template.docx"));
+    report.save_name = ReportFileName(QStringLiteral("AMD24_") + code + QStringLiteral("-"));
+    if (report.save_name.isEmpty())
+        return;     // no name: nothing is written
+    Guarded([&] { OpenTemplate(report.template_doc); });
+    // Without its template every later step would fail one by one: the report ends here.
+    if (!ActiveReport())
+        return;
+    Guarded([&] { WriteHeaderFooter(mReport.Header1, mReport.Header2); });
+
+    ShowStatusNow(QStringLiteral("Print processing: Summary Information."));
+    TypeSummary();
+    ShowStatusNow(QStringLiteral("Print processing: AMD24 Test Power Group ") + code);
+    TypeTestTable();
+    ShowStatusNow(QStringLiteral("Print processing: Test Sequence data..."));
+    TypeStepGrid();
+    TypeMeasurements();
+    PasteGraphs();
+    TypeHarmonicTables();
+    TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
+
+    // What was written so far is kept, also when the engineer stopped after a failure.
+    const bool stopped = mReportStopped;
+    mReportStopped = false;
+    Guarded([&] { SaveReport(report.save_name); });
+    CloseDocuments();
+    ShowStatusNow(stopped ? QStringLiteral("Print processing: Aborted.") : QStringLiteral("Print processing: Completed."));
+}
+
+void frmAMD24_Tables::TypeSummary()
+{
+    TableReportRec &r = mReport;
+    if (r.Result.isEmpty())
+        r.Result = QStringLiteral("User Abort");
+    QList<QPair<QString, QString>> marks =
+        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
+                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
+    const float frequency = RecordValue(r.NominalFreq);
+    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
+    const bool dc = gSteadyState.DcMode == 1;
+    const QString phases = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
+                                                        : (dc ? QStringLiteral("Output A") : QStringLiteral("Phase A"));
+    marks += QList<QPair<QString, QString>>{
+        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
+        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
+                                                 : QStringLiteral("DC")},
+        {QStringLiteral("Bk114"), phases},
+        {QStringLiteral("Bk504"), QStringLiteral("Rev ") + QChar(u'A' + Revision()) + QStringLiteral(", ")
+                                      + amd24::PowerGroupCode(State().PowerGroup)},
+        {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
+        {QStringLiteral("Bk512"), State().SelectedTestTitle},
+        {QStringLiteral("Bk513"), FileNameFromPath(r.TestFile)},
+    };
+    for (const auto &[bookmark, text] : marks)
+        TypeAt(bookmark, text);
+}
+
+void frmAMD24_Tables::TypeTestTable()
+{
+    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
+        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
+            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+}
+
+void frmAMD24_Tables::TypeStepGrid()
+{
+    // The three-phase groups may carry phase B and C angle columns; the bookmark of the
+    // next-to-last column moves up by one for each one the grid lacks, and down by one for a
+    // Trig column.
+    const int group = SelectedPowerGroup();
+    int phaseB = 0, phaseC = 0;
+    if (group == 1 || group == 3) {
+        phaseB = FindSettingsColumn(*grdSettings, QStringLiteral("PhsB"));
+        phaseC = FindSettingsColumn(*grdSettings, QStringLiteral("PhsC"));
+    }
+    const int offset = (phaseB > 0 ? 0 : 1) + (phaseC > 0 ? 0 : 1) - (State().TrigColumn > 0 ? 1 : 0);
+    const int last = grdSettings->MaxCols() - 1;
+    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
+        const QString row = QStringLiteral("S") + TwoDigits(r);
+        // Columns beyond a narrow grid print empty.
+        for (int c = 1; c <= kPrintedStepColumns; ++c)
+            TypeAt(row + TwoDigits(c), c <= grdSettings->MaxCols() ? grdSettings->Text(c, r) : QString());
+        if (phaseB > 0)
+            TypeAt(row + TwoDigits(phaseB), grdSettings->Text(phaseB, r));
+        if (phaseC > 0)
+            TypeAt(row + TwoDigits(phaseC), grdSettings->Text(phaseC, r));
+        TypeAt(row + TwoDigits(last + offset), grdSettings->Text(last, r));
+    }
+}
+
+void frmAMD24_Tables::TypeMeasurements()
+{
+    const int group = SelectedPowerGroup();
+    const int lastPhase = LastPhase(group);
+    EutPanel &m = *mEut;
+    for (const ReportFrequency &f : GroupFrequencies(group)) {
+        if (!State().MeasAcquired[size_t(f.index)])
+            continue;
+        if (ReloadsFromFile(group))
+            m.LoadMeasData(f.index);
+        ShowStatusNow(QStringLiteral("Print processing: EUT Measurement data @ ")
+                      + tables::TestFrequencyName(f.index, amd24::TestFrequencies()));
+        const QString stem = QStringLiteral("Bk") + QString::number(f.digit) + QLatin1Char('m');
+        TypeAt(stem + QStringLiteral("10"), m.txtFreqMeas->text());
+        for (int p = 0; p <= lastPhase; ++p) {
+            const size_t k = size_t(p);
+            const QList<QPair<QString, QLineEdit *>> items = {
+                {QStringLiteral("2"), m.txtVoltRMS[k]},        {QStringLiteral("3"), m.txtCurrRMS[k]},
+                {QStringLiteral("4"), m.txtPowerLev[k]},       {QStringLiteral("6"), m.txtInrush[k]},
+                {QStringLiteral("7"), m.txtPowerFactor[k]},    {QStringLiteral("8"), m.txtCurrDistortion[k]},
+                {QStringLiteral("11"), m.txtVoltDistortion[k]},
+            };
+            for (const auto &[item, box] : items)
+                TypeAt(stem + item + QString::number(p), box->text());
+        }
+        const QString limit = m.txtCDistLimit->text();
+        const QList<QPair<QString, QString>> totals = {
+            {QStringLiteral("50"), m.txtVATotal->text()},
+            {QStringLiteral("52"), m.txtPowerLev[3]->text()},
+            {QStringLiteral("100"), m.txtPFLeadLimit->text()},
+            {QStringLiteral("101"), m.txtPFLagLimit->text()},
+            {QStringLiteral("102"), m.txtPFResult->text()},
+            {QStringLiteral("90"), limit.isEmpty() ? QStringLiteral("no limit") : limit},
+            {QStringLiteral("92"), m.txtCDistResult->text()},
+        };
+        for (const auto &[item, text] : totals)
+            TypeAt(stem + item, text);
+    }
+}
+
+void frmAMD24_Tables::PasteGraphs()
+{
+    const int i = cmbTestFrequency->currentIndex();
+    if (i < 0 || i >= amd24::TestFrequencies().count || !State().MeasAcquired[size_t(i)])
+        return;
+    const int group = SelectedPowerGroup();
+    ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
+    if (ReloadsFromFile(group))
+        mEut->LoadMeasData(i);
+    for (int p = 0; p <= LastPhase(group); ++p) {
+        Guarded([&] {
+            PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight);
+        });
+        if (gSteadyState.DcMode != 1)
+            Guarded([&] {
+                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
+                                     kGraphHeight);
+            });
+    }
+}
+
+void frmAMD24_Tables::TypeHarmonicTables()
+{
+    const int group = SelectedPowerGroup();
+    const int i = cmbTestFrequency->currentIndex();
+    if (group < 0 || group > 3 || i < 0 || i >= amd24::TestFrequencies().count || !State().MeasAcquired[size_t(i)])
+        return;     // the DC group has no harmonics; a frequency without data prints none
+    // The constant-frequency groups leave out the frequency column.
+    const int first = group <= 1 ? 2 : 1;
+    for (int p = 0; p <= LastPhase(group); ++p) {
+        ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QChar(u'A' + p));
+        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
+        for (int r = 1; r <= grid.MaxRows(); ++r)
+            for (int c = first; c <= grid.MaxCols(); ++c) {
+                const QString text = grid.Text(c, r);
+                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
+                           + QString::number(p),
+                       text);
+                // A harmonic beyond the bandwidth has nothing more to show.
+                if (text == QLatin1String("BWL"))
+                    break;
+            }
+    }
+}

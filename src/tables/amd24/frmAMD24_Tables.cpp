@@ -1,0 +1,518 @@
+// The AMD24 test-table window: the tables' profile for the shared engine and its EUT measurement
+// page (one or all test frequencies, the category frame, the peak-current reset, power-factor and
+// unbalance curves of the total apparent power, one measurement file a test frequency).
+#include "tables/amd24/frmAMD24_Tables.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "firmware_tests/EutLimits.h"
+#include "firmware_tests/EutPanel.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Helpers.h"
+#include "link/ModelDefaults.h"
+#include "link/SampleArrays.h"
+#include "link/Waits.h"
+#include "measure/Globals.h"
+#include "measure/frmMeasGraphSetup.h"
+#include "measure/frmSetup.h"
+#include "platform/GraphControl.h"
+#include "platform/MsgBox.h"
+#include "report/WordReport.h"
+#include "shell/Globals.h"
+#include "tables/StepList.h"
+#include "tables/TableMeasurements.h"
+
+namespace {
+
+struct Amd24Group {
+    const char *caption;
+    const char *code;
+    bool dc;
+};
+
+// One row a power group, in option-button order.
+constexpr Amd24Group kGroups[] = {
+    {"SCF: 115V/400 Hz CF AC 1 Phs", "SCF", false},
+    {"TCF: 115V/400 Hz CF AC 3 Phs", "TCF", false},
+    {"SVF: 115V/360-620 Hz VF AC 1 Phs", "SVF", false},
+    {"TVF: 115V/360-620 Hz VF AC 3 Phs", "TVF", false},
+    {"LDC: 28V DC", "LDC", true},
+};
+constexpr int kGroupCount = int(sizeof kGroups / sizeof kGroups[0]);
+constexpr int kDcGroup = 4;
+constexpr int kLastRevision = 2;
+// The unbalance of the phases' apparent powers is judged from this total on.
+constexpr float kUnbalanceFloorVa = 500;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The tables' rules
+// ---------------------------------------------------------------------------------------------
+
+QString amd24::PowerGroupCode(int group)
+{
+    return group >= 0 && group < kGroupCount ? QLatin1String(kGroups[group].code) : QString();
+}
+
+const TestFrequencySteps &amd24::TestFrequencies()
+{
+    // Entries 2 to 7 are 400 to 600 Hz; 390 Hz and 620 Hz lie off the 40 Hz steps.
+    static const TestFrequencySteps steps{9, 320, 40, 620, 390, 600};
+    return steps;
+}
+
+float amd24::PfLeadLimit(float totalVa, int revision)
+{
+    if (revision < 0 || revision > kLastRevision)
+        return 0;
+    if (totalVa < 20)
+        return 0.2f;
+    if (totalVa > 600)
+        return 0.95f;
+    return float(0.221 * std::log(totalVa / 1000.0) + 1.0636);
+}
+
+float amd24::PfLagLimit(float totalVa, int revision)
+{
+    if (revision < 0 || revision > kLastRevision)
+        return 0;
+    if (totalVa < 20)
+        return -0.2f;
+    if (totalVa > 600)
+        return -0.75f;
+    return float(-(0.1599 * std::log(totalVa / 1000.0) + 0.8257));
+}
+
+bool amd24::PowerFactorPasses(float powerFactor, float currentAngle, float lead, float lag)
+{
+    // The fundamental current's angle, not the sign of the reading, tells lagging from leading.
+    return currentAngle >= 0 ? std::fabs(lag) <= powerFactor : powerFactor >= lead;
+}
+
+int amd24::LimitsGroup(int powerGroup)
+{
+    switch (powerGroup) {
+    case 0:
+    case 2:
+        return 4;
+    case 1:
+    case 3:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+const TableStandard &Amd24TableStandard()
+{
+    static const TableStandard s = [] {
+        TableStandard t;
+        t.form = QStringLiteral("frmAMD24_Tables");
+        t.caption = QStringLiteral("AMD24 Test Tables");
+        t.formSlot = TF_AMD24;
+        t.helpTopic = 366;
+        for (int i = 0; i <= kLastRevision; ++i)
+            t.builtInLibraries << QStringLiteral("AMD24_Rev") + QChar(u'A' + i);
+        t.fallbackLibrary = kLastRevision;
+        t.libraryListFile = QStringLiteral("AMD24UserTestLibraries.txt");
+        t.structurePrefix = QStringLiteral("AMD24_Structure_Tbl_");
+        t.sequenceFilterName = QStringLiteral("AMD24 Test File");
+        for (int i = 0; i < kGroupCount; ++i)
+            t.groups.push_back({QLatin1String(kGroups[i].caption), kGroups[i].dc, QChar(u'A' + i),
+                                QLatin1String(kGroups[i].code)});
+        t.lockedGroups = {kDcGroup};
+        t.dcGroup = kDcGroup;
+        t.acGroup = 0;
+        t.acFallbackGroup = 1;
+        t.threePhaseGroups = {1, 3};
+        t.variableFrequencyGroups = {2, 3};
+        // The load picks its group from the phase count alone, never from the frequency.
+        t.firstGroupSwitchHz = 1e9f;
+        t.testFrequencies = amd24::TestFrequencies();
+        // Taken without a group change: the load keeps the test frequency it matched.
+        t.loadGroup = [] {
+            if (gSteadyState.DcMode == 1)
+                return kDcGroup;
+            return gSteadyState.ThreePhase == 1 ? 1 : 0;
+        };
+        t.libraryLoadsFirstTest = true;
+        t.groupLoadsFirstTest = true;
+        t.refusedGroupKeepsFrequency = true;
+        t.dcEntryPicksFirst = true;
+        t.fixedModesAfterRun = true;
+        t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
+                                             "to DC mode. Power group LDC: 28V DC has been\r\n"
+                                             "selected since previously selected group\r\n"
+                                             "was valid for AC or AC+DC mode only.\r\n"
+                                             "Switch output mode from main program if\r\n"
+                                             "this was not your intention.");
+        t.acFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
+                                             "to AC or AC+DC mode. Power group TCF: 115V/400 Hz CF AC 3 Phs has\r\n"
+                                             "been selected since previously selected group\r\n"
+                                             "was valid for DC mode only.\r\n"
+                                             "Switch output mode from main program if\r\n"
+                                             "this was not your intention.");
+        return t;
+    }();
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------------
+
+frmAMD24_Tables::frmAMD24_Tables(QWidget *parent) : TestTableWindow(Amd24TableStandard(), DeferredLoad{}, parent)
+{
+    // The trigger options stand on their own here, without the engine's caption above them.
+    if (auto *trig = findChild<QGroupBox *>(QStringLiteral("fraTrigOut")))
+        trig->setTitle(QString());
+    optTrigOut->setText(QStringLiteral("Trig BOT"));
+    optFuncStrobe->setText(QStringLiteral("Trig List"));
+    // The measurement page exists before the load, which reaches it through the library choice.
+    BuildMeasurementControls();
+    LoadForm();
+    if (gOptions[OPT_ADV] == 1 && gWaveAcquisition.Period == 0)
+        gWaveAcquisition.Period = 10.4f;
+    mEut->InitialiseDisplays();
+    mEut->Host().displayBlocks = [] { return WaveformDisplayBlocks(); };
+    // The load's group is chosen without its click: its limits are read here.
+    mEut->LoadDistortionLimits(amd24::LimitsGroup(SelectedPowerGroup()));
+
+    FillReportHeader(gSteadyState.DcMode);
+    mReport.Result = QStringLiteral("No Test Selected");
+    mReport.EndTime = mReport.StartTime;
+    // The report says so when the engineer stopped the run.
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { mReport.Result = QStringLiteral("User Abort"); });
+    connect(mnuRAbort, &QAction::triggered, this, [this] { mReport.Result = QStringLiteral("User Abort"); });
+}
+
+QString frmAMD24_Tables::MeasFileName(int index)
+{
+    return QStringLiteral("MeasData_AMD24_") + tables::TestFrequencyName(index, amd24::TestFrequencies())
+        + QStringLiteral(".txt");
+}
+
+QString frmAMD24_Tables::MeasFolder()
+{
+    return ReportFolder();
+}
+
+QString frmAMD24_Tables::LimitsFilePath() const
+{
+    return LibraryFile(QStringLiteral("AMD24_Distortion_Limits.ini"));
+}
+
+void frmAMD24_Tables::BuildMeasurementControls()
+{
+    EutPanelHost h;
+    h.limitsFile = LimitsFilePath();
+    h.limitsSection = [](int group) { return QStringLiteral("TABLE_A.") + QString::number(group); };
+    h.thdSection = h.limitsSection;
+    h.thdDefault = QStringLiteral("0.0");
+    h.measFolder = [] { return MeasFolder(); };
+    h.measFileName = [](int index) { return MeasFileName(index); };
+    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
+    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
+    h.status = [this](const QString &text) { ShowStatusNow(text); };
+    // The acquisition leaves a single phase selected; the tables work with all of them.
+    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
+    h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
+    h.tableRules = true;
+    h.freshReadings = true;
+    // The load sets the graphs up for one period of the fundamental (one block in DC); later
+    // set-ups and acquisitions ask the shared rule.
+    h.displayBlocks = [] {
+        return gSteadyState.DcMode == 1 ? 1 : EutDisplayBlocks(gWaveAcquisition.Period, gSteadyState.Frequency);
+    };
+    h.capture.armCommand = QStringLiteral("init:acq");
+    h.capture.querySuffix = QStringLiteral(";*wai");
+    h.unbalanceFloorVa = kUnbalanceFloorVa;
+    h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
+    h.pfLeadLimit = [this](float va) { return amd24::PfLeadLimit(va, Revision()); };
+    h.pfLagLimit = [this](float va) { return amd24::PfLagLimit(va, Revision()); };
+    h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
+    h.simulatedPowerFactor = 0.96f;
+    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
+    h.tabShown = [this](int tab) {
+        txtObservations->setVisible(tab == 0);
+        ShowCategoryFrame();
+    };
+    h.acquisitionFailed = [](const QString &description) {
+        MsgBox(description + QStringLiteral("\r\nError occurred in module AcquireMeasData."), vbInformation);
+    };
+    h.acquired = [this](int index) {
+        if (index >= 0 && index < amd24::TestFrequencies().count)
+            State().MeasAcquired[size_t(index)] = 1;
+    };
+
+    auto *buttons = new QHBoxLayout;
+    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
+    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
+    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
+    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
+    cmdMeasAbort->setEnabled(false);
+    buttons->addWidget(cmdAutoAcquire);
+    buttons->addWidget(cmdMeasAbort);
+    buttons->addStretch();
+
+    // The EUT category is recorded by the engineer only; no limit or verdict reads it.
+    fraEUTCategory = new QGroupBox(QStringLiteral("EUT Category:"), fraEutPanel);
+    fraEUTCategory->setObjectName(QStringLiteral("fraEUTCategory"));
+    auto *category = new QVBoxLayout(fraEUTCategory);
+    for (int i = 0; i < 3; ++i) {
+        optEUTCategory[size_t(i)] = new QRadioButton(QString(QChar(u'A' + i)), fraEUTCategory);
+        optEUTCategory[size_t(i)]->setObjectName(QStringLiteral("optEUTCategory_%1").arg(i));
+        category->addWidget(optEUTCategory[size_t(i)]);
+    }
+    buttons->addWidget(fraEUTCategory);
+
+    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
+    layout->addLayout(buttons);
+    mEut = new EutPanel(h, fraEutPanel);
+    layout->addWidget(mEut, 1);
+
+    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
+    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
+    mEut->cmdFileRead->setToolTip(QStringLiteral("Load measurement data from file"));
+    mEut->cmdVHarmonics->hide();
+    mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
+
+    // The peak-current reset sits beside the inrush boxes of the "Parameters" page.
+    cmdResetPeak = new QPushButton(QStringLiteral("clr"), mEut->fraMeas[0]);
+    cmdResetPeak->setObjectName(QStringLiteral("cmdResetPeak"));
+    cmdResetPeak->setToolTip(QStringLiteral("Clear peak hold latch"));
+    if (auto *grid = qobject_cast<QGridLayout *>(mEut->fraMeas[0]->layout())) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(grid->indexOf(mEut->txtInrush[2]), &row, &col, &rows, &cols);
+        grid->addWidget(cmdResetPeak, row, col + 1);
+    }
+
+    // The window's own handler: the acquisition buttons and the reset rest while one acquisition runs.
+    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
+    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
+    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
+    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
+    connect(cmdResetPeak, &QPushButton::clicked, this, [this] { cmdResetPeak_Click(); });
+}
+
+void frmAMD24_Tables::ShowStatusNow(const QString &text)
+{
+    StatusBar1->showMessage(text);
+    StatusBar1->repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Library, group and page reactions
+// ---------------------------------------------------------------------------------------------
+
+void frmAMD24_Tables::ShowCategoryFrame()
+{
+    if (!fraEUTCategory || !mEut)
+        return;
+    fraEUTCategory->setVisible(gSteadyState.DcMode != 1 && mEut->tabLoadMeas->currentIndex() == 0 && Revision() == 0);
+}
+
+QString frmAMD24_Tables::GroupLabel() const
+{
+    return QStringLiteral("AMD24") + QChar(u'A' + Revision()) + QStringLiteral(", ")
+        + amd24::PowerGroupCode(SelectedPowerGroup());
+}
+
+QString frmAMD24_Tables::WaveformListFile() const
+{
+    return QStringLiteral("AMD24") + QChar(u'A' + Revision()) + QStringLiteral("_WaveformList.txt");
+}
+
+void frmAMD24_Tables::LibraryChosen(bool)
+{
+    lblTestGroup->setText(GroupLabel());
+    // Each library brings its own distortion limits.
+    mEut->Host().limitsFile = LimitsFilePath();
+    ShowCategoryFrame();
+    for (int g : Standard().threePhaseGroups)
+        optTestTable[size_t(g)]->setEnabled(gSteadyState.ThreePhase == 1);
+}
+
+void frmAMD24_Tables::PowerGroupChosen(int group)
+{
+    if (mEut)
+        mEut->LoadDistortionLimits(amd24::LimitsGroup(group));
+}
+
+// ---------------------------------------------------------------------------------------------
+// EUT measurements
+// ---------------------------------------------------------------------------------------------
+
+void frmAMD24_Tables::ActivateMeasurements()
+{
+    if (!mEut)
+        return;
+    const bool dc = gSteadyState.DcMode == 1;
+    mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
+    // The readings' captions follow the output mode.
+    const struct {
+        const char *name, *ac, *dc;
+    } labels[] = {
+        {"lblVoltRMS", "Volt RMS (V):", "Volt DC (V):"},
+        {"lblCurrRMS", "Curr RMS (A):", "Curr DC (A):"},
+        {"lblFreqMeas", "Hz", "DC"},
+        {"lblPowerLev", "App. Power (VA):", "Power (W):"},
+    };
+    for (const auto &l : labels)
+        if (auto *label = mEut->findChild<QLabel *>(QLatin1String(l.name)))
+            label->setText(QLatin1String(dc ? l.dc : l.ac));
+    mEut->lblUnBal->setText(dc ? QStringLiteral("Total W         ") : QStringLiteral("Total VA        "));
+    mEut->Host().limitsFile = LimitsFilePath();
+    mEut->LoadDistortionLimits(dc ? 0 : gSteadyState.ThreePhase != 0 ? 5 : 4);
+    ShowCategoryFrame();
+}
+
+void frmAMD24_Tables::JudgePowerFactor(bool allPhases)
+{
+    QLineEdit *lead = mEut->txtPFLeadLimit, *lag = mEut->txtPFLagLimit, *result = mEut->txtPFResult;
+    const auto colour = [result](const QColor &c) {
+        QPalette p = result->palette();
+        p.setColor(QPalette::Base, c);
+        result->setPalette(p);
+    };
+    if (gSteadyState.DcMode == 1) {
+        for (QLineEdit *box : {lead, lag, result})
+            box->setText(QStringLiteral("n/a"));
+        colour(QApplication::palette().color(QPalette::Button));
+        return;
+    }
+    // The curves read the total of a three-phase acquisition; a single phase sums none.
+    const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
+    const float leadLimit = amd24::PfLeadLimit(total, Revision());
+    const float lagLimit = amd24::PfLagLimit(total, Revision());
+    lead->setText(FormatLocaleNumber(leadLimit, QStringLiteral("0.00")));
+    lag->setText(FormatLocaleNumber(lagLimit, QStringLiteral("0.00")));
+    std::array<float, 3> pfs{};
+    const int phases = allPhases ? 3 : 1;
+    for (int p = 0; p < phases; ++p)
+        pfs[size_t(p)] = ParseSingle(mEut->txtPowerFactor[size_t(p)]->text());
+    const float held = JudgedPowerFactor(std::span<const float>(pfs).first(size_t(phases)));
+    const bool pass = amd24::PowerFactorPasses(held, FundamentalCurrentPhase(0), leadLimit, lagLimit);
+    result->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+    colour(pass ? QApplication::palette().color(QPalette::Button) : EutFailColour());
+}
+
+void frmAMD24_Tables::AcquireMeasData(int threePhase)
+{
+    mEut->AcquireMeasData(threePhase != 0);
+}
+
+void frmAMD24_Tables::SetAcquisitionButtons(bool enabled)
+{
+    mEut->cmdUpdateMeas->setEnabled(enabled);
+    cmdAutoAcquire->setEnabled(enabled);
+    cmdResetPeak->setEnabled(enabled);
+}
+
+void frmAMD24_Tables::cmdUpdateMeas_Click()
+{
+    QPointer<frmAMD24_Tables> alive(this);
+    SetAcquisitionButtons(false);
+    AcquireMeasData(gSteadyState.ThreePhase);
+    if (alive)
+        SetAcquisitionButtons(true);
+}
+
+void frmAMD24_Tables::cmdAutoAcquire_Click()
+{
+    QPointer<frmAMD24_Tables> alive(this);
+    const bool link = gInterfaceType != IF_SIMULATION;
+    SetAcquisitionButtons(false);
+    cmdMeasAbort->setEnabled(true);
+    State().MeasAbortRequested = false;
+    const int remembered = cmbTestFrequency->currentIndex();
+    const TestFrequencySteps &steps = amd24::TestFrequencies();
+    const int group = SelectedPowerGroup();
+
+    if (group == 2 || group == 3) {
+        const int last = cmbTestFrequency->count() - 1;
+        for (int i = 1; i <= last; ++i) {
+            // A change of entry programs its frequency (the entry's own handler).
+            cmbTestFrequency->setCurrentIndex(i);
+            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i, steps)
+                          + QStringLiteral(", please wait..."));
+            // The EUT settles at its new frequency; Abort Meas. is heard meanwhile.
+            const int settle = link ? 2 : 5;
+            for (int s = 0; s < settle; ++s) {
+                WaitSeconds(1);
+                QCoreApplication::processEvents();
+                if (!alive)
+                    return;
+                if (State().MeasAbortRequested) {
+                    i = last + 1;
+                    break;
+                }
+            }
+            AcquireMeasData(gSteadyState.ThreePhase);
+            if (!alive)
+                return;
+        }
+    } else {
+        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, steps)
+                      + QStringLiteral(", please wait..."));
+        AcquireMeasData(gSteadyState.ThreePhase);
+        if (!alive)
+            return;
+    }
+
+    cmbTestFrequency->setCurrentIndex(remembered);
+    ShowStatusNow(QStringLiteral("Data acquisition completed."));
+    cmdMeasAbort->setEnabled(false);
+    SetAcquisitionButtons(true);
+    State().MeasAbortRequested = false;
+}
+
+void frmAMD24_Tables::cmdResetPeak_Click()
+{
+    const QString cleared = FormatLocaleNumber(0, QStringLiteral("##0.00"));
+    if (gSteadyState.ThreePhase != 0) {
+        SendCommand(0, QStringLiteral("inst:nsel 1;:meas:curr:ampl:res"));
+        mEut->txtInrush[0]->setText(cleared);
+        // A split-phase unit has no phase B to reset.
+        if (!IsSplitPhase(gModelIndex)) {
+            SendCommand(0, QStringLiteral("inst:nsel 2;:meas:curr:ampl:res"));
+            mEut->txtInrush[1]->setText(cleared);
+        }
+        SendCommand(0, QStringLiteral("inst:nsel 3;:meas:curr:ampl:res"));
+        mEut->txtInrush[2]->setText(cleared);
+    } else {
+        SendCommand(0, QStringLiteral("meas:curr:ampl:reset"));
+        mEut->txtInrush[0]->setText(cleared);
+    }
+}
+
+void frmAMD24_Tables::cmdDispSettings_Click(int tab)
+{
+    const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
+    if (tab == 1) {
+        frmMeasGraphSetup dialog(this);
+        dialog.exec();
+        mEut->RedrawWaveforms(phases == 3);
+    } else if (tab == 2) {
+        frmSetup dialog(this);
+        dialog.exec();
+        for (int p = 0; p < phases; ++p)
+            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
+    }
+}
