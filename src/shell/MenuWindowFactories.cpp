@@ -1,6 +1,5 @@
-// The real windows that the main window's menus, toolbar and "/O" words open, by form name.
-// A form listed here is shown by ShowMenuWindow in place of its stand-in. To bring in a window:
-// include its header, add its row below, and remove its row from kMenuWindows (Placeholders.cpp).
+// The windows that the main window's menus, toolbar and "/O" words open, by form name. To bring
+// in a window: include its header and add its row below.
 #include "shell/MenuWindows.h"
 
 #include <QWidget>

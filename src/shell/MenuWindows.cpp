@@ -1,4 +1,4 @@
-// The one step that shows a menu entry's window: real window or stand-in, modal or modeless.
+// The one step that shows a menu entry's window, modal or modeless.
 #include "shell/MenuWindows.h"
 
 #include <QApplication>
@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/Placeholders.h"
 
 namespace {
 
@@ -34,11 +33,10 @@ private:
 QWidget *CreateWindow(const WindowShowing &how, QWidget *owner)
 {
     const QString form = QString::fromLatin1(how.form);
-    QWidget *w = nullptr;
-    if (MenuWindowFactory create = RealMenuWindowFactory(form))
-        w = create(owner);
-    else
-        w = CreateStandIn(form, owner);
+    const MenuWindowFactory create = RealMenuWindowFactory(form);
+    if (!create)
+        return nullptr;
+    QWidget *w = create(owner);
     if (!w)
         return nullptr;
     // Tests, the interface step and the modeless re-show find the window by its form name.

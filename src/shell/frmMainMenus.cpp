@@ -1,5 +1,5 @@
 // The Click handlers of the main window's menu entries that open windows: each shows its window
-// through the one show step (real window or stand-in) and does what the entry needs around it:
+// through the one show step and does what the entry needs around it:
 // the calibration password and regulation state, the gates of the firmware test windows, the
 // open flags of the test-table windows, the waveform lists and the read-backs of the source.
 #include "shell/frmMain.h"

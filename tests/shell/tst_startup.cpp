@@ -15,7 +15,7 @@
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
-#include "shell/Placeholders.h"
+#include "shell/MenuWindows.h"
 #include "shell/SetupFile.h"
 #include "shell/StartUp.h"
 #include "shell/frmMain.h"

@@ -24,7 +24,7 @@
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
-#include "shell/Placeholders.h"
+#include "shell/MenuWindows.h"
 #include "shell/PanelLogic.h"
 #include "shell/SetupFile.h"
 #include "shell/frmMain.h"
