@@ -28,6 +28,7 @@ class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 class SpreadGrid;
+struct TableReportRec;
 
 class TestTableWindow : public QMainWindow {
     Q_OBJECT
@@ -88,6 +89,12 @@ protected:
     virtual void ActivateMeasurements() {}
     // The standard's report record of a run that starts; kind is the output mode (0 AC, 1 DC).
     virtual void FillReportHeader(int kind) { Q_UNUSED(kind) }
+    // What every standard's record of a starting run holds alike: the header lines, the title,
+    // the test file, the output mode's test type and nominal values, the operator's data of the
+    // measurement page and the start time. The end time is left to the standard.
+    void FillCommonReportHeader(TableReportRec &r, const QString &title, int kind);
+    // The operator's data the run kept, taken into the record before it is printed.
+    void TakeReportOperatorData(TableReportRec &r);
     // The run's Abort button was clicked (before the source is stopped).
     virtual void RunAborted() {}
     // A click on a cell of the test table, before the row's test is chosen.

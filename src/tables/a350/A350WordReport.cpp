@@ -36,12 +36,6 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
-// A report number as the record holds it: shortest form, the locale's decimal character.
-QString RecordNumber(double value)
-{
-    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
 float RecordValue(const QString &text)
 {
     bool ok = false;
@@ -82,34 +76,7 @@ void Guarded(const std::function<void()> &step)
 void frmABD_A350Tables::FillReportHeader(int kind)
 {
     TableReportRec &r = mReport;
-    r.Header1 = gReportHeaders[0];
-    r.Header2 = gReportHeaders[1];
-    r.Title = QStringLiteral("Airbus A350 Test Report");
-    r.Result = QStringLiteral("Test completed");
-    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
-                                                     : State().TableSequencePath;
-    if (kind == 0) {
-        r.TestType = QStringLiteral("AC Frequency and Voltage test");
-        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
-        r.NominalFreq = RecordNumber(gSteadyState.Frequency);
-    } else if (kind == 1) {
-        r.TestType = QStringLiteral("DC Voltage test");
-        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].DcVoltage);
-        r.NominalFreq = QStringLiteral("0");
-    } else {
-        r.TestType = QStringLiteral("Unknown");
-        r.NominalVoltage = QStringLiteral("0");
-        r.NominalFreq = QStringLiteral("0");
-    }
-    r.EUT = txtEUT->text();
-    r.TestedBy = txtTestedBy->text();
-    r.Temperature = txtTemp->text();
-    r.Site = txtSite->text();
-    r.Humidity = txtHumidity->text();
-    r.Pressure = txtPressure->text();
-    r.Comment = txtComment->text();
-    r.StartTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
-        + LongTimeText(CurrentDateTime().time());
+    FillCommonReportHeader(r, QStringLiteral("Airbus A350 Test Report"), kind);
     // Until a run ends, the end is the start.
     r.EndTime = r.StartTime;
     State().TestEndTime.clear();
@@ -122,13 +89,7 @@ void frmABD_A350Tables::RunAborted()
 
 void frmABD_A350Tables::PrintWordReport()
 {
-    mReport.EUT = State().ReportEut;
-    mReport.TestedBy = State().ReportTestedBy;
-    mReport.Temperature = State().ReportTemperature;
-    mReport.Site = State().ReportSite;
-    mReport.Humidity = State().ReportHumidity;
-    mReport.Pressure = State().ReportPressure;
-    mReport.Comment = State().ReportComment;
+    TakeReportOperatorData(mReport);
     if (!State().TestEndTime.isEmpty())
         mReport.EndTime = State().TestEndTime;
     Print_A350_Word();

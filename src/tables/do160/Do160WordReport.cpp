@@ -33,12 +33,6 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
-// A report number as the record holds it: shortest form, the locale's decimal character.
-QString RecordNumber(double value)
-{
-    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
 float RecordValue(const QString &text)
 {
     bool ok = false;
@@ -82,47 +76,13 @@ bool VariableFrequency(int group)
 
 void frmDO160Tables::FillReportHeader(int kind)
 {
-    TableReportRec &r = mReport;
-    r.Header1 = gReportHeaders[0];
-    r.Header2 = gReportHeaders[1];
-    r.Title = QStringLiteral("RTCA/DO160 Test Report");
-    r.Result = QStringLiteral("Test completed");
-    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
-                                                     : State().TableSequencePath;
-    if (kind == 0) {
-        r.TestType = QStringLiteral("AC Frequency and Voltage test");
-        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
-        r.NominalFreq = RecordNumber(gSteadyState.Frequency);
-    } else if (kind == 1) {
-        r.TestType = QStringLiteral("DC Voltage test");
-        r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].DcVoltage);
-        r.NominalFreq = QStringLiteral("0");
-    } else {
-        r.TestType = QStringLiteral("Unknown");
-        r.NominalVoltage = QStringLiteral("0");
-        r.NominalFreq = QStringLiteral("0");
-    }
-    r.EUT = txtEUT->text();
-    r.TestedBy = txtTestedBy->text();
-    r.Temperature = txtTemp->text();
-    r.Site = txtSite->text();
-    r.Humidity = txtHumidity->text();
-    r.Pressure = txtPressure->text();
-    r.Comment = txtComment->text();
-    r.StartTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
-        + LongTimeText(CurrentDateTime().time());
-    r.EndTime.clear();
+    FillCommonReportHeader(mReport, QStringLiteral("RTCA/DO160 Test Report"), kind);
+    mReport.EndTime.clear();
 }
 
 void frmDO160Tables::PrintWordReport()
 {
-    mReport.EUT = State().ReportEut;
-    mReport.TestedBy = State().ReportTestedBy;
-    mReport.Temperature = State().ReportTemperature;
-    mReport.Site = State().ReportSite;
-    mReport.Humidity = State().ReportHumidity;
-    mReport.Pressure = State().ReportPressure;
-    mReport.Comment = State().ReportComment;
+    TakeReportOperatorData(mReport);
     // The run's end; a record of the window's load keeps its own.
     if (!State().TestEndTime.isEmpty() && mReport.Result != QLatin1String("No Test Selected"))
         mReport.EndTime = State().TestEndTime;
