@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
@@ -60,4 +61,34 @@ void TestTableWindow::TakeReportOperatorData(TableReportRec &r)
     r.Humidity = State().ReportHumidity;
     r.Pressure = State().ReportPressure;
     r.Comment = State().ReportComment;
+}
+
+QList<std::pair<QString, QString>> EutMeasurementBookmarks(const EutPanel &m, const QString &stem, int lastPhase)
+{
+    QList<std::pair<QString, QString>> marks;
+    marks.append({stem + QStringLiteral("10"), m.txtFreqMeas->text()});
+    for (int p = 0; p <= lastPhase; ++p) {
+        const size_t k = size_t(p);
+        const QList<std::pair<QString, QLineEdit *>> items = {
+            {QStringLiteral("2"), m.txtVoltRMS[k]},     {QStringLiteral("3"), m.txtCurrRMS[k]},
+            {QStringLiteral("4"), m.txtPowerLev[k]},    {QStringLiteral("6"), m.txtInrush[k]},
+            {QStringLiteral("7"), m.txtPowerFactor[k]}, {QStringLiteral("8"), m.txtCurrDistortion[k]},
+            {QStringLiteral("11"), m.txtVoltDistortion[k]},
+        };
+        for (const auto &[code, box] : items)
+            marks.append({stem + code + QString::number(p), box->text()});
+    }
+    const QString limit = m.txtCDistLimit->text();
+    const QList<std::pair<QString, QString>> totals = {
+        {QStringLiteral("50"), m.txtVATotal->text()},
+        {QStringLiteral("52"), m.txtPowerLev[3]->text()},
+        {QStringLiteral("100"), m.txtPFLeadLimit->text()},
+        {QStringLiteral("101"), m.txtPFLagLimit->text()},
+        {QStringLiteral("102"), m.txtPFResult->text()},
+        {QStringLiteral("90"), limit.isEmpty() ? QStringLiteral("no limit") : limit},
+        {QStringLiteral("92"), m.txtCDistResult->text()},
+    };
+    for (const auto &[code, text] : totals)
+        marks.append({stem + code, text});
+    return marks;
 }

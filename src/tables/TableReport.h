@@ -3,7 +3,9 @@
 // is printed.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 struct TableReportRec {
     QString Header1, Header2;       // the report header lines
@@ -16,3 +18,9 @@ struct TableReportRec {
     QString EUT, TestedBy, Comment, Site, Temperature, Humidity, Pressure;
     QString StartTime, EndTime;
 };
+
+class EutPanel;
+
+// The EUT measurement of one test frequency as the report types it, in typing order: bookmark
+// and text. stem names the frequency's bookmarks ("Bk2m"); phases 0 to lastPhase are typed.
+QList<std::pair<QString, QString>> EutMeasurementBookmarks(const EutPanel &m, const QString &stem, int lastPhase);

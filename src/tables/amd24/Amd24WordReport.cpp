@@ -231,30 +231,8 @@ void frmAMD24_Tables::TypeMeasurements()
         ShowStatusNow(QStringLiteral("Print processing: EUT Measurement data @ ")
                       + tables::TestFrequencyName(f.index, amd24::TestFrequencies()));
         const QString stem = QStringLiteral("Bk") + QString::number(f.digit) + QLatin1Char('m');
-        TypeAt(stem + QStringLiteral("10"), m.txtFreqMeas->text());
-        for (int p = 0; p <= lastPhase; ++p) {
-            const size_t k = size_t(p);
-            const QList<QPair<QString, QLineEdit *>> items = {
-                {QStringLiteral("2"), m.txtVoltRMS[k]},        {QStringLiteral("3"), m.txtCurrRMS[k]},
-                {QStringLiteral("4"), m.txtPowerLev[k]},       {QStringLiteral("6"), m.txtInrush[k]},
-                {QStringLiteral("7"), m.txtPowerFactor[k]},    {QStringLiteral("8"), m.txtCurrDistortion[k]},
-                {QStringLiteral("11"), m.txtVoltDistortion[k]},
-            };
-            for (const auto &[item, box] : items)
-                TypeAt(stem + item + QString::number(p), box->text());
-        }
-        const QString limit = m.txtCDistLimit->text();
-        const QList<QPair<QString, QString>> totals = {
-            {QStringLiteral("50"), m.txtVATotal->text()},
-            {QStringLiteral("52"), m.txtPowerLev[3]->text()},
-            {QStringLiteral("100"), m.txtPFLeadLimit->text()},
-            {QStringLiteral("101"), m.txtPFLagLimit->text()},
-            {QStringLiteral("102"), m.txtPFResult->text()},
-            {QStringLiteral("90"), limit.isEmpty() ? QStringLiteral("no limit") : limit},
-            {QStringLiteral("92"), m.txtCDistResult->text()},
-        };
-        for (const auto &[item, text] : totals)
-            TypeAt(stem + item, text);
+        for (const auto &[bookmark, text] : EutMeasurementBookmarks(m, stem, lastPhase))
+            TypeAt(bookmark, text);
     }
 }
 
