@@ -6,6 +6,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
+#include "report/ReportSummary.h"
 #include "shell/Globals.h"
 #include "tables/TableReport.h"
 #include "tables/TestTableWindow.h"
@@ -16,6 +17,13 @@ namespace {
 QString RecordNumber(double value)
 {
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+float RecordValue(const QString &text)
+{
+    bool ok = false;
+    const float v = QLocale().toFloat(text, &ok);
+    return ok ? v : ParseSingle(text);
 }
 
 } // namespace
@@ -90,5 +98,24 @@ QList<std::pair<QString, QString>> EutMeasurementBookmarks(const EutPanel &m, co
     };
     for (const auto &[code, text] : totals)
         marks.append({stem + code, text});
+    return marks;
+}
+
+QList<QPair<QString, QString>> RunSummaryBookmarks(TableReportRec &r, const QString &singleOutput)
+{
+    QList<QPair<QString, QString>> marks =
+        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
+                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
+    const float frequency = RecordValue(r.NominalFreq);
+    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
+    const bool dc = gSteadyState.DcMode == 1;
+    const QString outputs = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
+                                                         : (dc ? QStringLiteral("Output ") : QStringLiteral("Phase ")) + singleOutput;
+    marks += QList<QPair<QString, QString>>{
+        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
+        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
+                                                 : QStringLiteral("DC")},
+        {QStringLiteral("Bk114"), outputs},
+    };
     return marks;
 }

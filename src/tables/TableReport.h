@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <utility>
 
@@ -24,3 +25,9 @@ class EutPanel;
 // The EUT measurement of one test frequency as the report types it, in typing order: bookmark
 // and text. stem names the frequency's bookmarks ("Bk2m"); phases 0 to lastPhase are typed.
 QList<std::pair<QString, QString>> EutMeasurementBookmarks(const EutPanel &m, const QString &stem, int lastPhase);
+
+// The run's summary as the report types it: the summary bookmarks of the record, then the
+// nominal voltage (Bk105), frequency (Bk106) and the outputs in use (Bk114). singleOutput names
+// the one output of a single-phase run ("A"). Empty user-data fields are written back to the
+// record as one blank, as the summary types them.
+QList<QPair<QString, QString>> RunSummaryBookmarks(TableReportRec &r, const QString &singleOutput);

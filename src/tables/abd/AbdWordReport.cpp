@@ -35,13 +35,6 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
-float RecordValue(const QString &text)
-{
-    bool ok = false;
-    const float v = QLocale().toFloat(text, &ok);
-    return ok ? v : ParseSingle(text);
-}
-
 // Runs one step of the writer; its failure costs one message and the writer goes on.
 void Guarded(const std::function<void()> &step)
 {
@@ -118,19 +111,8 @@ void frmABD010018Tables::Print_ABD100_Word()
 void frmABD010018Tables::TypeSummary()
 {
     TableReportRec &r = mReport;
-    QList<QPair<QString, QString>> marks =
-        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
-                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
-    const float frequency = RecordValue(r.NominalFreq);
-    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
-    const bool dc = gSteadyState.DcMode == 1;
-    const QString phases = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
-                                                        : (dc ? QStringLiteral("Output A/1") : QStringLiteral("Phase A/1"));
+    QList<QPair<QString, QString>> marks = RunSummaryBookmarks(r, QStringLiteral("A/1"));
     marks += QList<QPair<QString, QString>>{
-        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
-        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
-                                                 : QStringLiteral("DC")},
-        {QStringLiteral("Bk114"), phases},
         {QStringLiteral("Bk504"), QStringLiteral("Table ") + QChar(u'A' + SelectedPowerGroup())},
         {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
         {QStringLiteral("Bk512"), State().SelectedTestTitle},

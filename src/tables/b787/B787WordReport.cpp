@@ -42,13 +42,6 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
-float RecordValue(const QString &text)
-{
-    bool ok = false;
-    const float v = QLocale().toFloat(text, &ok);
-    return ok ? v : ParseSingle(text);
-}
-
 // The name prefix and template of a power group's report; revision A names DC types 2 and 3 24 V.
 struct ReportFiles {
     QString prefix;
@@ -180,19 +173,8 @@ void frmB787_Tables::TypeReportSummary()
     TableReportRec &r = mReport;
     if (r.Result.isEmpty())
         r.Result = QStringLiteral("User Abort");
-    QList<QPair<QString, QString>> marks =
-        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
-                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
-    const float frequency = RecordValue(r.NominalFreq);
-    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
-    const bool dc = gSteadyState.DcMode == 1;
-    const QString phases = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
-                                                        : (dc ? QStringLiteral("Output A") : QStringLiteral("Phase A"));
+    QList<QPair<QString, QString>> marks = RunSummaryBookmarks(r, QStringLiteral("A"));
     marks += QList<QPair<QString, QString>>{
-        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
-        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
-                                                 : QStringLiteral("DC")},
-        {QStringLiteral("Bk114"), phases},
         {QStringLiteral("Bk504"), QStringLiteral("Rev ") + QChar(u'A' + Revision()) + QStringLiteral(", ")
                                       + PowerGroupCode(State().PowerGroup)},
         {QStringLiteral("Bk511"), cmbAirFrame->currentText()},

@@ -33,13 +33,6 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
-float RecordValue(const QString &text)
-{
-    bool ok = false;
-    const float v = QLocale().toFloat(text, &ok);
-    return ok ? v : ParseSingle(text);
-}
-
 // The template's category of a power group: two groups (115 V and 230 V, or 28 V and 14 V)
 // share one.
 QString Category(int group)
@@ -170,23 +163,13 @@ void frmDO160Tables::Print_DO160_Word()
 bool frmDO160Tables::TypeSummary()
 {
     TableReportRec &r = mReport;
-    QList<QPair<QString, QString>> marks =
-        SummaryBookmarks({r.Title, r.Result, r.StartTime, r.EndTime, r.TestFile, r.TestType, r.TestedBy, r.EUT,
-                          r.Comment, r.Site, r.Temperature, r.Humidity, r.Pressure});
-    const float frequency = RecordValue(r.NominalFreq);
-    const QString voltage = FormatLocaleNumber(RecordValue(r.NominalVoltage), QStringLiteral("##0.0"));
-    const bool dc = gSteadyState.DcMode == 1;
-    const QString outputs = gSteadyState.ThreePhase != 0 ? (dc ? QStringLiteral("Three outputs") : QStringLiteral("Three phase mode"))
-                                                         : (dc ? QStringLiteral("Output A") : QStringLiteral("Phase A"));
+    QList<QPair<QString, QString>> marks = RunSummaryBookmarks(r, QStringLiteral("A"));
     // Every user library counts as the newest revision.
     const int revision = std::clamp(cmbAirFrame->currentIndex(), 0, 6);
+    // The window has no free-text user-data box of its own: the place is left blank. It is typed
+    // where the template has it, before the nominal values (the last three).
+    marks.insert(marks.size() - 3, {QStringLiteral("bkInput"), QStringLiteral(" ")});
     marks += QList<QPair<QString, QString>>{
-        // The window has no free-text user-data box of its own: the place is left blank.
-        {QStringLiteral("bkInput"), QStringLiteral(" ")},
-        {QStringLiteral("Bk105"), voltage + (frequency != 0 ? QStringLiteral(" V AC") : QStringLiteral(" V DC"))},
-        {QStringLiteral("Bk106"), frequency != 0 ? FormatLocaleNumber(frequency, QStringLiteral("##0.0")) + QStringLiteral(" Hz")
-                                                 : QStringLiteral("DC")},
-        {QStringLiteral("Bk114"), outputs},
         {QStringLiteral("Bk504"), QStringLiteral("Rev ") + QChar(u'A' + revision) + QStringLiteral(", ")
                                       + PowerGroupCaption(State().PowerGroup)},
         {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
