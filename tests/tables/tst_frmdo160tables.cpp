@@ -22,6 +22,7 @@
 #include "../link/SourceTestLink.h"
 #include "../shell/MainFormFixture.h"
 #include "TableTestSource.h"
+#include "TableWindowFixture.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/FileDialogs.h"
@@ -54,18 +55,8 @@ void WriteFile(const QString &path, const QByteArray &data)
 
 using namespace tabletest;
 
-class TestFrmDo160Tables : public QObject {
+class TestFrmDo160Tables : public QObject, public TableWindowFixture<frmDO160Tables> {
     Q_OBJECT
-    QPointer<frmDO160Tables> form;
-    std::unique_ptr<Emulator> emu;
-
-    void Open()
-    {
-        form = new frmDO160Tables;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCoreApplication::processEvents();   // the first activation
-    }
 
     // An emulated source over the LAN, its traffic log empty.
     void Connect(const QString &kind, const QStringList &more = {})
@@ -78,39 +69,6 @@ class TestFrmDo160Tables : public QObject {
         emu = std::make_unique<Emulator>(args);
         QVERIFY2(emu->start(), qPrintable(emu->errorText()));
         QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        ClearTraffic();
-    }
-
-    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
-    void ClearTraffic()
-    {
-        Traffic();
-        emu->clearTraffic();
-    }
-    SpreadGrid *Steps() { return Child<SpreadGrid>(form, "grdSettings"); }
-    SpreadGrid *Tests() { return Child<SpreadGrid>(form, "grdTestNumbers"); }
-    QComboBox *Libraries() { return Child<QComboBox>(form, "cmbAirFrame"); }
-    QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
-    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
-    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QString Text(const char *name) { return Child<QLineEdit>(form, QLatin1String(name))->text(); }
-    QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
-    QString SourceErrors() { return emu->ask("source", "syst:err?"); }
-    void ClickTestRow(int row)
-    {
-        Tab(0);
-        QTest::mouseClick(Tests()->viewport(), Qt::LeftButton, {}, CellCentre(*Tests(), 1, row));
-    }
-    void ClickMenu(const QString &name) { ClickWindowMenuEntry(form.data(), name); }
-    void Start() { ClickControl(form, "cmdStart"); }
-    void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
-    // The first test of the library on the Test Control page, the relay closed.
-    void ReadyToRun()
-    {
-        ClickTestRow(1);
-        Tab(1);
-        if (gSteadyState.OutputOn == 0)
-            ClickControl(form, "cmdOutputOn");
         ClearTraffic();
     }
 
