@@ -60,12 +60,14 @@ class TestB787Eut : public QObject {
     }
     // An emulated 115 V, 400 Hz source with a 23 ohm load (5 A a phase), 8 % third harmonic in
     // its spectrum, and a clipped sine whose distortion the meter reads as 6.5 %.
-    void Connect(bool threePhase, const QString &ohms = "23")
+    void Connect(bool threePhase, const QString &ohms = "23", bool split = false)
     {
         QStringList args{"--options", "ADV,B787", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
                          "--set", "load.ohms=" + ohms, "--set", "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"};
         if (threePhase)
             args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        if (split)
+            args << "--set" << "limit.phase=180";
         emu = std::make_unique<Emulator>(args);
         QVERIFY2(emu->start(), qPrintable(emu->errorText()));
         QVERIFY(ConnectSourceLink(*emu, IF_LAN));
@@ -147,22 +149,27 @@ private slots:
     void acquireOnSource_data()
     {
         QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<bool>("split");        // phase C at 180 degrees
         QTest::addColumn<QString>("ohms");
         QTest::addColumn<QString>("limit");     // the distortion limit after the acquisition
         QTest::addColumn<QString>("verdict");
         // 6.5 %: above the single-phase limit of 5 %, within the three-phase 8 % up to 5000 VA.
-        QTest::newRow("single-phase") << false << "23" << "5.00" << "Fail";
-        QTest::newRow("three-phase, 1.7 kVA") << true << "23" << "8.00" << "Pass";
+        QTest::newRow("single-phase") << false << false << "23" << "5.00" << "Fail";
+        QTest::newRow("split-phase, 1.7 kVA") << true << true << "23" << "8.00" << "Pass";
+        QTest::newRow("three-phase, 1.7 kVA") << true << false << "23" << "8.00" << "Pass";
     }
     void acquireOnSource()
     {
         QFETCH(bool, threePhase);
+        QFETCH(bool, split);
         QFETCH(QString, ohms);
         // The limits of a load above 5000 VA (group 3) are the unit rows of B787LimitGroup.
         QFETCH(QString, limit);
         QFETCH(QString, verdict);
         UseSource(threePhase);
-        Connect(threePhase, ohms);
+        if (split)
+            gSourceLimits.PhaseCAngle = 180;
+        Connect(threePhase, ohms, split);
         gOptions[OPT_ADV] = 1;
         Open();
         Page(2);
