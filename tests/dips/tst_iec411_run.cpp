@@ -415,7 +415,9 @@ private slots:
         ClickStart();
         // The first step is armed one (scaled) second after Start; stop once its list runs.
         QTRY_VERIFY(w->StepIndex() == 1 && w->DelayPending());
-        QCOMPARE(emu->ask("source", "trig:stat?"), QStringLiteral("BUSY"));
+        // The emulator reads the station's link and the test's control channel apart: on a
+        // loaded machine the list's trigger may still be on its way when the step is armed.
+        QTRY_COMPARE(emu->ask("source", "trig:stat?"), QStringLiteral("BUSY"));
         emu->clearTraffic();
         if (byMenu)
             ClickMenuAction(w.get(), w->mnuRAbort, QStringLiteral("mnuRAbort"));
