@@ -273,8 +273,8 @@ void TestTableWindow::RunTest()
     if (!errors.isEmpty())
         MsgBox(errors, vbExclamation);
     const int threePhase = gSteadyState.ThreePhase;
-    SendAll(ListModeCommands(DcMode(), threePhase != 0, mStd.runStyle));
-    SendAll(ListTriggerCommands(DcMode(), optFuncStrobe->isChecked(), 0.0f, 1, mStd.runStyle));
+    SendUnlessAborted(ListModeCommands(DcMode(), threePhase != 0, mStd.runStyle));
+    SendUnlessAborted(ListTriggerCommands(DcMode(), optFuncStrobe->isChecked(), 0.0f, 1, mStd.runStyle));
 
     if (optExecutionControl[0]->isChecked()) {
         const int n = grdSettings->MaxRows();
@@ -347,8 +347,10 @@ void TestTableWindow::RunEnd()
 void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
 {
     const bool connected = gInterfaceType != IF_SIMULATION;
+    if (mState.AbortRequested)
+        return;
     if (threePhase == 1 && mStd.groupPhaseAngles)
-        SendAll(PhaseAngleCommands(*grdSettings, startRow));
+        SendUnlessAborted(PhaseAngleCommands(*grdSettings, startRow));
     GroupProgram program;
     QString error;
     if (!BuildGroupProgram(*grdSettings, startRow, endRow, threePhase != 0 ? 3 : 1, DcMode(),
@@ -356,14 +358,14 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
         MsgBox(error + QStringLiteral("\r\nExecution step aborted."), vbCritical);
         return;
     }
-    if (connected && !StopRunningList())
+    if (mState.AbortRequested || (connected && !StopRunningList()))
         return;
     if (mState.AbortRequested)
         return;
-    SendAll(program.commands);
+    SendUnlessAborted(program.commands);
 
     for (;;) {
-        if (connected && !StopRunningList())
+        if (mState.AbortRequested || (connected && !StopRunningList()))
             return;
         if (mState.AbortRequested)
             return;
@@ -472,6 +474,15 @@ void TestTableWindow::SendAll(const QStringList &commands)
 {
     for (const QString &c : commands)
         SendCommand(0, c);
+}
+
+void TestTableWindow::SendUnlessAborted(const QStringList &commands)
+{
+    for (const QString &c : commands) {
+        if (mState.AbortRequested)
+            return;
+        SendCommand(0, c);
+    }
 }
 
 QStringList TestTableWindow::GateFunctionCommands(QStringList commands) const

@@ -217,6 +217,9 @@ private:
     void HighlightRow(int row);
     void ShowStatus(const QString &text);
     void SendAll(const QStringList &commands);
+    // A run's commands: none goes out once Abort has been pressed (each command lets the window's
+    // events through, and Abort puts the source back at once).
+    void SendUnlessAborted(const QStringList &commands);
     // The commands without the waveform-function ones when the standard sends those only with
     // the advanced-features option and the source lacks it.
     QStringList GateFunctionCommands(QStringList commands) const;

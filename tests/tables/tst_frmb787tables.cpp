@@ -489,21 +489,25 @@ private slots:
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
+    // Abort while the list runs, or while the run's set-up still waits for the source (its first
+    // error-queue read answers late): the source is put back and nothing more of the run follows.
     void abortRestoresSource_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("duringSetUp");
         QTest::addColumn<QStringList>("revert");
-        QTest::newRow("single-phase") << "single"
-                                      << QStringList{"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"};
-        QTest::newRow("three-phase") << "three"
-                                     << QStringList{"abort", "inst:coup none;:inst:nsel 1;:volt:mode fix;:volt:ac 115.0;:func sin",
-                                                    "inst:nsel 2;:volt:mode fix;:volt:ac 115.0;:func sin",
-                                                    "inst:nsel 3;:volt:mode fix;:volt:ac 115.0;:func sin",
-                                                    "freq:mode fix;:freq 400.00"};
+        const QStringList single{"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"};
+        const QStringList three{"abort", "inst:coup none;:inst:nsel 1;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                "inst:nsel 2;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                "inst:nsel 3;:volt:mode fix;:volt:ac 115.0;:func sin", "freq:mode fix;:freq 400.00"};
+        QTest::newRow("single-phase") << "single" << false << single;
+        QTest::newRow("three-phase") << "three" << false << three;
+        QTest::newRow("three-phase, during the set-up") << "three" << true << three;
     }
     void abortRestoresSource()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, duringSetUp);
         QFETCH(QStringList, revert);
         UseSource(kind == "three");
         Connect(kind, {"--set", "transient.scale=1"});
@@ -511,11 +515,20 @@ private slots:
         Open();
         ReadyToRun();
         Steps()->SetText(12, 1, "30");
+        if (duringSetUp)
+            QVERIFY(emu->setFault("tcp", "delay", 900, 1, "syst:err?"));
         QTimer::singleShot(300, form, [this] { ClickMenu("mnuRAbort"); });
         Start();
         QTRY_VERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QCOMPARE(Status(), QStringLiteral("User aborted."));
         QTRY_VERIFY2(EndsWith(Commands(Traffic()), revert), qPrintable(Commands(Traffic()).join('|')));
+        if (duringSetUp) {
+            const QStringList sent = Commands(Traffic());
+            const QStringList after = sent.mid(sent.indexOf("abort") + 1);
+            for (const QString &c : after)
+                QVERIFY2(!c.contains("list") && !c.contains("trig") && !c.contains("init") && !c.contains(":phas"),
+                         qPrintable(sent.join('|')));
+        }
         QCOMPARE(emu->ask("source", "trig:stat?").left(4), QStringLiteral("IDLE"));
         QCOMPARE(emu->ask("source", "volt:mode?").toUpper().left(3), QStringLiteral("FIX"));
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
