@@ -5,6 +5,7 @@
 //   tarvo_bench_startup [pairs]        (default 9)
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -92,6 +93,13 @@ Start TimeStart(const char *program, const QByteArrayList &env)
     return result;
 }
 
+void RemoveInstanceLocks(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("tarvo-*.lock")}, QDir::Files))
+        dir.remove(name);
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -114,6 +122,9 @@ int main(int argc, char *argv[])
     std::vector<double> station, bare, stationMiB, bareMiB;
     // One start of each first, untimed, so that neither pays for reading its files from disk.
     for (int i = -1; i < pairs; ++i) {
+        // The probe ends the station without its shut-down, which leaves its single-instance lock
+        // behind; a user's start finds none, so neither does a timed one.
+        RemoveInstanceLocks(folder.path());
         const Start s = TimeStart(TARVO_PROGRAM_PATH, env);
         const Start b = TimeStart(TARVO_BARE_WINDOW_PATH, env);
         if (!s.ok || !b.ok) {
