@@ -18,12 +18,13 @@ inline QString ProgramFile(const QString &name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-// Copies the fixture library of that name into the program folder, replacing an older copy.
-inline void InstallLibrary(const QString &library)
+// Copies the fixture library of that name (or the one named `from`) into the program folder,
+// replacing an older copy.
+inline void InstallLibrary(const QString &library, const QString &from = {})
 {
     QDir(ProgramFile(library)).removeRecursively();
     QDir().mkpath(ProgramFile(library));
-    QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + library);
+    QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + (from.isEmpty() ? library : from));
     for (const QString &name : fixtures.entryList(QDir::Files))
         QVERIFY(QFile::copy(fixtures.filePath(name), ProgramFile(library + "/" + name)));
 }
@@ -54,6 +55,14 @@ inline void UseSource(bool threePhase, bool dc = false)
     gWaveformCount = 2;
     gFirmwareRevision = 1.0f;
     gOptions = {};
+}
+
+// The same source by its phase layout: "single", "three" or "split" (phase C at 180 degrees).
+inline void UseSourceKind(const QString &kind, bool dc = false)
+{
+    UseSource(kind != "single", dc);
+    if (kind == "split")
+        gSourceLimits.PhaseCAngle = 180;
 }
 
 // Only what changes the source: queries are left out.

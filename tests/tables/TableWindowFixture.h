@@ -16,7 +16,12 @@
 #include "../link/SourceTestLink.h"
 #include "../shell/MainFormFixture.h"
 #include "link/Globals.h"
+#include "link/Waits.h"
+#include "platform/FileDialogs.h"
+#include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "shell/Globals.h"
+#include "support/ProgramWindows.h"
 
 namespace tabletest {
 
@@ -26,12 +31,61 @@ protected:
     QPointer<Form> form;
     std::unique_ptr<Emulator> emu;
 
+    // What every test starts from: no links, message boxes and file dialogs answered by the
+    // test, short waits, reports to the printer, no window state kept.
+    void StartTest()
+    {
+        ResetSourceTestLinks();
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        FileDialogSeam::reset();
+        gWaitTimeScale = 0.02;
+        gReportFormat = 0;
+        gTestFormState = {};
+    }
+    void EndTest()
+    {
+        DeleteProgramWindows();
+        emu.reset();
+        ResetSourceTestLinks();
+    }
+
     void Open()
     {
         form = new Form;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCoreApplication::processEvents();   // the first activation
+    }
+
+    // An emulated source over the LAN, its traffic log empty: a 150 V low range, up to 1000 Hz, firmware 1.31 and the
+    // given option words; kind "single", "three" or "split" (three outputs, phase C at 180
+    // degrees). The arguments in `more` come last and override.
+    void StartSource(const QString &options, const QString &kind, const QStringList &more = {})
+    {
+        QStringList args{"--options", options, "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
+                         "--firmware", "REV1.31"};
+        if (kind != "single")
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        if (kind == "split")
+            args << "--set" << "limit.phase=180";
+        args << more;
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        ClearTraffic();
+    }
+    // The same source with a 23 ohm load (5 A a phase), its output on at 115 V, 400 Hz, 10 A and
+    // whatever `setup` adds, its error queue and traffic log empty.
+    void StartLoadedSource(const QString &options, const QString &kind, const QStringList &more = {},
+                           const QString &setup = {})
+    {
+        StartSource(options, kind, QStringList{"--set", "load.ohms=23"} + more);
+        if (QTest::currentTestFailed())
+            return;
+        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1" + setup);
+        emu->ask("source", "*cls");
+        emu->clearTraffic();
     }
 
     QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
@@ -46,7 +100,7 @@ protected:
     QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
     QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
     QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QString Text(const char *name) { return Child<QLineEdit>(form, QLatin1String(name))->text(); }
+    QString Text(const QString &name) { return Child<QLineEdit>(form, name)->text(); }
     QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
     QString SourceErrors() { return emu->ask("source", "syst:err?"); }
     void ClickTestRow(int row)
@@ -57,13 +111,17 @@ protected:
     void ClickMenu(const QString &name) { ClickWindowMenuEntry(form.data(), name); }
     void Start() { ClickControl(form, "cmdStart"); }
     void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
+    void CloseRelay()
+    {
+        if (gSteadyState.OutputOn == 0)
+            ClickControl(form, "cmdOutputOn");
+    }
     // The first test of the library on the Test Control page, the relay closed.
     void ReadyToRun()
     {
         ClickTestRow(1);
         Tab(1);
-        if (gSteadyState.OutputOn == 0)
-            ClickControl(form, "cmdOutputOn");
+        CloseRelay();
         ClearTraffic();
     }
 };

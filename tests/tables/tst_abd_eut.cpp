@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "EutWindowFixture.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutFile.h"
 #include "firmware_tests/EutLimits.h"
@@ -47,7 +48,9 @@ namespace {
 
 const QString kLibrary = QStringLiteral("ABD010018_RevE");
 
+using tabletest::Fields;
 using tabletest::ProgramFile;
+using tabletest::ReplacedTemplate;
 
 // The shared fixture library, with distortion limits this page's verdicts are checked against.
 void InstallLibrary()
@@ -71,83 +74,23 @@ void UseSource(bool threePhase, bool dc = false)
     gWaveAcquisition = {};
 }
 
-QStringList Fields(const QByteArray &line)
-{
-    QStringList out;
-    for (const QByteArray &f : line.split(','))
-        out << QString::fromLatin1(f).remove('"');
-    return out;
-}
-
 } // namespace
 
-class TestAbdEut : public QObject {
+class TestAbdEut : public QObject, public tabletest::EutWindowFixture<frmABD010018Tables> {
     Q_OBJECT
-    QPointer<frmABD010018Tables> form;
-    std::unique_ptr<Emulator> emu;
-    std::unique_ptr<QTemporaryDir> reports;
 
-    void Open()
-    {
-        form = new frmABD010018Tables;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCoreApplication::processEvents();   // the first activation
-    }
+public:
+    TestAbdEut() : EutWindowFixture("ABD01008") {}
 
+private:
     // An emulated 115 V, 400 Hz source over the LAN with a 23 ohm load (5 A a phase).
-    void Connect(bool threePhase)
-    {
-        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
-                         "--set", "load.ohms=23", "--set", "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"};
-        if (threePhase)
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
-        emu->ask("source", "*cls");
-        emu->clearTraffic();
-    }
-    QStringList Traffic()
-    {
-        QStringList out;
-        for (const QString &m : SettledTraffic(*emu, IF_LAN))
-            if (m.trimmed().compare("syst:err?", Qt::CaseInsensitive) != 0)
-                out << m.trimmed();
-        return out;
-    }
-    void ClearTraffic()
-    {
-        SettledTraffic(*emu, IF_LAN);
-        emu->clearTraffic();
-    }
-
-    EutPanel &Panel() { return *form->MeasurementPanel(); }
-    QString Box(const QString &name) { return Child<QLineEdit>(form, name)->text(); }
-    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
-    void Page(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
-    QString MeasPath(const QString &name) { return reports->path() + "/MeasData_ABD01008_" + name + ".txt"; }
-    void ClickTestRow(int row)
-    {
-        Page(0);
-        auto *tests = Child<SpreadGrid>(form, "grdTestNumbers");
-        QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, CellCentre(*tests, 1, row));
-    }
+    void Connect(bool threePhase) { StartLoadedSource("ADV", threePhase ? "three" : "single", tabletest::kHarmonics); }
 
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
+        StartTest();
         gTestFormState[TF_ABD].LibraryIndex = 1;
-        reports = std::make_unique<QTemporaryDir>();
-        gReportFolder = reports->path();
         gReportAutoName = 1;
         UseSource(false);
         InstallLibrary();
@@ -155,11 +98,8 @@ private slots:
 
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         QDir(ProgramFile(kLibrary)).removeRecursively();
-        gReportFolder.clear();
     }
 
     // -----------------------------------------------------------------------------------------
@@ -292,9 +232,9 @@ private slots:
         UseSource(threePhase);
         Connect(threePhase);
         Open();
-        Page(2);
+        Tab(2);
         // The mode's limits section: F single-phase, G three-phase.
-        QCOMPARE(Box("txtCDistLimit"), threePhase ? QStringLiteral("9.5") : QStringLiteral("7.5"));
+        QCOMPARE(Text("txtCDistLimit"), threePhase ? QStringLiteral("9.5") : QStringLiteral("7.5"));
         ClearTraffic();
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
@@ -308,8 +248,8 @@ private slots:
         QVERIFY(Child<QPushButton>(form, "cmdAutoAcquire")->isEnabled());
         QCOMPARE(form->State().MeasAcquired[2], 1);
 
-        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("400.0"));
-        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 115.0f);
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("400.0"));
+        QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
         QVERIFY(Child<QLineEdit>(form, "txtVoltDistortion_0")->isVisible());
         // 5 A: 3rd harmonic at 8 % fails its 5 % limit; the 5th at 2 % has no limit.
         SpreadGrid &grid = *Panel().grdSpectrum[0];
@@ -317,22 +257,22 @@ private slots:
         QCOMPARE(grid.Text(5, 5), QStringLiteral(" "));
         if (threePhase) {
             // About 575 VA a phase: the total is judged; the power factor against 0.95 / -0.75.
-            QVERIFY(ParseSingle(Box("txtVATotal")) > 1700);
-            QVERIFY(Box("txtPowerLev_3").endsWith(" %"));
-            QCOMPARE(Box("txtPFLeadLimit"), QStringLiteral("0.95"));
-            QCOMPARE(Box("txtPFLagLimit"), QStringLiteral("-0.75"));
+            QVERIFY(ParseSingle(Text("txtVATotal")) > 1700);
+            QVERIFY(Text("txtPowerLev_3").endsWith(" %"));
+            QCOMPARE(Text("txtPFLeadLimit"), QStringLiteral("0.95"));
+            QCOMPARE(Text("txtPFLagLimit"), QStringLiteral("-0.75"));
             QCOMPARE(grid.Text(2, 40), FormatLocaleNumber(Panel().PhaseCurrentSpectrum[0][40], QStringLiteral("#0.000")));
             QCOMPARE(grid.Text(2, 41), QStringLiteral("BWL"));
             QCOMPARE(grid.Text(3, 41), QString());
             QCOMPARE(grid.Text(1, 41), FormatLocaleNumber(41 * 400.0, QStringLiteral("##0.0")));
         } else {
             // Single-phase: no total, so the limits of 0 VA.
-            QCOMPARE(Box("txtPFLeadLimit"), QStringLiteral("0.20"));
-            QCOMPARE(Box("txtPFLagLimit"), QStringLiteral("-0.20"));
+            QCOMPARE(Text("txtPFLeadLimit"), QStringLiteral("0.20"));
+            QCOMPARE(Text("txtPFLagLimit"), QStringLiteral("-0.20"));
             for (int r = 1; r <= 50; ++r)
                 QVERIFY(grid.Text(2, r) != "BWL");
         }
-        QCOMPARE(Box("txtPFResult"), QStringLiteral("Pass"));
+        QCOMPARE(Text("txtPFResult"), QStringLiteral("Pass"));
 
         // The file: twenty lines, seven texts a phase, as the panel shows them.
         QFile file(MeasPath("400_Hz"));
@@ -340,16 +280,16 @@ private slots:
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), 21);   // the last CR LF ends line 20
         QCOMPARE(Fields(lines[1].trimmed()),
-                 (QStringList{Box("txtFreqMeas"), Box("txtVATotal"), Box("txtPowerLev_3"), Box("txtCDistLimit"),
-                              Box("txtCDistResult")}));
+                 (QStringList{Text("txtFreqMeas"), Text("txtVATotal"), Text("txtPowerLev_3"), Text("txtCDistLimit"),
+                              Text("txtCDistResult")}));
         const QStringList a = Fields(lines[3].trimmed());
         QCOMPARE(a.size(), 7);
-        QCOMPARE(a[6], Box("txtVoltDistortion_0"));
+        QCOMPARE(a[6], Text("txtVoltDistortion_0"));
         QCOMPARE(lines[9].count(',') + 1, kEutWaveValues);
         QCOMPARE(lines[15].count(',') + 1, 51);
 
         // Read back: the texts return, the power-factor verdict is not part of the file.
-        const QString volts = Box("txtVoltRMS_0");
+        const QString volts = Text("txtVoltRMS_0");
         Child<QLineEdit>(form, "txtVoltRMS_0")->setText("0");
         Child<QLineEdit>(form, "txtVoltDistortion_0")->setText("99");
         Panel().txtPFResult->setText("Fail");
@@ -357,16 +297,16 @@ private slots:
         Panel().PhaseCurrentSpectrum[0].fill(0);
         QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
         QVERIFY(MsgBoxSeam::shown().isEmpty());
-        QCOMPARE(Box("txtVoltRMS_0"), volts);
-        QCOMPARE(Box("txtVoltDistortion_0"), a[6]);
-        QCOMPARE(Box("txtPFResult"), QStringLiteral("Fail"));
+        QCOMPARE(Text("txtVoltRMS_0"), volts);
+        QCOMPARE(Text("txtVoltDistortion_0"), a[6]);
+        QCOMPARE(Text("txtPFResult"), QStringLiteral("Fail"));
         QCOMPARE(Panel().PhaseCurrentSpectrum[0][3], third);
     }
 
     void missingFileIsReported()
     {
         Open();
-        Page(2);
+        Tab(2);
         // A file whose name differs only in letter case does not count.
         QFile lower(reports->path() + "/measdata_abd01008_400_hz.txt");
         QVERIFY(lower.open(QIODevice::WriteOnly));
@@ -376,14 +316,14 @@ private slots:
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("File MeasData_ABD01008_400_Hz.txt not found.\r\n"
                                                           "Run test or acquire measurement data\r\n"
                                                           "before attempting to load file.\r\nOperation aborted."));
-        QCOMPARE(Box("txtVoltRMS_0"), QStringLiteral("12.5"));
+        QCOMPARE(Text("txtVoltRMS_0"), QStringLiteral("12.5"));
     }
 
     void acquisitionFailureMessage()
     {
         gReportFolder = reports->path() + "/gone";
         Open();
-        Page(2);
+        Tab(2);
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QCOMPARE(MsgBoxSeam::lastPrompt(),
                  "Path not found: " + gReportFolder + "\r\nError occured in module AcquireMeasData.");
@@ -397,14 +337,14 @@ private slots:
         UseSource(false, true);
         Open();
         MsgBoxSeam::shown().clear();   // the load's note that DC mode chose Table D
-        Page(2);
-        QCOMPARE(Box("txtCDistLimit"), QStringLiteral("4.0"));
+        Tab(2);
+        QCOMPARE(Text("txtCDistLimit"), QStringLiteral("4.0"));
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("DC"));
-        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 28.0f);
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 28.0f);
         for (const char *name : {"txtPFLeadLimit", "txtPFLagLimit", "txtPFResult"})
-            QCOMPARE(Box(name), QStringLiteral("n/a"));
+            QCOMPARE(Text(name), QStringLiteral("n/a"));
         QVERIFY(QFile::exists(MeasPath("DC")));
         QCOMPARE(form->State().MeasAcquired[0], 1);
         // The DC record: the DC voltage throughout.
@@ -444,7 +384,7 @@ private slots:
         QTest::mouseClick(Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(group)), Qt::LeftButton);
         if (group == 2)
             Freqs()->setCurrentIndex(3);   // 440 Hz
-        Page(2);
+        Tab(2);
         ClearTraffic();
         auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
         auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
@@ -498,7 +438,7 @@ private slots:
         ClickTestRow(1);
         Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
         Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
-        Page(1);
+        Tab(1);
         Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
         ClickControl(form, "cmdStart");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
@@ -506,11 +446,8 @@ private slots:
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
 
-        const QStringList written = QDir(reports->path()).entryList({"ABD010018_A-*.docx"});
-        QCOMPARE(written.size(), 1);
-        QVERIFY(QRegularExpression("^ABD010018_A-\\d{6}\\.docx$").match(written[0]).hasMatch());
         DocxReader doc;
-        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+        OpenReport(doc, "ABD010018_A-");
         QVERIFY(doc.pageOneHeaderText().contains("Header one"));
         QVERIFY(doc.pageOneHeaderText().contains("Header two"));
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Airbus ABD0100.1.8 Test Report"));
@@ -539,12 +476,12 @@ private slots:
         QCOMPARE(doc.bookmarkText(QStringLiteral("S01%1").arg(last - 1, 2, 10, QChar('0'))), steps->Text(last, 1));
 
         // The measurements at 400 Hz, the verdicts and the harmonic tables as the panel shows them.
-        QCOMPARE(doc.bookmarkText("Bk2m10"), Box("txtFreqMeas"));
-        QCOMPARE(doc.bookmarkText("Bk2m20"), Box("txtVoltRMS_0"));
-        QCOMPARE(doc.bookmarkText("Bk2m110"), Box("txtVoltDistortion_0"));
-        QCOMPARE(doc.bookmarkText("Bk2m102"), Box("txtPFResult"));
-        QCOMPARE(doc.bookmarkText("Bk2m92"), Box("txtCDistResult"));
-        QCOMPARE(doc.bookmarkText("Bk2m90"), Box("txtCDistLimit"));
+        QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));
+        QCOMPARE(doc.bookmarkText("Bk2m20"), Text("txtVoltRMS_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m110"), Text("txtVoltDistortion_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m102"), Text("txtPFResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m92"), Text("txtCDistResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m90"), Text("txtCDistLimit"));
         QCOMPARE(doc.bookmarkText("Bk2m22").isEmpty(), !threePhase);
         QCOMPARE(doc.bookmarkText("Bk4h35p0"), QStringLiteral("Fail"));
         QCOMPARE(doc.bookmarkText("Bk4h32p0"), Panel().grdSpectrum[0]->Text(2, 3));
@@ -569,15 +506,13 @@ private slots:
         Open();
         MsgBoxSeam::shown().clear();   // the load's note that DC mode chose Table D
         ClickTestRow(1);
-        Page(1);
+        Tab(1);
         ClickControl(form, "cmdStart");
         // Nothing acquired since the run started: no measurements and no graphs.
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList written = QDir(reports->path()).entryList({"ABD010018_D-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, "ABD010018_D-");
         QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
         QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(28.0, QStringLiteral("##0.0")) + " V DC");
         QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
@@ -591,30 +526,22 @@ private slots:
     {
         // A template with only the title and the test type: each other text costs one message
         // and lands where the last one ended; the report is still saved.
-        const QString path = ProgramFile("Reports/ABD010018_TBLA_Template.docx");
-        const QString kept = reports->path() + "/original.docx";
-        QVERIFY(QFile::copy(path, kept));
-        QVERIFY(QFile::remove(path));
-        auto restore = qScopeGuard([&] {
-            QFile::remove(path);
-            QFile::copy(kept, path);
-        });
-        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"
-                                        "<w:p><w:bookmarkStart w:id=\"2\" w:name=\"Bk104\"/><w:bookmarkEnd w:id=\"2\"/></w:p>"));
+        const ReplacedTemplate replaced(ProgramFile("Reports/ABD010018_TBLA_Template.docx"), reports->path(),
+                                        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"
+                                        "<w:p><w:bookmarkStart w:id=\"2\" w:name=\"Bk104\"/><w:bookmarkEnd w:id=\"2\"/></w:p>");
+        QVERIFY(replaced.ok());
         gReportFormat = 2;
         Open();
         ClickTestRow(1);
-        Page(1);
+        Tab(1);
         ClickControl(form, "cmdStart");
         ClickControl(form, "cmdPrint");
         QVERIFY(!MsgBoxSeam::shown().isEmpty());
         for (const MsgBoxSeam::Shown &m : MsgBoxSeam::shown())
             QVERIFY2(m.prompt.startsWith("Error in function Print_ABD100_Word of module frmABD010018.\r\n"),
                      qPrintable(m.prompt));
-        const QStringList written = QDir(reports->path()).entryList({"ABD010018_A-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, "ABD010018_A-");
         // The texts meant for the missing bookmarks follow the title, in the writer's order.
         const QString afterTitle = doc.bookmarkText("Bk102");
         QVERIFY(afterTitle.startsWith("Airbus ABD0100.1.8 Test Report"));

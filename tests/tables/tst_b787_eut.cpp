@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "EutWindowFixture.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
@@ -45,78 +46,33 @@ const QString kLibrary = QStringLiteral("B787_RevB");
 
 using namespace tabletest;
 
-class TestB787Eut : public QObject {
+class TestB787Eut : public QObject, public EutWindowFixture<frmB787_Tables> {
     Q_OBJECT
-    QPointer<frmB787_Tables> form;
-    std::unique_ptr<Emulator> emu;
-    std::unique_ptr<QTemporaryDir> reports;
 
-    void Open()
-    {
-        form = new frmB787_Tables;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCoreApplication::processEvents();   // the first activation
-    }
-    // An emulated 115 V, 400 Hz source with a 23 ohm load (5 A a phase), 8 % third harmonic in
-    // its spectrum, and a clipped sine whose distortion the meter reads as 6.5 %.
+public:
+    TestB787Eut() : EutWindowFixture("B787") {}
+
+private:
+    // An emulated 115 V, 400 Hz source with a load of `ohms` (23: 5 A a phase), 8 % third
+    // harmonic in its spectrum, and a clipped sine whose distortion the meter reads as 6.5 %.
     void Connect(bool threePhase, const QString &ohms = "23", bool split = false)
     {
-        QStringList args{"--options", "ADV,B787", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
-                         "--set", "load.ohms=" + ohms, "--set", "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"};
-        if (threePhase)
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        if (split)
-            args << "--set" << "limit.phase=180";
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1;:func:csin 6.5;:func csin");
-        emu->ask("source", "*cls");
-        emu->clearTraffic();
+        StartLoadedSource("ADV,B787", split ? "split" : threePhase ? "three" : "single",
+                          kHarmonics + QStringList{"--set", "load.ohms=" + ohms}, ";:func:csin 6.5;:func csin");
     }
-    QStringList Traffic()
-    {
-        QStringList out;
-        for (const QString &m : SettledTraffic(*emu, IF_LAN))
-            if (m.trimmed().compare("syst:err?", Qt::CaseInsensitive) != 0)
-                out << m.trimmed();
-        return out;
-    }
-    void ClearTraffic()
-    {
-        SettledTraffic(*emu, IF_LAN);
-        emu->clearTraffic();
-    }
-    EutPanel &Panel() { return *form->MeasurementPanel(); }
-    QString Box(const QString &name) { return Child<QLineEdit>(form, name)->text(); }
-    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
-    void Page(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
-    QString MeasPath(const QString &name) { return reports->path() + "/MeasData_B787_" + name + ".txt"; }
 
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
+        StartTest();
         gTestFormState[TF_B787].LibraryIndex = 1;
-        reports = std::make_unique<QTemporaryDir>();
-        gReportFolder = reports->path();
         UseSource(false);
         InstallLibrary(kLibrary);
     }
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         QDir(ProgramFile(kLibrary)).removeRecursively();
-        gReportFolder.clear();
     }
 
     void limitCurves_data()
@@ -172,9 +128,9 @@ private slots:
         Connect(threePhase, ohms, split);
         gOptions[OPT_ADV] = 1;
         Open();
-        Page(2);
+        Tab(2);
         // Activation loads the mode's limits: single-phase group 1, three-phase group 2.
-        QCOMPARE(Box("txtCDistLimit"), threePhase ? QStringLiteral("8.00") : QStringLiteral("5.00"));
+        QCOMPARE(Text("txtCDistLimit"), threePhase ? QStringLiteral("8.00") : QStringLiteral("5.00"));
         QCOMPARE(Panel().grdSpectrum[0]->Text(4, 3), FormatLocaleNumber(threePhase ? 6 : 4.5, "##0.00"));
         ClearTraffic();
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
@@ -187,27 +143,27 @@ private slots:
         QCOMPARE(form->State().MeasAcquired[2], 1);
         QVERIFY(Panel().cmdUpdateMeas->isEnabled());
 
-        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("400.0"));
-        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 115.0f);
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("400.0"));
+        QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
         // A resistive load: the current is in phase, so the lagging limit of 400 Hz applies.
-        QCOMPARE(Box("txtPFLeadLimit"), QStringLiteral("0.98"));
-        QCOMPARE(Box("txtPFLagLimit"), QStringLiteral("0.41"));
-        QCOMPARE(Box("txtPFResult"), QStringLiteral("Pass"));
-        QVERIFY2(Box("txtCDistLimit") == limit, qPrintable(Box("txtVATotal")));
-        QVERIFY2(Box("txtCDistResult") == verdict, qPrintable(Box("txtCurrDistortion_0") + " " + Box("txtVATotal")));
+        QCOMPARE(Text("txtPFLeadLimit"), QStringLiteral("0.98"));
+        QCOMPARE(Text("txtPFLagLimit"), QStringLiteral("0.41"));
+        QCOMPARE(Text("txtPFResult"), QStringLiteral("Pass"));
+        QVERIFY2(Text("txtCDistLimit") == limit, qPrintable(Text("txtVATotal")));
+        QVERIFY2(Text("txtCDistResult") == verdict, qPrintable(Text("txtCurrDistortion_0") + " " + Text("txtVATotal")));
         if (threePhase) {
-            const float total = ParseSingle(Box("txtVATotal"));
+            const float total = ParseSingle(Text("txtVATotal"));
             QVERIFY(ohms == "23" ? total > 1500 && total < 5000 : total > 5000);
-            QVERIFY(Box("txtPowerLev_3").endsWith(" %"));
+            QVERIFY(Text("txtPowerLev_3").endsWith(" %"));
         }
         QVERIFY(QFile::exists(MeasPath("400_Hz")));
 
         // Read back: the texts return.
-        const QString volts = Box("txtVoltRMS_0");
+        const QString volts = Text("txtVoltRMS_0");
         Child<QLineEdit>(form, "txtVoltRMS_0")->setText("0");
         QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
         QVERIFY(MsgBoxSeam::shown().isEmpty());
-        QCOMPARE(Box("txtVoltRMS_0"), volts);
+        QCOMPARE(Text("txtVoltRMS_0"), volts);
     }
 
     void dcOutputInSimulation()
@@ -215,16 +171,16 @@ private slots:
         UseSource(false, true);
         Open();
         MsgBoxSeam::shown().clear();
-        Page(2);
+        Tab(2);
         QCOMPARE(Child<QLabel>(form, "lblPowerLev")->text(), QStringLiteral("Power (W):"));
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("DC"));
         for (const char *name : {"txtPFLeadLimit", "txtPFLagLimit", "txtPFResult"})
-            QCOMPARE(Box(name), QStringLiteral("n/a"));
+            QCOMPARE(Text(name), QStringLiteral("n/a"));
         // DC: limit group 0, whose limit of 0.00 turns the verdict off.
-        QCOMPARE(Box("txtCDistLimit"), QStringLiteral("0.00"));
-        QCOMPARE(Box("txtCDistResult"), QStringLiteral("Pass"));
+        QCOMPARE(Text("txtCDistLimit"), QStringLiteral("0.00"));
+        QCOMPARE(Text("txtCDistResult"), QStringLiteral("Pass"));
         QVERIFY(QFile::exists(MeasPath("DC")));
         QCOMPARE(form->State().MeasAcquired[0], 1);
     }
@@ -250,7 +206,7 @@ private slots:
         Connect(false);
         Open();
         ClickControl(form, QStringLiteral("optTestTable_%1").arg(group));
-        Page(2);
+        Tab(2);
         Freqs()->setCurrentIndex(3);   // 440 Hz
         ClearTraffic();
         auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
@@ -281,7 +237,7 @@ private slots:
         UseSource(true);
         Connect(true);
         Open();
-        Page(1);
+        Tab(1);
         Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
         ClickControl(form, "cmdStart");
         QCOMPARE(Status(), QStringLiteral("Test Completed."));
@@ -337,7 +293,7 @@ private slots:
         Open();
         Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
         Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
-        Page(1);
+        Tab(1);
         ClickControl(form, "optFuncStrobe");   // the Trig column shows; the report leaves it out
         Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
         ClickControl(form, "cmdStart");
@@ -346,11 +302,8 @@ private slots:
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt().replace("\r\n", " | ")));
 
-        const QStringList written = QDir(reports->path()).entryList({"B787_AC115-*.docx"});
-        QCOMPARE(written.size(), 1);
-        QVERIFY(QRegularExpression("^B787_AC115-\\d{6}\\.docx$").match(written[0]).hasMatch());
         DocxReader doc;
-        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+        OpenReport(doc, "B787_AC115-");
         QVERIFY(doc.pageOneHeaderText().contains("Header one"));
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Boeing B787B3-0147 Test Report"));
         QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
@@ -373,10 +326,10 @@ private slots:
         QCOMPARE(doc.bookmarkText("S0117"), steps->Text(17, 1));
 
         // Only 400 Hz was measured: digit 2; the others stay empty.
-        QCOMPARE(doc.bookmarkText("Bk2m10"), Box("txtFreqMeas"));
-        QCOMPARE(doc.bookmarkText("Bk2m20"), Box("txtVoltRMS_0"));
-        QCOMPARE(doc.bookmarkText("Bk2m102"), Box("txtPFResult"));
-        QCOMPARE(doc.bookmarkText("Bk2m90"), Box("txtCDistLimit"));
+        QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));
+        QCOMPARE(doc.bookmarkText("Bk2m20"), Text("txtVoltRMS_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m102"), Text("txtPFResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m90"), Text("txtCDistLimit"));
         QCOMPARE(doc.bookmarkText("Bk2m22").isEmpty(), !threePhase);
         QVERIFY(doc.bookmarkText("Bk4m10").isEmpty());
         QCOMPARE(doc.bookmarkText("Bk4h32p0"), Panel().grdSpectrum[0]->Text(2, 3));
@@ -401,16 +354,14 @@ private slots:
         gReportAutoName = 1;
         Open();
         MsgBoxSeam::shown().clear();
-        Page(1);
+        Tab(1);
         ClickControl(form, "cmdStart");
         // The run has ended; Run > Stop still counts as the engineer's abort.
         ClickWindowMenuEntry(form.data(), "mnuRAbort");
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList written = QDir(reports->path()).entryList({"B787_DC28T1-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, "B787_DC28T1-");
         QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
         QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(28.0, QStringLiteral("##0.0")) + " V DC");
         QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
@@ -424,19 +375,13 @@ private slots:
     // A template without most bookmarks: each failure asks; No keeps what was written.
     void templateLackingBookmarks()
     {
-        const QString path = ProgramFile("Reports/B787_AC115_Template.docx");
-        const QString kept = reports->path() + "/original.docx";
-        QVERIFY(QFile::copy(path, kept));
-        QVERIFY(QFile::remove(path));
-        auto restore = qScopeGuard([&] {
-            QFile::remove(path);
-            QFile::copy(kept, path);
-        });
-        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"));
+        const ReplacedTemplate replaced(ProgramFile("Reports/B787_AC115_Template.docx"), reports->path(),
+                                        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>");
+        QVERIFY(replaced.ok());
         gReportFormat = 2;
         gReportAutoName = 1;
         Open();
-        Page(1);
+        Tab(1);
         ClickControl(form, "cmdStart");
         MsgBoxSeam::answers().enqueue(vbYes);
         MsgBoxSeam::answers().enqueue(vbNo);
@@ -444,10 +389,8 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 2);
         QVERIFY(MsgBoxSeam::shown()[0].prompt.startsWith("Error in function Print_B787T_Word of module frmB787_Tables.\r\n"));
         QVERIFY(MsgBoxSeam::shown()[0].prompt.endsWith("\r\nDo you wish to continue?"));
-        const QStringList written = QDir(reports->path()).entryList({"B787_AC115-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, "B787_AC115-");
         // After Yes the next text went where the title ended.
         QVERIFY(doc.bookmarkText("Bk102").startsWith("Boeing B787B3-0147 Test Report"));
     }

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "EutWindowFixture.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutFile.h"
 #include "firmware_tests/EutPanel.h"
@@ -50,7 +51,9 @@ namespace {
 
 const QString kLibrary = QStringLiteral("DO160_RevG");
 
+using tabletest::Fields;
 using tabletest::ProgramFile;
+using tabletest::ReplacedTemplate;
 
 void WriteFile(const QString &path, const QByteArray &data)
 {
@@ -83,92 +86,31 @@ void UseSource(const QString &kind, bool dc = false)
     gWaveAcquisition = {};
 }
 
-QStringList Fields(const QByteArray &line)
-{
-    QStringList out;
-    for (const QByteArray &f : line.split(','))
-        out << QString::fromLatin1(f).remove('"');
-    return out;
-}
-
 } // namespace
 
-class TestDo160Eut : public QObject {
+class TestDo160Eut : public QObject, public tabletest::EutWindowFixture<frmDO160Tables> {
     Q_OBJECT
-    QPointer<frmDO160Tables> form;
-    std::unique_ptr<Emulator> emu;
-    std::unique_ptr<QTemporaryDir> reports;
 
-    void Open()
-    {
-        form = new frmDO160Tables;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCoreApplication::processEvents();   // the first activation
-    }
+public:
+    TestDo160Eut() : EutWindowFixture("DO160") {}
 
+private:
     // An emulated 115 V, 400 Hz source over the LAN with a 23 ohm load (5 A a phase) and 8 % of
     // the 3rd and 2 % of the 5th harmonic in voltage and current.
     void Connect(const QString &kind, bool advanced = true, const QStringList &more = {})
     {
-        QStringList args{"--options", advanced ? "ADV,DO160" : "DO160", "--set", "limit.volt.low=150",
-                         "--set", "limit.freq.max=1000", "--set", "load.ohms=23",
-                         "--set", "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"};
-        if (kind != "single")
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        if (kind == "split")
-            args << "--set" << "limit.phase=180";
-        args << more;
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
-        emu->ask("source", "*cls");
-        emu->clearTraffic();
-    }
-    QStringList Traffic()
-    {
-        QStringList out;
-        for (const QString &m : SettledTraffic(*emu, IF_LAN))
-            if (m.trimmed().compare("syst:err?", Qt::CaseInsensitive) != 0)
-                out << m.trimmed();
-        return out;
-    }
-    void ClearTraffic()
-    {
-        SettledTraffic(*emu, IF_LAN);
-        emu->clearTraffic();
-    }
-
-    EutPanel &Panel() { return *form->MeasurementPanel(); }
-    QString Box(const QString &name) { return Child<QLineEdit>(form, name)->text(); }
-    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
-    void Page(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
-    QString MeasPath(const QString &name) { return reports->path() + "/MeasData_DO160_" + name + ".txt"; }
-    void ClickTestRow(int row)
-    {
-        Page(0);
-        auto *tests = Child<SpreadGrid>(form, "grdTestNumbers");
-        QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, CellCentre(*tests, 1, row));
+        StartLoadedSource(advanced ? "ADV,DO160" : "DO160", kind, tabletest::kHarmonics + more);
     }
     void ChooseGroup(int group)
     {
-        Page(0);
-        QTest::mouseClick(Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(group)), Qt::LeftButton);
+        Tab(0);
+        QTest::mouseClick(Group(group), Qt::LeftButton);
     }
 
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
-        reports = std::make_unique<QTemporaryDir>();
-        gReportFolder = reports->path();
+        StartTest();
         gReportAutoName = 1;
         UseSource("single");
         InstallLibrary();
@@ -176,11 +118,8 @@ private slots:
 
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         QDir(ProgramFile(kLibrary)).removeRecursively();
-        gReportFolder.clear();
     }
 
     // -----------------------------------------------------------------------------------------
@@ -201,9 +140,9 @@ private slots:
         UseSource(kind);
         Connect(kind);
         Open();
-        Page(2);
+        Tab(2);
         // The mode's limits: PHASES_1 / TABLE_1 single-phase, PHASES_3 / TABLE_3 otherwise.
-        QCOMPARE(Box("txtCDistLimit"), multi ? QStringLiteral("8.5") : QStringLiteral("6.5"));
+        QCOMPARE(Text("txtCDistLimit"), multi ? QStringLiteral("8.5") : QStringLiteral("6.5"));
         ClearTraffic();
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
@@ -228,17 +167,17 @@ private slots:
         QCOMPARE(form->State().MeasAcquired[2], 1);
         QVERIFY(Panel().cmdUpdateMeas->isEnabled());
 
-        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("400.0"));
-        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 115.0f);
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("400.0"));
+        QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
         // No power-factor limit and no unbalance verdict in this standard.
         for (const char *name : {"txtPFLeadLimit", "txtPFLagLimit", "txtPFResult"})
-            QCOMPARE(Box(name), QStringLiteral("n/a"));
+            QCOMPARE(Text(name), QStringLiteral("n/a"));
         if (multi) {
-            QCOMPARE(Box("txtPowerLev_3"), QStringLiteral("-- %"));
+            QCOMPARE(Text("txtPowerLev_3"), QStringLiteral("-- %"));
             float sum = 0;
             for (int p = 0; p < 3; ++p)
-                sum += ParseSingle(Box(QStringLiteral("txtPowerLev_%1").arg(p)));
-            QCOMPARE(Box("txtVATotal"), FormatLocaleNumber(sum, QStringLiteral("####0.0")));
+                sum += ParseSingle(Text(QStringLiteral("txtPowerLev_%1").arg(p)));
+            QCOMPARE(Text("txtVATotal"), FormatLocaleNumber(sum, QStringLiteral("####0.0")));
         }
 
         // The harmonic grid: seven columns, 40 rows; the 3rd harmonic (8 %) passes its 5 %
@@ -274,7 +213,7 @@ private slots:
         }
 
         // Read back: texts and both spectra return, and the grid is drawn from them.
-        const QString volts = Box("txtVoltRMS_0");
+        const QString volts = Text("txtVoltRMS_0");
         const float v3 = Panel().PhaseVoltageSpectrum[0][3];
         Child<QLineEdit>(form, "txtVoltRMS_0")->setText("0");
         Panel().PhaseVoltageSpectrum[0].fill(0);
@@ -282,7 +221,7 @@ private slots:
         Panel().grdSpectrum[0]->SetText(6, 3, "");
         QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Box("txtVoltRMS_0"), volts);
+        QCOMPARE(Text("txtVoltRMS_0"), volts);
         QCOMPARE(Panel().PhaseVoltageSpectrum[0][3], v3);
         QCOMPARE(Panel().grdSpectrum[0]->Text(6, 3), FormatLocaleNumber(15.0, QStringLiteral("#0.00")));
     }
@@ -298,7 +237,7 @@ private slots:
         // The engine's list reset at load sends a shape list, which a source without the option
         // refuses; that is shown then and is not this page's concern.
         MsgBoxSeam::reset();
-        Page(2);
+        Tab(2);
         QVERIFY(!Panel().tabLoadMeas->isVisible());
         QVERIFY(!Child<QLineEdit>(form, "txtVoltDistortion_0")->isVisible());
         ClearTraffic();
@@ -309,7 +248,7 @@ private slots:
             QVERIFY2(!m.contains("init:seq3") && !m.contains("fetc:arr") && !m.contains("harm"), qPrintable(m));
         QVERIFY(sent.contains("meas:volt:ac?"));
         QVERIFY(!sent.contains("fetc:volt:ac?"));
-        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 115.0f);
+        QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
         QVERIFY(QFile::exists(MeasPath("400_Hz")));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
@@ -319,7 +258,7 @@ private slots:
     {
         UseSource("three");
         Open();
-        Page(2);
+        Tab(2);
         QTabBar *tabs = Panel().tabLoadMeas;
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
         QVERIFY(Panel().fraMeas[3]->isVisible() && !Panel().fraMeas[0]->isVisible());
@@ -347,7 +286,7 @@ private slots:
     void settingsRedraw()
     {
         Open();
-        Page(2);
+        Tab(2);
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QTabBar *tabs = Panel().tabLoadMeas;
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
@@ -375,13 +314,13 @@ private slots:
         UseSource("single", true);
         Open();
         MsgBoxSeam::shown().clear();   // the load's note on the DC group
-        Page(2);
-        QCOMPARE(Box("txtCDistLimit"), QStringLiteral("0.0"));   // no PHASES_0 section
+        Tab(2);
+        QCOMPARE(Text("txtCDistLimit"), QStringLiteral("0.0"));   // no PHASES_0 section
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Box("txtFreqMeas"), QStringLiteral("DC"));
-        QCOMPARE(ParseSingle(Box("txtVoltRMS_0")), 28.0f);
-        QCOMPARE(Box("txtCDistResult"), QStringLiteral("Pass"));
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 28.0f);
+        QCOMPARE(Text("txtCDistResult"), QStringLiteral("Pass"));
         QVERIFY(QFile::exists(MeasPath("DC")));
         QCOMPARE(form->State().MeasAcquired[0], 1);
         // One block a trace in DC, the DC voltage throughout.
@@ -452,19 +391,19 @@ private slots:
                   "[TABLE_3]\r\nIHarmLimit_3=5\r\nIHarmLimit_40=3\r\nIHarmLimit_41=9\r\n");
         UseSource("three");
         Open();
-        Page(2);
-        QCOMPARE(Box("txtCDistLimit"), QStringLiteral("0.0"));
+        Tab(2);
+        QCOMPARE(Text("txtCDistLimit"), QStringLiteral("0.0"));
         QCOMPARE(Panel().grdSpectrum[2]->Text(4, 3), FormatLocaleNumber(5, QStringLiteral("##0.00")));
         QCOMPARE(Panel().grdSpectrum[2]->Text(4, 40), FormatLocaleNumber(3, QStringLiteral("##0.00")));
         QCOMPARE(Panel().grdSpectrum[2]->MaxRows(), 40);   // the 41st is never read
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
-        QCOMPARE(Box("txtCDistResult"), QStringLiteral("Pass"));
+        QCOMPARE(Text("txtCDistResult"), QStringLiteral("Pass"));
     }
 
     void damagedFile()
     {
         Open();
-        Page(2);
+        Tab(2);
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         const float first = Panel().PhaseCurrentSpectrum[0][1];
         // Cut inside the phase A voltage spectrum.
@@ -496,7 +435,7 @@ private slots:
     {
         gReportFolder = reports->path() + "/gone";
         Open();
-        Page(2);
+        Tab(2);
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QCOMPARE(MsgBoxSeam::lastPrompt(),
                  "Path not found: " + gReportFolder + "\r\nError occurred in module AcquireMeasData.");
@@ -534,7 +473,7 @@ private slots:
         ChooseGroup(group);
         if (group != 0)
             Freqs()->setCurrentIndex(3);   // 450 Hz
-        Page(2);
+        Tab(2);
         ClearTraffic();
         auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
         auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
@@ -569,7 +508,7 @@ private slots:
         UseSource("three");
         Connect("three");
         Open();
-        Page(2);
+        Tab(2);
         // The link closes when phase B's harmonics are asked for.
         QVERIFY(emu->setFault("tcp", "close", 0, 1, "inst:nsel 2;:fetc:arr:curr:harm?"));
         QElapsedTimer clock;
@@ -602,7 +541,7 @@ private slots:
         QCOMPARE(form->Report().Title, QStringLiteral("RTCA/DO160 Test Report"));
         // Abort during a 30 s step: "User Abort".
         ClickTestRow(1);
-        Page(1);
+        Tab(1);
         Child<SpreadGrid>(form, "grdSettings")->SetText(12, 1, "30");
         QTimer::singleShot(300, form, [this] { ClickWindowMenuEntry(form.data(), "mnuRAbort"); });
         ClickControl(form, "cmdStart");
@@ -629,7 +568,7 @@ private slots:
         ClickTestRow(1);
         Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
         Child<QTextEdit>(form, "txtObservations")->setPlainText("All quiet.");
-        Page(1);
+        Tab(1);
         Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
         ClickControl(form, "cmdStart");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
@@ -638,11 +577,8 @@ private slots:
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         QCOMPARE(Status(), QStringLiteral("Ready..."));
 
-        const QStringList written = QDir(reports->path()).entryList({"DO160_ACF-*.docx"});
-        QCOMPARE(written.size(), 1);
-        QVERIFY(QRegularExpression("^DO160_ACF-\\d{6}\\.docx$").match(written[0]).hasMatch());
         DocxReader doc;
-        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+        OpenReport(doc, "DO160_ACF-");
         QVERIFY(doc.pageOneHeaderText().contains("Header two"));
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("RTCA/DO160 Test Report"));
         QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
@@ -669,13 +605,13 @@ private slots:
         QCOMPARE(doc.bookmarkText("S0119"), QString());
 
         // One measurement block (400 Hz) as the panel shows it.
-        QCOMPARE(doc.bookmarkText("Bk2m10"), Box("txtFreqMeas"));
-        QCOMPARE(doc.bookmarkText("Bk2m20"), Box("txtVoltRMS_0"));
-        QCOMPARE(doc.bookmarkText("Bk2m110"), Box("txtVoltDistortion_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));
+        QCOMPARE(doc.bookmarkText("Bk2m20"), Text("txtVoltRMS_0"));
+        QCOMPARE(doc.bookmarkText("Bk2m110"), Text("txtVoltDistortion_0"));
         QCOMPARE(doc.bookmarkText("Bk2m22").isEmpty(), !multi);
         QCOMPARE(doc.bookmarkText("Bk2m100"), QStringLiteral("n/a"));
-        QCOMPARE(doc.bookmarkText("Bk2m90"), Box("txtCDistLimit"));
-        QCOMPARE(doc.bookmarkText("Bk2m92"), Box("txtCDistResult"));
+        QCOMPARE(doc.bookmarkText("Bk2m90"), Text("txtCDistLimit"));
+        QCOMPARE(doc.bookmarkText("Bk2m92"), Text("txtCDistResult"));
         // The harmonic tables from their second column: current, percentages, limits, verdict.
         QVERIFY(!doc.hasBookmark("Bk4h31p0"));
         QCOMPARE(doc.bookmarkText("Bk4h32p0"), Panel().grdSpectrum[0]->Text(2, 3));
@@ -703,28 +639,26 @@ private slots:
         Open();
         ChooseGroup(2);
         ClickTestRow(1);
-        Page(1);
+        Tab(1);
         ClickControl(form, "cmdStart");
-        Page(2);
+        Tab(2);
         for (int i : {7, 2}) {
             Freqs()->setCurrentIndex(i);
             QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         }
-        const QString at400 = Box("txtFreqMeas");
+        const QString at400 = Text("txtFreqMeas");
         QCOMPARE(at400, FormatLocaleNumber(400.0, QStringLiteral("##0.0")) + " Hz");
         const float h3at400 = Panel().PhaseCurrentSpectrum[0][3];
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList written = QDir(reports->path()).entryList({"DO160_ANF-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, "DO160_ANF-");
         QCOMPARE(doc.bookmarkText("Bk3m10"), FormatLocaleNumber(650.0, QStringLiteral("##0.0")) + " Hz");
         QCOMPARE(doc.bookmarkText("Bk2m10"), at400);
         QVERIFY(doc.bookmarkText("Bk1m10").isEmpty());
         QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Rev G, A(NF) 115V"));
         // The panel ends on the selected frequency's data again; its table starts at column 1.
-        QCOMPARE(Box("txtFreqMeas"), at400);
+        QCOMPARE(Text("txtFreqMeas"), at400);
         QCOMPARE(Panel().PhaseCurrentSpectrum[0][3], h3at400);
         QCOMPARE(doc.bookmarkText("Bk4h31p0"), Panel().grdSpectrum[0]->Text(1, 3));
         QCOMPARE(doc.pictures().size(), 2);
@@ -737,22 +671,20 @@ private slots:
         Open();
         MsgBoxSeam::shown().clear();
         ClickTestRow(1);
-        Page(1);
+        Tab(1);
         ClickControl(form, "cmdStart");
-        Page(2);
+        Tab(2);
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList written = QDir(reports->path()).entryList({"DO160_ADC-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, "DO160_ADC-");
         QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
         QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(28.0, QStringLiteral("##0.0")) + " V DC");
         QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
         QCOMPARE(doc.bookmarkText("Bk114"), QStringLiteral("Three outputs"));
         QCOMPARE(doc.bookmarkText("Bk0m10"), QStringLiteral("DC"));
-        QCOMPARE(doc.bookmarkText("Bk0m22"), Box("txtVoltRMS_2"));
+        QCOMPARE(doc.bookmarkText("Bk0m22"), Text("txtVoltRMS_2"));
         // Waveforms only: no spectra and no harmonic tables in DC.
         QStringList graphs;
         for (const DocxReader::Picture &p : doc.pictures())
@@ -764,19 +696,13 @@ private slots:
     // A template lacking bookmarks: the writer asks whether to go on; No keeps what was written.
     void reportStoppedAtMissingBookmark()
     {
-        const QString path = ProgramFile("Reports/DO160_ACF_Template.docx");
-        const QString kept = reports->path() + "/original.docx";
-        QVERIFY(QFile::copy(path, kept));
-        QVERIFY(QFile::remove(path));
-        auto restore = qScopeGuard([&] {
-            QFile::remove(path);
-            QFile::copy(kept, path);
-        });
-        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"));
+        const ReplacedTemplate replaced(ProgramFile("Reports/DO160_ACF_Template.docx"), reports->path(),
+                                        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>");
+        QVERIFY(replaced.ok());
         gReportFormat = 2;
         Open();
         ClickTestRow(1);
-        Page(1);
+        Tab(1);
         ClickControl(form, "cmdStart");
         MsgBoxSeam::answers().enqueue(vbNo);
         ClickControl(form, "cmdPrint");
@@ -784,10 +710,8 @@ private slots:
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Error in function Print_DO160_Word of module frmDO160.\r\n")
                                                + ReportErrorDescription(5101) + "\r\nDo you wish to continue?");
         QCOMPARE(MsgBoxSeam::shown().last().style & vbYesNo, int(vbYesNo));
-        const QStringList written = QDir(reports->path()).entryList({"DO160_ACF-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, "DO160_ACF-");
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("RTCA/DO160 Test Report"));
     }
 };

@@ -22,6 +22,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "TableTestSource.h"
+#include "TableWindowFixture.h"
 #include "../shell/MainFormFixture.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -46,68 +47,18 @@ using namespace tabletest;
 
 } // namespace
 
-class TestFrmAbd010018Tables : public QObject {
+class TestFrmAbd010018Tables : public QObject, public TableWindowFixture<frmABD010018Tables> {
     Q_OBJECT
-    QPointer<frmABD010018Tables> form;
-    std::unique_ptr<Emulator> emu;
 
-    void Open()
-    {
-        form = new frmABD010018Tables;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCoreApplication::processEvents();   // the first activation
-    }
-
-    // An emulated source over the LAN, its traffic log empty.
     void Connect(const QString &kind, const QStringList &more = {})
     {
-        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
-                         "--set", "limit.freq.max=1000", "--firmware", "REV1.31"};
-        if (kind != "single")
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        if (kind == "split")
-            args << "--set" << "limit.phase=180";
-        args << more;
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        ClearTraffic();
+        StartSource("ADV", kind, QStringList{"--set", "transient.scale=0.02"} + more);
     }
-
-    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
-    void ClearTraffic()
-    {
-        Traffic();
-        emu->clearTraffic();
-    }
-    SpreadGrid *Steps() { return Child<SpreadGrid>(form, "grdSettings"); }
-    SpreadGrid *Tests() { return Child<SpreadGrid>(form, "grdTestNumbers"); }
-    QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
-    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
-    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QString Text(const char *name) { return Child<QLineEdit>(form, QLatin1String(name))->text(); }
-    QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
-    QString SourceErrors() { return emu->ask("source", "syst:err?"); }
-    void ClickTestRow(int row)
-    {
-        Child<QTabWidget>(form, "tabSections")->setCurrentIndex(0);
-        QTest::mouseClick(Tests()->viewport(), Qt::LeftButton, {}, CellCentre(*Tests(), 1, row));
-    }
-    void ClickMenu(const QString &name) { ClickWindowMenuEntry(form.data(), name); }
-    void Start() { ClickControl(form, "cmdStart"); }
-    void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
 
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        FileDialogSeam::reset();
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
+        StartTest();
         gTestFormState[TF_ABD].LibraryIndex = 1;
         UseSource(false);
         InstallLibrary(kLibrary);
@@ -115,9 +66,7 @@ private slots:
 
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         QDir(ProgramFile(kLibrary)).removeRecursively();
         QFile::remove(ProgramFile("ABDUserTestLibraries.txt"));
     }
@@ -146,7 +95,7 @@ private slots:
         QCOMPARE(tabs->tabText(2), QStringLiteral("EUT Performance Measurements"));
         // The EUT measurement panel has its place on the third page.
         QVERIFY(form->findChild<QWidget *>("fraEutPanel"));
-        QCOMPARE(Child<QComboBox>(form, "cmbAirFrame")->currentText(), kLibrary);
+        QCOMPARE(Libraries()->currentText(), kLibrary);
         QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table A - 115 V / 400 Hz constant frequency"));
         QCOMPARE(Tests()->Text(3, 1), QStringLiteral("Voltage surge"));
         QCOMPARE(Label("lblTestGroup"), QStringLiteral("Table A"));
@@ -158,7 +107,7 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().isEmpty());
 
         // Closing saves the library and clears the open flag; the next showing loads afresh.
-        ChooseListEntry(Child<QComboBox>(form, "cmbAirFrame"), 0);
+        ChooseListEntry(Libraries(), 0);
         form->close();
         QCOMPARE(gTestFormState[TF_ABD].Open, 0);
         QCOMPARE(gTestFormState[TF_ABD].LibraryIndex, 0);
@@ -191,7 +140,7 @@ private slots:
         }
         gTestFormState[TF_ABD].LibraryIndex = saved;
         Open();
-        auto *libs = Child<QComboBox>(form, "cmbAirFrame");
+        auto *libs = Libraries();
         QStringList shown;
         for (int i = 0; i < libs->count(); ++i)
             shown << libs->itemText(i);
@@ -203,7 +152,7 @@ private slots:
     void libraryChangeReloads()
     {
         Open();
-        auto *libs = Child<QComboBox>(form, "cmbAirFrame");
+        auto *libs = Libraries();
         ChooseListEntry(libs, 0);   // a library without files: the defaults, no message
         QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table X"));
         QCOMPARE(Tests()->MaxCols(), 1);

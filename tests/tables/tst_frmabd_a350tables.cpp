@@ -27,6 +27,8 @@
 
 #include "../link/SourceTestLink.h"
 #include "TableTestSource.h"
+#include "EutWindowFixture.h"
+#include "TableWindowFixture.h"
 #include "../shell/MainFormFixture.h"
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
@@ -58,53 +60,19 @@ using namespace tabletest;
 // The fixture library under each of the standard names and one of the user's list.
 void InstallLibraries()
 {
-    for (const QString &name : kLibraries) {
-        QDir(ProgramFile(name)).removeRecursively();
-        QDir().mkpath(ProgramFile(name));
-        QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + kFixture);
-        for (const QString &file : fixtures.entryList(QDir::Files))
-            QVERIFY(QFile::copy(fixtures.filePath(file), ProgramFile(name + "/" + file)));
-    }
-}
-
-QStringList Fields(const QByteArray &line)
-{
-    QStringList out;
-    for (const QByteArray &f : line.split(','))
-        out << QString::fromLatin1(f).remove('"');
-    return out;
+    for (const QString &name : kLibraries)
+        InstallLibrary(name, kFixture);
 }
 
 } // namespace
 
-class TestFrmAbdA350Tables : public QObject {
+class TestFrmAbdA350Tables : public QObject, public TableWindowFixture<frmABD_A350Tables> {
     Q_OBJECT
-    QPointer<frmABD_A350Tables> form;
-    std::unique_ptr<Emulator> emu;
     std::unique_ptr<QTemporaryDir> reports;
 
-    void Open()
-    {
-        form = new frmABD_A350Tables;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCoreApplication::processEvents();   // the first activation
-    }
-
-    // An emulated source over the LAN, its traffic log empty.
     void Connect(const QString &kind, const QStringList &more = {})
     {
-        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
-                         "--set", "limit.freq.max=1000", "--firmware", "REV1.31"};
-        if (kind != "single")
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        if (kind == "split")
-            args << "--set" << "limit.phase=180";
-        args << more;
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        ClearTraffic();
+        StartSource("ADV", kind, QStringList{"--set", "transient.scale=0.02"} + more);
     }
 
     // A 115 V, 400 Hz source with a 23 ohm load (5 A a phase) and a current spectrum.
@@ -113,25 +81,8 @@ class TestFrmAbdA350Tables : public QObject {
         UseSource(threePhase);
         gOptions[OPT_ADV] = 1;
         gWaveAcquisition = {};
-        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
-                         "--set", "load.ohms=23", "--set", "harm.content=3:8:0,5:2:0", "--set", "transient.scale=0.02",
-                         "--firmware", "REV1.31"};
-        if (threePhase)
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
-        emu->ask("source", "*cls");
-        emu->clearTraffic();
-    }
-    // The one report written under prefix, opened.
-    void OpenReport(DocxReader &doc, const QString &prefix)
-    {
-        const QStringList written = QDir(reports->path()).entryList({prefix + "*.docx"});
-        QCOMPARE(written.size(), 1);
-        QVERIFY2(QRegularExpression("^" + prefix + "\\d{6}\\.docx$").match(written[0]).hasMatch(), qPrintable(written[0]));
-        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+        StartLoadedSource("ADV", threePhase ? "three" : "single",
+                          {"--set", "harm.content=3:8:0,5:2:0", "--set", "transient.scale=0.02"});
     }
     QStringList Pictures(const DocxReader &doc)
     {
@@ -142,45 +93,18 @@ class TestFrmAbdA350Tables : public QObject {
         return graphs;
     }
 
-    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
-    void ClearTraffic()
-    {
-        Traffic();
-        emu->clearTraffic();
-    }
-    SpreadGrid *Steps() { return Child<SpreadGrid>(form, "grdSettings"); }
-    SpreadGrid *Tests() { return Child<SpreadGrid>(form, "grdTestNumbers"); }
-    QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
-    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
-    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QString Text(const char *name) { return Child<QLineEdit>(form, QLatin1String(name))->text(); }
-    QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
-    QString SourceErrors() { return emu->ask("source", "syst:err?"); }
+    // Any cell of the test grid, scrolled into view first.
     void ClickTestCell(int col, int row)
     {
         Tab(0);
         Tests()->scrollToItem(Tests()->item(row - 1, col - 1));
         QTest::mouseClick(Tests()->viewport(), Qt::LeftButton, {}, CellCentre(*Tests(), col, row));
     }
-    void ClickMenu(const QString &name) { ClickWindowMenuEntry(form.data(), name); }
-    void Start() { ClickControl(form, "cmdStart"); }
-    void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
-    void CloseRelay()
-    {
-        if (gSteadyState.OutputOn == 0)
-            ClickControl(form, "cmdOutputOn");
-    }
 
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        FileDialogSeam::reset();
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
+        StartTest();
         gTestFormState[TF_A350].LibraryIndex = 1;
         reports = std::make_unique<QTemporaryDir>();
         gReportFolder = reports->path();
@@ -190,9 +114,7 @@ private slots:
 
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         for (const QString &name : kLibraries)
             QDir(ProgramFile(name)).removeRecursively();
         QFile::remove(ProgramFile("ABD350UserTestLibraries.txt"));
@@ -638,8 +560,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, sent);
-        UseSource(kind != "single");
-        gSourceLimits.PhaseCAngle = kind == "split" ? 180 : gSourceLimits.PhaseCAngle;
+        UseSourceKind(kind);
         Connect(kind);
         Open();
         Tab(2);
@@ -717,7 +638,7 @@ private slots:
         QCOMPARE(Status(), QStringLiteral("Ready..."));
 
         DocxReader doc;
-        OpenReport(doc, "A350_" + code + "-");
+        OpenReport(doc, reports->path(), "A350_" + code + "-");
         QVERIFY(doc.pageOneHeaderText().contains("Header two"));
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Airbus A350 Test Report"));
         QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
@@ -791,7 +712,7 @@ private slots:
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         DocxReader doc;
-        OpenReport(doc, "A350_SVF-");
+        OpenReport(doc, reports->path(), "A350_SVF-");
         QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("No Test Selected"));
         QCOMPARE(doc.bookmarkText("Bk113"), doc.bookmarkText("Bk112"));
         QCOMPARE(doc.bookmarkText("Bk1m20"), voltsAt360);
@@ -823,7 +744,7 @@ private slots:
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         DocxReader doc;
-        OpenReport(doc, "A350_LDC-");
+        OpenReport(doc, reports->path(), "A350_LDC-");
         QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
         QCOMPARE(doc.bookmarkText("Bk105"), FormatLocaleNumber(28.0, QStringLiteral("##0.0")) + " V DC");
         QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
@@ -837,15 +758,9 @@ private slots:
     {
         // A template with the title only: the first missing bookmark asks, No keeps what was
         // written and ends the report.
-        const QString path = ProgramFile("Reports/A350_SCF_Template.docx");
-        const QString kept = reports->path() + "/original.docx";
-        QVERIFY(QFile::copy(path, kept));
-        QVERIFY(QFile::remove(path));
-        auto restore = qScopeGuard([&] {
-            QFile::remove(path);
-            QFile::copy(kept, path);
-        });
-        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"));
+        const ReplacedTemplate replaced(ProgramFile("Reports/A350_SCF_Template.docx"), reports->path(),
+                                        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>");
+        QVERIFY(replaced.ok());
         gReportFormat = 2;
         gReportAutoName = 1;
         Open();
@@ -855,7 +770,7 @@ private slots:
         QVERIFY(MsgBoxSeam::lastPrompt().startsWith("Error in function Print_A350_Word of module frmABD_A350Tables.\r\n"));
         QVERIFY(MsgBoxSeam::lastPrompt().endsWith("\r\nDo you wish to continue?"));
         DocxReader doc;
-        OpenReport(doc, "A350_SCF-");
+        OpenReport(doc, reports->path(), "A350_SCF-");
         QVERIFY(doc.bookmarkText("Bk102").startsWith("Airbus A350 Test Report"));
         QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
     }

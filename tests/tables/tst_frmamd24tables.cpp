@@ -31,6 +31,8 @@
 #include "../link/SourceTestLink.h"
 #include "../shell/MainFormFixture.h"
 #include "TableTestSource.h"
+#include "EutWindowFixture.h"
+#include "TableWindowFixture.h"
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -58,71 +60,20 @@ const QString kNoError = QStringLiteral("0,\"No error\"");
 
 using namespace tabletest;
 
-QStringList Fields(const QByteArray &line)
-{
-    QStringList out;
-    for (const QByteArray &f : line.split(','))
-        out << QString::fromLatin1(f).remove('"');
-    return out;
-}
-
 } // namespace
 
-class TestFrmAmd24Tables : public QObject {
+class TestFrmAmd24Tables : public QObject, public TableWindowFixture<frmAMD24_Tables> {
     Q_OBJECT
-    QPointer<frmAMD24_Tables> form;
-    std::unique_ptr<Emulator> emu;
     std::unique_ptr<QTemporaryDir> reports;
-
-    void Open()
-    {
-        form = new frmAMD24_Tables;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCoreApplication::processEvents();   // the first activation
-    }
 
     // An emulated 115 V source over the LAN with a 23 ohm load (5 A a phase), traffic log empty.
     void Connect(const QString &kind, const QStringList &more = {})
     {
-        QStringList args{"--options", "ADV", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
-                         "--set", "limit.freq.max=1000", "--set", "load.ohms=23", "--firmware", "REV1.31"};
-        if (kind != "single")
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        if (kind == "split")
-            args << "--set" << "limit.phase=180";
-        args << more;
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
-        emu->ask("source", "*cls");
-        ClearTraffic();
+        StartLoadedSource("ADV", kind, QStringList{"--set", "transient.scale=0.02"} + more);
     }
 
-    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
-    void ClearTraffic()
-    {
-        Traffic();
-        emu->clearTraffic();
-    }
-    SpreadGrid *Steps() { return Child<SpreadGrid>(form, "grdSettings"); }
-    SpreadGrid *Tests() { return Child<SpreadGrid>(form, "grdTestNumbers"); }
-    QRadioButton *Group(int i) { return Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(i)); }
-    QComboBox *Freqs() { return Child<QComboBox>(form, "cmbTestFrequency"); }
-    QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
-    QString Text(const QString &name) { return Child<QLineEdit>(form, name)->text(); }
-    QString Label(const char *name) { return Child<QLabel>(form, QLatin1String(name))->text(); }
     EutPanel &Panel() { return *form->MeasurementPanel(); }
-    QString SourceErrors() { return emu->ask("source", "syst:err?"); }
-    void Tab(int i) { Child<QTabWidget>(form, "tabSections")->setCurrentIndex(i); }
-    void ClickTestRow(int row)
-    {
-        Tab(0);
-        QTest::mouseClick(Tests()->viewport(), Qt::LeftButton, {}, CellCentre(*Tests(), 1, row));
-    }
     void ClickGroup(int i) { QTest::mouseClick(Group(i), Qt::LeftButton); }
-    void Start() { ClickControl(form, "cmdStart"); }
     // The engineer switches windows and comes back: the window is activated again.
     void Reactivate()
     {
@@ -139,13 +90,7 @@ class TestFrmAmd24Tables : public QObject {
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        FileDialogSeam::reset();
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
+        StartTest();
         gTestFormState[TF_AMD24].LibraryIndex = 2;
         reports = std::make_unique<QTemporaryDir>();
         gReportFolder = reports->path();
@@ -156,9 +101,7 @@ private slots:
 
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         QDir(ProgramFile(kLibrary)).removeRecursively();
         QDir(ProgramFile("AMD24_RevA")).removeRecursively();
         QFile::remove(ProgramFile("AMD24UserTestLibraries.txt"));
@@ -617,9 +560,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QStringList, commands);
         QFETCH(QList<int>, cleared);
-        UseSource(kind != "single");
-        if (kind == "split")
-            gSourceLimits.PhaseCAngle = 180;
+        UseSourceKind(kind);
         Connect(kind);
         Open();
         Tab(2);
@@ -855,11 +796,8 @@ private slots:
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         QCOMPARE(Status(), LoadResString(1135));
 
-        const QStringList written = QDir(reports->path()).entryList({"AMD24_" + code + "-*.docx"});
-        QCOMPARE(written.size(), 1);
-        QVERIFY(QRegularExpression("^AMD24_" + code + "-\\d{6}\\.docx$").match(written[0]).hasMatch());
         DocxReader doc;
-        QVERIFY2(doc.open(reports->path() + "/" + written[0]), qPrintable(doc.errorText()));
+        OpenReport(doc, reports->path(), "AMD24_" + code + "-");
         QVERIFY(doc.pageOneHeaderText().contains("Header two"));
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("AMD24 Test Report"));
         QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
@@ -910,10 +848,8 @@ private slots:
         QCOMPARE(Freqs()->currentText(), QStringLiteral("DC"));
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList written = QDir(reports->path()).entryList({"AMD24_LDC-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, reports->path(), "AMD24_LDC-");
         QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("Test completed"));
         QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
         QCOMPARE(doc.bookmarkText("Bk106"), QStringLiteral("DC"));
@@ -927,15 +863,9 @@ private slots:
     {
         // A template without the summary's bookmarks: No at the first failure stops the writer;
         // what was written is saved and the status says the report was aborted.
-        const QString path = ProgramFile("Reports/AMD24_SCF_Template.docx");
-        const QString kept = reports->path() + "/original.docx";
-        QVERIFY(QFile::copy(path, kept));
-        QVERIFY(QFile::remove(path));
-        auto restore = qScopeGuard([&] {
-            QFile::remove(path);
-            QFile::copy(kept, path);
-        });
-        QVERIFY(WriteTestTemplate(path, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>"));
+        const ReplacedTemplate replaced(ProgramFile("Reports/AMD24_SCF_Template.docx"), reports->path(),
+                                        "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"Bk102\"/><w:bookmarkEnd w:id=\"1\"/></w:p>");
+        QVERIFY(replaced.ok());
         gReportFormat = 2;
         gReportAutoName = 1;
         Open();
@@ -947,10 +877,8 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY(MsgBoxSeam::lastPrompt().startsWith("Error in function Print_AMD24_Word of module frmAMD24_Tables.\r\n"));
         QVERIFY(MsgBoxSeam::lastPrompt().endsWith("\r\nDo you wish to continue?"));
-        const QStringList written = QDir(reports->path()).entryList({"AMD24_SCF-*.docx"});
-        QCOMPARE(written.size(), 1);
         DocxReader doc;
-        QVERIFY(doc.open(reports->path() + "/" + written[0]));
+        OpenReport(doc, reports->path(), "AMD24_SCF-");
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("AMD24 Test Report"));
     }
 };

@@ -59,33 +59,16 @@ using namespace tabletest;
 class TestFrmB787Tables : public QObject, public TableWindowFixture<frmB787_Tables> {
     Q_OBJECT
 
-    // An emulated source over the LAN, its traffic log empty.
     void Connect(const QString &kind, const QStringList &more = {})
     {
-        QStringList args{"--options", "ADV,B787", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
-                         "--set", "limit.freq.max=1000", "--firmware", "REV1.31"};
-        if (kind == "three")
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        if (kind == "split")
-            args << "--set" << "phase.count=2" << "--phase-mode" << "2";
-        args << more;
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        ClearTraffic();
+        StartSource("ADV,B787", kind, QStringList{"--set", "transient.scale=0.02"} + more);
     }
 
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        FileDialogSeam::reset();
+        StartTest();
         FileDialogSeam::setActive(true);
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
         gTestFormState[TF_B787].LibraryIndex = 1;
         UseSource(false);
         InstallLibrary(kRevA);
@@ -94,9 +77,7 @@ private slots:
 
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         QDir(ProgramFile(kRevA)).removeRecursively();
         QDir(ProgramFile(kRevB)).removeRecursively();
         QFile::remove(ProgramFile(kUserList));
@@ -234,7 +215,7 @@ private slots:
         QFETCH(float, frequency);
         QFETCH(QString, entry);
         QFETCH(QString, sent);
-        UseSource(kind != "single", dc);
+        UseSourceKind(kind, dc);
         Connect(kind);
         gSteadyState.Frequency = frequency;
         gSteadyState.DcMode = dc ? 1 : 0;

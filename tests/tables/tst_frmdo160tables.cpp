@@ -58,40 +58,23 @@ using namespace tabletest;
 class TestFrmDo160Tables : public QObject, public TableWindowFixture<frmDO160Tables> {
     Q_OBJECT
 
-    // An emulated source over the LAN, its traffic log empty.
     void Connect(const QString &kind, const QStringList &more = {})
     {
-        QStringList args{"--options", "ADV,DO160", "--set", "limit.volt.low=150", "--set", "transient.scale=0.02",
-                         "--set", "limit.freq.max=1000", "--firmware", "REV1.31"};
-        if (kind != "single")
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        args << more;
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        ClearTraffic();
+        StartSource("ADV,DO160", kind, QStringList{"--set", "transient.scale=0.02"} + more);
     }
 
 private slots:
     void init()
     {
-        ResetSourceTestLinks();
-        MsgBoxSeam::reset();
-        MsgBoxSeam::setActive(true);
-        FileDialogSeam::reset();
+        StartTest();
         FileDialogSeam::setActive(true);
-        gWaitTimeScale = 0.02;
-        gReportFormat = 0;
-        gTestFormState = {};
         UseSource(false);
         InstallLibrary(kLibrary);
     }
 
     void cleanup()
     {
-        DeleteProgramWindows();
-        emu.reset();
-        ResetSourceTestLinks();
+        EndTest();
         QDir(ProgramFile(kLibrary)).removeRecursively();
         QFile::remove(ProgramFile(kUserList));
     }

@@ -1,0 +1,112 @@
+// The EUT page side of a test-table window test: the window fixture with reports and measurement
+// files in a folder of the test's own, the page's panel, and the written files read back. Each test
+// class adds its own Connect (option words and the source's waveform differ per standard).
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "TableWindowFixture.h"
+#include "firmware_tests/EutPanel.h"
+#include "platform/MsgBox.h"
+#include "report/Globals.h"
+#include "shell/Globals.h"
+#include "support/DocxReader.h"
+#include "support/ProgramWindows.h"
+
+namespace tabletest {
+
+// 8 % of the 3rd and 2 % of the 5th harmonic in the emulated source's voltage and current.
+inline const QStringList kHarmonics{"--set", "harm.content=3:8:0,5:2:0"};
+
+// The fields of a measurement file's line, without their quotes.
+inline QStringList Fields(const QByteArray &line)
+{
+    QStringList out;
+    for (const QByteArray &f : line.split(','))
+        out << QString::fromLatin1(f).remove('"');
+    return out;
+}
+
+// Opens the one report written in folder under prefix, named as automatic naming names it.
+inline void OpenReport(DocxReader &doc, const QString &folder, const QString &prefix)
+{
+    const QStringList written = QDir(folder).entryList({prefix + "*.docx"});
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(prefix) + "\\d{6}\\.docx$").match(written[0]).hasMatch(),
+             qPrintable(written[0]));
+    QVERIFY2(doc.open(folder + "/" + written[0]), qPrintable(doc.errorText()));
+}
+
+// A report template replaced by one of the given body for one test; the original, kept in
+// keepIn meanwhile, is back when this goes out of scope, also after a failed check.
+class ReplacedTemplate {
+public:
+    ReplacedTemplate(const QString &templatePath, const QString &keepIn, const QString &bodyXml)
+        : path(templatePath), kept(keepIn + "/original.docx")
+    {
+        replaced = QFile::copy(path, kept) && QFile::remove(path);
+        written = replaced && WriteTestTemplate(path, bodyXml);
+    }
+    ~ReplacedTemplate()
+    {
+        if (!replaced)
+            return;
+        QFile::remove(path);
+        QFile::copy(kept, path);
+    }
+    ReplacedTemplate(const ReplacedTemplate &) = delete;
+    ReplacedTemplate &operator=(const ReplacedTemplate &) = delete;
+    bool ok() const { return written; }
+
+private:
+    QString path;
+    QString kept;
+    bool replaced = false;
+    bool written = false;
+};
+
+template <typename Form>
+class EutWindowFixture : public TableWindowFixture<Form> {
+protected:
+    // measStem: the window's part of its measurement files' names.
+    explicit EutWindowFixture(const QString &measStem) : stem(measStem) {}
+
+    std::unique_ptr<QTemporaryDir> reports;
+
+    // The window fixture's start, with a fresh report folder.
+    void StartTest()
+    {
+        TableWindowFixture<Form>::StartTest();
+        reports = std::make_unique<QTemporaryDir>();
+        gReportFolder = reports->path();
+    }
+    void EndTest()
+    {
+        TableWindowFixture<Form>::EndTest();
+        gReportFolder.clear();
+    }
+
+    // The link's traffic without the error-queue polls.
+    QStringList Traffic()
+    {
+        QStringList out;
+        for (const QString &m : SettledTraffic(*this->emu, IF_LAN))
+            if (m.trimmed().compare("syst:err?", Qt::CaseInsensitive) != 0)
+                out << m.trimmed();
+        return out;
+    }
+    EutPanel &Panel() { return *this->form->MeasurementPanel(); }
+    // The measurement file of a test frequency entry ("400_Hz", "DC").
+    QString MeasPath(const QString &name) { return reports->path() + "/MeasData_" + stem + "_" + name + ".txt"; }
+    void OpenReport(DocxReader &doc, const QString &prefix) { tabletest::OpenReport(doc, reports->path(), prefix); }
+
+private:
+    QString stem;
+};
+
+} // namespace tabletest
