@@ -340,26 +340,35 @@ private slots:
         QCOMPARE(emu->ask("source", "volt:mode?").toUpper(), QStringLiteral("FIX"));
     }
 
-    // A variation on a three-phase source with the operator's prompt after it: the comment goes
-    // into the observations, the empty second step ends the test, and No fails it. Cancel and
-    // the untouched default are recorded as the engineer expects.
+    // A variation on a three-phase (or split-phase) source with the operator's prompt after it:
+    // the comment goes into the observations, the empty second step ends the test, and No fails
+    // it. Cancel and the untouched default are recorded as the engineer expects. The coupled
+    // outputs take one list whatever the phase layout.
     void variationsRunWithPrompt_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("split");        // phase C at 180 degrees
         QTest::addColumn<QString>("answer");    // null: Cancel
         QTest::addColumn<QString>("recorded");  // the observation line's text after "step 1: "
-        QTest::newRow("LAN, comment") << int(IF_LAN) << "Display flickered" << "Display flickered";
-        QTest::newRow("serial, default") << int(IF_SERIAL) << "No comment recorded" << "No comment recorded";
-        QTest::newRow("GPIB, Cancel") << int(IF_GPIB) << QString() << QString();
+        QTest::newRow("LAN, comment") << int(IF_LAN) << false << "Display flickered" << "Display flickered";
+        QTest::newRow("serial, default") << int(IF_SERIAL) << false << "No comment recorded" << "No comment recorded";
+        QTest::newRow("GPIB, Cancel") << int(IF_GPIB) << false << QString() << QString();
+        QTest::newRow("LAN, split-phase, comment") << int(IF_LAN) << true << "Display flickered" << "Display flickered";
     }
     void variationsRunWithPrompt()
     {
         QFETCH(int, kind);
+        QFETCH(bool, split);
         QFETCH(QString, answer);
         QFETCH(QString, recorded);
-        StartEmulator({"--model", "18000Zr-3", "--phase-mode", "3", "--set", "phase.count=3"});
+        QStringList layout{"--model", "18000Zr-3", "--phase-mode", "3", "--set", "phase.count=3"};
+        if (split)
+            layout << "--set" << "limit.phase=180";
+        StartEmulator(layout);
         gModelIndex = 13;
         gSteadyState.ThreePhase = 1;
+        if (split)
+            gSourceLimits.PhaseCAngle = 180;
         StoreOneVariation(-1);
         Open(kind, IEC411_VARIATIONS);
         MsgBoxSeam::inputAnswers().enqueue(answer);

@@ -1,6 +1,6 @@
 // Test fixture of the MIL-STD-704 revision A to F window: the firmware test window fixture with
 // the MS704 option, a folder of its own for the durations and limits files, the measurement
-// files and the monitor log, and a source of one or three phases.
+// files and the monitor log, and a source of one or three phases (or split phases).
 #pragma once
 
 #include <QDir>
@@ -19,11 +19,13 @@ struct MS704Fixture : FirmwareWindowFixture<frmMS704> {
     MS704Fixture() : FirmwareWindowFixture<frmMS704>("MS704") {}
 
     std::unique_ptr<QTemporaryDir> dir;
+    SourceShape shape = SourceShape::ThreePhase;
 
     // The globals of FirmwareWindowFixture::Reset, the advanced-features option as given, and an
     // empty folder of the window's files (with its Reports folder).
-    void ResetMS704(SourceShape shape = SourceShape::ThreePhase, bool advanced = false)
+    void ResetMS704(SourceShape sourceShape = SourceShape::ThreePhase, bool advanced = false)
     {
+        shape = sourceShape;
         Reset(shape);
         ResetMeasureGlobals();
         gOptions[OPT_ADV] = advanced ? 1 : 0;
@@ -35,12 +37,14 @@ struct MS704Fixture : FirmwareWindowFixture<frmMS704> {
     }
 
     // The emulated source with the MS704 option (and the advanced-features option), of one or
-    // three phases, reached over link kind.
+    // three phases, reached over link kind; phase C at 180 degrees after ResetMS704(SplitPhase).
     bool ConnectSource(int linkKind, bool threePhase, const QStringList &profile = {})
     {
         QStringList args = {"--options", "MS704,ADV", "--set", "load.ohms=23"};
         if (threePhase)
             args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        if (shape == SourceShape::SplitPhase)
+            args << "--set" << "limit.phase=180";
         if (!ConnectEmulator(args, linkKind, profile))
             return false;
         emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1;:sens:swe:tint 0.0000312");

@@ -187,9 +187,18 @@ private:
 private slots:
     // TAC on a three-phase source: the summary, the EUT data of the three phases at 400 Hz,
     // six graphs, the three harmonic tables without the frequency column, the six test groups
-    // also while the Observations tab is shown, and the observations.
+    // also while the Observations tab is shown, and the observations. A split-phase source
+    // (phase C at 180 degrees) runs "All" phases and reports its three outputs alike.
+    void threePhaseReport_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("three-phase") << int(SourceShape::ThreePhase);
+        QTest::newRow("split-phase") << int(SourceShape::SplitPhase);
+    }
     void threePhaseReport()
     {
+        QFETCH(int, shape);
+        Reset(SourceShape(shape));
         QVERIFY(RunGroup(QStringLiteral("TAC"), true));
         QVERIFY(f.w->c->optPowerGroup[GROUP_TAC]->isChecked());
         f.w->c->chkNormal[0]->setChecked(true);

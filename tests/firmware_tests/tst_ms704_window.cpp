@@ -214,18 +214,24 @@ private slots:
     // The EUT pages: the window sets the finest sampling up at load, Update acquires the three
     // phases of TAC and judges the current distortion against the group's limit, File Read
     // shows the stored measurement, and closing puts the station's acquisition settings back.
+    // A split-phase source withholds phase B from the phase choice; its outputs are acquired and
+    // read back as those of a three-phase source.
     void eutPageAcquiresAndJudges_data()
     {
+        QTest::addColumn<int>("shape");
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("10 % against 5 %") << "5.0" << "Fail";
-        QTest::newRow("10 % against 12 %") << "12.0" << "Pass";
+        const int three = int(SourceShape::ThreePhase);
+        QTest::newRow("10 % against 5 %") << three << "5.0" << "Fail";
+        QTest::newRow("10 % against 12 %") << three << "12.0" << "Pass";
+        QTest::newRow("split-phase, 10 % against 12 %") << int(SourceShape::SplitPhase) << "12.0" << "Pass";
     }
     void eutPageAcquiresAndJudges()
     {
+        QFETCH(int, shape);
         QFETCH(QString, limit);
         QFETCH(QString, verdict);
-        f.ResetMS704(SourceShape::ThreePhase, true);
+        f.ResetMS704(SourceShape(shape), true);
         gWaveAcquisition.Offset = 7;
         gWaveAcquisition.Period = 20.8f;
         QVERIFY(f.ConnectSource(IF_LAN, true, {"harm.content=3:10:0", "sweep.tint.min=31.2e-6"}));
@@ -243,6 +249,9 @@ private slots:
         f.w->show();
         QTRY_COMPARE(f.w->Activations(), 1);
         QVERIFY(f.w->c->optPowerGroup[GROUP_TAC]->isChecked());
+        QCOMPARE(f.w->c->optPhase[PHASE_B]->isEnabled(), SourceShape(shape) != SourceShape::SplitPhase);
+        QVERIFY(f.w->c->optPhase[PHASE_C]->isEnabled());
+        QVERIFY(f.w->c->optPhase[PHASE_ALL]->isChecked());
         QCOMPARE(f.w->Meas->txtCDistLimit->text(), limit);
         f.emu->clearTraffic();
 

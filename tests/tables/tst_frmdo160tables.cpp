@@ -437,13 +437,16 @@ private slots:
         const QStringList listEnd2{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0", "list:rep 0", ":init:seq1"};
         QTest::newRow("three-phase, List trigger")
             << "three" << true << modes3 + trig("list") + g1 + listEnd1 + g2 + listEnd2;
+        // Phase C at 180 degrees: the lists go to the three outputs as on a three-phase source,
+        // and the source takes them without an error.
+        QTest::newRow("split-phase") << "split" << false << modes3 + trig("bot") + g1 + end1 + g2 + end2;
     }
     void runOnSource()
     {
         QFETCH(QString, kind);
         QFETCH(bool, listTrigger);
         QFETCH(QStringList, download);
-        UseSource(kind != "single");
+        UseSourceKind(kind);
         Connect(kind);
         Open();
         ClickTestRow(1);
@@ -500,17 +503,17 @@ private slots:
         QTest::addColumn<QStringList>("revert");
         QTest::newRow("single-phase") << "single"
                                       << QStringList{"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"};
-        QTest::newRow("three-phase") << "three"
-                                     << QStringList{"abort", "inst:coup none;:inst:nsel 1;:volt:mode fix;:volt:ac 115.0;:func sin",
-                                                    "inst:nsel 2;:volt:mode fix;:volt:ac 115.0;:func sin",
-                                                    "inst:nsel 3;:volt:mode fix;:volt:ac 115.0;:func sin",
-                                                    "freq:mode fix;:freq 400.00"};
+        const QStringList three{"abort", "inst:coup none;:inst:nsel 1;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                "inst:nsel 2;:volt:mode fix;:volt:ac 115.0;:func sin",
+                                "inst:nsel 3;:volt:mode fix;:volt:ac 115.0;:func sin", "freq:mode fix;:freq 400.00"};
+        QTest::newRow("three-phase") << "three" << three;
+        QTest::newRow("split-phase") << "split" << three;
     }
     void abortRestoresSource()
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, revert);
-        UseSource(kind == "three");
+        UseSourceKind(kind);
         Connect(kind, {"--set", "transient.scale=1"});
         emu->ask("source", "volt 115");
         Open();
