@@ -127,7 +127,8 @@ void TestPanelProfiles::typedFrequencyKeptOnSinglePhase()
     QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
     QCOMPARE(gSteadyState.Frequency, 400.0f);
     QCOMPARE(form->txtFreq->text(), FormatLocaleNumber(400.0f, QStringLiteral("###0.0")));
-    QCOMPARE(emu->ask(QStringLiteral("source"), QStringLiteral("freq?")).toDouble(), 400.0);
+    // The frequency goes out without a question after it: the source may not have read it yet.
+    QTRY_COMPARE(emu->ask(QStringLiteral("source"), QStringLiteral("freq?")).toDouble(), 400.0);
 }
 
 // A register saved with the relay closed, recalled after start-up: the panel is read again and

@@ -425,7 +425,7 @@ private slots:
         Freqs()->setFocus();
         QTest::keyClick(Freqs(), Qt::Key_Home);
         QCOMPARE(Freqs()->currentText(), QStringLiteral("520_Hz"));
-        QCOMPARE(Commands(Traffic()), QStringList{"freq 520.0"});
+        QTRY_COMPARE(Commands(Traffic()), QStringList{"freq 520.0"});
 
         // The relay: On closes it, Off without a run opens it without a question.
         ClearTraffic();
@@ -437,7 +437,7 @@ private slots:
         ClickControl(form, "cmdOutputOff");
         QVERIFY(Child<QPushButton>(form, "cmdOutputOn")->isEnabled());
         QVERIFY(MsgBoxSeam::shown().isEmpty());
-        QVERIFY(EndsWith(Commands(Traffic()), {"outp 1", "outp 0"}));
+        QTRY_VERIFY(EndsWith(Commands(Traffic()), {"outp 1", "outp 0"}));
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 

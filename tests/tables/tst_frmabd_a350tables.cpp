@@ -567,7 +567,8 @@ private slots:
         Child<QLineEdit>(form, "txtInrush_0")->setText("12.5");
         ClearTraffic();
         ClickControl(form, "cmdResetPeak");
-        QCOMPARE(Commands(Traffic()), sent);
+        // The resets are sent without a question after them: wait until the source has them.
+        QTRY_COMPARE(Commands(Traffic()), sent);
         QCOMPARE(Text("txtInrush_0"), QStringLiteral("0.00"));
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }

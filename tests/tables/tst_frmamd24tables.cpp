@@ -568,7 +568,8 @@ private slots:
             Panel().txtInrush[size_t(p)]->setText("7.50");
         ClearTraffic();
         ClickControl(form, "cmdResetPeak");
-        QCOMPARE(Commands(Traffic()), commands);
+        // The resets are sent without a question after them: wait until the source has them.
+        QTRY_COMPARE(Commands(Traffic()), commands);
         for (int p = 0; p < 3; ++p)
             QCOMPARE(Text(QStringLiteral("txtInrush_%1").arg(p)), cleared.contains(p) ? QStringLiteral("0.00") : QStringLiteral("7.50"));
         QCOMPARE(SourceErrors(), kNoError);

@@ -308,7 +308,7 @@ private slots:
         Freqs()->setFocus();
         QTest::keyClick(Freqs(), Qt::Key_Home);
         QCOMPARE(Freqs()->currentText(), entry);
-        QCOMPARE(Commands(Traffic()), sent);
+        QTRY_COMPARE(Commands(Traffic()), sent);
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
