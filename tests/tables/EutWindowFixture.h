@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -104,6 +106,30 @@ protected:
     // The measurement file of a test frequency entry ("400_Hz", "DC").
     QString MeasPath(const QString &name) { return reports->path() + "/MeasData_" + stem + "_" + name + ".txt"; }
     void OpenReport(DocxReader &doc, const QString &prefix) { tabletest::OpenReport(doc, reports->path(), prefix); }
+
+    // Acquire All on the EUT page, stopped with its Abort button once it runs when abort is set:
+    // the frequencies it programmed, in order.
+    QStringList AcquireAll(bool abort)
+    {
+        QPushButton *stop = Child<QPushButton>(this->form, "cmdMeasAbort");
+        if (abort)
+            QTimer::singleShot(0, this->form.data(), [stop] {
+                QVERIFY(stop->isEnabled());
+                QTest::mouseClick(stop, Qt::LeftButton);
+            });
+        QTest::mouseClick(Child<QPushButton>(this->form, "cmdAutoAcquire"), Qt::LeftButton);
+        QStringList frequencies;
+        for (const QString &t : Traffic())
+            if (t.startsWith("freq "))
+                frequencies << t;
+        return frequencies;
+    }
+    // After an acquisition: Acquire All and Update offered again, Abort withdrawn.
+    bool AcquisitionIdle()
+    {
+        return Child<QPushButton>(this->form, "cmdAutoAcquire")->isEnabled()
+            && !Child<QPushButton>(this->form, "cmdMeasAbort")->isEnabled() && Panel().cmdUpdateMeas->isEnabled();
+    }
 
 private:
     QString stem;

@@ -58,9 +58,9 @@ protected:
         QCoreApplication::processEvents();   // the first activation
     }
 
-    // An emulated source over the LAN, its traffic log empty: a 150 V low range, up to 1000 Hz, firmware 1.31 and the
-    // given option words; kind "single", "three" or "split" (three outputs, phase C at 180
-    // degrees). The arguments in `more` come last and override.
+    // An emulated source over the LAN, its traffic log empty: a 150 V low range, up to 1000 Hz,
+    // firmware 1.31 and the given option words; kind "single", "three" or "split" (three
+    // outputs, phase C at 180 degrees). The arguments in `more` come last and override.
     void StartSource(const QString &options, const QString &kind, const QStringList &more = {})
     {
         QStringList args{"--options", options, "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",

@@ -386,24 +386,12 @@ private slots:
             Freqs()->setCurrentIndex(3);   // 440 Hz
         Tab(2);
         ClearTraffic();
-        auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
-        auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
-        if (abort)
-            QTimer::singleShot(0, this, [stop] {
-                QVERIFY(stop->isEnabled());
-                QTest::mouseClick(stop, Qt::LeftButton);
-            });
-        QTest::mouseClick(start, Qt::LeftButton);
+        const QStringList sent = AcquireAll(abort);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-
-        QStringList sent;
-        for (const QString &t : Traffic())
-            if (t.startsWith("freq "))
-                sent << t;
         // At the end the remembered entry is chosen again, which programs its frequency.
         QCOMPARE(sent, frequencies);
         QCOMPARE(Status(), QStringLiteral("Data acquisition completed."));
-        QVERIFY(start->isEnabled() && !stop->isEnabled() && Panel().cmdUpdateMeas->isEnabled());
+        QVERIFY(AcquisitionIdle());
         QVERIFY(!form->State().MeasAbortRequested);
         const int expectedFiles = group == 0 ? 1 : abort ? 1 : 12;
         QCOMPARE(QDir(reports->path()).entryList({"MeasData_ABD01008_*.txt"}).size(), expectedFiles);

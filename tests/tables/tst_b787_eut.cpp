@@ -209,22 +209,11 @@ private slots:
         Tab(2);
         Freqs()->setCurrentIndex(3);   // 440 Hz
         ClearTraffic();
-        auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
-        auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
-        if (abort)
-            QTimer::singleShot(0, this, [stop] {
-                QVERIFY(stop->isEnabled());
-                QTest::mouseClick(stop, Qt::LeftButton);
-            });
-        QTest::mouseClick(start, Qt::LeftButton);
+        const QStringList sent = AcquireAll(abort);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QStringList sent;
-        for (const QString &t : Traffic())
-            if (t.startsWith("freq "))
-                sent << t;
         QCOMPARE(sent, frequencies);
         QCOMPARE(Status(), QStringLiteral("Data acquisition completed."));
-        QVERIFY(start->isEnabled() && !stop->isEnabled() && Panel().cmdUpdateMeas->isEnabled());
+        QVERIFY(AcquisitionIdle());
         const int files = group == 2 ? 1 : abort ? 1 : 12;
         QCOMPARE(QDir(reports->path()).entryList({"MeasData_B787_*.txt"}).size(), files);
         QCOMPARE(Freqs()->currentIndex(), 3);

@@ -475,23 +475,11 @@ private slots:
             Freqs()->setCurrentIndex(3);   // 450 Hz
         Tab(2);
         ClearTraffic();
-        auto *start = Child<QPushButton>(form, "cmdAutoAcquire");
-        auto *stop = Child<QPushButton>(form, "cmdMeasAbort");
-        if (abort)
-            QTimer::singleShot(0, this, [stop] {
-                QVERIFY(stop->isEnabled());
-                QTest::mouseClick(stop, Qt::LeftButton);
-            });
-        QTest::mouseClick(start, Qt::LeftButton);
+        const QStringList sent = AcquireAll(abort);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-
-        QStringList sent;
-        for (const QString &t : Traffic())
-            if (t.startsWith("freq "))
-                sent << t;
         QCOMPARE(sent, frequencies);
         QCOMPARE(Status(), QStringLiteral("Data acquisition completed."));
-        QVERIFY(start->isEnabled() && !stop->isEnabled() && Panel().cmdUpdateMeas->isEnabled());
+        QVERIFY(AcquisitionIdle());
         const int files = frequencies.size() - (group == 0 ? 0 : 1);
         QCOMPARE(QDir(reports->path()).entryList({"MeasData_DO160_*.txt"}).size(), files);
         if (group == 4)
