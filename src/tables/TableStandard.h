@@ -20,6 +20,18 @@ struct PowerGroupRow {
     QString code;   // when set, the structure table is named by this code instead of the letter
 };
 
+// How the EUT page's "Acquire data at all frequencies" visits the test frequencies.
+struct MeasSweepStyle {
+    // Seconds the EUT settles at each new frequency before it is measured (Abort Meas. is heard
+    // each second), on a source's link and in simulation.
+    int settleSecondsLink = 2;
+    int settleSecondsSimulation = 5;
+    // Each entry, and the entry restored at the end, is chosen as a new choice, so its frequency
+    // is programmed even when the entry is already shown; otherwise only a change of entry
+    // programs it.
+    bool reselect = true;
+};
+
 struct TableStandard {
     QString form;                   // the window's form name
     QString caption;                // the window's caption
@@ -71,4 +83,5 @@ struct TableStandard {
     bool activationQueriesSource = true; // the activation reads the steady state from the source
     bool fixedModesAfterRun = false;     // a run ends with frequency, voltage and shape in fixed mode
     bool stepAbortedFirst = false;       // "Execution step aborted." leads the source's errors
+    MeasSweepStyle measSweep;            // the EUT page's acquisition at all frequencies
 };

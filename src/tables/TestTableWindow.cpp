@@ -715,13 +715,6 @@ void TestTableWindow::PrintWordReport()
            vbInformation);
 }
 
-void TestTableWindow::AcquireMeasData(int)
-{
-    // The EUT measurement panel of the window does the acquisition; without it nothing is
-    // measured, and the engineer must not read the end of the run as a measurement.
-    ShowStatus(QStringLiteral("EUT measurements are not available in this version of the station."));
-}
-
 void TestTableWindow::ShowStatus(const QString &text)
 {
     StatusBar1->showMessage(text);

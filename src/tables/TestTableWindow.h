@@ -18,6 +18,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -28,6 +29,8 @@ class QStatusBar;
 class QTabWidget;
 class QTextEdit;
 class SpreadGrid;
+class EutPanel;
+struct EutPanelHost;
 struct TableReportRec;
 
 class TestTableWindow : public QMainWindow {
@@ -38,6 +41,8 @@ public:
 
     const TableStandard &Standard() const { return mStd; }
     TestTableState &State() { return mState; }
+    // The EUT measurement panel of the measurement page; nullptr until the window has built it.
+    EutPanel *MeasurementPanel() const { return mEut; }
 
     // ----- Libraries, groups and tests ---------------------------------------------------------
     // The highest ticked power group, 0 when none is.
@@ -83,7 +88,7 @@ protected:
 
     // The standard's word-processor report of the selected test.
     virtual void PrintWordReport();
-    // The standard's EUT measurement at the end of a run (the measurement page).
+    // The EUT measurement at the end of a run and of the page's buttons: the panel's acquisition.
     virtual void AcquireMeasData(int threePhase);
     // The EUT page's own reaction to an activation (limits of the source's mode).
     virtual void ActivateMeasurements() {}
@@ -115,6 +120,27 @@ protected:
     virtual void LibraryChosen(bool changed) { Q_UNUSED(changed) }
 
     void closeEvent(QCloseEvent *event) override;
+
+    // ----- EUT measurement page ----------------------------------------------------------------
+    // The panel host with what every standard's page does alike: measurement files named by
+    // measFileName in the reports folder, the selected test-frequency entry, all phases of a
+    // multi-phase source, status lines, the outputs coupled again after an evaluation, the tables'
+    // verdict rules, the display length and harmonic band of the tables, the observations shown
+    // with the first tab, an acquisition marked on its entry and a failure shown with failureLine.
+    // The window adds its limits and verdicts.
+    EutPanelHost MeasurementHost(const std::function<QString(int)> &measFileName, const QString &failureLine);
+    // Builds the page on host: a row of "Acquire data at all frequencies" and "Abort Meas."
+    // (addToRow adds the window's own controls to it), the panel below, its update and file
+    // buttons' captions. Update Meas. and the row's buttons run the page's handlers.
+    void BuildMeasurementPage(const EutPanelHost &host, const std::function<void(QHBoxLayout *row)> &addToRow = {});
+    // A control of the window that rests with the acquisition buttons while an acquisition runs.
+    void RestDuringAcquisition(QWidget *control) { mAcquisitionRests.push_back(control); }
+    // The last selector entry that "Acquire data at all frequencies" measures at, from entry 1,
+    // in the power group; -1 when the group is measured at its present entry only. By default
+    // the groups whose test frequency may be chosen visit every entry.
+    virtual int MeasSweepLastEntry(int group) const;
+    // Shows text on the status bar at once: the page's loops process events only between waits.
+    void ShowStatusNow(const QString &text);
 
     // ----- Controls (named as the form names them) ---------------------------------------------
     QTabWidget *tabSections = nullptr;
@@ -169,6 +195,10 @@ protected:
             *mnuEDelete = nullptr;
     QAction *mnuRStart = nullptr, *mnuRAbort = nullptr, *mnuHelp = nullptr;
 
+    EutPanel *mEut = nullptr;           // built by the window with BuildMeasurementPage
+    QPushButton *cmdAutoAcquire = nullptr;
+    QPushButton *cmdMeasAbort = nullptr;
+
 private:
     // ----- Construction ------------------------------------------------------------------------
     void Construct();
@@ -200,6 +230,9 @@ private:
     void cmdOutputOff_Click();
     void grdSettings_Change(int col, int row);
     void grdSettings_LeaveCell(int row, int newRow);
+    void cmdUpdateMeas_Click();
+    void cmdAutoAcquire_Click();
+    void SetAcquisitionButtons(bool enabled);
     void mnuFNew_Click();
     void mnuFOpen_Click();
     void mnuFSave_Click();
@@ -238,4 +271,5 @@ private:
     bool mLoading = true;
     bool mSourceSilent = false;             // the status poll got no answer
     QList<std::function<void()>> mPending;  // commands held while a query waited
+    QList<QWidget *> mAcquisitionRests;     // the window's controls that rest with the acquisition buttons
 };

@@ -16,13 +16,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTableWidgetItem>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 #include "dips/frmABD0100Dips.h"
 #include "firmware_tests/EutPanel.h"
@@ -30,7 +26,6 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
-#include "link/Waits.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "report/WordReport.h"
@@ -219,12 +214,6 @@ void frmABD_A350Tables::txtMaxFreqSlew_Change()
         txtMaxFreqSlew->setText(QStringLiteral("100"));
 }
 
-void frmABD_A350Tables::ShowStatusNow(const QString &text)
-{
-    StatusBar1->showMessage(text);
-    StatusBar1->repaint();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Link cells and the switching transients
 // ---------------------------------------------------------------------------------------------
@@ -364,49 +353,22 @@ void frmABD_A350Tables::grdTestNumbers_PointerMove()
 
 void frmABD_A350Tables::BuildMeasurementControls()
 {
-    EutPanelHost h;
+    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
+                                     QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
-    h.measFolder = [] { return ReportFolder(); };
-    h.measFileName = [](int index) { return MeasFileName(index); };
-    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
-    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
-    h.status = [this](const QString &text) { ShowStatusNow(text); };
-    // The acquisition leaves a single phase selected; the tables work with all of them.
-    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
-    h.tableRules = true;
-    h.displayBlocks = [] { return WaveformDisplayBlocks(); };
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float va) { return PfLeadLimit(va); };
     h.pfLagLimit = [](float va) { return PfLagLimit(va); };
-    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
-    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
-    h.acquisitionFailed = [](const QString &description) {
-        MsgBox(description + QStringLiteral("\r\nError occured in module AcquireMeasData."), vbInformation);
-    };
-    h.acquired = [this](int index) {
-        if (index >= 0 && index < int(State().MeasAcquired.size()))
-            State().MeasAcquired[size_t(index)] = 1;
-    };
-
-    auto *buttons = new QHBoxLayout;
-    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
-    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
-    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
-    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
-    cmdMeasAbort->setEnabled(false);
-    cmdResetPeak = new QPushButton(QStringLiteral("clr"), fraEutPanel);
-    cmdResetPeak->setObjectName(QStringLiteral("cmdResetPeak"));
-    cmdResetPeak->setToolTip(QStringLiteral("Clear peak hold latch"));
-    buttons->addWidget(cmdAutoAcquire);
-    buttons->addWidget(cmdMeasAbort);
-    buttons->addWidget(cmdResetPeak);
-    buttons->addStretch();
-    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
-    layout->addLayout(buttons);
-    mEut = new EutPanel(h, fraEutPanel);
-    layout->addWidget(mEut, 1);
+    BuildMeasurementPage(h, [this](QHBoxLayout *row) {
+        // The peak-current reset follows Abort Meas.
+        cmdResetPeak = new QPushButton(QStringLiteral("clr"), fraEutPanel);
+        cmdResetPeak->setObjectName(QStringLiteral("cmdResetPeak"));
+        cmdResetPeak->setToolTip(QStringLiteral("Clear peak hold latch"));
+        row->insertWidget(row->indexOf(cmdMeasAbort) + 1, cmdResetPeak);
+    });
+    RestDuringAcquisition(cmdResetPeak);
 
     // The limit tables of a multi-phase AC source, on the spectrum table's page.
     fraCurrDistSelect = new QGroupBox(QStringLiteral("Limits:"), mEut->fraMeas[3]);
@@ -430,16 +392,8 @@ void frmABD_A350Tables::BuildMeasurementControls()
             optDistTable_Click(8);
     });
 
-    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
-    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
     mEut->cmdFileRead->setToolTip(QStringLiteral("Load measurement data from file"));
-    mEut->cmdVHarmonics->hide();
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
-    // The window's own handler: both acquisition buttons rest while one acquisition runs.
-    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
-    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
-    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
-    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
     connect(cmdResetPeak, &QPushButton::clicked, this, [this] { cmdResetPeak_Click(); });
 }
 
@@ -521,76 +475,4 @@ void frmABD_A350Tables::ActivateMeasurements()
         fraCurrDistSelect->hide();
         mEut->LoadDistortionLimits(6);
     }
-}
-
-void frmABD_A350Tables::AcquireMeasData(int threePhase)
-{
-    mEut->AcquireMeasData(threePhase != 0);
-}
-
-void frmABD_A350Tables::cmdUpdateMeas_Click()
-{
-    QPointer<frmABD_A350Tables> alive(this);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdAutoAcquire->setEnabled(false);
-    cmdResetPeak->setEnabled(false);
-    AcquireMeasData(gSteadyState.ThreePhase);
-    if (!alive)
-        return;
-    mEut->cmdUpdateMeas->setEnabled(true);
-    cmdAutoAcquire->setEnabled(true);
-    cmdResetPeak->setEnabled(true);
-}
-
-void frmABD_A350Tables::cmdAutoAcquire_Click()
-{
-    QPointer<frmABD_A350Tables> alive(this);
-    const bool link = gInterfaceType != IF_SIMULATION;
-    cmdAutoAcquire->setEnabled(false);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdResetPeak->setEnabled(false);
-    cmdMeasAbort->setEnabled(true);
-    State().MeasAbortRequested = false;
-    const int remembered = cmbTestFrequency->currentIndex();
-    const auto &variable = Standard().variableFrequencyGroups;
-    const auto &steps = Standard().testFrequencies;
-
-    if (std::find(variable.begin(), variable.end(), SelectedPowerGroup()) != variable.end()) {
-        const int last = cmbTestFrequency->count() - 1;
-        for (int i = 1; i <= last; ++i) {
-            ChooseTestFrequency(i);
-            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i, steps)
-                          + QStringLiteral(", please wait..."));
-            // The EUT settles at its new frequency; Abort is heard meanwhile.
-            const int settle = link ? 2 : 5;
-            bool stop = false;
-            for (int s = 0; s < settle && !stop; ++s) {
-                WaitSeconds(1);
-                QCoreApplication::processEvents();
-                if (!alive)
-                    return;
-                stop = State().MeasAbortRequested;
-            }
-            // The frequency whose settling was cut short is still measured; none follows it.
-            AcquireMeasData(gSteadyState.ThreePhase);
-            if (!alive)
-                return;
-            if (stop)
-                break;
-        }
-    } else {
-        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, steps)
-                      + QStringLiteral(", please wait..."));
-        AcquireMeasData(gSteadyState.ThreePhase);
-        if (!alive)
-            return;
-    }
-
-    ChooseTestFrequency(remembered);
-    ShowStatusNow(QStringLiteral("Data acquisition completed."));
-    cmdMeasAbort->setEnabled(false);
-    cmdAutoAcquire->setEnabled(true);
-    mEut->cmdUpdateMeas->setEnabled(true);
-    cmdResetPeak->setEnabled(true);
-    State().MeasAbortRequested = false;
 }

@@ -7,7 +7,6 @@
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
 
-class EutPanel;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -20,8 +19,6 @@ class frmABD_A350Tables : public TestTableWindow {
     Q_OBJECT
 public:
     explicit frmABD_A350Tables(QWidget *parent = nullptr);
-
-    EutPanel *MeasurementPanel() const { return mEut; }
 
     // The file-name code of a power group ("SVF" .. "LDC"); empty for any other index.
     static QString PowerGroupCode(int index);
@@ -53,7 +50,6 @@ protected:
     void PrintWordReport() override;
     void RunAborted() override;
     void StructureTableShown(int group) override;
-    void AcquireMeasData(int threePhase) override;
     void ActivateMeasurements() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -65,9 +61,6 @@ private:
     void OpenSwitchingTransients();
     void txtMaxFreqSlew_Change();
     void optDistTable_Click(int table);
-    void cmdUpdateMeas_Click();
-    void cmdAutoAcquire_Click();
-    void ShowStatusNow(const QString &text);
     int LibraryKind() const;    // 0, 1, 2: revisions A to C; 3: a library of the user's list
     void NameMeasurementLabels();
     void cmdResetPeak_Click();
@@ -84,9 +77,6 @@ private:
     QString mSaveName;          // the report being written
 
     QLineEdit *txtMaxFreqSlew = nullptr;
-    EutPanel *mEut = nullptr;
-    QPushButton *cmdAutoAcquire = nullptr;
-    QPushButton *cmdMeasAbort = nullptr;
     QGroupBox *fraCurrDistSelect = nullptr;
     QRadioButton *optDistTable7 = nullptr, *optDistTable8 = nullptr;
     QPushButton *cmdResetPeak = nullptr;

@@ -3,22 +3,15 @@
 // within the analyser's bandwidth, one measurement file a test frequency).
 #include "tables/abd/frmABD010018Tables.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabBar>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 #include "firmware_tests/EutPanel.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/SampleArrays.h"
-#include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
@@ -88,63 +81,18 @@ QString frmABD010018Tables::LimitsFilePath() const
 
 void frmABD010018Tables::BuildMeasurementControls()
 {
-    EutPanelHost h;
+    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
+                                     QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QChar(u'A' + code); };
-    h.measFolder = [] { return MeasFolder(); };
-    h.measFileName = [](int index) { return MeasFileName(index); };
-    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
-    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
-    h.status = [this](const QString &text) { ShowStatusNow(text); };
-    // The acquisition leaves a single phase selected; the tables work with all of them.
-    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
     h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
-    h.tableRules = true;
-    h.displayBlocks = [] { return WaveformDisplayBlocks(); };
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float va) { return PfLeadLimit(va); };
     h.pfLagLimit = [](float va) { return PfLagLimit(va); };
-    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
-    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
-    h.acquisitionFailed = [](const QString &description) {
-        MsgBox(description + QStringLiteral("\r\nError occured in module AcquireMeasData."), vbInformation);
-    };
-    h.acquired = [this](int index) {
-        if (index >= 0 && index < kTestFrequencyCount)
-            State().MeasAcquired[size_t(index)] = 1;
-    };
-
-    auto *buttons = new QHBoxLayout;
-    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
-    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
-    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
-    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
-    cmdMeasAbort->setEnabled(false);
-    buttons->addWidget(cmdAutoAcquire);
-    buttons->addWidget(cmdMeasAbort);
-    buttons->addStretch();
-    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
-    layout->addLayout(buttons);
-    mEut = new EutPanel(h, fraEutPanel);
-    layout->addWidget(mEut, 1);
-
-    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
-    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
+    BuildMeasurementPage(h);
     mEut->cmdFileRead->setToolTip(QStringLiteral("Load measurement data from file"));
-    mEut->cmdVHarmonics->hide();
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
-    // The window's own handler: both acquisition buttons rest while one acquisition runs.
-    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
-    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
-    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
-    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
-}
-
-void frmABD010018Tables::ShowStatusNow(const QString &text)
-{
-    StatusBar1->showMessage(text);
-    StatusBar1->repaint();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,71 +106,6 @@ void frmABD010018Tables::ActivateMeasurements()
     mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
     mEut->Host().limitsFile = LimitsFilePath();
     mEut->LoadDistortionLimits(gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 6 : 5);
-}
-
-void frmABD010018Tables::AcquireMeasData(int threePhase)
-{
-    mEut->AcquireMeasData(threePhase != 0);
-}
-
-void frmABD010018Tables::cmdUpdateMeas_Click()
-{
-    QPointer<frmABD010018Tables> alive(this);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdAutoAcquire->setEnabled(false);
-    AcquireMeasData(gSteadyState.ThreePhase);
-    if (!alive)
-        return;
-    mEut->cmdUpdateMeas->setEnabled(true);
-    cmdAutoAcquire->setEnabled(true);
-}
-
-void frmABD010018Tables::cmdAutoAcquire_Click()
-{
-    QPointer<frmABD010018Tables> alive(this);
-    const bool link = gInterfaceType != IF_SIMULATION;
-    cmdAutoAcquire->setEnabled(false);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdMeasAbort->setEnabled(true);
-    State().MeasAbortRequested = false;
-    const int remembered = cmbTestFrequency->currentIndex();
-
-    if (SelectedPowerGroup() == Standard().variableFrequencyGroup) {
-        const int last = cmbTestFrequency->count() - 1;
-        for (int i = 1; i <= last; ++i) {
-            ChooseTestFrequency(i);
-            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i)
-                          + QStringLiteral(", please wait..."));
-            // The EUT settles at its new frequency; Abort is heard meanwhile.
-            const int settle = link ? 2 : 5;
-            for (int s = 0; s < settle; ++s) {
-                WaitSeconds(1);
-                QCoreApplication::processEvents();
-                if (!alive)
-                    return;
-                if (State().MeasAbortRequested) {
-                    i = last + 1;
-                    break;
-                }
-            }
-            AcquireMeasData(gSteadyState.ThreePhase);
-            if (!alive)
-                return;
-        }
-    } else {
-        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered)
-                      + QStringLiteral(", please wait..."));
-        AcquireMeasData(gSteadyState.ThreePhase);
-        if (!alive)
-            return;
-    }
-
-    ChooseTestFrequency(remembered);
-    ShowStatusNow(QStringLiteral("Data acquisition completed."));
-    cmdMeasAbort->setEnabled(false);
-    cmdAutoAcquire->setEnabled(true);
-    mEut->cmdUpdateMeas->setEnabled(true);
-    State().MeasAbortRequested = false;
 }
 
 void frmABD010018Tables::cmdDispSettings_Click(int tab)

@@ -7,9 +7,6 @@
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
 
-class EutPanel;
-class QPushButton;
-
 // The directive's libraries, file names and power groups.
 const TableStandard &AbdTableStandard();
 
@@ -18,7 +15,6 @@ class frmABD010018Tables : public TestTableWindow {
 public:
     explicit frmABD010018Tables(QWidget *parent = nullptr);
 
-    EutPanel *MeasurementPanel() const { return mEut; }
     // The report record of the last run.
     TableReportRec &Report() { return mReport; }
 
@@ -36,16 +32,12 @@ public:
     void Print_ABD100_Word();
 
 protected:
-    void AcquireMeasData(int threePhase) override;
     void ActivateMeasurements() override;
     void PrintWordReport() override;
 
 private:
     void BuildMeasurementControls();
-    void cmdUpdateMeas_Click();
-    void cmdAutoAcquire_Click();
     void cmdDispSettings_Click(int tab);
-    void ShowStatusNow(const QString &text);
 
     // Report parts.
     void TypeAt(const QString &bookmark, const QString &text);
@@ -56,8 +48,5 @@ private:
     void PasteGraphs();
     void TypeHarmonicTables();
 
-    EutPanel *mEut = nullptr;
-    QPushButton *cmdAutoAcquire = nullptr;
-    QPushButton *cmdMeasAbort = nullptr;
     TableReportRec mReport;
 };

@@ -10,10 +10,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -26,7 +24,6 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SampleArrays.h"
-#include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
@@ -156,6 +153,8 @@ const TableStandard &Amd24TableStandard()
         t.refusedGroupKeepsFrequency = true;
         t.dcEntryPicksFirst = true;
         t.fixedModesAfterRun = true;
+        // The acquisition at all frequencies programs a frequency only when its entry changes.
+        t.measSweep.reselect = false;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group LDC: 28V DC has been\r\n"
                                              "selected since previously selected group\r\n"
@@ -220,20 +219,13 @@ QString frmAMD24_Tables::LimitsFilePath() const
 
 void frmAMD24_Tables::BuildMeasurementControls()
 {
-    EutPanelHost h;
+    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
+                                     QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_A.") + QString::number(group); };
     h.thdSection = h.limitsSection;
     h.thdDefault = QStringLiteral("0.0");
-    h.measFolder = [] { return MeasFolder(); };
-    h.measFileName = [](int index) { return MeasFileName(index); };
-    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
-    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
-    h.status = [this](const QString &text) { ShowStatusNow(text); };
-    // The acquisition leaves a single phase selected; the tables work with all of them.
-    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
     h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
-    h.tableRules = true;
     h.freshReadings = true;
     // The load sets the graphs up for one period of the fundamental (one block in DC); later
     // set-ups and acquisitions ask the shared rule.
@@ -248,49 +240,23 @@ void frmAMD24_Tables::BuildMeasurementControls()
     h.pfLagLimit = [this](float va) { return amd24::PfLagLimit(va, Revision()); };
     h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
     h.simulatedPowerFactor = 0.96f;
-    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
     h.tabShown = [this](int tab) {
         txtObservations->setVisible(tab == 0);
         ShowCategoryFrame();
     };
-    h.acquisitionFailed = [](const QString &description) {
-        MsgBox(description + QStringLiteral("\r\nError occurred in module AcquireMeasData."), vbInformation);
-    };
-    h.acquired = [this](int index) {
-        if (index >= 0 && index < amd24::TestFrequencies().count)
-            State().MeasAcquired[size_t(index)] = 1;
-    };
-
-    auto *buttons = new QHBoxLayout;
-    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
-    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
-    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
-    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
-    cmdMeasAbort->setEnabled(false);
-    buttons->addWidget(cmdAutoAcquire);
-    buttons->addWidget(cmdMeasAbort);
-    buttons->addStretch();
-
-    // The EUT category is recorded by the engineer only; no limit or verdict reads it.
-    fraEUTCategory = new QGroupBox(QStringLiteral("EUT Category:"), fraEutPanel);
-    fraEUTCategory->setObjectName(QStringLiteral("fraEUTCategory"));
-    auto *category = new QVBoxLayout(fraEUTCategory);
-    for (int i = 0; i < 3; ++i) {
-        optEUTCategory[size_t(i)] = new QRadioButton(QString(QChar(u'A' + i)), fraEUTCategory);
-        optEUTCategory[size_t(i)]->setObjectName(QStringLiteral("optEUTCategory_%1").arg(i));
-        category->addWidget(optEUTCategory[size_t(i)]);
-    }
-    buttons->addWidget(fraEUTCategory);
-
-    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
-    layout->addLayout(buttons);
-    mEut = new EutPanel(h, fraEutPanel);
-    layout->addWidget(mEut, 1);
-
-    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
-    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
+    BuildMeasurementPage(h, [this](QHBoxLayout *row) {
+        // The EUT category is recorded by the engineer only; no limit or verdict reads it.
+        fraEUTCategory = new QGroupBox(QStringLiteral("EUT Category:"), fraEutPanel);
+        fraEUTCategory->setObjectName(QStringLiteral("fraEUTCategory"));
+        auto *category = new QVBoxLayout(fraEUTCategory);
+        for (int i = 0; i < 3; ++i) {
+            optEUTCategory[size_t(i)] = new QRadioButton(QString(QChar(u'A' + i)), fraEUTCategory);
+            optEUTCategory[size_t(i)]->setObjectName(QStringLiteral("optEUTCategory_%1").arg(i));
+            category->addWidget(optEUTCategory[size_t(i)]);
+        }
+        row->addWidget(fraEUTCategory);
+    });
     mEut->cmdFileRead->setToolTip(QStringLiteral("Load measurement data from file"));
-    mEut->cmdVHarmonics->hide();
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
 
     // The peak-current reset sits beside the inrush boxes of the "Parameters" page.
@@ -303,18 +269,9 @@ void frmAMD24_Tables::BuildMeasurementControls()
         grid->addWidget(cmdResetPeak, row, col + 1);
     }
 
-    // The window's own handler: the acquisition buttons and the reset rest while one acquisition runs.
-    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
-    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
-    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
-    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
+    // It rests with the acquisition buttons while an acquisition runs.
+    RestDuringAcquisition(cmdResetPeak);
     connect(cmdResetPeak, &QPushButton::clicked, this, [this] { cmdResetPeak_Click(); });
-}
-
-void frmAMD24_Tables::ShowStatusNow(const QString &text)
-{
-    StatusBar1->showMessage(text);
-    StatusBar1->repaint();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,76 +368,6 @@ void frmAMD24_Tables::JudgePowerFactor(bool allPhases)
     const bool pass = amd24::PowerFactorPasses(held, FundamentalCurrentPhase(0), leadLimit, lagLimit);
     result->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
     colour(pass ? QApplication::palette().color(QPalette::Button) : EutFailColour());
-}
-
-void frmAMD24_Tables::AcquireMeasData(int threePhase)
-{
-    mEut->AcquireMeasData(threePhase != 0);
-}
-
-void frmAMD24_Tables::SetAcquisitionButtons(bool enabled)
-{
-    mEut->cmdUpdateMeas->setEnabled(enabled);
-    cmdAutoAcquire->setEnabled(enabled);
-    cmdResetPeak->setEnabled(enabled);
-}
-
-void frmAMD24_Tables::cmdUpdateMeas_Click()
-{
-    QPointer<frmAMD24_Tables> alive(this);
-    SetAcquisitionButtons(false);
-    AcquireMeasData(gSteadyState.ThreePhase);
-    if (alive)
-        SetAcquisitionButtons(true);
-}
-
-void frmAMD24_Tables::cmdAutoAcquire_Click()
-{
-    QPointer<frmAMD24_Tables> alive(this);
-    const bool link = gInterfaceType != IF_SIMULATION;
-    SetAcquisitionButtons(false);
-    cmdMeasAbort->setEnabled(true);
-    State().MeasAbortRequested = false;
-    const int remembered = cmbTestFrequency->currentIndex();
-    const TestFrequencySteps &steps = amd24::TestFrequencies();
-    const int group = SelectedPowerGroup();
-
-    if (group == 2 || group == 3) {
-        const int last = cmbTestFrequency->count() - 1;
-        for (int i = 1; i <= last; ++i) {
-            // A change of entry programs its frequency (the entry's own handler).
-            cmbTestFrequency->setCurrentIndex(i);
-            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i, steps)
-                          + QStringLiteral(", please wait..."));
-            // The EUT settles at its new frequency; Abort Meas. is heard meanwhile.
-            const int settle = link ? 2 : 5;
-            for (int s = 0; s < settle; ++s) {
-                WaitSeconds(1);
-                QCoreApplication::processEvents();
-                if (!alive)
-                    return;
-                if (State().MeasAbortRequested) {
-                    i = last + 1;
-                    break;
-                }
-            }
-            AcquireMeasData(gSteadyState.ThreePhase);
-            if (!alive)
-                return;
-        }
-    } else {
-        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, steps)
-                      + QStringLiteral(", please wait..."));
-        AcquireMeasData(gSteadyState.ThreePhase);
-        if (!alive)
-            return;
-    }
-
-    cmbTestFrequency->setCurrentIndex(remembered);
-    ShowStatusNow(QStringLiteral("Data acquisition completed."));
-    cmdMeasAbort->setEnabled(false);
-    SetAcquisitionButtons(true);
-    State().MeasAbortRequested = false;
 }
 
 void frmAMD24_Tables::cmdResetPeak_Click()

@@ -11,7 +11,6 @@
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
 
-class EutPanel;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -40,7 +39,6 @@ class frmAMD24_Tables : public TestTableWindow {
 public:
     explicit frmAMD24_Tables(QWidget *parent = nullptr);
 
-    EutPanel *MeasurementPanel() const { return mEut; }
     // The report record of the last run.
     TableReportRec &Report() { return mReport; }
 
@@ -58,7 +56,6 @@ public:
     void Print_AMD24_Word();
 
 protected:
-    void AcquireMeasData(int threePhase) override;
     void ActivateMeasurements() override;
     void PrintWordReport() override;
     QString GroupLabel() const override;
@@ -70,12 +67,8 @@ private:
     void BuildMeasurementControls();
     void ShowCategoryFrame();
     void JudgePowerFactor(bool allPhases);
-    void cmdUpdateMeas_Click();
-    void cmdAutoAcquire_Click();
     void cmdResetPeak_Click();
     void cmdDispSettings_Click(int tab);
-    void SetAcquisitionButtons(bool enabled);
-    void ShowStatusNow(const QString &text);
 
     // Report parts.
     void Guarded(const std::function<void()> &step);
@@ -87,9 +80,6 @@ private:
     void PasteGraphs();
     void TypeHarmonicTables();
 
-    EutPanel *mEut = nullptr;
-    QPushButton *cmdAutoAcquire = nullptr;
-    QPushButton *cmdMeasAbort = nullptr;
     QPushButton *cmdResetPeak = nullptr;
     QGroupBox *fraEUTCategory = nullptr;
     std::array<QRadioButton *, 3> optEUTCategory{};

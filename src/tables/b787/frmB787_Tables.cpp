@@ -7,15 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
-#include <QTextEdit>
-#include <QVBoxLayout>
 #include <cmath>
 #include <span>
 
@@ -25,7 +20,6 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
-#include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
@@ -115,6 +109,8 @@ const TableStandard &MakeStandard()
         t.runStyle.triggerCount = QStringLiteral("all");
         t.runStyle.initCommand = QStringLiteral(":init");
         t.runStyle.funcModeNeedsAdv = true;
+        // The acquisition at all frequencies programs a frequency only when its entry changes.
+        t.measSweep.reselect = false;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group DC Type 1 has been\r\n"
                                              "selected since previously selected group\r\n"
@@ -252,21 +248,13 @@ void frmB787_Tables::LibraryChosen(bool changed)
 
 void frmB787_Tables::BuildMeasurementControls()
 {
-    EutPanelHost h;
+    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
+                                     QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
     h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
     h.thdDefault = QStringLiteral("0.00");
-    h.measFolder = [] { return ReportFolder(); };
-    h.measFileName = [](int index) { return MeasFileName(index); };
-    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
-    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
-    h.status = [this](const QString &text) { ShowStatusNow(text); };
-    // The acquisition leaves a single phase selected; the tables work with all of them.
-    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
     h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
-    h.tableRules = true;
-    h.displayBlocks = [] { return WaveformDisplayBlocks(); };
     h.unbalanceFloorVa = 0;
     h.unbalanceLimit = [](float va) { return B787VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float) { return B787PfLeadLimit(gSteadyState.Frequency); };
@@ -278,43 +266,7 @@ void frmB787_Tables::BuildMeasurementControls()
         mEut->Host().limitsFile = LimitsFilePath();
         mEut->LoadDistortionLimits(B787LimitGroup(gSteadyState.DcMode == 1, allPhases, total));
     };
-    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
-    h.acquisitionFailed = [](const QString &description) {
-        MsgBox(description + QStringLiteral("\r\nError occured in module AcquireMeasData."), vbInformation);
-    };
-    h.acquired = [this](int index) {
-        if (index >= 0 && index < kTestFrequencyCount)
-            State().MeasAcquired[size_t(index)] = 1;
-    };
-
-    auto *buttons = new QHBoxLayout;
-    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
-    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
-    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
-    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
-    cmdMeasAbort->setEnabled(false);
-    buttons->addWidget(cmdAutoAcquire);
-    buttons->addWidget(cmdMeasAbort);
-    buttons->addStretch();
-    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
-    layout->addLayout(buttons);
-    mEut = new EutPanel(h, fraEutPanel);
-    layout->addWidget(mEut, 1);
-
-    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
-    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
-    mEut->cmdVHarmonics->hide();
-    // Both acquisition buttons rest while one acquisition runs.
-    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
-    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
-    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
-    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
-}
-
-void frmB787_Tables::ShowStatusNow(const QString &text)
-{
-    StatusBar1->showMessage(text);
-    StatusBar1->repaint();
+    BuildMeasurementPage(h);
 }
 
 void frmB787_Tables::SetModeLabels()
@@ -372,72 +324,10 @@ void frmB787_Tables::JudgePowerFactor(bool allPhases)
     SetBoxColour(result, pass ? ButtonFace() : EutFailColour());
 }
 
-void frmB787_Tables::AcquireMeasData(int threePhase)
+int frmB787_Tables::MeasSweepLastEntry(int group) const
 {
-    mEut->AcquireMeasData(threePhase != 0);
-}
-
-void frmB787_Tables::cmdUpdateMeas_Click()
-{
-    QPointer<frmB787_Tables> alive(this);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdAutoAcquire->setEnabled(false);
-    AcquireMeasData(gSteadyState.ThreePhase);
-    if (!alive)
-        return;
-    mEut->cmdUpdateMeas->setEnabled(true);
-    cmdAutoAcquire->setEnabled(true);
-}
-
-void frmB787_Tables::cmdAutoAcquire_Click()
-{
-    QPointer<frmB787_Tables> alive(this);
-    const bool link = gInterfaceType != IF_SIMULATION;
-    cmdAutoAcquire->setEnabled(false);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdMeasAbort->setEnabled(true);
-    State().MeasAbortRequested = false;
-    const int remembered = cmbTestFrequency->currentIndex();
-
     // Only the variable-frequency groups are measured across the band.
-    const int group = SelectedPowerGroup();
-    if (group == 0 || group == 1) {
-        const int last = cmbTestFrequency->count() - 1;
-        for (int i = 1; i <= last; ++i) {
-            cmbTestFrequency->setCurrentIndex(i);
-            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i)
-                          + QStringLiteral(", please wait..."));
-            // The EUT settles at its new frequency; Abort Meas. is heard meanwhile.
-            const int settle = link ? 2 : 5;
-            for (int s = 0; s < settle; ++s) {
-                WaitSeconds(1);
-                QCoreApplication::processEvents();
-                if (!alive)
-                    return;
-                if (State().MeasAbortRequested) {
-                    i = last + 1;
-                    break;
-                }
-            }
-            AcquireMeasData(gSteadyState.ThreePhase);
-            if (!alive)
-                return;
-        }
-    } else {
-        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered)
-                      + QStringLiteral(", please wait..."));
-        AcquireMeasData(gSteadyState.ThreePhase);
-        if (!alive)
-            return;
-    }
-
-    // Back to the entry chosen before; its frequency is programmed again when it changes.
-    cmbTestFrequency->setCurrentIndex(remembered);
-    ShowStatusNow(QStringLiteral("Data acquisition completed."));
-    cmdMeasAbort->setEnabled(false);
-    cmdAutoAcquire->setEnabled(true);
-    mEut->cmdUpdateMeas->setEnabled(true);
-    State().MeasAbortRequested = false;
+    return group == 0 || group == 1 ? cmbTestFrequency->count() - 1 : -1;
 }
 
 void frmB787_Tables::cmdDispSettings_Click(int tab)

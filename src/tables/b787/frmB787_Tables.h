@@ -9,9 +9,6 @@
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
 
-class EutPanel;
-class QPushButton;
-
 // The standard's libraries, file names, power groups and test frequencies.
 const TableStandard &B787TableStandard();
 
@@ -37,7 +34,6 @@ class frmB787_Tables : public TestTableWindow {
 public:
     explicit frmB787_Tables(QWidget *parent = nullptr);
 
-    EutPanel *MeasurementPanel() const { return mEut; }
     QString PowerGroupCode(int group) const { return B787PowerGroupCode(group, Revision()); }
 
     // "MeasData_B787_" + the test frequency's name + ".txt".
@@ -59,16 +55,13 @@ public:
 protected:
     QString WaveformListFile() const override;
     void LibraryChosen(bool changed) override;
-    void AcquireMeasData(int threePhase) override;
+    int MeasSweepLastEntry(int group) const override;
     void ActivateMeasurements() override;
     void PrintWordReport() override;
 
 private:
     void BuildMeasurementControls();
-    void cmdUpdateMeas_Click();
-    void cmdAutoAcquire_Click();
     void cmdDispSettings_Click(int tab);
-    void ShowStatusNow(const QString &text);
     void SetModeLabels();
     void JudgePowerFactor(bool allPhases);
 
@@ -81,10 +74,7 @@ private:
     void TypeReportGraphsAndHarmonics();
 
     static constexpr int kFirstDcGroupOfReport = 4;
-    EutPanel *mEut = nullptr;
     TableReportRec mReport;
     QString mReportPath;
     bool mReportStopped = false;
-    QPushButton *cmdAutoAcquire = nullptr;
-    QPushButton *cmdMeasAbort = nullptr;
 };

@@ -4,14 +4,8 @@
 // test frequency).
 #include "tables/do160/frmDO160Tables.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QTextEdit>
-#include <QVBoxLayout>
 #include <limits>
 
 #include "firmware_tests/EutPanel.h"
@@ -20,7 +14,6 @@
 #include "link/SampleArrays.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
-#include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
@@ -167,21 +160,14 @@ int frmDO160Tables::LimitsGroupCode()
 
 void frmDO160Tables::BuildMeasurementControls()
 {
-    EutPanelHost h;
+    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
+                                     QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QString::number(code); };
     h.thdSection = [](int code) { return QStringLiteral("PHASES_") + QString::number(code); };
     // Without a limit the current distortion is not judged.
     h.thdDefault = QStringLiteral("0.0");
-    h.measFolder = [] { return ReportFolder(); };
-    h.measFileName = [](int index) { return MeasFileName(index); };
-    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
-    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
-    h.status = [this](const QString &text) { ShowStatusNow(text); };
-    // The acquisition leaves a single phase selected; the runs work with all of them.
-    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
     h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
-    h.tableRules = true;
     // A DC record has no period to cover: one block.
     h.displayBlocks = [] { return gSteadyState.DcMode == 1 ? 1 : WaveformDisplayBlocks(); };
     // The standard sets no limit on the unbalance nor on the power factor.
@@ -189,20 +175,11 @@ void frmDO160Tables::BuildMeasurementControls()
     h.pfNotJudged = true;
     h.harmonicCount = kDo160Harmonics;
     h.voltageSpectra = true;
-    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
-    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
-    h.acquisitionFailed = [](const QString &description) {
-        MsgBox(description + QStringLiteral("\r\nError occurred in module AcquireMeasData."), vbInformation);
-    };
     // Readings of a link that went down are the silent replies read as 0: not a measurement.
     h.storeRefused = [] {
         if (gInterfaceType == IF_SIMULATION || !SourceLinkGone())
             return QString();
         return kLinkLostText + LinkStatusText() + QStringLiteral(").");
-    };
-    h.acquired = [this](int index) {
-        if (index >= 0 && index < kTestFrequencyCount)
-            State().MeasAcquired[size_t(index)] = 1;
     };
     h.readFailed = [](const QString &name, const QString &error, bool inSpectra) {
         if (inSpectra)
@@ -211,36 +188,8 @@ void frmDO160Tables::BuildMeasurementControls()
             MsgBox(QStringLiteral("File ") + name + QStringLiteral(" could not be read completely:\r\n") + error,
                    vbExclamation);
     };
-
-    auto *buttons = new QHBoxLayout;
-    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
-    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
-    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
-    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
-    cmdMeasAbort->setEnabled(false);
-    buttons->addWidget(cmdAutoAcquire);
-    buttons->addWidget(cmdMeasAbort);
-    buttons->addStretch();
-    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
-    layout->addLayout(buttons);
-    mEut = new EutPanel(h, fraEutPanel);
-    layout->addWidget(mEut, 1);
-
-    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
-    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
-    mEut->cmdVHarmonics->hide();
+    BuildMeasurementPage(h);
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
-    // Both acquisition buttons rest while one acquisition runs.
-    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
-    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
-    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
-    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { State().MeasAbortRequested = true; });
-}
-
-void frmDO160Tables::ShowStatusNow(const QString &text)
-{
-    StatusBar1->showMessage(text);
-    StatusBar1->repaint();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,81 +205,21 @@ void frmDO160Tables::ActivateMeasurements()
     mEut->LoadDistortionLimits(LimitsGroupCode());
 }
 
-void frmDO160Tables::AcquireMeasData(int threePhase)
-{
-    mEut->AcquireMeasData(threePhase != 0);
-}
-
 void frmDO160Tables::RunAborted()
 {
     mReport.Result = QStringLiteral("User Abort");
 }
 
-void frmDO160Tables::cmdUpdateMeas_Click()
+int frmDO160Tables::MeasSweepLastEntry(int group) const
 {
-    QPointer<frmDO160Tables> alive(this);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdAutoAcquire->setEnabled(false);
-    AcquireMeasData(gSteadyState.ThreePhase);
-    if (!alive)
-        return;
-    mEut->cmdUpdateMeas->setEnabled(true);
-    cmdAutoAcquire->setEnabled(true);
-}
-
-void frmDO160Tables::cmdAutoAcquire_Click()
-{
-    QPointer<frmDO160Tables> alive(this);
-    const bool link = gInterfaceType != IF_SIMULATION;
-    cmdAutoAcquire->setEnabled(false);
-    mEut->cmdUpdateMeas->setEnabled(false);
-    cmdMeasAbort->setEnabled(true);
-    State().MeasAbortRequested = false;
-    const int remembered = cmbTestFrequency->currentIndex();
-    const TestFrequencySteps &steps = Standard().testFrequencies;
-
-    // The wide-frequency groups visit 360 to 800 Hz, the narrow ones 360 to 700 Hz.
-    const int group = SelectedPowerGroup();
+    // The wide-frequency groups visit 360 to 800 Hz, the narrow ones 360 to 700 Hz; the others
+    // are measured at their present frequency.
     int last = 0;
     if (group == 4 || group == 5)
         last = cmbTestFrequency->count() - 1;
     else if (group == 2 || group == 3)
         last = cmbTestFrequency->count() - 3;
-    if (last >= 1) {
-        for (int i = 1; i <= last; ++i) {
-            ChooseTestFrequency(i);
-            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ") + tables::TestFrequencyName(i, steps)
-                          + QStringLiteral(", please wait..."));
-            // The EUT settles at its new frequency; Abort is heard meanwhile.
-            const int settle = link ? 2 : 5;
-            for (int s = 0; s < settle; ++s) {
-                WaitSeconds(1);
-                QCoreApplication::processEvents();
-                if (!alive)
-                    return;
-                if (State().MeasAbortRequested) {
-                    last = i;
-                    break;
-                }
-            }
-            AcquireMeasData(gSteadyState.ThreePhase);
-            if (!alive)
-                return;
-        }
-    } else {
-        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, steps)
-                      + QStringLiteral(", please wait..."));
-        AcquireMeasData(gSteadyState.ThreePhase);
-        if (!alive)
-            return;
-    }
-
-    ChooseTestFrequency(remembered);
-    ShowStatusNow(QStringLiteral("Data acquisition completed."));
-    cmdMeasAbort->setEnabled(false);
-    cmdAutoAcquire->setEnabled(true);
-    mEut->cmdUpdateMeas->setEnabled(true);
-    State().MeasAbortRequested = false;
+    return last >= 1 ? last : -1;
 }
 
 void frmDO160Tables::cmdDispSettings_Click(int tab)

@@ -9,9 +9,6 @@
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
 
-class EutPanel;
-class QPushButton;
-
 // The standard's libraries, file names, power groups and test frequencies.
 const TableStandard &Do160TableStandard();
 
@@ -24,7 +21,6 @@ class frmDO160Tables : public TestTableWindow {
 public:
     explicit frmDO160Tables(QWidget *parent = nullptr);
 
-    EutPanel *MeasurementPanel() const { return mEut; }
     // The report record of the last run (or of the window's load).
     TableReportRec &Report() { return mReport; }
 
@@ -42,17 +38,14 @@ public:
     void Print_DO160_Word();
 
 protected:
-    void AcquireMeasData(int threePhase) override;
     void ActivateMeasurements() override;
     void PrintWordReport() override;
     void RunAborted() override;
+    int MeasSweepLastEntry(int group) const override;
 
 private:
     void BuildMeasurementControls();
-    void cmdUpdateMeas_Click();
-    void cmdAutoAcquire_Click();
     void cmdDispSettings_Click(int tab);
-    void ShowStatusNow(const QString &text);
 
     // Report parts; false from a step means the operator chose to end the report.
     bool TypeAt(const QString &bookmark, const QString &text);
@@ -64,9 +57,6 @@ private:
     bool PasteGraphs();
     bool TypeHarmonicTables();
 
-    EutPanel *mEut = nullptr;
-    QPushButton *cmdAutoAcquire = nullptr;
-    QPushButton *cmdMeasAbort = nullptr;
     TableReportRec mReport;
     bool mReportAbandoned = false;     // the writer's error prompt was answered No
     QString mReportPath;               // where the report being written is saved

@@ -1,0 +1,172 @@
+// The test-table window's EUT measurement page: the panel on the standard's host, the update
+// and "Acquire data at all frequencies" buttons with Abort Meas., and the acquisition of a run's
+// end. Each standard's window builds the page with its own limits and verdicts.
+#include "tables/TestTableWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "firmware_tests/EutPanel.h"
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/Waits.h"
+#include "platform/MsgBox.h"
+#include "report/WordReport.h"
+#include "tables/StepList.h"
+#include "tables/TableMeasurements.h"
+
+EutPanelHost TestTableWindow::MeasurementHost(const std::function<QString(int)> &measFileName,
+                                              const QString &failureLine)
+{
+    EutPanelHost h;
+    h.measFolder = [] { return ReportFolder(); };
+    h.measFileName = measFileName;
+    h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
+    h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
+    h.status = [this](const QString &text) { ShowStatusNow(text); };
+    // The acquisition leaves a single phase selected; the tables work with all of them.
+    h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
+    h.tableRules = true;
+    h.displayBlocks = [] { return WaveformDisplayBlocks(); };
+    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
+    h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
+    h.acquisitionFailed = [failureLine](const QString &description) {
+        MsgBox(description + QStringLiteral("\r\n") + failureLine, vbInformation);
+    };
+    h.acquired = [this](int index) {
+        if (index >= 0 && index < mStd.testFrequencies.count && index < int(mState.MeasAcquired.size()))
+            mState.MeasAcquired[size_t(index)] = 1;
+    };
+    return h;
+}
+
+void TestTableWindow::BuildMeasurementPage(const EutPanelHost &host, const std::function<void(QHBoxLayout *)> &addToRow)
+{
+    auto *buttons = new QHBoxLayout;
+    cmdAutoAcquire = new QPushButton(QStringLiteral("Acquire data at all frequencies"), fraEutPanel);
+    cmdAutoAcquire->setObjectName(QStringLiteral("cmdAutoAcquire"));
+    cmdMeasAbort = new QPushButton(QStringLiteral("Abort Meas."), fraEutPanel);
+    cmdMeasAbort->setObjectName(QStringLiteral("cmdMeasAbort"));
+    cmdMeasAbort->setEnabled(false);
+    buttons->addWidget(cmdAutoAcquire);
+    buttons->addWidget(cmdMeasAbort);
+    buttons->addStretch();
+    if (addToRow)
+        addToRow(buttons);
+    auto *layout = static_cast<QVBoxLayout *>(fraEutPanel->layout());
+    layout->addLayout(buttons);
+    mEut = new EutPanel(host, fraEutPanel);
+    layout->addWidget(mEut, 1);
+
+    mEut->cmdUpdateMeas->setText(QStringLiteral("Update Meas."));
+    mEut->cmdFileRead->setText(QStringLiteral("Read Meas. Data from File"));
+    mEut->cmdVHarmonics->hide();
+    // The page's own handler: the acquisition buttons rest while one acquisition runs.
+    disconnect(mEut->cmdUpdateMeas, &QPushButton::clicked, mEut, nullptr);
+    connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
+    connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
+    connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { mState.MeasAbortRequested = true; });
+}
+
+void TestTableWindow::ShowStatusNow(const QString &text)
+{
+    StatusBar1->showMessage(text);
+    StatusBar1->repaint();
+}
+
+void TestTableWindow::AcquireMeasData(int threePhase)
+{
+    if (mEut) {
+        mEut->AcquireMeasData(threePhase != 0);
+        return;
+    }
+    // Without the panel nothing is measured, and the engineer must not read the end of the run
+    // as a measurement.
+    ShowStatus(QStringLiteral("EUT measurements are not available in this version of the station."));
+}
+
+int TestTableWindow::MeasSweepLastEntry(int group) const
+{
+    const auto &variable = mStd.variableFrequencyGroups;
+    const bool choosable = variable.empty() ? group == mStd.variableFrequencyGroup
+                                            : std::find(variable.begin(), variable.end(), group) != variable.end();
+    return choosable ? cmbTestFrequency->count() - 1 : -1;
+}
+
+void TestTableWindow::SetAcquisitionButtons(bool enabled)
+{
+    mEut->cmdUpdateMeas->setEnabled(enabled);
+    cmdAutoAcquire->setEnabled(enabled);
+    for (QWidget *control : std::as_const(mAcquisitionRests))
+        control->setEnabled(enabled);
+}
+
+void TestTableWindow::cmdUpdateMeas_Click()
+{
+    QPointer<TestTableWindow> alive(this);
+    SetAcquisitionButtons(false);
+    AcquireMeasData(gSteadyState.ThreePhase);
+    if (alive)
+        SetAcquisitionButtons(true);
+}
+
+void TestTableWindow::cmdAutoAcquire_Click()
+{
+    QPointer<TestTableWindow> alive(this);
+    const MeasSweepStyle &sweep = mStd.measSweep;
+    const int settle = gInterfaceType != IF_SIMULATION ? sweep.settleSecondsLink : sweep.settleSecondsSimulation;
+    SetAcquisitionButtons(false);
+    cmdMeasAbort->setEnabled(true);
+    mState.MeasAbortRequested = false;
+    const int remembered = cmbTestFrequency->currentIndex();
+    const auto choose = [this, &sweep](int index) {
+        if (sweep.reselect)
+            SelectTestFrequency(index);
+        else
+            cmbTestFrequency->setCurrentIndex(index);   // the entry's handler programs a change
+    };
+
+    const int last = MeasSweepLastEntry(SelectedPowerGroup());
+    if (last >= 0) {
+        for (int i = 1; i <= last; ++i) {
+            choose(i);
+            ShowStatusNow(QStringLiteral("Measuring EUT Performance Data at ")
+                          + tables::TestFrequencyName(i, mStd.testFrequencies) + QStringLiteral(", please wait..."));
+            // The EUT settles at its new frequency; Abort Meas. is heard meanwhile.
+            bool stop = false;
+            for (int s = 0; s < settle && !stop; ++s) {
+                WaitSeconds(1);
+                QCoreApplication::processEvents();
+                if (!alive)
+                    return;
+                stop = mState.MeasAbortRequested;
+            }
+            // The frequency whose settling was cut short is still measured; none follows it.
+            AcquireMeasData(gSteadyState.ThreePhase);
+            if (!alive)
+                return;
+            if (stop)
+                break;
+        }
+    } else {
+        ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, mStd.testFrequencies)
+                      + QStringLiteral(", please wait..."));
+        AcquireMeasData(gSteadyState.ThreePhase);
+        if (!alive)
+            return;
+    }
+
+    // Back to the entry chosen before.
+    choose(remembered);
+    ShowStatusNow(QStringLiteral("Data acquisition completed."));
+    cmdMeasAbort->setEnabled(false);
+    SetAcquisitionButtons(true);
+    mState.MeasAbortRequested = false;
+}
