@@ -17,6 +17,8 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Waits.h"
+#include "measure/frmMeasGraphSetup.h"
+#include "measure/frmSetup.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
 #include "tables/StepList.h"
@@ -33,6 +35,7 @@ EutPanelHost TestTableWindow::MeasurementHost(const std::function<QString(int)> 
     h.status = [this](const QString &text) { ShowStatusNow(text); };
     // The acquisition leaves a single phase selected; the tables work with all of them.
     h.afterEvaluate = [] { SendCommand(0, QStringLiteral("inst:coup all")); };
+    h.settingsRequested = [this](int tab) { ShowMeasurementSettings(tab); };
     h.tableRules = true;
     h.displayBlocks = [] { return WaveformDisplayBlocks(); };
     h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
@@ -73,6 +76,21 @@ void TestTableWindow::BuildMeasurementPage(const EutPanelHost &host, const std::
     connect(mEut->cmdUpdateMeas, &QPushButton::clicked, this, [this] { cmdUpdateMeas_Click(); });
     connect(cmdAutoAcquire, &QPushButton::clicked, this, [this] { cmdAutoAcquire_Click(); });
     connect(cmdMeasAbort, &QPushButton::clicked, this, [this] { mState.MeasAbortRequested = true; });
+}
+
+void TestTableWindow::ShowMeasurementSettings(int tab)
+{
+    const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
+    if (tab == 1) {
+        frmMeasGraphSetup dialog(this);
+        dialog.exec();
+        mEut->RedrawWaveforms(phases == 3);
+    } else if (tab == 2) {
+        frmSetup dialog(this);
+        dialog.exec();
+        for (int p = 0; p < phases; ++p)
+            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
+    }
 }
 
 void TestTableWindow::ShowStatusNow(const QString &text)

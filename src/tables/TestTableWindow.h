@@ -124,9 +124,9 @@ protected:
     // ----- EUT measurement page ----------------------------------------------------------------
     // The panel host with what every standard's page does alike: measurement files named by
     // measFileName in the reports folder, the selected test-frequency entry, all phases of a
-    // multi-phase source, status lines, the outputs coupled again after an evaluation, the tables'
-    // verdict rules, the display length and harmonic band of the tables, the observations shown
-    // with the first tab, an acquisition marked on its entry and a failure shown with failureLine.
+    // multi-phase source, status lines, the outputs coupled again after an evaluation, the
+    // display-settings dialogs, the tables' verdict rules, the display length and harmonic band of
+    // the tables, the observations shown with the first tab, an acquisition marked on its entry and a failure shown with failureLine.
     // The window adds its limits and verdicts.
     EutPanelHost MeasurementHost(const std::function<QString(int)> &measFileName, const QString &failureLine);
     // Builds the page on host: a row of "Acquire data at all frequencies" and "Abort Meas."
@@ -139,6 +139,9 @@ protected:
     // in the power group; -1 when the group is measured at its present entry only. By default
     // the groups whose test frequency may be chosen visit every entry.
     virtual int MeasSweepLastEntry(int group) const;
+    // The display-settings dialogs of the waveform (tab 1) and spectrum (tab 2) pages, after
+    // which the page's graphs are drawn again.
+    void ShowMeasurementSettings(int tab);
     // Shows text on the status bar at once: the page's loops process events only between waits.
     void ShowStatusNow(const QString &text);
 

@@ -357,6 +357,8 @@ void frmABD_A350Tables::BuildMeasurementControls()
                                      QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
+    // The page's Settings button opens no dialog here.
+    h.settingsRequested = nullptr;
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float va) { return PfLeadLimit(va); };

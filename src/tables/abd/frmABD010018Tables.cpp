@@ -11,12 +11,8 @@
 #include "firmware_tests/EutPanel.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
-#include "link/SampleArrays.h"
 #include "measure/Globals.h"
-#include "measure/frmMeasGraphSetup.h"
-#include "measure/frmSetup.h"
 #include "platform/MsgBox.h"
-#include "platform/GraphControl.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
 #include "tables/StepList.h"
@@ -85,7 +81,6 @@ void frmABD010018Tables::BuildMeasurementControls()
                                      QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QChar(u'A' + code); };
-    h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float va) { return PfLeadLimit(va); };
@@ -106,28 +101,4 @@ void frmABD010018Tables::ActivateMeasurements()
     mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
     mEut->Host().limitsFile = LimitsFilePath();
     mEut->LoadDistortionLimits(gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 6 : 5);
-}
-
-void frmABD010018Tables::cmdDispSettings_Click(int tab)
-{
-    const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
-    if (tab == 1) {
-        frmMeasGraphSetup dialog(this);
-        dialog.exec();
-        const int n = kSamplesPerBlock * WaveformDisplayBlocks();
-        for (int p = 0; p < 3; ++p)
-            mEut->SetupWaveformGraph(*mEut->pegoCurrent[size_t(p)], p, 2, n);
-        for (int p = 0; p < phases; ++p) {
-            GraphControl &graph = *mEut->pegoCurrent[size_t(p)];
-            const std::vector<float> &data = mEut->PhaseWaveformData[size_t(p)];
-            graph.SetSeriesData(0, std::span<const float>(data).first(size_t(n)));
-            graph.SetSeriesData(1, std::span<const float>(data).subspan(size_t(n), size_t(n)));
-            graph.Redraw();
-        }
-    } else if (tab == 2) {
-        frmSetup dialog(this);
-        dialog.exec();
-        for (int p = 0; p < phases; ++p)
-            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
-    }
 }

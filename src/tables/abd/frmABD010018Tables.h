@@ -37,7 +37,6 @@ protected:
 
 private:
     void BuildMeasurementControls();
-    void cmdDispSettings_Click(int tab);
 
     // Report parts.
     void TypeAt(const QString &bookmark, const QString &text);

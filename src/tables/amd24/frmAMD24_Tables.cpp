@@ -23,11 +23,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
-#include "link/SampleArrays.h"
 #include "measure/Globals.h"
-#include "measure/frmMeasGraphSetup.h"
-#include "measure/frmSetup.h"
-#include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
@@ -225,7 +221,6 @@ void frmAMD24_Tables::BuildMeasurementControls()
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_A.") + QString::number(group); };
     h.thdSection = h.limitsSection;
     h.thdDefault = QStringLiteral("0.0");
-    h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
     h.freshReadings = true;
     // The load sets the graphs up for one period of the fundamental (one block in DC); later
     // set-ups and acquisitions ask the shared rule.
@@ -386,20 +381,5 @@ void frmAMD24_Tables::cmdResetPeak_Click()
     } else {
         SendCommand(0, QStringLiteral("meas:curr:ampl:reset"));
         mEut->txtInrush[0]->setText(cleared);
-    }
-}
-
-void frmAMD24_Tables::cmdDispSettings_Click(int tab)
-{
-    const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
-    if (tab == 1) {
-        frmMeasGraphSetup dialog(this);
-        dialog.exec();
-        mEut->RedrawWaveforms(phases == 3);
-    } else if (tab == 2) {
-        frmSetup dialog(this);
-        dialog.exec();
-        for (int p = 0; p < phases; ++p)
-            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
     }
 }

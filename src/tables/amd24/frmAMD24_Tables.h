@@ -68,7 +68,6 @@ private:
     void ShowCategoryFrame();
     void JudgePowerFactor(bool allPhases);
     void cmdResetPeak_Click();
-    void cmdDispSettings_Click(int tab);
 
     // Report parts.
     void Guarded(const std::function<void()> &step);

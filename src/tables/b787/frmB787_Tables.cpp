@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
-#include <span>
 
 #include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutLimits.h"
@@ -21,9 +20,6 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "measure/Globals.h"
-#include "measure/frmMeasGraphSetup.h"
-#include "measure/frmSetup.h"
-#include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
@@ -254,7 +250,6 @@ void frmB787_Tables::BuildMeasurementControls()
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
     h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
     h.thdDefault = QStringLiteral("0.00");
-    h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
     h.unbalanceFloorVa = 0;
     h.unbalanceLimit = [](float va) { return B787VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float) { return B787PfLeadLimit(gSteadyState.Frequency); };
@@ -328,19 +323,4 @@ int frmB787_Tables::MeasSweepLastEntry(int group) const
 {
     // Only the variable-frequency groups are measured across the band.
     return group == 0 || group == 1 ? cmbTestFrequency->count() - 1 : -1;
-}
-
-void frmB787_Tables::cmdDispSettings_Click(int tab)
-{
-    if (tab == 1) {
-        frmMeasGraphSetup dialog(this);
-        dialog.exec();
-        mEut->RedrawWaveforms(gSteadyState.ThreePhase != 0);
-    } else if (tab == 2) {
-        frmSetup dialog(this);
-        dialog.exec();
-        const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
-        for (int p = 0; p < phases; ++p)
-            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
-    }
 }

@@ -61,7 +61,6 @@ protected:
 
 private:
     void BuildMeasurementControls();
-    void cmdDispSettings_Click(int tab);
     void SetModeLabels();
     void JudgePowerFactor(bool allPhases);
 

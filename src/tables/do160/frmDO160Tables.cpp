@@ -11,13 +11,9 @@
 #include "firmware_tests/EutPanel.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
-#include "link/SampleArrays.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "measure/Globals.h"
-#include "measure/frmMeasGraphSetup.h"
-#include "measure/frmSetup.h"
-#include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
@@ -167,7 +163,6 @@ void frmDO160Tables::BuildMeasurementControls()
     h.thdSection = [](int code) { return QStringLiteral("PHASES_") + QString::number(code); };
     // Without a limit the current distortion is not judged.
     h.thdDefault = QStringLiteral("0.0");
-    h.settingsRequested = [this](int tab) { cmdDispSettings_Click(tab); };
     // A DC record has no period to cover: one block.
     h.displayBlocks = [] { return gSteadyState.DcMode == 1 ? 1 : WaveformDisplayBlocks(); };
     // The standard sets no limit on the unbalance nor on the power factor.
@@ -220,19 +215,4 @@ int frmDO160Tables::MeasSweepLastEntry(int group) const
     else if (group == 2 || group == 3)
         last = cmbTestFrequency->count() - 3;
     return last >= 1 ? last : -1;
-}
-
-void frmDO160Tables::cmdDispSettings_Click(int tab)
-{
-    const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
-    if (tab == 1) {
-        frmMeasGraphSetup dialog(this);
-        dialog.exec();
-        mEut->RedrawWaveforms(phases == 3);
-    } else if (tab == 2) {
-        frmSetup dialog(this);
-        dialog.exec();
-        for (int p = 0; p < phases; ++p)
-            mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
-    }
 }

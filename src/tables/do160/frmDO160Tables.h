@@ -45,7 +45,6 @@ protected:
 
 private:
     void BuildMeasurementControls();
-    void cmdDispSettings_Click(int tab);
 
     // Report parts; false from a step means the operator chose to end the report.
     bool TypeAt(const QString &bookmark, const QString &text);
