@@ -84,4 +84,5 @@ struct TableStandard {
     bool fixedModesAfterRun = false;     // a run ends with frequency, voltage and shape in fixed mode
     bool stepAbortedFirst = false;       // "Execution step aborted." leads the source's errors
     MeasSweepStyle measSweep;            // the EUT page's acquisition at all frequencies
+    QString distortionLimitsFile;        // the EUT page's limits file in the library's folder
 };

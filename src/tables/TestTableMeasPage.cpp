@@ -28,6 +28,7 @@ EutPanelHost TestTableWindow::MeasurementHost(const std::function<QString(int)> 
                                               const QString &failureLine)
 {
     EutPanelHost h;
+    h.limitsFile = LimitsFilePath();
     h.measFolder = [] { return ReportFolder(); };
     h.measFileName = measFileName;
     h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
@@ -91,6 +92,17 @@ void TestTableWindow::ShowMeasurementSettings(int tab)
         for (int p = 0; p < phases; ++p)
             mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);
     }
+}
+
+QString TestTableWindow::LimitsFilePath() const
+{
+    return LibraryFile(mStd.distortionLimitsFile);
+}
+
+void TestTableWindow::LoadMeasurementLimits(int group)
+{
+    mEut->Host().limitsFile = LimitsFilePath();
+    mEut->LoadDistortionLimits(group);
 }
 
 void TestTableWindow::ShowStatusNow(const QString &text)

@@ -43,6 +43,8 @@ public:
     TestTableState &State() { return mState; }
     // The EUT measurement panel of the measurement page; nullptr until the window has built it.
     EutPanel *MeasurementPanel() const { return mEut; }
+    // The distortion limits file of the selected test library.
+    QString LimitsFilePath() const;
 
     // ----- Libraries, groups and tests ---------------------------------------------------------
     // The highest ticked power group, 0 when none is.
@@ -122,7 +124,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     // ----- EUT measurement page ----------------------------------------------------------------
-    // The panel host with what every standard's page does alike: measurement files named by
+    // The panel host with what every standard's page does alike: the selected library's limits
+    // file, measurement files named by
     // measFileName in the reports folder, the selected test-frequency entry, all phases of a
     // multi-phase source, status lines, the outputs coupled again after an evaluation, the
     // display-settings dialogs, the tables' verdict rules, the display length and harmonic band of
@@ -133,6 +136,8 @@ protected:
     // (addToRow adds the window's own controls to it), the panel below, its update and file
     // buttons' captions. Update Meas. and the row's buttons run the page's handlers.
     void BuildMeasurementPage(const EutPanelHost &host, const std::function<void(QHBoxLayout *row)> &addToRow = {});
+    // Reads the limits of a group from the selected library's limits file into the panel.
+    void LoadMeasurementLimits(int group);
     // A control of the window that rests with the acquisition buttons while an acquisition runs.
     void RestDuringAcquisition(QWidget *control) { mAcquisitionRests.push_back(control); }
     // The last selector entry that "Acquire data at all frequencies" measures at, from entry 1,

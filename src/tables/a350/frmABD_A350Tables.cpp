@@ -91,6 +91,7 @@ const TableStandard &A350TableStandard()
         t.structurePrefix = QStringLiteral("ABD_A350_Structure_");
         t.waveformListFile = QStringLiteral("ABD350B_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("ABD Test File");
+        t.distortionLimitsFile = QStringLiteral("ABD_A350_Distortion_Limits.ini");
         t.tableLabel = QStringLiteral("Table ");
         for (int i = 0; i < kGroupCount; ++i)
             t.groups.push_back({QLatin1String(kGroups[i].caption), kGroups[i].dc, QChar(u'A' + i), QLatin1String(kGroups[i].code)});
@@ -165,11 +166,6 @@ QString frmABD_A350Tables::MeasFileName(int index)
 {
     return QStringLiteral("MeasData_ABD_A350_") + tables::TestFrequencyName(index, A350TableStandard().testFrequencies)
         + QStringLiteral(".txt");
-}
-
-QString frmABD_A350Tables::LimitsFilePath() const
-{
-    return LibraryFile(QStringLiteral("ABD_A350_Distortion_Limits.ini"));
 }
 
 namespace {
@@ -355,7 +351,6 @@ void frmABD_A350Tables::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
                                      QStringLiteral("Error occured in module AcquireMeasData."));
-    h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
     // The page's Settings button opens no dialog here.
     h.settingsRequested = nullptr;
@@ -440,8 +435,7 @@ void frmABD_A350Tables::cmdResetPeak_Click()
 
 void frmABD_A350Tables::optDistTable_Click(int table)
 {
-    mEut->Host().limitsFile = LimitsFilePath();
-    mEut->LoadDistortionLimits(table);
+    LoadMeasurementLimits(table);
 }
 
 void frmABD_A350Tables::ActivateMeasurements()

@@ -27,8 +27,6 @@ public:
 
     // "MeasData_ABD_A350_" + the test frequency's name + ".txt".
     static QString MeasFileName(int index);
-    // The distortion limits file of the selected test library.
-    QString LimitsFilePath() const;
 
     // The link rules of the selected library and group: does a click on column 7 of row open the
     // switching transients, does the hand pointer show while row is the active row.

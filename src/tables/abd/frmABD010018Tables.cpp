@@ -32,6 +32,7 @@ const TableStandard &AbdTableStandard()
         t.structurePrefix = QStringLiteral("ABD_Structure_Tbl_");
         t.waveformListFile = QStringLiteral("ABD_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("ABD Test File");
+        t.distortionLimitsFile = QStringLiteral("ABD010018_Distortion_Limits.ini");
         t.tableLabel = QStringLiteral("Table ");
         t.groups = {
             {QStringLiteral("Table A: 115V/400 Hz CF AC Power"), false, QLatin1Char('A')},
@@ -70,16 +71,10 @@ QString frmABD010018Tables::MeasFolder()
     return ReportFolder();
 }
 
-QString frmABD010018Tables::LimitsFilePath() const
-{
-    return LibraryFile(QStringLiteral("ABD010018_Distortion_Limits.ini"));
-}
-
 void frmABD010018Tables::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
                                      QStringLiteral("Error occured in module AcquireMeasData."));
-    h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QChar(u'A' + code); };
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
@@ -99,6 +94,5 @@ void frmABD010018Tables::ActivateMeasurements()
     if (!mEut)
         return;
     mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
-    mEut->Host().limitsFile = LimitsFilePath();
-    mEut->LoadDistortionLimits(gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 6 : 5);
+    LoadMeasurementLimits(gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 6 : 5);
 }

@@ -126,6 +126,7 @@ const TableStandard &Amd24TableStandard()
         t.libraryListFile = QStringLiteral("AMD24UserTestLibraries.txt");
         t.structurePrefix = QStringLiteral("AMD24_Structure_Tbl_");
         t.sequenceFilterName = QStringLiteral("AMD24 Test File");
+        t.distortionLimitsFile = QStringLiteral("AMD24_Distortion_Limits.ini");
         for (int i = 0; i < kGroupCount; ++i)
             t.groups.push_back({QLatin1String(kGroups[i].caption), kGroups[i].dc, QChar(u'A' + i),
                                 QLatin1String(kGroups[i].code)});
@@ -208,16 +209,10 @@ QString frmAMD24_Tables::MeasFolder()
     return ReportFolder();
 }
 
-QString frmAMD24_Tables::LimitsFilePath() const
-{
-    return LibraryFile(QStringLiteral("AMD24_Distortion_Limits.ini"));
-}
-
 void frmAMD24_Tables::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
                                      QStringLiteral("Error occurred in module AcquireMeasData."));
-    h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_A.") + QString::number(group); };
     h.thdSection = h.limitsSection;
     h.thdDefault = QStringLiteral("0.0");
@@ -330,8 +325,7 @@ void frmAMD24_Tables::ActivateMeasurements()
         if (auto *label = mEut->findChild<QLabel *>(QLatin1String(l.name)))
             label->setText(QLatin1String(dc ? l.dc : l.ac));
     mEut->lblUnBal->setText(dc ? QStringLiteral("Total W         ") : QStringLiteral("Total VA        "));
-    mEut->Host().limitsFile = LimitsFilePath();
-    mEut->LoadDistortionLimits(dc ? 0 : gSteadyState.ThreePhase != 0 ? 5 : 4);
+    LoadMeasurementLimits(dc ? 0 : gSteadyState.ThreePhase != 0 ? 5 : 4);
     ShowCategoryFrame();
 }
 

@@ -46,8 +46,6 @@ public:
     static QString MeasFileName(int index);
     // The folder of the measurement files: gReportFolder, or the program's Reports folder.
     static QString MeasFolder();
-    // The distortion limits file of the selected test library.
-    QString LimitsFilePath() const;
 
     // ----- Report -------------------------------------------------------------------------------
     // The report record of a run that starts (kind: 0 AC, 1 DC, other: unknown).

@@ -82,6 +82,7 @@ const TableStandard &MakeStandard()
         t.structurePrefix = QStringLiteral("787_Structure_Tbl_");
         t.waveformListFile = QStringLiteral("B787A_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("Boeing 787 Test File");
+        t.distortionLimitsFile = QStringLiteral("B787_Distortion_Limits.ini");
         for (int i = 0; i < kGroupCount; ++i) {
             const B787Group &g = kGroups[i];
             t.groups.push_back({QString::fromUtf8(g.captionA), g.dc, QChar(u'A' + i), QLatin1String(g.code)});
@@ -194,11 +195,6 @@ QString frmB787_Tables::MeasFileName(int index)
     return QStringLiteral("MeasData_B787_") + tables::TestFrequencyName(index) + QStringLiteral(".txt");
 }
 
-QString frmB787_Tables::LimitsFilePath() const
-{
-    return LibraryFile(QStringLiteral("B787_Distortion_Limits.ini"));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Libraries and power groups
 // ---------------------------------------------------------------------------------------------
@@ -246,7 +242,6 @@ void frmB787_Tables::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
                                      QStringLiteral("Error occured in module AcquireMeasData."));
-    h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
     h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
     h.thdDefault = QStringLiteral("0.00");
@@ -258,8 +253,7 @@ void frmB787_Tables::BuildMeasurementControls()
     h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
     h.beforeThdVerdict = [this](bool allPhases) {
         const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
-        mEut->Host().limitsFile = LimitsFilePath();
-        mEut->LoadDistortionLimits(B787LimitGroup(gSteadyState.DcMode == 1, allPhases, total));
+        LoadMeasurementLimits(B787LimitGroup(gSteadyState.DcMode == 1, allPhases, total));
     };
     BuildMeasurementPage(h);
 }
@@ -288,8 +282,7 @@ void frmB787_Tables::ActivateMeasurements()
     const bool threePhase = gSteadyState.ThreePhase != 0;
     mEut->ShowPhaseDisplays(threePhase);
     SetModeLabels();
-    mEut->Host().limitsFile = LimitsFilePath();
-    mEut->LoadDistortionLimits(gSteadyState.DcMode == 1 ? 0 : threePhase ? 2 : 1);
+    LoadMeasurementLimits(gSteadyState.DcMode == 1 ? 0 : threePhase ? 2 : 1);
 }
 
 // The power factor furthest from unity is judged, against the lagging limit when phase A's

@@ -38,8 +38,6 @@ public:
 
     // "MeasData_B787_" + the test frequency's name + ".txt".
     static QString MeasFileName(int index);
-    // The distortion limits file of the selected test library.
-    QString LimitsFilePath() const;
 
     QString GroupLabel() const override;
     QString StructureTableCode(int group) const override;

@@ -84,6 +84,7 @@ const TableStandard &Do160TableStandard()
         // The load always selects revision G, whose letter names its waveform list.
         t.waveformListFile = QStringLiteral("DO160G_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("RTCA/DO160 Test File");
+        t.distortionLimitsFile = QStringLiteral("DO160_Distortion_Limits.ini");
         for (int i = 0; i < kGroupCount; ++i) {
             const Do160Group &g = kGroups[i];
             t.groups.push_back({QLatin1String(g.option), g.dc, QChar(u'A' + i), QLatin1String(g.code)});
@@ -144,11 +145,6 @@ QString frmDO160Tables::MeasFileName(int index)
         + QStringLiteral(".txt");
 }
 
-QString frmDO160Tables::LimitsFilePath() const
-{
-    return LibraryFile(QStringLiteral("DO160_Distortion_Limits.ini"));
-}
-
 int frmDO160Tables::LimitsGroupCode()
 {
     return gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 3 : 1;
@@ -158,7 +154,6 @@ void frmDO160Tables::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
                                      QStringLiteral("Error occurred in module AcquireMeasData."));
-    h.limitsFile = LimitsFilePath();
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QString::number(code); };
     h.thdSection = [](int code) { return QStringLiteral("PHASES_") + QString::number(code); };
     // Without a limit the current distortion is not judged.
@@ -196,8 +191,7 @@ void frmDO160Tables::ActivateMeasurements()
     if (!mEut)
         return;
     mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
-    mEut->Host().limitsFile = LimitsFilePath();
-    mEut->LoadDistortionLimits(LimitsGroupCode());
+    LoadMeasurementLimits(LimitsGroupCode());
 }
 
 void frmDO160Tables::RunAborted()

@@ -26,8 +26,6 @@ public:
 
     // "MeasData_DO160_" + the test frequency's name + ".txt".
     static QString MeasFileName(int index);
-    // The distortion limits file of the selected test library.
-    QString LimitsFilePath() const;
     // The limits' group code of the source's output: 0 DC, 3 three-phase, 1 single-phase.
     static int LimitsGroupCode();
 
