@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -103,6 +104,24 @@ void TestTableWindow::LoadMeasurementLimits(int group)
 {
     mEut->Host().limitsFile = LimitsFilePath();
     mEut->LoadDistortionLimits(group);
+}
+
+void TestTableWindow::ShowModeCaptions(const QString &acTotalCaption, const QString &powerLabel)
+{
+    const bool dc = gSteadyState.DcMode == 1;
+    const struct {
+        QString name;
+        const char *ac, *dc;
+    } labels[] = {
+        {QStringLiteral("lblVoltRMS"), "Volt RMS (V):", "Volt DC (V):"},
+        {QStringLiteral("lblCurrRMS"), "Curr RMS (A):", "Curr DC (A):"},
+        {QStringLiteral("lblFreqMeas"), "Hz", "DC"},
+        {powerLabel, "App. Power (VA):", "Power (W):"},
+    };
+    for (const auto &l : labels)
+        if (auto *label = mEut->findChild<QLabel *>(l.name))
+            label->setText(QLatin1String(dc ? l.dc : l.ac));
+    mEut->lblUnBal->setText(dc ? QStringLiteral("Total W         ") : acTotalCaption);
 }
 
 void TestTableWindow::ShowStatusNow(const QString &text)

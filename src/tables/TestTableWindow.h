@@ -138,6 +138,10 @@ protected:
     void BuildMeasurementPage(const EutPanelHost &host, const std::function<void(QHBoxLayout *row)> &addToRow = {});
     // Reads the limits of a group from the selected library's limits file into the panel.
     void LoadMeasurementLimits(int group);
+    // Captions the panel's readings by the source's output mode, DC or AC: volts, amperes,
+    // frequency, power (the label named powerLabel) and the total beside the unbalance, whose AC
+    // caption is acTotalCaption.
+    void ShowModeCaptions(const QString &acTotalCaption, const QString &powerLabel = QStringLiteral("lblPowerLev"));
     // A control of the window that rests with the acquisition buttons while an acquisition runs.
     void RestDuringAcquisition(QWidget *control) { mAcquisitionRests.push_back(control); }
     // The last selector entry that "Acquire data at all frequencies" measures at, from entry 1,

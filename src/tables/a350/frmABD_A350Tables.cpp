@@ -445,18 +445,8 @@ void frmABD_A350Tables::ActivateMeasurements()
     const bool dc = gSteadyState.DcMode == 1;
     const bool three = gSteadyState.ThreePhase != 0;
     mEut->ShowPhaseDisplays(three);
-    const struct {
-        const char *label;
-        const char *dcText;
-        const char *acText;
-    } captions[] = {
-        {"lblVoltRMS", "Volt DC (V):", "Volt RMS (V):"},   {"lblCurrRMS", "Curr DC (A):", "Curr RMS (A):"},
-        {"lblFreqMeas", "DC", "Hz"},                       {"lblPowerlev", "Power (W):", "App. Power (VA):"},
-        {"lblUnBal", "Total W         ", "Total VA        "},
-    };
-    for (const auto &c : captions)
-        if (auto *label = mEut->findChild<QLabel *>(QLatin1String(c.label)))
-            label->setText(QLatin1String(dc ? c.dcText : c.acText));
+    // The power reading's label keeps the name this window gave it.
+    ShowModeCaptions(QStringLiteral("Total VA        "), QStringLiteral("lblPowerlev"));
     mEut->Host().limitsFile = LimitsFilePath();
     if (dc) {
         mEut->LoadDistortionLimits(0);

@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -313,18 +312,7 @@ void frmAMD24_Tables::ActivateMeasurements()
     const bool dc = gSteadyState.DcMode == 1;
     mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
     // The readings' captions follow the output mode.
-    const struct {
-        const char *name, *ac, *dc;
-    } labels[] = {
-        {"lblVoltRMS", "Volt RMS (V):", "Volt DC (V):"},
-        {"lblCurrRMS", "Curr RMS (A):", "Curr DC (A):"},
-        {"lblFreqMeas", "Hz", "DC"},
-        {"lblPowerLev", "App. Power (VA):", "Power (W):"},
-    };
-    for (const auto &l : labels)
-        if (auto *label = mEut->findChild<QLabel *>(QLatin1String(l.name)))
-            label->setText(QLatin1String(dc ? l.dc : l.ac));
-    mEut->lblUnBal->setText(dc ? QStringLiteral("Total W         ") : QStringLiteral("Total VA        "));
+    ShowModeCaptions(QStringLiteral("Total VA        "));
     LoadMeasurementLimits(dc ? 0 : gSteadyState.ThreePhase != 0 ? 5 : 4);
     ShowCategoryFrame();
 }

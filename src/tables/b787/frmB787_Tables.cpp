@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -258,30 +257,13 @@ void frmB787_Tables::BuildMeasurementControls()
     BuildMeasurementPage(h);
 }
 
-void frmB787_Tables::SetModeLabels()
-{
-    const bool dc = gSteadyState.DcMode == 1;
-    const struct {
-        const char *name, *ac, *dc;
-    } labels[] = {
-        {"lblVoltRMS", "Volt RMS (V):", "Volt DC (V):"},
-        {"lblCurrRMS", "Curr RMS (A):", "Curr DC (A):"},
-        {"lblFreqMeas", "Hz", "DC"},
-        {"lblPowerLev", "App. Power (VA):", "Power (W):"},
-    };
-    for (const auto &l : labels)
-        if (auto *label = mEut->findChild<QLabel *>(QLatin1String(l.name)))
-            label->setText(QLatin1String(dc ? l.dc : l.ac));
-    mEut->lblUnBal->setText(dc ? QStringLiteral("Total W         ") : QStringLiteral("Total VA                Unbal."));
-}
-
 void frmB787_Tables::ActivateMeasurements()
 {
     if (!mEut)
         return;
     const bool threePhase = gSteadyState.ThreePhase != 0;
     mEut->ShowPhaseDisplays(threePhase);
-    SetModeLabels();
+    ShowModeCaptions(QStringLiteral("Total VA                Unbal."));
     LoadMeasurementLimits(gSteadyState.DcMode == 1 ? 0 : threePhase ? 2 : 1);
 }
 

@@ -59,7 +59,6 @@ protected:
 
 private:
     void BuildMeasurementControls();
-    void SetModeLabels();
     void JudgePowerFactor(bool allPhases);
 
     // Report parts.
