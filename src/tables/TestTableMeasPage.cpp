@@ -17,6 +17,7 @@
 #include "firmware_tests/EutPanel.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
@@ -147,6 +148,34 @@ int TestTableWindow::MeasSweepLastEntry(int group) const
     const bool choosable = variable.empty() ? group == mStd.variableFrequencyGroup
                                             : std::find(variable.begin(), variable.end(), group) != variable.end();
     return choosable ? cmbTestFrequency->count() - 1 : -1;
+}
+
+QPushButton *TestTableWindow::NewPeakResetButton(QWidget *parent, const std::function<QString()> &cleared)
+{
+    auto *button = new QPushButton(QStringLiteral("clr"), parent);
+    button->setObjectName(QStringLiteral("cmdResetPeak"));
+    button->setToolTip(QStringLiteral("Clear peak hold latch"));
+    RestDuringAcquisition(button);
+    connect(button, &QPushButton::clicked, this, [this, cleared] { ResetPeakCurrents(cleared()); });
+    return button;
+}
+
+void TestTableWindow::ResetPeakCurrents(const QString &cleared)
+{
+    if (gSteadyState.ThreePhase != 0) {
+        SendCommand(0, QStringLiteral("inst:nsel 1;:meas:curr:ampl:res"));
+        mEut->txtInrush[0]->setText(cleared);
+        // A split-phase unit has no phase B to reset.
+        if (!IsSplitPhase(gModelIndex)) {
+            SendCommand(0, QStringLiteral("inst:nsel 2;:meas:curr:ampl:res"));
+            mEut->txtInrush[1]->setText(cleared);
+        }
+        SendCommand(0, QStringLiteral("inst:nsel 3;:meas:curr:ampl:res"));
+        mEut->txtInrush[2]->setText(cleared);
+    } else {
+        SendCommand(0, QStringLiteral("meas:curr:ampl:reset"));
+        mEut->txtInrush[0]->setText(cleared);
+    }
 }
 
 void TestTableWindow::SetAcquisitionButtons(bool enabled)

@@ -142,6 +142,9 @@ protected:
     // frequency, power (the label named powerLabel) and the total beside the unbalance, whose AC
     // caption is acTotalCaption.
     void ShowModeCaptions(const QString &acTotalCaption, const QString &powerLabel = QStringLiteral("lblPowerLev"));
+    // A "clr" button on parent that resets the source's latched peak currents and shows cleared
+    // (asked at each click) in the panel's inrush boxes; it rests during acquisitions.
+    QPushButton *NewPeakResetButton(QWidget *parent, const std::function<QString()> &cleared);
     // A control of the window that rests with the acquisition buttons while an acquisition runs.
     void RestDuringAcquisition(QWidget *control) { mAcquisitionRests.push_back(control); }
     // The last selector entry that "Acquire data at all frequencies" measures at, from entry 1,
@@ -245,6 +248,7 @@ private:
     void cmdUpdateMeas_Click();
     void cmdAutoAcquire_Click();
     void SetAcquisitionButtons(bool enabled);
+    void ResetPeakCurrents(const QString &cleared);
     void mnuFNew_Click();
     void mnuFOpen_Click();
     void mnuFSave_Click();

@@ -22,10 +22,8 @@
 
 #include "dips/frmABD0100Dips.h"
 #include "firmware_tests/EutPanel.h"
-#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
-#include "link/ModelDefaults.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "report/WordReport.h"
@@ -360,12 +358,9 @@ void frmABD_A350Tables::BuildMeasurementControls()
     h.pfLagLimit = [](float va) { return PfLagLimit(va); };
     BuildMeasurementPage(h, [this](QHBoxLayout *row) {
         // The peak-current reset follows Abort Meas.
-        cmdResetPeak = new QPushButton(QStringLiteral("clr"), fraEutPanel);
-        cmdResetPeak->setObjectName(QStringLiteral("cmdResetPeak"));
-        cmdResetPeak->setToolTip(QStringLiteral("Clear peak hold latch"));
+        cmdResetPeak = NewPeakResetButton(fraEutPanel, [] { return QStringLiteral("0.00"); });
         row->insertWidget(row->indexOf(cmdMeasAbort) + 1, cmdResetPeak);
     });
-    RestDuringAcquisition(cmdResetPeak);
 
     // The limit tables of a multi-phase AC source, on the spectrum table's page.
     fraCurrDistSelect = new QGroupBox(QStringLiteral("Limits:"), mEut->fraMeas[3]);
@@ -391,7 +386,6 @@ void frmABD_A350Tables::BuildMeasurementControls()
 
     mEut->cmdFileRead->setToolTip(QStringLiteral("Load measurement data from file"));
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
-    connect(cmdResetPeak, &QPushButton::clicked, this, [this] { cmdResetPeak_Click(); });
 }
 
 void frmABD_A350Tables::NameMeasurementLabels()
@@ -414,23 +408,6 @@ void frmABD_A350Tables::NameMeasurementLabels()
     name(mEut->txtCurrRMS[0], 0, "lblCurrRMS");
     name(mEut->txtPowerLev[0], 0, "lblPowerlev");
     name(mEut->txtFreqMeas, -1, "lblFreqMeas");
-}
-
-void frmABD_A350Tables::cmdResetPeak_Click()
-{
-    if (gSteadyState.ThreePhase != 0) {
-        SendCommand(0, QStringLiteral("inst:nsel 1;:meas:curr:ampl:res"));
-        mEut->txtInrush[0]->setText(QStringLiteral("0.00"));
-        if (!IsSplitPhase(gModelIndex)) {
-            SendCommand(0, QStringLiteral("inst:nsel 2;:meas:curr:ampl:res"));
-            mEut->txtInrush[1]->setText(QStringLiteral("0.00"));
-        }
-        SendCommand(0, QStringLiteral("inst:nsel 3;:meas:curr:ampl:res"));
-        mEut->txtInrush[2]->setText(QStringLiteral("0.00"));
-    } else {
-        SendCommand(0, QStringLiteral("meas:curr:ampl:reset"));
-        mEut->txtInrush[0]->setText(QStringLiteral("0.00"));
-    }
 }
 
 void frmABD_A350Tables::optDistTable_Click(int table)

@@ -61,7 +61,6 @@ private:
     void optDistTable_Click(int table);
     int LibraryKind() const;    // 0, 1, 2: revisions A to C; 3: a library of the user's list
     void NameMeasurementLabels();
-    void cmdResetPeak_Click();
 
     // Report parts.
     void TypeAt(const QString &bookmark, const QString &text);

@@ -9,7 +9,6 @@
 #include <QTabBar>
 
 #include "firmware_tests/EutPanel.h"
-#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "measure/Globals.h"
 #include "platform/MsgBox.h"

@@ -18,10 +18,8 @@
 
 #include "firmware_tests/EutLimits.h"
 #include "firmware_tests/EutPanel.h"
-#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
-#include "link/ModelDefaults.h"
 #include "measure/Globals.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
@@ -249,18 +247,12 @@ void frmAMD24_Tables::BuildMeasurementControls()
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
 
     // The peak-current reset sits beside the inrush boxes of the "Parameters" page.
-    cmdResetPeak = new QPushButton(QStringLiteral("clr"), mEut->fraMeas[0]);
-    cmdResetPeak->setObjectName(QStringLiteral("cmdResetPeak"));
-    cmdResetPeak->setToolTip(QStringLiteral("Clear peak hold latch"));
+    cmdResetPeak = NewPeakResetButton(mEut->fraMeas[0], [] { return FormatLocaleNumber(0, QStringLiteral("##0.00")); });
     if (auto *grid = qobject_cast<QGridLayout *>(mEut->fraMeas[0]->layout())) {
         int row = 0, col = 0, rows = 0, cols = 0;
         grid->getItemPosition(grid->indexOf(mEut->txtInrush[2]), &row, &col, &rows, &cols);
         grid->addWidget(cmdResetPeak, row, col + 1);
     }
-
-    // It rests with the acquisition buttons while an acquisition runs.
-    RestDuringAcquisition(cmdResetPeak);
-    connect(cmdResetPeak, &QPushButton::clicked, this, [this] { cmdResetPeak_Click(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,23 +337,4 @@ void frmAMD24_Tables::JudgePowerFactor(bool allPhases)
     const bool pass = amd24::PowerFactorPasses(held, FundamentalCurrentPhase(0), leadLimit, lagLimit);
     result->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
     colour(pass ? QApplication::palette().color(QPalette::Button) : EutFailColour());
-}
-
-void frmAMD24_Tables::cmdResetPeak_Click()
-{
-    const QString cleared = FormatLocaleNumber(0, QStringLiteral("##0.00"));
-    if (gSteadyState.ThreePhase != 0) {
-        SendCommand(0, QStringLiteral("inst:nsel 1;:meas:curr:ampl:res"));
-        mEut->txtInrush[0]->setText(cleared);
-        // A split-phase unit has no phase B to reset.
-        if (!IsSplitPhase(gModelIndex)) {
-            SendCommand(0, QStringLiteral("inst:nsel 2;:meas:curr:ampl:res"));
-            mEut->txtInrush[1]->setText(cleared);
-        }
-        SendCommand(0, QStringLiteral("inst:nsel 3;:meas:curr:ampl:res"));
-        mEut->txtInrush[2]->setText(cleared);
-    } else {
-        SendCommand(0, QStringLiteral("meas:curr:ampl:reset"));
-        mEut->txtInrush[0]->setText(cleared);
-    }
 }

@@ -65,7 +65,6 @@ private:
     void BuildMeasurementControls();
     void ShowCategoryFrame();
     void JudgePowerFactor(bool allPhases);
-    void cmdResetPeak_Click();
 
     // Report parts.
     void Guarded(const std::function<void()> &step);

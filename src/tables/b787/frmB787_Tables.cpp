@@ -15,7 +15,6 @@
 #include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutLimits.h"
 #include "firmware_tests/EutPanel.h"
-#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "measure/Globals.h"

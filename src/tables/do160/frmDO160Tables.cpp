@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "firmware_tests/EutPanel.h"
-#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
