@@ -85,4 +85,5 @@ struct TableStandard {
     bool stepAbortedFirst = false;       // "Execution step aborted." leads the source's errors
     MeasSweepStyle measSweep;            // the EUT page's acquisition at all frequencies
     QString distortionLimitsFile;        // the EUT page's limits file in the library's folder
+    QString measFilePrefix;              // "MeasData_ABD01008_": a measurement file's name before the frequency
 };

@@ -26,13 +26,12 @@
 #include "tables/StepList.h"
 #include "tables/TableMeasurements.h"
 
-EutPanelHost TestTableWindow::MeasurementHost(const std::function<QString(int)> &measFileName,
-                                              const QString &failureLine)
+EutPanelHost TestTableWindow::MeasurementHost(const QString &failureLine)
 {
     EutPanelHost h;
     h.limitsFile = LimitsFilePath();
     h.measFolder = [] { return ReportFolder(); };
-    h.measFileName = measFileName;
+    h.measFileName = [this](int index) { return MeasFileName(index); };
     h.testFrequencyIndex = [this] { return cmbTestFrequency->currentIndex(); };
     h.updateAllPhases = [] { return gSteadyState.ThreePhase != 0; };
     h.status = [this](const QString &text) { ShowStatusNow(text); };
@@ -99,6 +98,11 @@ void TestTableWindow::ShowMeasurementSettings(int tab)
 QString TestTableWindow::LimitsFilePath() const
 {
     return LibraryFile(mStd.distortionLimitsFile);
+}
+
+QString TestTableWindow::MeasFileName(int index) const
+{
+    return mStd.measFilePrefix + tables::TestFrequencyName(index, mStd.testFrequencies) + QStringLiteral(".txt");
 }
 
 void TestTableWindow::LoadMeasurementLimits(int group)

@@ -45,6 +45,9 @@ public:
     EutPanel *MeasurementPanel() const { return mEut; }
     // The distortion limits file of the selected test library.
     QString LimitsFilePath() const;
+    // The measurement file of a test-frequency entry: the standard's prefix, the entry's name and
+    // ".txt" ("MeasData_DO160_400_Hz.txt").
+    QString MeasFileName(int index) const;
 
     // ----- Libraries, groups and tests ---------------------------------------------------------
     // The highest ticked power group, 0 when none is.
@@ -125,13 +128,12 @@ protected:
 
     // ----- EUT measurement page ----------------------------------------------------------------
     // The panel host with what every standard's page does alike: the selected library's limits
-    // file, measurement files named by
-    // measFileName in the reports folder, the selected test-frequency entry, all phases of a
-    // multi-phase source, status lines, the outputs coupled again after an evaluation, the
-    // display-settings dialogs, the tables' verdict rules, the display length and harmonic band of
-    // the tables, the observations shown with the first tab, an acquisition marked on its entry and a failure shown with failureLine.
-    // The window adds its limits and verdicts.
-    EutPanelHost MeasurementHost(const std::function<QString(int)> &measFileName, const QString &failureLine);
+    // file, the measurement files in the reports folder, the selected test-frequency entry, all
+    // phases of a multi-phase source, status lines, the outputs coupled again after an
+    // evaluation, the display-settings dialogs, the tables' verdict rules, display length and
+    // harmonic band, the observations shown with the first tab, an acquisition marked on its
+    // entry and a failure shown with failureLine. The window adds its limits and verdicts.
+    EutPanelHost MeasurementHost(const QString &failureLine);
     // Builds the page on host: a row of "Acquire data at all frequencies" and "Abort Meas."
     // (addToRow adds the window's own controls to it), the panel below, its update and file
     // buttons' captions. Update Meas. and the row's buttons run the page's handlers.

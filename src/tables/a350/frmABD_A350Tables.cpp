@@ -89,6 +89,7 @@ const TableStandard &A350TableStandard()
         t.structurePrefix = QStringLiteral("ABD_A350_Structure_");
         t.waveformListFile = QStringLiteral("ABD350B_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("ABD Test File");
+        t.measFilePrefix = QStringLiteral("MeasData_ABD_A350_");
         t.distortionLimitsFile = QStringLiteral("ABD_A350_Distortion_Limits.ini");
         t.tableLabel = QStringLiteral("Table ");
         for (int i = 0; i < kGroupCount; ++i)
@@ -158,12 +159,6 @@ QString frmABD_A350Tables::GroupLabel() const
 {
     return QStringLiteral("A350_") + QChar(u'A' + std::max(0, cmbAirFrame->currentIndex())) + QStringLiteral(", ")
         + PowerGroupCode(SelectedPowerGroup());
-}
-
-QString frmABD_A350Tables::MeasFileName(int index)
-{
-    return QStringLiteral("MeasData_ABD_A350_") + tables::TestFrequencyName(index, A350TableStandard().testFrequencies)
-        + QStringLiteral(".txt");
 }
 
 namespace {
@@ -347,8 +342,7 @@ void frmABD_A350Tables::grdTestNumbers_PointerMove()
 
 void frmABD_A350Tables::BuildMeasurementControls()
 {
-    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
-                                     QStringLiteral("Error occured in module AcquireMeasData."));
+    EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
     // The page's Settings button opens no dialog here.
     h.settingsRequested = nullptr;

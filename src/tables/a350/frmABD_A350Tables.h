@@ -25,8 +25,6 @@ public:
     // The first row of a group's structure table whose column 7 links to the switching transients.
     static int LinkRow(int group);
 
-    // "MeasData_ABD_A350_" + the test frequency's name + ".txt".
-    static QString MeasFileName(int index);
 
     // The link rules of the selected library and group: does a click on column 7 of row open the
     // switching transients, does the hand pointer show while row is the active row.

@@ -31,6 +31,7 @@ const TableStandard &AbdTableStandard()
         t.structurePrefix = QStringLiteral("ABD_Structure_Tbl_");
         t.waveformListFile = QStringLiteral("ABD_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("ABD Test File");
+        t.measFilePrefix = QStringLiteral("MeasData_ABD01008_");
         t.distortionLimitsFile = QStringLiteral("ABD010018_Distortion_Limits.ini");
         t.tableLabel = QStringLiteral("Table ");
         t.groups = {
@@ -60,20 +61,9 @@ frmABD010018Tables::frmABD010018Tables(QWidget *parent) : TestTableWindow(AbdTab
     mEut->InitialiseDisplays();
 }
 
-QString frmABD010018Tables::MeasFileName(int index)
-{
-    return QStringLiteral("MeasData_ABD01008_") + tables::TestFrequencyName(index) + QStringLiteral(".txt");
-}
-
-QString frmABD010018Tables::MeasFolder()
-{
-    return ReportFolder();
-}
-
 void frmABD010018Tables::BuildMeasurementControls()
 {
-    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
-                                     QStringLiteral("Error occured in module AcquireMeasData."));
+    EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QChar(u'A' + code); };
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };

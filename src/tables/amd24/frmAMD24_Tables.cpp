@@ -123,6 +123,7 @@ const TableStandard &Amd24TableStandard()
         t.libraryListFile = QStringLiteral("AMD24UserTestLibraries.txt");
         t.structurePrefix = QStringLiteral("AMD24_Structure_Tbl_");
         t.sequenceFilterName = QStringLiteral("AMD24 Test File");
+        t.measFilePrefix = QStringLiteral("MeasData_AMD24_");
         t.distortionLimitsFile = QStringLiteral("AMD24_Distortion_Limits.ini");
         for (int i = 0; i < kGroupCount; ++i)
             t.groups.push_back({QLatin1String(kGroups[i].caption), kGroups[i].dc, QChar(u'A' + i),
@@ -195,21 +196,9 @@ frmAMD24_Tables::frmAMD24_Tables(QWidget *parent) : TestTableWindow(Amd24TableSt
     connect(mnuRAbort, &QAction::triggered, this, [this] { mReport.Result = QStringLiteral("User Abort"); });
 }
 
-QString frmAMD24_Tables::MeasFileName(int index)
-{
-    return QStringLiteral("MeasData_AMD24_") + tables::TestFrequencyName(index, amd24::TestFrequencies())
-        + QStringLiteral(".txt");
-}
-
-QString frmAMD24_Tables::MeasFolder()
-{
-    return ReportFolder();
-}
-
 void frmAMD24_Tables::BuildMeasurementControls()
 {
-    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
-                                     QStringLiteral("Error occurred in module AcquireMeasData."));
+    EutPanelHost h = MeasurementHost(QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_A.") + QString::number(group); };
     h.thdSection = h.limitsSection;
     h.thdDefault = QStringLiteral("0.0");

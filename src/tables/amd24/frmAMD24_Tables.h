@@ -42,10 +42,6 @@ public:
     // The report record of the last run.
     TableReportRec &Report() { return mReport; }
 
-    // "MeasData_AMD24_" + the test frequency's name + ".txt".
-    static QString MeasFileName(int index);
-    // The folder of the measurement files: gReportFolder, or the program's Reports folder.
-    static QString MeasFolder();
 
     // ----- Report -------------------------------------------------------------------------------
     // The report record of a run that starts (kind: 0 AC, 1 DC, other: unknown).

@@ -80,6 +80,7 @@ const TableStandard &MakeStandard()
         t.structurePrefix = QStringLiteral("787_Structure_Tbl_");
         t.waveformListFile = QStringLiteral("B787A_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("Boeing 787 Test File");
+        t.measFilePrefix = QStringLiteral("MeasData_B787_");
         t.distortionLimitsFile = QStringLiteral("B787_Distortion_Limits.ini");
         for (int i = 0; i < kGroupCount; ++i) {
             const B787Group &g = kGroups[i];
@@ -188,11 +189,6 @@ frmB787_Tables::frmB787_Tables(QWidget *parent) : TestTableWindow(B787TableStand
     connect(mnuRAbort, &QAction::triggered, this, [this] { mReport.Result = QStringLiteral("User Abort"); });
 }
 
-QString frmB787_Tables::MeasFileName(int index)
-{
-    return QStringLiteral("MeasData_B787_") + tables::TestFrequencyName(index) + QStringLiteral(".txt");
-}
-
 // ---------------------------------------------------------------------------------------------
 // Libraries and power groups
 // ---------------------------------------------------------------------------------------------
@@ -238,8 +234,7 @@ void frmB787_Tables::LibraryChosen(bool changed)
 
 void frmB787_Tables::BuildMeasurementControls()
 {
-    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
-                                     QStringLiteral("Error occured in module AcquireMeasData."));
+    EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
     h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
     h.thdDefault = QStringLiteral("0.00");

@@ -36,8 +36,6 @@ public:
 
     QString PowerGroupCode(int group) const { return B787PowerGroupCode(group, Revision()); }
 
-    // "MeasData_B787_" + the test frequency's name + ".txt".
-    static QString MeasFileName(int index);
 
     QString GroupLabel() const override;
     QString StructureTableCode(int group) const override;

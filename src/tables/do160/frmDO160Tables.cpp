@@ -83,6 +83,7 @@ const TableStandard &Do160TableStandard()
         // The load always selects revision G, whose letter names its waveform list.
         t.waveformListFile = QStringLiteral("DO160G_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("RTCA/DO160 Test File");
+        t.measFilePrefix = QStringLiteral("MeasData_DO160_");
         t.distortionLimitsFile = QStringLiteral("DO160_Distortion_Limits.ini");
         for (int i = 0; i < kGroupCount; ++i) {
             const Do160Group &g = kGroups[i];
@@ -138,12 +139,6 @@ frmDO160Tables::frmDO160Tables(QWidget *parent) : TestTableWindow(Do160TableStan
     mReport.EndTime = mReport.StartTime;
 }
 
-QString frmDO160Tables::MeasFileName(int index)
-{
-    return QStringLiteral("MeasData_DO160_") + tables::TestFrequencyName(index, Do160TableStandard().testFrequencies)
-        + QStringLiteral(".txt");
-}
-
 int frmDO160Tables::LimitsGroupCode()
 {
     return gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 3 : 1;
@@ -151,8 +146,7 @@ int frmDO160Tables::LimitsGroupCode()
 
 void frmDO160Tables::BuildMeasurementControls()
 {
-    EutPanelHost h = MeasurementHost([](int index) { return MeasFileName(index); },
-                                     QStringLiteral("Error occurred in module AcquireMeasData."));
+    EutPanelHost h = MeasurementHost(QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QString::number(code); };
     h.thdSection = [](int code) { return QStringLiteral("PHASES_") + QString::number(code); };
     // Without a limit the current distortion is not judged.

@@ -24,8 +24,6 @@ public:
     // The report record of the last run (or of the window's load).
     TableReportRec &Report() { return mReport; }
 
-    // "MeasData_DO160_" + the test frequency's name + ".txt".
-    static QString MeasFileName(int index);
     // The limits' group code of the source's output: 0 DC, 3 three-phase, 1 single-phase.
     static int LimitsGroupCode();
 
