@@ -25,7 +25,6 @@ public:
     // The first row of a group's structure table whose column 7 links to the switching transients.
     static int LinkRow(int group);
 
-
     // The link rules of the selected library and group: does a click on column 7 of row open the
     // switching transients, does the hand pointer show while row is the active row.
     bool OpensTransients(int row) const;

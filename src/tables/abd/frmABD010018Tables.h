@@ -18,7 +18,6 @@ public:
     // The report record of the last run.
     TableReportRec &Report() { return mReport; }
 
-
     // ----- Report -------------------------------------------------------------------------------
     // The report record of a run that starts (kind: 0 AC, 1 DC, other: unknown).
     void FillReportHeader(int kind) override;

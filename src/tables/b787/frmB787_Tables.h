@@ -36,7 +36,6 @@ public:
 
     QString PowerGroupCode(int group) const { return B787PowerGroupCode(group, Revision()); }
 
-
     QString GroupLabel() const override;
     QString StructureTableCode(int group) const override;
 
