@@ -672,7 +672,9 @@ void EutPanel::LoadMeasData(int index)
         const size_t i = size_t(p);
         QLineEdit *const boxes[7] = {txtVoltRMS[i],     txtCurrRMS[i],        txtPowerLev[i],      txtInrush[i],
                                      txtPowerFactor[i], txtCurrDistortion[i], txtVoltDistortion[i]};
-        for (int k = 0; k < ScalarTexts(); ++k)
+        // The power factor and the distortions come after the four readings of a DC output.
+        const int texts = mHost.dcReadKeepsRatios && TableDc() ? 4 : ScalarTexts();
+        for (int k = 0; k < texts; ++k)
             if (boxes[k])
                 boxes[k]->setText(m.Scalars[i][size_t(k)]);
     }
@@ -804,9 +806,15 @@ void EutPanel::SetupSpectrumGrid(SpreadGrid &grid)
 
 void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &currents, const HarmonicValues &voltages)
 {
-    // No fundamental to speak of: the harmonics are placed as at 400 Hz.
-    if (gSteadyState.Frequency < 16)
+    if (mHost.gridNeedsFrequency) {
+        if (!(gSteadyState.Frequency > 0)) {
+            MsgBox(QStringLiteral("Division by zero\r\nError in Display_Spectrum_Grid"), vbExclamation);
+            return;
+        }
+    } else if (gSteadyState.Frequency < 16) {
+        // No fundamental to speak of: the harmonics are placed as at 400 Hz.
         gSteadyState.Frequency = 400;
+    }
     const float f = gSteadyState.Frequency;
     const int rows = std::min(grid.MaxRows(), mHost.harmonicCount);
     const int band = mHost.harmonicBand ? mHost.harmonicBand() : kEutHarmonics;

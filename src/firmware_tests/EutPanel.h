@@ -88,7 +88,7 @@ struct EutPanelHost {
     // Each phase's voltage harmonics are read after its current harmonics and kept in the file
     // after them; the harmonic grid gains the voltage percentage and the limit revised by it
     // ("Limit [B]" + 1.25 x "% VFund [C]"), against which the current is judged, and a
-    // frequency below 16 Hz counts as 400 Hz there.
+    // frequency below 16 Hz counts as 400 Hz there (see gridNeedsFrequency).
     bool voltageSpectra = false;
     // The section of the THD limit (default: the harmonic limits' section) and its default
     // text (default "12.0").
@@ -108,6 +108,13 @@ struct EutPanelHost {
     float simulatedPowerFactor = 0.7f;
     // How the waveform capture starts the acquisition and asks for the record.
     EutCaptureRules capture;
+    // In DC mode a file read leaves the power-factor and both distortion boxes as they are (the
+    // file holds what they showed, which means nothing for a DC output).
+    bool dcReadKeepsRatios = false;
+    // The revised grid without an output frequency: by default a frequency below 16 Hz counts as
+    // 400 Hz; with this set, a frequency not above 0 is refused with "Error in
+    // Display_Spectrum_Grid" and the grid keeps its rows, and any other is used as it is.
+    bool gridNeedsFrequency = false;
 };
 
 class EutPanel : public QWidget {

@@ -2,7 +2,9 @@
 // acquisitions against emulated single- and three-phase sources (and a DC output in
 // simulation), the distortion limits of the mode and of the load's size, the power factor judged
 // against the frequency's limits by the direction of the fundamental current, the unbalance
-// verdict, the measurement file written and read back, and the loop over the test frequencies.
+// verdict, the measurement file (scalars, waveforms, current and voltage spectra) written and
+// read back, the harmonic grid's limit revised by the voltage harmonics and its bandwidth, and
+// the loop over the test frequencies.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -59,6 +61,41 @@ private:
     {
         StartLoadedSource("ADV,B787", split ? "split" : threePhase ? "three" : "single",
                           kHarmonics + QStringList{"--set", "load.ohms=" + ohms}, ";:func:csin 6.5;:func csin");
+    }
+
+    // Every box the measurement file holds, by name.
+    QMap<QString, QString> FileBoxes()
+    {
+        QMap<QString, QString> boxes;
+        for (const char *name : {"txtFreqMeas", "txtVATotal", "txtPowerLev_3", "txtCDistLimit", "txtCDistResult"})
+            boxes[name] = Text(name);
+        for (const char *row : {"txtVoltRMS", "txtCurrRMS", "txtPowerLev", "txtInrush", "txtPowerFactor",
+                                "txtCurrDistortion", "txtVoltDistortion"})
+            for (int p = 0; p < 3; ++p) {
+                const QString name = QStringLiteral("%1_%2").arg(QLatin1String(row)).arg(p);
+                boxes[name] = Text(name);
+            }
+        return boxes;
+    }
+    void SetFileBoxes(const QString &text)
+    {
+        for (const QString &name : FileBoxes().keys())
+            Child<QLineEdit>(form, name)->setText(text);
+    }
+    QList<QByteArray> FileLines(const QString &name)
+    {
+        QFile file(MeasPath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> lines = file.readAll().split('\n');
+        lines.removeLast();   // after the last CR LF
+        return lines;
+    }
+    void WriteLines(const QString &name, const QList<QByteArray> &lines)
+    {
+        QFile file(MeasPath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join('\n') + '\n');
     }
 
 private slots:
@@ -158,12 +195,268 @@ private slots:
         }
         QVERIFY(QFile::exists(MeasPath("400_Hz")));
 
-        // Read back: the texts return.
-        const QString volts = Text("txtVoltRMS_0");
-        Child<QLineEdit>(form, "txtVoltRMS_0")->setText("0");
+        // Each measured phase's current harmonics, then its voltage harmonics.
+        const int phases = threePhase ? 3 : 1;
+        for (int p = 1; p <= 3; ++p) {
+            const QString curr = QStringLiteral("inst:nsel %1;:fetc:arr:curr:harm?").arg(p);
+            const QString volt = QStringLiteral("inst:nsel %1;:fetc:arr:volt:harm?").arg(p);
+            QCOMPARE(sent.count(curr), p <= phases ? 1 : 0);
+            QCOMPARE(sent.count(volt), p <= phases ? 1 : 0);
+            if (p <= phases)
+                QVERIFY(sent.indexOf(curr) < sent.indexOf(volt));
+        }
+
+        // The grid: seven columns, 40 rows; the 3rd harmonic's 8 % of current is judged against
+        // its limit revised by the 8 % of voltage harmonic (B + 1.25 x 8).
+        const char *const heads[] = {"Freq (Hz)", "Curr (A)", "% Fund [E]", "Limit [B]", "% VFund [C]",
+                                     "Revised Lim [D]", "P/F [F]"};
+        for (int p = 0; p < phases; ++p) {
+            SpreadGrid &grid = *Panel().grdSpectrum[size_t(p)];
+            QCOMPARE(grid.MaxCols(), 7);
+            QCOMPARE(grid.MaxRows(), 40);
+            for (int c = 1; c <= 7; ++c)
+                QCOMPARE(grid.Text(c, 0), QLatin1String(heads[c - 1]));
+            QCOMPARE(grid.Text(1, 3), FormatLocaleNumber(1200, "##0.0"));
+            QCOMPARE(grid.Text(3, 3), FormatLocaleNumber(8, "#0.00"));
+            QCOMPARE(grid.Text(5, 3), FormatLocaleNumber(8, "#0.00"));
+            QCOMPARE(grid.Text(6, 3), FormatLocaleNumber(ParseSingle(grid.Text(4, 3)) + 10, "#0.00"));
+            QCOMPARE(grid.Text(7, 3), QStringLiteral("Pass"));
+            QVERIFY(grid.Text(2, 40) != "BWL");
+        }
+
+        // The file: 26 lines, seven texts a phase, six spectrum blocks of 41 values.
+        const QList<QByteArray> lines = FileLines("400_Hz");
+        QCOMPARE(lines.size(), 26);
+        for (const QByteArray &line : lines)
+            QVERIFY(line.endsWith('\r'));
+        QCOMPARE(lines[0].trimmed(), QByteArray("\"Frequency\",\"Total VA\",\"Unbalance %\",\"Dist Limit %\",\"Pass/Fail\""));
+        QCOMPARE(lines[3].count(',') + 1, 7);
+        QCOMPARE(lines[9].count(',') + 1, kEutWaveValues);
+        const char *const titles[6] = {"Phase A Current Spectrum Data", "Phase A Voltage Spectrum Data",
+                                       "Phase B Current Spectrum Data", "Phase B Voltage Spectrum Data",
+                                       "Phase C Current Spectrum Data", "Phase C Voltage Spectrum Data"};
+        for (int b = 0; b < 6; ++b) {
+            QCOMPARE(lines[14 + 2 * b].trimmed(), '"' + QByteArray(titles[b]) + '"');
+            QCOMPARE(lines[15 + 2 * b].count(',') + 1, 41);
+        }
+
+        // Read back: every box, waveform and spectrum the file holds returns, and the grid is
+        // drawn again from them.
+        const QMap<QString, QString> boxes = FileBoxes();
+        const auto waves = Panel().PhaseWaveformData;
+        const auto currents = Panel().PhaseCurrentSpectrum;
+        const auto voltages = Panel().PhaseVoltageSpectrum;
+        const QString revised = Panel().grdSpectrum[0]->Text(6, 3);
+        SetFileBoxes("x");
+        for (int p = 0; p < 3; ++p) {
+            std::fill(Panel().PhaseWaveformData[size_t(p)].begin(), Panel().PhaseWaveformData[size_t(p)].end(), 9.0f);
+            Panel().PhaseCurrentSpectrum[size_t(p)].fill(9);
+            Panel().PhaseVoltageSpectrum[size_t(p)].fill(9);
+        }
+        Panel().grdSpectrum[0]->SetText(6, 3, "");
         QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
-        QVERIFY(MsgBoxSeam::shown().isEmpty());
-        QCOMPARE(Text("txtVoltRMS_0"), volts);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(FileBoxes(), boxes);
+        QVERIFY(Panel().PhaseWaveformData == waves);
+        for (int p = 0; p < 3; ++p)
+            for (int k = 0; k <= 40; ++k) {
+                QCOMPARE(Panel().PhaseCurrentSpectrum[size_t(p)][size_t(k)], currents[size_t(p)][size_t(k)]);
+                QCOMPARE(Panel().PhaseVoltageSpectrum[size_t(p)][size_t(k)], voltages[size_t(p)][size_t(k)]);
+            }
+        QCOMPARE(Panel().grdSpectrum[0]->Text(6, 3), revised);
+        // A read judges nothing again and counts as no new measurement.
+        QCOMPARE(form->State().MeasAcquired[1], 0);
+    }
+
+    // Above 16 kHz the analyser sees nothing: a multi-phase source (three- or split-phase)
+    // judges up to the whole part of 16000 / f, a single-phase one up to three times that.
+    void bandLimitOnSource_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<int>("frequency");
+        QTest::addColumn<int>("firstBwl");   // 0: every row judged
+        QTest::newRow("three-phase, 400 Hz") << true << false << 400 << 0;
+        QTest::newRow("three-phase, 800 Hz") << true << false << 800 << 21;
+        QTest::newRow("split-phase, 800 Hz") << true << true << 800 << 21;
+        QTest::newRow("single-phase, 800 Hz") << false << false << 800 << 0;
+    }
+    void bandLimitOnSource()
+    {
+        QFETCH(bool, threePhase);
+        QFETCH(bool, split);
+        QFETCH(int, frequency);
+        QFETCH(int, firstBwl);
+        UseSource(threePhase);
+        if (split)
+            gSourceLimits.PhaseCAngle = 180;
+        Connect(threePhase, "23", split);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(2);
+        // The test frequency chosen as the engineer does: the source follows it.
+        Freqs()->setCurrentIndex((frequency - 320) / 40);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(gSteadyState.Frequency, float(frequency));
+        for (int p = 0; p < (threePhase ? 3 : 1); ++p) {
+            SpreadGrid &grid = *Panel().grdSpectrum[size_t(p)];
+            for (int r = 1; r <= 40; ++r) {
+                const bool bwl = firstBwl > 0 && r >= firstBwl;
+                QCOMPARE(grid.Text(1, r), FormatLocaleNumber(float(r * frequency), "##0.0"));
+                QCOMPARE(grid.Text(2, r) == "BWL", bwl);
+                // The limit stays for reference beside a row beyond the band.
+                QVERIFY(!grid.Text(4, r).isEmpty());
+                if (bwl) {
+                    for (int c : {3, 5, 6})
+                        QCOMPARE(grid.Text(c, r), QString());
+                    QCOMPARE(grid.Text(7, r), QStringLiteral(" "));
+                    QCOMPARE(grid.BackColor(7, r), QColor(Qt::white));
+                } else {
+                    QVERIFY(!grid.Text(6, r).isEmpty());
+                }
+            }
+            QCOMPARE(grid.Text(7, 1), QStringLiteral("Pass"));
+        }
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    // The verdict of a row: E (current in % of the fundamental) against D = B + 1.25 x C (the
+    // limit revised by the voltage harmonic in % of its fundamental), E equal to D passing.
+    void spectrumGridVerdicts_data()
+    {
+        QTest::addColumn<QString>("limit");   // B as the grid shows it; empty: no limit
+        QTest::addColumn<float>("current");   // harmonic 5 of 100 A
+        QTest::addColumn<float>("voltage");   // harmonic 5
+        QTest::addColumn<float>("fundamental");   // of the voltage
+        QTest::addColumn<QString>("c");
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QString>("verdict");
+        const QString two = FormatLocaleNumber(2, "##0.00");
+        QTest::newRow("E = D passes") << two << 3.0f << 0.8f << 100.0f << "0.80" << "3.00" << "Pass";
+        QTest::newRow("E above D fails") << two << 3.01f << 0.8f << 100.0f << "0.80" << "3.00" << "Fail";
+        QTest::newRow("no voltage fundamental: D = B") << two << 1.0f << 5.0f << 0.0f << "0.00" << "2.00" << "Pass";
+        QTest::newRow("no voltage fundamental, no limit") << QString() << 1.0f << 5.0f << 0.0f << "0.00" << "0.00" << " ";
+    }
+    void spectrumGridVerdicts()
+    {
+        QFETCH(QString, limit);
+        QFETCH(float, current);
+        QFETCH(float, voltage);
+        QFETCH(float, fundamental);
+        QFETCH(QString, c);
+        QFETCH(QString, d);
+        QFETCH(QString, verdict);
+        UseSource(true);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        HarmonicValues currents{}, voltages{};
+        currents[1] = 100;
+        currents[5] = current;
+        voltages[1] = fundamental;
+        voltages[5] = voltage;
+        SpreadGrid &grid = *Panel().grdSpectrum[0];
+        grid.SetText(4, 5, limit);
+        grid.SetText(4, 1, QString());
+        Panel().Display_Spectrum_Grid(grid, currents, voltages);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(grid.Text(3, 5), FormatLocaleNumber(current, "#0.00"));
+        QCOMPARE(grid.Text(5, 5), FormatLocaleNumber(ParseSingle(c), "#0.00"));
+        QCOMPARE(grid.Text(6, 5), FormatLocaleNumber(ParseSingle(d), "#0.00"));
+        QCOMPARE(grid.Text(7, 5), verdict);
+        QCOMPARE(grid.BackColor(7, 5), verdict == "Fail" ? QColor(Qt::red) : QColor(Qt::white));
+        // The fundamental is judged like any row: 100 % against 1.25 x 100 % of the voltage.
+        QCOMPARE(grid.Text(3, 1), FormatLocaleNumber(100, "#0.00"));
+        QCOMPARE(grid.Text(7, 1), fundamental != 0 ? QStringLiteral("Pass") : QStringLiteral(" "));
+    }
+
+    // Without an output frequency the grid has no rows to place: it says so and keeps its rows.
+    void spectrumGridWithoutFrequency()
+    {
+        UseSource(false);
+        Open();
+        SpreadGrid &grid = *Panel().grdSpectrum[0];
+        grid.SetText(1, 2, "kept");
+        gSteadyState.Frequency = 0;
+        HarmonicValues currents{}, voltages{};
+        currents[1] = 5;
+        Panel().Display_Spectrum_Grid(grid, currents, voltages);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Division by zero\r\nError in Display_Spectrum_Grid"));
+        QCOMPARE(MsgBoxSeam::shown().last().style & vbExclamation, int(vbExclamation));
+        QCOMPARE(grid.Text(1, 2), QStringLiteral("kept"));
+        QCOMPARE(gSteadyState.Frequency, 0.0f);
+    }
+
+    // A file read puts back what the file holds as far as the option and the mode allow; a short
+    // or damaged file is said to be so, a file of another letter case is not found.
+    void readMeasFile_data()
+    {
+        QTest::addColumn<bool>("advanced");
+        QTest::addColumn<int>("keepLines");    // lines of the written file kept (26: all)
+        QTest::addColumn<int>("spoilLine");    // 1-based line given a text in place of a number, 0: none
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("spectrumRead");   // phase A's voltage spectrum came back
+        QTest::newRow("whole file") << true << 26 << 0 << true << true;
+        QTest::newRow("scalars only, without the option") << false << 8 << 0 << true << false;
+        QTest::newRow("scalars only, with the option") << true << 8 << 0 << false << false;
+        QTest::newRow("ends at phase B's voltage spectrum") << true << 21 << 0 << false << true;
+        QTest::newRow("text in phase A's waveform") << true << 26 << 10 << false << false;
+        QTest::newRow("text in phase A's voltage spectrum") << true << 26 << 18 << false << false;
+        QTest::newRow("text in a spectrum, without the option") << false << 26 << 18 << true << false;
+    }
+    void readMeasFile()
+    {
+        QFETCH(bool, advanced);
+        QFETCH(int, keepLines);
+        QFETCH(int, spoilLine);
+        QFETCH(bool, complete);
+        QFETCH(bool, spectrumRead);
+        UseSource(true);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QList<QByteArray> lines = FileLines("400_Hz");
+        QCOMPARE(lines.size(), 26);
+        if (spoilLine > 0)
+            lines[spoilLine - 1].replace(0, lines[spoilLine - 1].indexOf(','), "volts");
+        WriteLines("400_Hz", lines.mid(0, keepLines));
+
+        const QMap<QString, QString> boxes = FileBoxes();
+        const float harmonic = Panel().PhaseVoltageSpectrum[0][3];
+        SetFileBoxes("x");
+        Panel().PhaseVoltageSpectrum[0].fill(9);
+        gOptions[OPT_ADV] = advanced ? 1 : 0;
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QCOMPARE(FileBoxes(), boxes);
+        if (complete) {
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        } else {
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QVERIFY2(MsgBoxSeam::lastPrompt().startsWith("File MeasData_B787_400_Hz.txt could not be read completely:\r\n"),
+                     qPrintable(MsgBoxSeam::lastPrompt()));
+        }
+        // Without the option, or past a damage, the spectra stay as they were.
+        QCOMPARE(Panel().PhaseVoltageSpectrum[0][3], spectrumRead ? harmonic : 9.0f);
+    }
+
+    void measFileOfOtherCase()
+    {
+        UseSource(false);
+        Open();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY(QFile::rename(MeasPath("400_Hz"), reports->path() + "/measdata_b787_400_hz.txt"));
+        SetFileBoxes("x");
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("File MeasData_B787_400_Hz.txt not found.\r\n"
+                                                          "Run test or acquire measurement data\r\n"
+                                                          "before attempting to load file.\r\nOperation aborted."));
+        QCOMPARE(MsgBoxSeam::shown().last().style & vbCritical, int(vbCritical));
+        QCOMPARE(Text("txtVoltRMS_0"), QStringLiteral("x"));
     }
 
     void dcOutputInSimulation()
@@ -183,6 +476,41 @@ private slots:
         QCOMPARE(Text("txtCDistResult"), QStringLiteral("Pass"));
         QVERIFY(QFile::exists(MeasPath("DC")));
         QCOMPARE(form->State().MeasAcquired[0], 1);
+
+        // Read back in DC mode: the readings return, the power factor and the distortions,
+        // which mean nothing for a DC output, stay as they are.
+        const QMap<QString, QString> boxes = FileBoxes();
+        SetFileBoxes("x");
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QMap<QString, QString> read = FileBoxes();
+        for (auto it = read.begin(); it != read.end(); ++it) {
+            const bool kept = it.key().startsWith("txtPowerFactor") || it.key().contains("Distortion");
+            QCOMPARE(it.value(), kept ? QStringLiteral("x") : boxes[it.key()]);
+        }
+    }
+
+
+    // A DC record is one block of 256 samples a trace, and the file's reader shows it so.
+    void dcRecordOfOneBlock()
+    {
+        UseSource(false, true);
+        gSteadyState.Frequency = 60;   // the AC setting left behind asks for seven blocks
+        gOptions[OPT_ADV] = 1;
+        Open();
+        MsgBoxSeam::shown().clear();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        GraphControl &graph = *Panel().pegoCurrent[0];
+        QCOMPARE(graph.SeriesValues(0).size(), 256);
+        const QVector<double> volts = graph.SeriesValues(0);
+        std::fill(Panel().PhaseWaveformData[0].begin(), Panel().PhaseWaveformData[0].end(), 0.0f);
+        graph.SetSeriesData(0, QVector<double>{0}, QVector<double>{0});
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(graph.SeriesValues(0), volts);
+        QCOMPARE(graph.SeriesValues(1).size(), 256);
     }
 
     void acquireAtAllFrequencies_data()
@@ -322,6 +650,11 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk2m22").isEmpty(), !threePhase);
         QVERIFY(doc.bookmarkText("Bk4m10").isEmpty());
         QCOMPARE(doc.bookmarkText("Bk4h32p0"), Panel().grdSpectrum[0]->Text(2, 3));
+        // The harmonic table's seven columns: the voltage percentage, the revised limit, the verdict.
+        QCOMPARE(doc.bookmarkText("Bk4h35p0"), Panel().grdSpectrum[0]->Text(5, 3));
+        QCOMPARE(doc.bookmarkText("Bk4h36p0"), Panel().grdSpectrum[0]->Text(6, 3));
+        QCOMPARE(doc.bookmarkText("Bk4h37p0"), QStringLiteral("Pass"));
+        QCOMPARE(doc.bookmarkText("Bk4h407p0"), Panel().grdSpectrum[0]->Text(7, 40));
         QCOMPARE(doc.bookmarkText("Bk4h11p1").isEmpty(), !threePhase);
         QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
 

@@ -4,7 +4,6 @@
 // observations, typed at the bookmarks of the power group's template. A failed step asks whether
 // to go on; No saves what was written.
 #include <QComboBox>
-#include <algorithm>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStatusBar>
@@ -29,7 +28,6 @@
 namespace {
 
 constexpr int kGraphHeight = 6580;   // hundredths of a millimetre
-constexpr int kReportHarmonics = 40; // the harmonic tables of the report
 
 // The report frequencies of the AC groups: bookmark digit and test-frequency index.
 constexpr struct {
@@ -249,7 +247,7 @@ void frmB787_Tables::TypeReportGraphsAndHarmonics()
     for (int p = 0; p <= lastPhase; ++p) {
         ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
         SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
-        for (int r = 1; r <= std::min(grid.MaxRows(), kReportHarmonics); ++r)
+        for (int r = 1; r <= grid.MaxRows(); ++r)
             for (int c = 1; c <= grid.MaxCols(); ++c) {
                 const QString text = grid.Text(c, r);
                 TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')

@@ -238,11 +238,19 @@ void frmB787_Tables::BuildMeasurementControls()
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
     h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
     h.thdDefault = QStringLiteral("0.00");
+    // A DC record is one block; the file's reader shows it at the same length.
+    h.displayBlocks = [] { return gSteadyState.DcMode == 1 ? 1 : WaveformDisplayBlocks(); };
     h.unbalanceFloorVa = 0;
     h.unbalanceLimit = [](float va) { return B787VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float) { return B787PfLeadLimit(gSteadyState.Frequency); };
     h.pfLagLimit = [](float) { return B787PfLagLimit(gSteadyState.Frequency); };
-    h.harmonicBand = [] { return 40; };
+    // 40 harmonics, each phase's voltage harmonics beside its currents (in the file and in the
+    // grid's revised limit), judged up to the analyser's bandwidth.
+    h.harmonicCount = 40;
+    h.voltageSpectra = true;
+    h.gridNeedsFrequency = true;
+    h.dcReadKeepsRatios = true;
+    h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
     h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
     h.beforeThdVerdict = [this](bool allPhases) {
         const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
