@@ -222,6 +222,11 @@ private slots:
             QCOMPARE(grid.Text(6, 3), FormatLocaleNumber(ParseSingle(grid.Text(4, 3)) + 10, "#0.00"));
             QCOMPARE(grid.Text(7, 3), QStringLiteral("Pass"));
             QVERIFY(grid.Text(2, 40) != "BWL");
+            // The bar graph: 20 odd and 20 even harmonics, the 3rd beside the fundamental.
+            GraphControl &bars = *Panel().pegoSpectrum[size_t(p)];
+            QCOMPARE(bars.SeriesValues(0).size(), 20);
+            QCOMPARE(float(bars.SeriesValues(0)[1]), Panel().PhaseCurrentSpectrum[size_t(p)][3]);
+            QCOMPARE(float(bars.SeriesValues(1)[19]), Panel().PhaseCurrentSpectrum[size_t(p)][40]);
         }
 
         // The file: 26 lines, seven texts a phase, six spectrum blocks of 41 values.
