@@ -148,8 +148,12 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
         WaitCursor hourglass;
         ArrayQuery request;
         request.query = EutFetchQuery(current, blocks, gWaveGraphSettings.BufferOffset);
+        if (rules.lanFetchesBuffer)
+            request.lanQuery = EutFetchQuery(current, std::clamp(gWaveGraphSettings.BufferSize, 1, kEutMaxBlocks),
+                                             gWaveGraphSettings.BufferOffset);
         if (!rules.querySuffix.isEmpty()) {
-            request.lanQuery = request.query;
+            if (request.lanQuery.isEmpty())
+                request.lanQuery = request.query;
             request.query += rules.querySuffix;
         }
         reply = QueryArrayReply(request);

@@ -28,10 +28,13 @@ int EutDisplayBlocks(float periodUs, float frequency);
 QString EutFetchQuery(bool current, int blocks, int bufferOffset);
 
 // How a window's capture differs from the panel's own: the command that starts the acquisition,
-// and a suffix of the fetch query on the GPIB and serial links (the LAN query stays plain).
+// a suffix of the fetch query on the GPIB and serial links (the LAN query stays plain), and
+// whether the LAN asks for the waveform settings' buffer (BufferSize blocks from BufferOffset)
+// rather than the blocks of the record; only the record's blocks are used either way.
 struct EutCaptureRules {
     QString armCommand = QStringLiteral("init:seq3");
     QString querySuffix;
+    bool lanFetchesBuffer = false;
 };
 
 // One record of a phase's voltage (current false) or current into samples[0 .. 256 x blocks -

@@ -706,6 +706,12 @@ void EutPanel::SetupWaveformGraph(GraphControl &graph, int phase, int subsets, i
     const TraceAxis amps{w.YScale[1] != 0, w.Color[1], w.YMaximum[1]};
     SetupTraceGraph(graph, subsets, points, w.Grid, volts, amps, gWaveAcquisition.Period, gWaveAcquisition.Offset);
     graph.SetTitles(TableDc() ? QStringLiteral("Output ") + QString::number(phase + 1) : PhaseName(phase), QString());
+    if (mHost.dcWaveScaleFromZero && TableDc()) {
+        if (volts.fixed)
+            graph.SetYRange(GraphControl::LeftAxis, true, 0, volts.maximum);
+        if (amps.fixed)
+            graph.SetYRange(GraphControl::RightAxis, true, 0, amps.maximum);
+    }
     graph.ShowRightAxis(subsets > 1);
     mGraphPoints = points;
 }

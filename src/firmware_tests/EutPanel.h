@@ -115,6 +115,9 @@ struct EutPanelHost {
     // 400 Hz; with this set, a frequency not above 0 is refused with "Error in
     // Display_Spectrum_Grid" and the grid keeps its rows, and any other is used as it is.
     bool gridNeedsFrequency = false;
+    // In DC mode a fixed waveform scale runs from 0 to its maximum instead of +-maximum (a DC
+    // output has no negative half).
+    bool dcWaveScaleFromZero = false;
 };
 
 class EutPanel : public QWidget {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "../link/SourceTestLink.h"
@@ -40,6 +42,7 @@
 #include "support/GridTest.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
+#include "support/WhenModal.h"
 #include "tables/b787/frmB787_Tables.h"
 
 namespace {
@@ -697,6 +700,266 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Rev B, TYPE1DC"));
         QVERIFY(doc.bookmarkText("Bk0m10").isEmpty());
         QVERIFY(doc.pictures().isEmpty());
+    }
+
+    // The waveform capture as the source sees it: armed once for phase A, each phase selected
+    // before its voltage and current records are fetched; GPIB and serial ask for the record's
+    // blocks, the LAN for the buffer of the waveform settings, of which the record's blocks are
+    // used.
+    void captureOnLink_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("bufferSize");
+        QTest::addColumn<int>("bufferOffset");
+        QTest::addColumn<QString>("arguments");   // of the fetch queries
+        QTest::newRow("LAN, whole buffer") << int(IF_LAN) << "single" << 16 << 0 << "";
+        QTest::newRow("LAN, 4 blocks from 2, three-phase") << int(IF_LAN) << "three" << 4 << 2 << " 2,4";
+        QTest::newRow("GPIB, single-phase") << int(IF_GPIB) << "single" << 16 << 0 << " 0,1";
+        QTest::newRow("GPIB, split-phase, from block 2") << int(IF_GPIB) << "split" << 16 << 2 << " 2,1";
+        QTest::newRow("serial, three-phase") << int(IF_SERIAL) << "three" << 4 << 0 << " 0,1";
+    }
+    void captureOnLink()
+    {
+        QFETCH(int, link);
+        QFETCH(QString, kind);
+        QFETCH(int, bufferSize);
+        QFETCH(int, bufferOffset);
+        QFETCH(QString, arguments);
+        UseSourceKind(kind);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition.Period = 10.4f;   // one block covers a 400 Hz period
+        const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
+        gWaveGraphSettings.BufferSize = bufferSize;
+        gWaveGraphSettings.BufferOffset = bufferOffset;
+        QStringList args{"--options", "ADV,B787", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
+                         "--set", "load.ohms=23", "--firmware", "REV1.31"};
+        if (kind != "single")
+            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
+        if (kind == "split")
+            args << "--set" << "limit.phase=180";
+        emu = std::make_unique<Emulator>(args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, link));
+        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
+        emu->ask("source", "*cls");
+        Open();
+        MsgBoxSeam::shown().clear();
+        Tab(2);
+        SettledTraffic(*emu, link);
+        emu->clearTraffic();
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        QStringList capture;
+        for (const QString &t : SettledTraffic(*emu, link)) {
+            const QString m = t.trimmed();
+            if (m.startsWith("trig:") || m.startsWith("init:") || m.startsWith("inst:coup none")
+                || m.startsWith("fetc:arr:volt?") || m.startsWith("fetc:arr:curr?"))
+                capture << m;
+        }
+        while (!capture.isEmpty() && !capture.last().startsWith("fetc:arr:"))
+            capture.removeLast();   // the scalar readings' own phase selections
+        QStringList expected{"trig:sync:sour phase", "trig:sync:phas 0", "trig:acq:sour sync",
+                             "inst:coup none;:inst:nsel 1", "init:seq3"};
+        const int phases = kind == "single" ? 1 : 3;
+        for (int p = 1; p <= phases; ++p) {
+            if (p > 1)
+                expected << QStringLiteral("inst:coup none;:inst:nsel %1").arg(p);
+            expected << "fetc:arr:volt?" + arguments << QStringLiteral("inst:coup none;:inst:nsel %1").arg(p)
+                     << "fetc:arr:curr?" + arguments;
+        }
+        QCOMPARE(capture, expected);
+
+        // Each phase's record: 256 voltage samples of the 115 V sine, then 256 of the current.
+        for (int p = 0; p < phases; ++p) {
+            const std::vector<float> &data = Panel().PhaseWaveformData[size_t(p)];
+            const float peak = *std::max_element(data.begin(), data.begin() + 256);
+            QVERIFY2(peak > 150 && peak < 175, qPrintable(QString::number(peak)));
+            QCOMPARE(Panel().pegoCurrent[size_t(p)]->SeriesValues(0).size(), 256);
+            QCOMPARE(float(Panel().pegoCurrent[size_t(p)]->SeriesValues(1)[10]), data[256 + 10]);
+        }
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // How the waveform and harmonic graphs are set up: titles (outputs in DC mode), trace names
+    // and colours of the settings, light on black and dark on white, time labels of 10.4 us a
+    // sample, fixed scales (from 0 in DC mode) or automatic ones.
+    void graphSetup_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dc");
+        QTest::addColumn<int>("scale");    // voltage, current and harmonic scale mode
+        QTest::newRow("single-phase, automatic") << "single" << false << 0;
+        QTest::newRow("split-phase, fixed") << "split" << false << 2;
+        QTest::newRow("three-phase, fixed") << "three" << false << 2;
+        QTest::newRow("DC, fixed") << "single" << true << 2;
+        QTest::newRow("DC, automatic") << "three" << true << 0;
+    }
+    void graphSetup()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, dc);
+        QFETCH(int, scale);
+        UseSourceKind(kind, dc);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition.Period = 10.4f;
+        gWaveAcquisition.Offset = 0;
+        const auto restore = qScopeGuard([wave = gWaveGraphSettings, harm = gHarmGraphSettings] {
+            gWaveGraphSettings = wave;
+            gHarmGraphSettings = harm;
+        });
+        WaveGraphSettingsRec &w = gWaveGraphSettings;
+        HarmGraphSettingsRec &h = gHarmGraphSettings;
+        w.Color[0] = 14;
+        w.Color[1] = 10;
+        w.YScale[0] = w.YScale[1] = scale;
+        w.YMaximum[0] = 425;
+        w.YMaximum[1] = 20;
+        h.Color[0] = 9;
+        h.Color[1] = 12;
+        h.YScale[0] = scale;
+        h.YMaximum[0] = 3;
+        Open();
+        MsgBoxSeam::shown().clear();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        const QStringList times{"0.0", "0.2", "0.5", "0.7", "1.0", "1.2", "1.5", "1.7", "2.0", "2.2", "2.5"};
+        for (int p = 0; p < 3; ++p) {
+            GraphControl &wave = *Panel().pegoCurrent[size_t(p)];
+            QCOMPARE(wave.MainTitle(), (dc ? QStringLiteral("Output %1").arg(p + 1) : QStringLiteral("Phase ") + QChar('A' + p)));
+            QCOMPARE(wave.SubTitle(), QString());
+            QCOMPARE(wave.BackgroundColour(), QColor(Qt::black));
+            QCOMPARE(wave.ForegroundColour(), QColor(Qt::white));
+            QCOMPARE(wave.SeriesName(0), QStringLiteral("Voltage"));
+            QCOMPARE(wave.SeriesName(1), QStringLiteral("Current"));
+            QCOMPARE(wave.SeriesPaletteColour(0), 14);
+            QCOMPARE(wave.SeriesPaletteColour(1), 10);
+            QCOMPARE(wave.YAxisLabel(GraphControl::LeftAxis), QStringLiteral("Voltage"));
+            QCOMPARE(wave.YAxisLabel(GraphControl::RightAxis), QStringLiteral("Current"));
+            QVERIFY(wave.RightAxisShown());
+            const auto labels = wave.XTextLabels();
+            QCOMPARE(labels.size(), 11);
+            for (int k = 0; k < 11; ++k) {
+                QCOMPARE(labels[k].first, double(24 * k));
+                QCOMPARE(labels[k].second, FormatLocaleNumber(times[k].toDouble(), "##0.0") + " ms");
+            }
+            QCOMPARE(wave.YRangeFixed(GraphControl::LeftAxis), scale != 0);
+            QCOMPARE(wave.YRangeFixed(GraphControl::RightAxis), scale != 0);
+            if (scale != 0) {
+                QCOMPARE(wave.YRange(GraphControl::LeftAxis).lower, dc ? 0.0 : -425.0);
+                QCOMPARE(wave.YRange(GraphControl::LeftAxis).upper, 425.0);
+                QCOMPARE(wave.YRange(GraphControl::RightAxis).lower, dc ? 0.0 : -20.0);
+                QCOMPARE(wave.YRange(GraphControl::RightAxis).upper, 20.0);
+            }
+
+            // The harmonic graph keeps its phase title in DC mode.
+            GraphControl &bars = *Panel().pegoSpectrum[size_t(p)];
+            QCOMPARE(bars.MainTitle(), QStringLiteral("Phase ") + QChar('A' + p));
+            QCOMPARE(bars.BackgroundColour(), QColor(Qt::white));
+            QCOMPARE(bars.ForegroundColour(), QColor(Qt::black));
+            QCOMPARE(bars.SeriesName(0), QStringLiteral("Odd Harmonics"));
+            QCOMPARE(bars.SeriesName(1), QStringLiteral("Even Harmonics"));
+            QCOMPARE(bars.SeriesPaletteColour(0), 9);
+            QCOMPARE(bars.SeriesPaletteColour(1), 12);
+            QCOMPARE(bars.YAxisLabel(GraphControl::LeftAxis), QStringLiteral("Amplitude"));
+            const auto points = bars.XTextLabels();
+            QCOMPARE(points.size(), 20);
+            QCOMPARE(points[0].second, QStringLiteral("Fund"));
+            QCOMPARE(points[1].second, QStringLiteral("3"));
+            QCOMPARE(points[19].second, QStringLiteral("39"));
+            QCOMPARE(bars.YRangeFixed(GraphControl::LeftAxis), scale != 0);
+            if (scale != 0) {
+                QCOMPARE(bars.YRange(GraphControl::LeftAxis).lower, 0.0);
+                QCOMPARE(bars.YRange(GraphControl::LeftAxis).upper, 3.0);
+            }
+        }
+    }
+
+    // The pages and phase choices as the engineer switches them, and Settings redrawing the
+    // graphs of the phases in use from the measured data when its dialog closes.
+    void displaysAndSettings_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dc");
+        QTest::newRow("single-phase") << "single" << false;
+        QTest::newRow("split-phase") << "split" << false;
+        QTest::newRow("three-phase") << "three" << false;
+        QTest::newRow("DC, three outputs") << "three" << true;
+    }
+    void displaysAndSettings()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, dc);
+        UseSourceKind(kind, dc);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition.Period = 10.4f;
+        const bool multi = kind != "single";
+        Open();
+        MsgBoxSeam::shown().clear();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QTextEdit *observations = Child<QTextEdit>(form, "txtObservations");
+        QTabBar *tabs = Panel().tabLoadMeas;
+        QVERIFY(observations->isVisible());
+        QVERIFY(!Panel().cmdDispSettings->isEnabled());
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QVERIFY(Panel().fraMeas[1]->isVisible() && !Panel().fraMeas[0]->isVisible());
+        QVERIFY(!observations->isVisible());
+        QVERIFY(Panel().cmdDispSettings->isEnabled());
+        QCOMPARE(Panel().fraDispWave->isVisible(), multi);
+        QVERIFY(Panel().pegoCurrent[0]->isVisible());
+        if (multi) {
+            QTest::mouseClick(Panel().optPhsWave[1], Qt::LeftButton);
+            QVERIFY(Panel().pegoCurrent[1]->isVisible() && !Panel().pegoCurrent[0]->isVisible());
+        }
+        for (int p = 1; p < 3; ++p)
+            QCOMPARE(Panel().pegoCurrent[size_t(p)]->isVisible(), multi && p == 1);
+
+        // The harmonic pages are empty in DC mode; else the harmonic page shows the phase chosen
+        // there (A), whatever the waveform page shows.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(Panel().cmdDispSettings->isEnabled());
+        QCOMPARE(Panel().fraMeas[2]->isVisible(), !dc);
+        QVERIFY(!Panel().fraMeas[1]->isVisible());
+        if (!dc)
+            QVERIFY(Panel().pegoSpectrum[0]->isVisible() && !Panel().pegoSpectrum[1]->isVisible());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+        QCOMPARE(Panel().fraMeas[3]->isVisible(), !dc);
+        QVERIFY(!Panel().cmdDispSettings->isEnabled());
+        QVERIFY(!observations->isVisible());
+
+        // Settings on "Waveforms": the graphs of the phases in use show the stored records again.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        for (GraphControl *g : Panel().pegoCurrent)
+            g->SetSeriesData(0, std::vector<float>(10, 0.0f));
+        QStringList shown;
+        const auto close = [&shown](QWidget *w) {
+            shown << w->objectName();
+            w->close();
+        };
+        WhenModal(QStringLiteral("frmMeasGraphSetup"), close);
+        QTest::mouseClick(Panel().cmdDispSettings, Qt::LeftButton);
+        for (int p = 0; p < 3; ++p) {
+            const QVector<double> volts = Panel().pegoCurrent[size_t(p)]->SeriesValues(0);
+            const bool redrawn = p == 0 || multi;
+            QCOMPARE(volts.size(), redrawn ? 256 : 0);
+            if (redrawn)
+                QCOMPARE(float(volts[100]), Panel().PhaseWaveformData[size_t(p)][100]);
+        }
+        // Settings on "Curr Graph": the harmonic graphs of the phases in use drawn again.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        for (GraphControl *g : Panel().pegoSpectrum)
+            g->SetSeriesData(0, std::vector<float>(10, 0.0f));
+        WhenModal(QStringLiteral("frmSetup"), close);
+        QTest::mouseClick(Panel().cmdDispSettings, Qt::LeftButton);
+        QCOMPARE(shown, (QStringList{"frmMeasGraphSetup", "frmSetup"}));
+        for (int p = 0; p < 3; ++p)
+            QCOMPARE(Panel().pegoSpectrum[size_t(p)]->SeriesValues(0).size(), p == 0 || multi ? 20 : 10);
     }
 
     // A template without most bookmarks: each failure asks; No keeps what was written.

@@ -251,6 +251,9 @@ void frmB787_Tables::BuildMeasurementControls()
     h.gridNeedsFrequency = true;
     h.dcReadKeepsRatios = true;
     h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
+    h.dcWaveScaleFromZero = true;
+    // The LAN fetches the whole buffer of the waveform settings; the record's blocks are kept.
+    h.capture.lanFetchesBuffer = true;
     h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
     h.beforeThdVerdict = [this](bool allPhases) {
         const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
