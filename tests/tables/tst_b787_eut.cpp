@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "../link/SourceTestLink.h"
@@ -825,6 +826,17 @@ private slots:
         Tab(2);
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        // The simulated record of phase A: one block spans 1.06496 periods of 400 Hz; the current
+        // at its limit leads by 45 degrees; a DC output gives its levels.
+        const std::vector<float> &record = Panel().PhaseWaveformData[0];
+        for (int i : {0, 37, 128, 255}) {
+            const double x = 2 * M_PI * 1.06496 * i / 255;
+            const double volts = dc ? 28 : 115 * M_SQRT2 * std::sin(x);
+            const double amps = dc ? 10 : 10 * M_SQRT2 * std::sin(x + M_PI / 4);
+            QVERIFY2(std::abs(record[size_t(i)] - volts) < 1e-3, qPrintable(QString::number(i)));
+            QVERIFY2(std::abs(record[size_t(256 + i)] - amps) < 1e-3, qPrintable(QString::number(i)));
+        }
 
         const QStringList times{"0.0", "0.2", "0.5", "0.7", "1.0", "1.2", "1.5", "1.7", "2.0", "2.2", "2.5"};
         for (int p = 0; p < 3; ++p) {
