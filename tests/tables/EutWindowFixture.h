@@ -34,6 +34,20 @@ inline QStringList Fields(const QByteArray &line)
     return out;
 }
 
+// The harmonic queries of an acquisition on the wire: each measured phase's current harmonics
+// once, then its voltage harmonics; none of a phase not measured.
+inline void VerifyHarmonicQueries(const QStringList &sent, int phases)
+{
+    for (int p = 1; p <= 3; ++p) {
+        const QString curr = QStringLiteral("inst:nsel %1;:fetc:arr:curr:harm?").arg(p);
+        const QString volt = QStringLiteral("inst:nsel %1;:fetc:arr:volt:harm?").arg(p);
+        QCOMPARE(sent.count(curr), p <= phases ? 1 : 0);
+        QCOMPARE(sent.count(volt), p <= phases ? 1 : 0);
+        if (p <= phases)
+            QVERIFY(sent.indexOf(curr) < sent.indexOf(volt));
+    }
+}
+
 // Opens the one report written in folder under prefix, named as automatic naming names it.
 inline void OpenReport(DocxReader &doc, const QString &folder, const QString &prefix)
 {

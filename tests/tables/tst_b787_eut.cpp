@@ -201,14 +201,9 @@ private slots:
 
         // Each measured phase's current harmonics, then its voltage harmonics.
         const int phases = threePhase ? 3 : 1;
-        for (int p = 1; p <= 3; ++p) {
-            const QString curr = QStringLiteral("inst:nsel %1;:fetc:arr:curr:harm?").arg(p);
-            const QString volt = QStringLiteral("inst:nsel %1;:fetc:arr:volt:harm?").arg(p);
-            QCOMPARE(sent.count(curr), p <= phases ? 1 : 0);
-            QCOMPARE(sent.count(volt), p <= phases ? 1 : 0);
-            if (p <= phases)
-                QVERIFY(sent.indexOf(curr) < sent.indexOf(volt));
-        }
+        VerifyHarmonicQueries(sent, phases);
+        if (QTest::currentTestFailed())
+            return;
 
         // The grid: seven columns, 40 rows; the 3rd harmonic's 8 % of current is judged against
         // its limit revised by the 8 % of voltage harmonic (B + 1.25 x 8).

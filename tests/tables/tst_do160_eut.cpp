@@ -54,6 +54,7 @@ const QString kLibrary = QStringLiteral("DO160_RevG");
 using tabletest::Fields;
 using tabletest::ProgramFile;
 using tabletest::ReplacedTemplate;
+using tabletest::VerifyHarmonicQueries;
 
 void WriteFile(const QString &path, const QByteArray &data)
 {
@@ -153,14 +154,9 @@ private slots:
         QCOMPARE(sent.count("init:seq3"), 1);
         QVERIFY(sent.indexOf("trig:sync:sour phase") < sent.indexOf("init:seq3"));
         const int phases = multi ? 3 : 1;
-        for (int p = 1; p <= 3; ++p) {
-            const QString curr = QStringLiteral("inst:nsel %1;:fetc:arr:curr:harm?").arg(p);
-            const QString volt = QStringLiteral("inst:nsel %1;:fetc:arr:volt:harm?").arg(p);
-            QCOMPARE(sent.count(curr), p <= phases ? 1 : 0);
-            QCOMPARE(sent.count(volt), p <= phases ? 1 : 0);
-            if (p <= phases)
-                QVERIFY(sent.indexOf(curr) < sent.indexOf(volt));
-        }
+        VerifyHarmonicQueries(sent, phases);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(sent.count("fetc:volt:harm:thd?"), phases);
         QCOMPARE(sent.last(), QStringLiteral("inst:coup all"));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
