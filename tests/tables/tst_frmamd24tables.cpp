@@ -38,6 +38,7 @@
 #include "link/Helpers.h"
 #include "measure/Globals.h"
 #include "platform/FileDialogs.h"
+#include "platform/GraphControl.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
@@ -273,6 +274,34 @@ private slots:
         QCOMPARE(Text("txtCDistLimit"), QStringLiteral("0.0"));
         QCOMPARE(Freqs()->currentText(), QStringLiteral("400_Hz"));
         QCOMPARE(Label("lblTestGroup"), QStringLiteral("AMD24C, LDC"));
+    }
+
+    // A fixed waveform scale runs from 0 on a DC output (it has no negative half), from minus its
+    // maximum on an AC one.
+    void fixedWaveScale_data()
+    {
+        QTest::addColumn<bool>("dc");
+        QTest::newRow("AC") << false;
+        QTest::newRow("DC") << true;
+    }
+    void fixedWaveScale()
+    {
+        QFETCH(bool, dc);
+        UseSource(false, dc);
+        gOptions[OPT_ADV] = 1;
+        const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
+        gWaveGraphSettings.YScale[0] = gWaveGraphSettings.YScale[1] = 2;
+        gWaveGraphSettings.YMaximum[0] = 425;
+        gWaveGraphSettings.YMaximum[1] = 20;
+        Open();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        GraphControl &wave = *Panel().pegoCurrent[0];
+        QVERIFY(wave.YRangeFixed(GraphControl::LeftAxis));
+        QCOMPARE(wave.YRange(GraphControl::LeftAxis).lower, dc ? 0.0 : -425.0);
+        QCOMPARE(wave.YRange(GraphControl::LeftAxis).upper, 425.0);
+        QCOMPARE(wave.YRange(GraphControl::RightAxis).lower, dc ? 0.0 : -20.0);
+        QCOMPARE(wave.YRange(GraphControl::RightAxis).upper, 20.0);
     }
 
     void activationFollowsMode_data()
@@ -658,17 +687,28 @@ private slots:
         QCOMPARE(lines[15].count(',') + 1, 51);
     }
 
+    // The capture's queries: "init:acq" arms it; GPIB asks for the record's blocks and waits for
+    // the acquisition, the LAN asks for the waveform settings' buffer without waiting.
     void captureCommands_data()
     {
         QTest::addColumn<int>("link");
-        QTest::newRow("LAN") << int(IF_LAN);
-        QTest::newRow("GPIB") << int(IF_GPIB);
+        QTest::addColumn<int>("bufferSize");
+        QTest::addColumn<QString>("arguments");
+        QTest::newRow("LAN, whole buffer") << int(IF_LAN) << 16 << "";
+        QTest::newRow("LAN, 4 blocks") << int(IF_LAN) << 4 << " 0,4";
+        QTest::newRow("GPIB") << int(IF_GPIB) << 4 << " 0,1;*wai";
     }
     void captureCommands()
     {
         QFETCH(int, link);
+        QFETCH(int, bufferSize);
+        QFETCH(QString, arguments);
         UseSource(false);
         gOptions[OPT_ADV] = 1;
+        gWaveAcquisition.Period = 10.4f;   // one block covers a 400 Hz period
+        const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
+        gWaveGraphSettings.BufferSize = bufferSize;
+        gWaveGraphSettings.BufferOffset = 0;
         emu = std::make_unique<Emulator>(QStringList{"--options", "ADV", "--set", "limit.volt.low=150", "--set",
                                                      "limit.freq.max=1000", "--set", "load.ohms=23", "--firmware",
                                                      "REV1.31"});
@@ -693,10 +733,7 @@ private slots:
                 fetches << m;
         }
         QVERIFY(armed);
-        QCOMPARE(fetches.size(), 2);
-        // The GPIB query waits for the acquisition; the LAN query is the plain one.
-        for (const QString &f : fetches)
-            QCOMPARE(f.endsWith(";*wai"), link == IF_GPIB);
+        QCOMPARE(fetches, (QStringList{"fetc:arr:volt?" + arguments, "fetc:arr:curr?" + arguments}));
         QVERIFY(std::abs(Panel().PhaseWaveformData[0][64]) > 1.0f || std::abs(Panel().PhaseWaveformData[0][0]) > 1.0f);
         QCOMPARE(SourceErrors(), kNoError);
     }

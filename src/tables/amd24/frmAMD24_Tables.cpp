@@ -210,6 +210,10 @@ void frmAMD24_Tables::BuildMeasurementControls()
     };
     h.capture.armCommand = QStringLiteral("init:acq");
     h.capture.querySuffix = QStringLiteral(";*wai");
+    // As on the Boeing window: the LAN fetches the waveform settings' buffer (the record's blocks
+    // are kept), and a fixed DC waveform scale starts at 0.
+    h.capture.lanFetchesBuffer = true;
+    h.dcWaveScaleFromZero = true;
     h.unbalanceFloorVa = kUnbalanceFloorVa;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [this](float va) { return amd24::PfLeadLimit(va, Revision()); };
