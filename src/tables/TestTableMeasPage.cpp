@@ -137,13 +137,7 @@ void TestTableWindow::ShowStatusNow(const QString &text)
 
 void TestTableWindow::AcquireMeasData(int threePhase)
 {
-    if (mEut) {
-        mEut->AcquireMeasData(threePhase != 0);
-        return;
-    }
-    // Without the panel nothing is measured, and the engineer must not read the end of the run
-    // as a measurement.
-    ShowStatus(QStringLiteral("EUT measurements are not available in this version of the station."));
+    mEut->AcquireMeasData(threePhase != 0);
 }
 
 int TestTableWindow::MeasSweepLastEntry(int group) const

@@ -709,12 +709,6 @@ void TestTableWindow::cmdPrint_Click()
     QApplication::restoreOverrideCursor();
 }
 
-void TestTableWindow::PrintWordReport()
-{
-    MsgBox(QStringLiteral("The document report of this window is not available in this version of the station."),
-           vbInformation);
-}
-
 void TestTableWindow::ShowStatus(const QString &text)
 {
     StatusBar1->showMessage(text);

@@ -92,9 +92,9 @@ protected:
     void LoadForm() { Form_Load(); }
 
     // The standard's word-processor report of the selected test.
-    virtual void PrintWordReport();
+    virtual void PrintWordReport() = 0;
     // The EUT measurement at the end of a run and of the page's buttons: the panel's acquisition.
-    virtual void AcquireMeasData(int threePhase);
+    void AcquireMeasData(int threePhase);
     // The EUT page's own reaction to an activation (limits of the source's mode).
     virtual void ActivateMeasurements() {}
     // The standard's report record of a run that starts; kind is the output mode (0 AC, 1 DC).
