@@ -698,6 +698,50 @@ private slots:
         QVERIFY(doc.pictures().isEmpty());
     }
 
+    // A source that fails during an acquisition: a late reply is waited for; a link closed at the
+    // LAN's buffer fetch ends the acquisition with the reason, stores no file (what was read
+    // after it is the silent replies read as 0), and leaves the page usable.
+    void sourceFailsDuringAcquisition_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("late voltage harmonics") << "three" << "delay" << "inst:nsel 2;:fetc:arr:volt:harm?" << true;
+        QTest::newRow("late current harmonics, split-phase") << "split" << "delay" << "inst:nsel 3;:fetc:arr:curr:harm?" << true;
+        QTest::newRow("link closed at the buffer fetch") << "single" << "close" << "fetc:arr:volt?" << false;
+    }
+    void sourceFailsDuringAcquisition()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fault);
+        QFETCH(QString, match);
+        QFETCH(bool, stored);
+        UseSourceKind(kind);
+        StartLoadedSource("ADV,B787", kind, kHarmonics + QStringList{"--set", "load.ohms=23"}, QString());
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(2);
+        QVERIFY(emu->setFault("tcp", fault, fault == "delay" ? 700 : 0, 1, match));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(QFile::exists(MeasPath("400_Hz")), stored);
+        QCOMPARE(form->State().MeasAcquired[2], stored ? 1 : 0);
+        if (stored) {
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+            QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+        } else {
+            QVERIFY2(MsgBoxSeam::lastPrompt().startsWith("The connection to the AC source was lost (")
+                         && MsgBoxSeam::lastPrompt().endsWith("\r\nError occured in module AcquireMeasData."),
+                     qPrintable(MsgBoxSeam::lastPrompt()));
+        }
+        QVERIFY(Panel().cmdUpdateMeas->isEnabled());
+        QVERIFY(Child<QPushButton>(form, "cmdAutoAcquire")->isEnabled());
+        QVERIFY(!Panel().Acquiring());
+    }
+
     // The waveform capture as the source sees it: armed once for phase A, each phase selected
     // before its voltage and current records are fetched; GPIB and serial ask for the record's
     // blocks, the LAN for the buffer of the waveform settings, of which the record's blocks are

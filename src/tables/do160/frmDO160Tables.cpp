@@ -10,8 +10,6 @@
 
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
-#include "link/SourceQueries.h"
-#include "link/StatusPanel.h"
 #include "measure/Globals.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
@@ -158,12 +156,6 @@ void frmDO160Tables::BuildMeasurementControls()
     h.pfNotJudged = true;
     h.harmonicCount = kDo160Harmonics;
     h.voltageSpectra = true;
-    // Readings of a link that went down are the silent replies read as 0: not a measurement.
-    h.storeRefused = [] {
-        if (gInterfaceType == IF_SIMULATION || !SourceLinkGone())
-            return QString();
-        return kLinkLostText + LinkStatusText() + QStringLiteral(").");
-    };
     h.readFailed = [](const QString &name, const QString &error, bool inSpectra) {
         if (inSpectra)
             MsgBox(QStringLiteral("Error Reading Harmonic data from disk\r\n") + error, vbExclamation);
