@@ -10,6 +10,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SampleArrays.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/TraceRules.h"
@@ -34,12 +35,6 @@ QString PhaseSelect(int phase)
 {
     return QStringLiteral("inst:coup none;:inst:nsel ") + QString::number(phase + 1);
 }
-
-// The hourglass for as long as it lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void Status(const EutStatus &status, const QString &text)
 {

@@ -19,6 +19,8 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SampleArrays.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
 #include "measure/Globals.h"
 #include "measure/TraceGraph.h"
 #include "platform/DataFile.h"
@@ -66,12 +68,6 @@ QColor ButtonFace()
 {
     return QApplication::palette().color(QPalette::Button);
 }
-
-// The hourglass for as long as it lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -486,9 +482,10 @@ void EutPanel::AcquireMeasData(bool allPhases)
     if (mHost.afterEvaluate)
         mHost.afterEvaluate();
 
-    if (const QString refused = mHost.storeRefused ? mHost.storeRefused() : QString(); !refused.isEmpty()) {
+    // Readings of a link that went down are the silent replies read as 0: not a measurement.
+    if (gInterfaceType != IF_SIMULATION && SourceLinkGone()) {
         hourglass.reset();
-        FailAcquisition(refused);
+        FailAcquisition(kLinkLostText + LinkStatusText() + QStringLiteral(")."));
         return;
     }
     QString error;

@@ -99,9 +99,6 @@ struct EutPanelHost {
     // A measurement file that could not be read whole (file name, error, whether the spectrum
     // part failed); default: "could not be read completely".
     std::function<void(const QString &name, const QString &error, bool inSpectra)> readFailed;
-    // Asked once the readings are in, before they are stored: a non-empty answer fails the
-    // acquisition with that description (nothing is stored or counted as a measurement).
-    std::function<QString()> storeRefused;
     // The voltage and peak current read as fresh measurements (EutScalarRules::freshReadings),
     // and the power factor shown in simulation with the output on.
     bool freshReadings = false;

@@ -18,8 +18,6 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
-#include "link/SourceQueries.h"
-#include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
@@ -46,12 +44,6 @@ EutPanelHost TestTableWindow::MeasurementHost(const QString &failureLine)
     h.tabShown = [this](int tab) { txtObservations->setVisible(tab == 0); };
     h.acquisitionFailed = [failureLine](const QString &description) {
         MsgBox(description + QStringLiteral("\r\n") + failureLine, vbInformation);
-    };
-    // Readings of a link that went down are the silent replies read as 0: not a measurement.
-    h.storeRefused = [] {
-        if (gInterfaceType == IF_SIMULATION || !SourceLinkGone())
-            return QString();
-        return kLinkLostText + LinkStatusText() + QStringLiteral(").");
     };
     h.acquired = [this](int index) {
         if (index >= 0 && index < mStd.testFrequencies.count && index < int(mState.MeasAcquired.size()))
