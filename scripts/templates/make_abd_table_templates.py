@@ -75,59 +75,102 @@ class Doc:
                 % (comment, '\n    '.join(self.parts)))
 
 
-def build(letter):
-    caption, indexes, ac, first_col = GROUPS[letter]
-    d = Doc()
+# The summary block of the test-table reports: label, bookmark.
+SUMMARY_FIELDS = [('Report generated', 'Bk300'), ('Program', 'Bk301'), ('Source', 'Bk302'),
+                  ('Result', 'Bk107'), ('Test started', 'Bk112'), ('Test ended', 'Bk113'),
+                  ('Test file', 'Bk103'), ('Test type', 'Bk104'), ('Tested by', 'Bk109'),
+                  ('EUT', 'Bk108'), ('Comment', 'Bk110'), ('Test site', 'Bk500'),
+                  ('Temperature', 'Bk501'), ('Humidity', 'Bk502'), ('Pressure', 'Bk503'),
+                  ('Nominal voltage', 'Bk105'), ('Nominal frequency', 'Bk106'), ('Phase mode', 'Bk114'),
+                  ('Power group', 'Bk504'), ('Test library', 'Bk511'), ('Selected test', 'Bk512'),
+                  ('Test sequence', 'Bk513')]
+HARMONIC_HEADS = ['Freq (Hz)', 'Curr (A)', '% Fund', 'Limit', 'P/F']
+
+
+def summary(d, title, fields):
+    """The title (report name at Bk102, then the standard's line) and the labelled summary fields."""
     d.para('<w:pPr><w:jc w:val="center"/></w:pPr>' + d.run('', bold=True, size=32) + d.mark('Bk102'))
-    d.para(d.run('Airbus ABD0100.1.8, ' + caption))
+    d.para(d.run(title))
     d.heading('Test summary')
-    for label, mark in [('Report generated', 'Bk300'), ('Program', 'Bk301'), ('Source', 'Bk302'),
-                        ('Result', 'Bk107'), ('Test started', 'Bk112'), ('Test ended', 'Bk113'),
-                        ('Test file', 'Bk103'), ('Test type', 'Bk104'), ('Tested by', 'Bk109'),
-                        ('EUT', 'Bk108'), ('Comment', 'Bk110'), ('Test site', 'Bk500'),
-                        ('Temperature', 'Bk501'), ('Humidity', 'Bk502'), ('Pressure', 'Bk503'),
-                        ('Nominal voltage', 'Bk105'), ('Nominal frequency', 'Bk106'), ('Phase mode', 'Bk114'),
-                        ('Power group', 'Bk504'), ('Test library', 'Bk511'), ('Selected test', 'Bk512'),
-                        ('Test sequence', 'Bk513')]:
+    for label, mark in fields:
         d.labelled(label, mark)
-    d.heading('Test standard table')
-    d.table([[d.mark('Ts%02d%02d' % (r, c)) for c in range(1, TABLE_COLS + 1)] for r in range(1, TABLE_ROWS + 1)])
+
+
+def test_table(d, heading, rows, cols):
+    d.heading(heading)
+    d.table([[d.mark('Ts%02d%02d' % (r, c)) for c in range(1, cols + 1)] for r in range(1, rows + 1)])
+
+
+def step_grid(d, rows, cols):
     d.heading('Test sequence')
-    for r in range(1, STEP_ROWS + 1):
+    for r in range(1, rows + 1):
         pieces = [d.run('%d: ' % r)]
-        for c in range(1, STEP_COLS + 1):
+        for c in range(1, cols + 1):
             pieces.append(d.mark('S%02d%02d' % (r, c)))
-            pieces.append(d.run(' | ' if c < STEP_COLS else ''))
+            pieces.append(d.run(' | ' if c < cols else ''))
         d.para(''.join(pieces))
-    d.heading('EUT performance measurements')
-    for i in indexes:
-        stem = 'Bk%dm' % i
-        d.para(d.run('Test frequency ' + FREQ_NAMES[i] + ', measured: ', bold=True) + d.mark(stem + '10'))
-        rows = [[d.run(''), d.run('Phase A'), d.run('Phase B'), d.run('Phase C')]]
-        for code, label in PHASE_ITEMS:
-            rows.append([d.run(label)] + [d.mark(stem + code + str(p)) for p in range(3)])
+
+
+def eut_data(d, heading, blocks, phase_items, total_items, phases=3, measured='measured'):
+    """One block a (bookmark digit, frequency name) pair: the measured frequency at Bk<digit>m10,
+    the per-phase table and the totals table."""
+    d.heading(heading)
+    for digit, name in blocks:
+        stem = 'Bk%dm' % digit
+        d.para(d.run('Test frequency ' + name + ', ' + measured + ': ', bold=True) + d.mark(stem + '10'))
+        rows = [[d.run('')] + [d.run('Phase ' + 'ABC'[p]) for p in range(phases)]]
+        for code, label in phase_items:
+            rows.append([d.run(label)] + [d.mark(stem + code + str(p)) for p in range(phases)])
         d.table(rows)
-        d.table([[d.run(label), d.mark(stem + code)] for code, label in TOTAL_ITEMS])
-    d.heading('Waveforms')
-    for p in range(3):
-        d.para(d.mark('Gbkvi%d' % p))
+        d.table([[d.run(label), d.mark(stem + code)] for code, label in total_items])
+
+
+def graphs(d, heading, prefix, phases=3):
+    d.heading(heading)
+    for p in range(phases):
+        d.para(d.mark('%s%d' % (prefix, p)))
+
+
+def harmonic_tables(d, heads, first_col, count, phases=3):
+    """One table a phase: the heads from column first_col (1-based) on, count harmonic rows."""
+    for p in range(phases):
+        d.heading('Harmonic currents, phase %s' % 'ABC'[p])
+        rows = [[d.run('H')] + [d.run(h) for h in heads[first_col - 1:]]]
+        for r in range(1, count + 1):
+            rows.append([d.run(str(r))] + [d.mark('Bk4h%d%dp%d' % (r, c, p))
+                                           for c in range(first_col, len(heads) + 1)])
+        d.table(rows)
+
+
+def table_report(title, table_heading, blocks, ac, first_col, comment, summary_fields=SUMMARY_FIELDS,
+                 table_size=(TABLE_ROWS, TABLE_COLS), step_size=(STEP_ROWS, STEP_COLS),
+                 phase_items=PHASE_ITEMS, total_items=TOTAL_ITEMS, harmonic_heads=HARMONIC_HEADS,
+                 harmonics=HARMONICS):
+    """The document of a test-table report: summary, test table, step grid, EUT data, waveforms
+    and, for AC, the current spectra and harmonic tables."""
+    d = Doc()
+    summary(d, title, summary_fields)
+    test_table(d, table_heading, *table_size)
+    step_grid(d, *step_size)
+    eut_data(d, 'EUT performance measurements', blocks, phase_items, total_items)
+    graphs(d, 'Waveforms', 'Gbkvi')
     if ac:
-        d.heading('Current spectra')
-        for p in range(3):
-            d.para(d.mark('Gbkch%d' % p))
-        heads = ['Freq (Hz)', 'Curr (A)', '% Fund', 'Limit', 'P/F']
-        for p in range(3):
-            d.heading('Harmonic currents, phase %s' % 'ABC'[p])
-            rows = [[d.run('H')] + [d.run(h) for h in heads[first_col - 1:]]]
-            for r in range(1, HARMONICS + 1):
-                rows.append([d.run(str(r))] + [d.mark('Bk4h%d%dp%d' % (r, c, p)) for c in range(first_col, 6)])
-            d.table(rows)
+        graphs(d, 'Current spectra', 'Gbkch')
+        harmonic_tables(d, harmonic_heads, first_col, harmonics)
     d.heading('User observations during test')
     d.para(d.mark('Bk510'))
-    return d.xml('The ABD0100.1.8 test-table report for %s, made by scripts/templates/'
-                 'make_abd_table_templates.py: the summary at Bk102 to Bk513, the test table at Ts<row><col>, '
-                 'the step grid at S<row><col>, the EUT data at Bk<index>m<code>[phase], the graphs at '
-                 'Gbkvi<phase> and Gbkch<phase>, the harmonic tables at Bk4h<row><col>p<phase>.' % caption)
+    return d.xml(comment)
+
+
+def build(letter):
+    caption, indexes, ac, first_col = GROUPS[letter]
+    return table_report(
+        'Airbus ABD0100.1.8, ' + caption, 'Test standard table', [(i, FREQ_NAMES[i]) for i in indexes], ac,
+        first_col,
+        'The ABD0100.1.8 test-table report for %s, made by scripts/templates/'
+        'make_abd_table_templates.py: the summary at Bk102 to Bk513, the test table at Ts<row><col>, '
+        'the step grid at S<row><col>, the EUT data at Bk<index>m<code>[phase], the graphs at '
+        'Gbkvi<phase> and Gbkch<phase>, the harmonic tables at Bk4h<row><col>p<phase>.' % caption)
 
 
 CONTENT_TYPES = '''<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
