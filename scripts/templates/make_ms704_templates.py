@@ -4,7 +4,7 @@ TVF, SAC, SVF, SXF), as the XML folders the build zips: templates/MS704F_<group>
 Run it again after changing the layout."""
 import sys
 
-from make_abd_table_templates import Doc, write_template
+from make_abd_table_templates import HARMONIC_HEADS, Doc, eut_data, graphs, harmonic_tables, summary, write_template
 
 HARMONICS = 50
 FREQ_NAMES = ['800 Hz', '600 Hz', '400 Hz', '360 Hz']
@@ -12,6 +12,13 @@ PHASE_ITEMS = [('2', 'Volt RMS (V)'), ('3', 'Current RMS (A)'), ('4', 'App. Powe
                ('6', 'Inrush Current (A)'), ('7', 'Power Factor'), ('8', 'Current Distortion (%)')]
 TOTAL_ITEMS = [('50', 'Total VA'), ('52', 'VA unbalance'), ('90', 'Current distortion limit (%)'),
                ('92', 'Current distortion Pass/Fail')]
+SUMMARY_FIELDS = [('Report generated', 'Bk300'), ('Program', 'Bk301'), ('AC source', 'Bk302'),
+                  ('Test status', 'Bk107'), ('Time test started', 'Bk112'), ('Time test ended', 'Bk113'),
+                  ('Selected test file', 'Bk103'), ('Selected test type', 'Bk104'),
+                  ('Test operator', 'Bk109'), ('EUT description', 'Bk108'), ('User comment', 'Bk110'),
+                  ('Test site', 'Bk500'), ('Ambient temperature', 'Bk501'), ('Humidity', 'Bk502'),
+                  ('Pressure', 'Bk503'), ('Nominal voltage', 'Bk105'), ('Nominal frequency', 'Bk106'),
+                  ('Selected phase(s)', 'Bk114'), ('Standard revision', 'Bk504')]
 # group: caption, phases, test-frequency indexes, first harmonic-table column
 GROUPS = {
     'TAC': ('TAC - Three Phase AC, Fixed Frequency', 3, [2], 2),
@@ -29,39 +36,12 @@ TEST_GROUPS = [('Normal (1)', 8, 115, 125), ('Norm Transients (1)', 7, 140, 150)
 def build(group):
     caption, phases, indexes, first_col = GROUPS[group]
     d = Doc()
-    d.para('<w:pPr><w:jc w:val="center"/></w:pPr>' + d.run('', bold=True, size=32) + d.mark('Bk102'))
-    d.para(d.run('MIL-STD-704 revision A to F, power group ' + caption))
-    d.heading('Test summary')
-    for label, mark in [('Report generated', 'Bk300'), ('Program', 'Bk301'), ('AC source', 'Bk302'),
-                        ('Test status', 'Bk107'), ('Time test started', 'Bk112'), ('Time test ended', 'Bk113'),
-                        ('Selected test file', 'Bk103'), ('Selected test type', 'Bk104'),
-                        ('Test operator', 'Bk109'), ('EUT description', 'Bk108'), ('User comment', 'Bk110'),
-                        ('Test site', 'Bk500'), ('Ambient temperature', 'Bk501'), ('Humidity', 'Bk502'),
-                        ('Pressure', 'Bk503'), ('Nominal voltage', 'Bk105'), ('Nominal frequency', 'Bk106'),
-                        ('Selected phase(s)', 'Bk114'), ('Standard revision', 'Bk504')]:
-        d.labelled(label, mark)
-    d.heading('EUT performance data')
-    for i in indexes:
-        stem = 'Bk%dm' % i
-        d.para(d.run('Test frequency ' + FREQ_NAMES[i] + ', measured frequency: ', bold=True) + d.mark(stem + '10'))
-        rows = [[d.run('')] + [d.run('Phase ' + 'ABC'[p]) for p in range(phases)]]
-        for code, label in PHASE_ITEMS:
-            rows.append([d.run(label)] + [d.mark(stem + code + str(p)) for p in range(phases)])
-        d.table(rows)
-        d.table([[d.run(label), d.mark(stem + code)] for code, label in TOTAL_ITEMS])
-    d.heading('Voltage and current waveforms')
-    for p in range(phases):
-        d.para(d.mark('Gbkvi%d' % p))
-    d.heading('Current spectra')
-    for p in range(phases):
-        d.para(d.mark('Gbkch%d' % p))
-    heads = ['Freq (Hz)', 'Curr (A)', '% Fund', 'Limit', 'P/F']
-    for p in range(phases):
-        d.heading('Harmonic currents, phase %s' % 'ABC'[p])
-        rows = [[d.run('H')] + [d.run(h) for h in heads[first_col - 1:]]]
-        for r in range(1, HARMONICS + 1):
-            rows.append([d.run(str(r))] + [d.mark('Bk4h%d%dp%d' % (r, c, p)) for c in range(first_col, 6)])
-        d.table(rows)
+    summary(d, 'MIL-STD-704 revision A to F, power group ' + caption, SUMMARY_FIELDS)
+    eut_data(d, 'EUT performance data', [(i, FREQ_NAMES[i]) for i in indexes], PHASE_ITEMS, TOTAL_ITEMS,
+             phases, measured='measured frequency')
+    graphs(d, 'Voltage and current waveforms', 'Gbkvi', phases)
+    graphs(d, 'Current spectra', 'Gbkch', phases)
+    harmonic_tables(d, HARMONIC_HEADS, first_col, HARMONICS, phases)
     d.heading('Test options')
     for heading, boxes, caption_base, state_base in TEST_GROUPS:
         d.para(d.run(heading + ' test options', bold=True))
