@@ -58,6 +58,24 @@ inline void OpenReport(DocxReader &doc, const QString &folder, const QString &pr
     QVERIFY2(doc.open(folder + "/" + written[0]), qPrintable(doc.errorText()));
 }
 
+// The bookmarks of a report's graphs, sorted.
+inline QStringList Pictures(const DocxReader &doc)
+{
+    QStringList graphs;
+    for (const DocxReader::Picture &p : doc.pictures())
+        graphs << p.bookmark;
+    graphs.sort();
+    return graphs;
+}
+
+// The graphs a report holds for a run on one or three phases: a waveform and a spectrum graph a
+// measured phase.
+inline QStringList PhaseGraphs(bool threePhase)
+{
+    return threePhase ? QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"}
+                      : QStringList{"Gbkch0", "Gbkvi0"};
+}
+
 // A report template replaced by one of the given body for one test; the original, kept in
 // keepIn meanwhile, is back when this goes out of scope, also after a failed check.
 class ReplacedTemplate {

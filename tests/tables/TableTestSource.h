@@ -18,6 +18,14 @@ inline QString ProgramFile(const QString &name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
+// Writes data to path, replacing what was there.
+inline void WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
 // Copies the fixture library of that name (or the one named `from`) into the program folder,
 // replacing an older copy.
 inline void InstallLibrary(const QString &library, const QString &from = {})

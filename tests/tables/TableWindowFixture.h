@@ -3,9 +3,13 @@
 // differ per standard) and derives from QObject first.
 #pragma once
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -15,11 +19,13 @@
 
 #include "../link/SourceTestLink.h"
 #include "../shell/MainFormFixture.h"
+#include "TableTestSource.h"
 #include "link/Globals.h"
 #include "link/Waits.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "shell/MenuWindows.h"
 #include "shell/Globals.h"
 #include "support/ProgramWindows.h"
 
@@ -58,10 +64,23 @@ protected:
         QCoreApplication::processEvents();   // the first activation
     }
 
+    // Opens the window as a user does: the station's main window rebuilt (options and source set
+    // up by the caller), shown, and its menu entry clicked.
+    void OpenFromMainMenu(MainFormFixture &f, const char *entry, const char *window)
+    {
+        f.Rebuild();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        ClickMenuAction(f.form, f.form->findChild<QAction *>(entry), entry);
+        form = qobject_cast<Form *>(FindOpenWindow(window));
+        QVERIFY(form && form->isVisible());
+    }
+
     // An emulated source over the LAN, its traffic log empty: a 150 V low range, up to 1000 Hz,
     // firmware 1.31 and the given option words; kind "single", "three" or "split" (three
-    // outputs, phase C at 180 degrees). The arguments in `more` come last and override.
-    void StartSource(const QString &options, const QString &kind, const QStringList &more = {})
+    // outputs, phase C at 180 degrees). The arguments in `more` come last and override. The
+    // station reaches it over `link`.
+    void StartSource(const QString &options, const QString &kind, const QStringList &more = {}, int link = IF_LAN)
     {
         QStringList args{"--options", options, "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
                          "--firmware", "REV1.31"};
@@ -72,15 +91,16 @@ protected:
         args << more;
         emu = std::make_unique<Emulator>(args);
         QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        ClearTraffic();
+        QVERIFY(ConnectSourceLink(*emu, link));
+        SettledTraffic(*emu, link);
+        emu->clearTraffic();
     }
     // The same source with a 23 ohm load (5 A a phase), its output on at 115 V, 400 Hz, 10 A and
     // whatever `setup` adds, its error queue and traffic log empty.
     void StartLoadedSource(const QString &options, const QString &kind, const QStringList &more = {},
-                           const QString &setup = {})
+                           const QString &setup = {}, int link = IF_LAN)
     {
-        StartSource(options, kind, QStringList{"--set", "load.ohms=23"} + more);
+        StartSource(options, kind, QStringList{"--set", "load.ohms=23"} + more, link);
         if (QTest::currentTestFailed())
             return;
         emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1" + setup);
@@ -115,6 +135,47 @@ protected:
     {
         if (gSteadyState.OutputOn == 0)
             ClickControl(form, "cmdOutputOn");
+    }
+    // A run with automatic acquisition started from the page shown, then its report printed:
+    // no message on the way and the measurement taken.
+    void RunAndPrint()
+    {
+        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
+        Start();
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt().replace("\r\n", " | ")));
+    }
+    // Starts the test made ready and checks that the run is over within a minute and the window
+    // ready for another, however the link behaved.
+    void RunToEnd()
+    {
+        QElapsedTimer t;
+        t.start();
+        Start();
+        QVERIFY(t.elapsed() < 60000);
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(!form->State().TestRunning);
+    }
+    // Firmware either side of the first that knows the list's end-of-transient mode, and
+    // whether the source is told to use it.
+    static void ListModeRows()
+    {
+        QTest::addColumn<float>("revision");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("1.31") << 1.31f << true;
+        QTest::newRow("1.30") << 1.30f << false;
+    }
+    // Opens the window on the connected source with the row's firmware (see ListModeRows).
+    void VerifyListModeAtOpen()
+    {
+        QFETCH(float, revision);
+        QFETCH(bool, sent);
+        gFirmwareRevision = revision;
+        Open();
+        QCOMPARE(Commands(Traffic()).contains("list:mode eot"), sent);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
     // The first test of the library on the Test Control page, the relay closed.
     void ReadyToRun()

@@ -51,6 +51,8 @@ const QString kLibrary = QStringLiteral("ABD010018_RevE");
 using tabletest::Fields;
 using tabletest::ProgramFile;
 using tabletest::ReplacedTemplate;
+using tabletest::Pictures;
+using tabletest::PhaseGraphs;
 
 // The shared fixture library, with distortion limits this page's verdicts are checked against.
 void InstallLibrary()
@@ -427,12 +429,9 @@ private slots:
         Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
         Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
         Tab(1);
-        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
-        ClickControl(form, "cmdStart");
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(form->State().MeasAcquired[2], 1);
-        ClickControl(form, "cmdPrint");
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        RunAndPrint();
+        if (QTest::currentTestFailed())
+            return;
 
         DocxReader doc;
         OpenReport(doc, "ABD010018_A-");
@@ -476,14 +475,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
 
         // One waveform and one spectrum graph a measured phase.
-        QStringList graphs;
-        for (const DocxReader::Picture &p : doc.pictures())
-            graphs << p.bookmark;
-        graphs.sort();
-        QStringList expected{"Gbkch0", "Gbkvi0"};
-        if (threePhase)
-            expected = QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"};
-        QCOMPARE(graphs, expected);
+        QCOMPARE(Pictures(doc), PhaseGraphs(threePhase));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
 

@@ -616,12 +616,9 @@ private slots:
         Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
         Tab(1);
         ClickControl(form, "optFuncStrobe");   // the Trig column shows; the report leaves it out
-        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
-        ClickControl(form, "cmdStart");
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(form->State().MeasAcquired[2], 1);
-        ClickControl(form, "cmdPrint");
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt().replace("\r\n", " | ")));
+        RunAndPrint();
+        if (QTest::currentTestFailed())
+            return;
 
         DocxReader doc;
         OpenReport(doc, "B787_AC115-");
@@ -662,14 +659,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk4h11p1").isEmpty(), !threePhase);
         QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
 
-        QStringList graphs;
-        for (const DocxReader::Picture &p : doc.pictures())
-            graphs << p.bookmark;
-        graphs.sort();
-        QStringList expected{"Gbkch0", "Gbkvi0"};
-        if (threePhase)
-            expected = QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"};
-        QCOMPARE(graphs, expected);
+        QCOMPARE(Pictures(doc), PhaseGraphs(threePhase));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
 
@@ -772,17 +762,9 @@ private slots:
         const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
         gWaveGraphSettings.BufferSize = bufferSize;
         gWaveGraphSettings.BufferOffset = bufferOffset;
-        QStringList args{"--options", "ADV,B787", "--set", "limit.volt.low=150", "--set", "limit.freq.max=1000",
-                         "--set", "load.ohms=23", "--firmware", "REV1.31"};
-        if (kind != "single")
-            args << "--set" << "phase.count=3" << "--phase-mode" << "3";
-        if (kind == "split")
-            args << "--set" << "limit.phase=180";
-        emu = std::make_unique<Emulator>(args);
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, link));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
-        emu->ask("source", "*cls");
+        StartLoadedSource("ADV,B787", kind, {}, {}, link);
+        if (QTest::currentTestFailed())
+            return;
         Open();
         MsgBoxSeam::shown().clear();
         Tab(2);

@@ -55,13 +55,9 @@ using tabletest::Fields;
 using tabletest::ProgramFile;
 using tabletest::ReplacedTemplate;
 using tabletest::VerifyHarmonicQueries;
-
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+using tabletest::WriteFile;
+using tabletest::Pictures;
+using tabletest::PhaseGraphs;
 
 // The fixture library, a wide-frequency group's table and distortion limits told apart by mode:
 // single-phase THD 6.5, three-phase 8.5, DC none; harmonic 3 is allowed 5 %.
@@ -553,12 +549,9 @@ private slots:
         Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
         Child<QTextEdit>(form, "txtObservations")->setPlainText("All quiet.");
         Tab(1);
-        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
-        ClickControl(form, "cmdStart");
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(form->State().MeasAcquired[2], 1);
-        ClickControl(form, "cmdPrint");
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        RunAndPrint();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Status(), QStringLiteral("Ready..."));
 
         DocxReader doc;
@@ -604,14 +597,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk4h37p2").isEmpty(), !multi);
         QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("All quiet."));
 
-        QStringList graphs;
-        for (const DocxReader::Picture &p : doc.pictures())
-            graphs << p.bookmark;
-        graphs.sort();
-        QStringList expected{"Gbkch0", "Gbkvi0"};
-        if (multi)
-            expected = QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"};
-        QCOMPARE(graphs, expected);
+        QCOMPARE(Pictures(doc), PhaseGraphs(multi));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
 
@@ -670,11 +656,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk0m10"), QStringLiteral("DC"));
         QCOMPARE(doc.bookmarkText("Bk0m22"), Text("txtVoltRMS_2"));
         // Waveforms only: no spectra and no harmonic tables in DC.
-        QStringList graphs;
-        for (const DocxReader::Picture &p : doc.pictures())
-            graphs << p.bookmark;
-        graphs.sort();
-        QCOMPARE(graphs, (QStringList{"Gbkvi0", "Gbkvi1", "Gbkvi2"}));
+        QCOMPARE(Pictures(doc), (QStringList{"Gbkvi0", "Gbkvi1", "Gbkvi2"}));
     }
 
     // A template lacking bookmarks: the writer asks whether to go on; No keeps what was written.

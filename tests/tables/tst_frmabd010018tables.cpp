@@ -82,12 +82,9 @@ private slots:
         gOptions[OPT_ABD] = 1;
         UseSource(false);
         gTestFormState[TF_ABD].LibraryIndex = 1;
-        f.Rebuild();
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form));
-        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuAABDTables"), "mnuAABDTables");
-        form = qobject_cast<frmABD010018Tables *>(FindOpenWindow("frmABD010018Tables"));
-        QVERIFY(form && form->isVisible());
+        OpenFromMainMenu(f, "mnuAABDTables", "frmABD010018Tables");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(form->windowTitle(), QStringLiteral("Airbus ABD0100.1.8 Test Tables"));
         QCOMPARE(gTestFormState[TF_ABD].Open, 1);
         auto *tabs = Child<QTabWidget>(form, "tabSections");
@@ -628,12 +625,9 @@ private slots:
             QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
         else
             QVERIFY(emu->setFault("tcp", fault, fault == "delay" ? 300 : 0, 0, "trig:stat?"));
-        QElapsedTimer t;
-        t.start();
-        Start();
-        QVERIFY(t.elapsed() < 60000);
-        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
-        QVERIFY(!form->State().TestRunning);
+        RunToEnd();
+        if (QTest::currentTestFailed())
+            return;
         if (completes) {
             QCOMPARE(Status(), QStringLiteral("Test Completed."));
         } else {

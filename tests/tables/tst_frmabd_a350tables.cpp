@@ -84,14 +84,6 @@ class TestFrmAbdA350Tables : public QObject, public TableWindowFixture<frmABD_A3
         StartLoadedSource("ADV", threePhase ? "three" : "single",
                           {"--set", "harm.content=3:8:0,5:2:0", "--set", "transient.scale=0.02"});
     }
-    QStringList Pictures(const DocxReader &doc)
-    {
-        QStringList graphs;
-        for (const DocxReader::Picture &p : doc.pictures())
-            graphs << p.bookmark;
-        graphs.sort();
-        return graphs;
-    }
 
     // Any cell of the test grid, scrolled into view first.
     void ClickTestCell(int col, int row)
@@ -133,12 +125,9 @@ private slots:
         UseSource(false);
         gOptions[OPT_A350] = 1;
         gTestFormState[TF_A350].LibraryIndex = 1;
-        f.Rebuild();
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form));
-        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuAABDA350Tables"), "mnuAABDA350Tables");
-        form = qobject_cast<frmABD_A350Tables *>(FindOpenWindow("frmABD_A350Tables"));
-        QVERIFY(form && form->isVisible());
+        OpenFromMainMenu(f, "mnuAABDA350Tables", "frmABD_A350Tables");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(form->windowTitle(), QStringLiteral("Airbus A350 ABD0100.1.8.1 Test Tables"));
         QCOMPARE(gTestFormState[TF_A350].Open, 1);
         auto *libs = Child<QComboBox>(form, "cmbAirFrame");
@@ -474,12 +463,9 @@ private slots:
         Tab(1);
         CloseRelay();
         QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
-        QElapsedTimer t;
-        t.start();
-        Start();
-        QVERIFY(t.elapsed() < 60000);
-        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
-        QVERIFY(!form->State().TestRunning);
+        RunToEnd();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(Status().contains("stopped answering"), qPrintable(Status()));
         emu->clearFaults();
     }
@@ -500,14 +486,9 @@ private slots:
         UseSource(threePhase);
         gOptions[OPT_ADV] = 1;
         gWaveAcquisition = {};
-        emu = std::make_unique<Emulator>(QStringList{"--options", "ADV", "--set", "limit.volt.low=150", "--set",
-                                                     "limit.freq.max=1000", "--set", "load.ohms=23", "--set",
-                                                     "harm.content=3:8:0,5:2:0", "--firmware", "REV1.31"}
-                                         + (threePhase ? QStringList{"--set", "phase.count=3", "--phase-mode", "3"} : QStringList{}));
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
-        emu->ask("source", "*cls");
+        StartLoadedSource("ADV", threePhase ? "three" : "single", kHarmonics);
+        if (QTest::currentTestFailed())
+            return;
         Open();
         Tab(2);
         EutPanel &panel = *form->MeasurementPanel();
@@ -630,12 +611,9 @@ private slots:
         Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
         Child<QTextEdit>(form, "txtObservations")->setPlainText("Observations:\nAll quiet.");
         Tab(1);
-        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
-        Start();
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(form->State().MeasAcquired[2], 1);
-        ClickControl(form, "cmdPrint");
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        RunAndPrint();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Status(), QStringLiteral("Ready..."));
 
         DocxReader doc;
@@ -676,9 +654,7 @@ private slots:
             QCOMPARE(doc.bookmarkText("Bk4h413p0"), QString());
         }
         QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
-        const QStringList graphs = threePhase ? QStringList{"Gbkch0", "Gbkch1", "Gbkch2", "Gbkvi0", "Gbkvi1", "Gbkvi2"}
-                                              : QStringList{"Gbkch0", "Gbkvi0"};
-        QCOMPARE(Pictures(doc), graphs);
+        QCOMPARE(Pictures(doc), PhaseGraphs(threePhase));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
 

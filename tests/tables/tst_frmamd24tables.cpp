@@ -121,12 +121,9 @@ private slots:
         UseSource(false);
         gOptions[OPT_AMD24] = 1;
         gTestFormState[TF_AMD24].LibraryIndex = 2;
-        f.Rebuild();
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form));
-        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuAAirbusAMDTables"), "mnuAAirbusAMDTables");
-        form = qobject_cast<frmAMD24_Tables *>(FindOpenWindow("frmAMD24_Tables"));
-        QVERIFY(form && form->isVisible());
+        OpenFromMainMenu(f, "mnuAAirbusAMDTables", "frmAMD24_Tables");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(form->windowTitle(), QStringLiteral("AMD24 Test Tables"));
         QCOMPARE(gTestFormState[TF_AMD24].Open, 1);
 
@@ -556,13 +553,10 @@ private slots:
         ClickTestRow(1);
         Tab(1);
         QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
-        QElapsedTimer t;
-        t.start();
-        Start();
-        QVERIFY(t.elapsed() < 60000);
+        RunToEnd();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(Status().contains("stopped answering"), qPrintable(Status()));
-        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
-        QVERIFY(!form->State().TestRunning);
         emu->clearFaults();
     }
 
@@ -709,13 +703,9 @@ private slots:
         const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
         gWaveGraphSettings.BufferSize = bufferSize;
         gWaveGraphSettings.BufferOffset = 0;
-        emu = std::make_unique<Emulator>(QStringList{"--options", "ADV", "--set", "limit.volt.low=150", "--set",
-                                                     "limit.freq.max=1000", "--set", "load.ohms=23", "--firmware",
-                                                     "REV1.31"});
-        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
-        QVERIFY(ConnectSourceLink(*emu, link));
-        emu->ask("source", "inst:coup all;:volt 115;:freq 400;:curr 10;:outp 1");
-        emu->ask("source", "*cls");
+        StartLoadedSource("ADV", "single", {}, {}, link);
+        if (QTest::currentTestFailed())
+            return;
         Open();
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         Tab(2);

@@ -45,13 +45,6 @@ const QString kRevA = QStringLiteral("B787_RevA");
 const QString kRevB = QStringLiteral("B787_RevB");
 const QString kUserList = QStringLiteral("B787UserTestLibraries.txt");
 
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 } // namespace
 
 using namespace tabletest;
@@ -94,12 +87,9 @@ private slots:
         UseSource(false);
         gOptions[OPT_B787] = 1;
         gTestFormState[TF_B787].LibraryIndex = 1;
-        f.Rebuild();
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form));
-        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuAB787Tables"), "mnuAB787Tables");
-        form = qobject_cast<frmB787_Tables *>(FindOpenWindow("frmB787_Tables"));
-        QVERIFY(form && form->isVisible());
+        OpenFromMainMenu(f, "mnuAB787Tables", "frmB787_Tables");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(form->windowTitle(), QStringLiteral("Boeing 787B3-0147 Test Tables"));
         QCOMPARE(gTestFormState[TF_B787].Open, 1);
         QCOMPARE(Libraries()->currentText(), kRevB);
@@ -521,32 +511,18 @@ private slots:
         Open();
         ReadyToRun();
         QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
-        QElapsedTimer t;
-        t.start();
-        Start();
-        QVERIFY(t.elapsed() < 60000);
-        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
-        QVERIFY(!form->State().TestRunning);
+        RunToEnd();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Status(), QStringLiteral("The AC source stopped answering its status poll; the test did not complete."));
         emu->clearFaults();
     }
 
-    void listModeByFirmware_data()
-    {
-        QTest::addColumn<float>("revision");
-        QTest::addColumn<bool>("sent");
-        QTest::newRow("1.31") << 1.31f << true;
-        QTest::newRow("1.30") << 1.30f << false;
-    }
+    void listModeByFirmware_data() { ListModeRows(); }
     void listModeByFirmware()
     {
-        QFETCH(float, revision);
-        QFETCH(bool, sent);
         Connect("single");
-        gFirmwareRevision = revision;
-        Open();
-        QCOMPARE(Commands(Traffic()).contains("list:mode eot"), sent);
-        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        VerifyListModeAtOpen();
     }
 };
 

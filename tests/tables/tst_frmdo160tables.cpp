@@ -44,13 +44,6 @@ namespace {
 const QString kLibrary = QStringLiteral("DO160_RevG");
 const QString kUserList = QStringLiteral("DO160UserTestLibraries.txt");
 
-void WriteFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 } // namespace
 
 using namespace tabletest;
@@ -89,12 +82,9 @@ private slots:
         f.Start();
         UseSource(false);
         gOptions[OPT_DO160] = 1;
-        f.Rebuild();
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form));
-        ClickMenuAction(f.form, f.form->findChild<QAction *>("mnuADO160Tables"), "mnuADO160Tables");
-        form = qobject_cast<frmDO160Tables *>(FindOpenWindow("frmDO160Tables"));
-        QVERIFY(form && form->isVisible());
+        OpenFromMainMenu(f, "mnuADO160Tables", "frmDO160Tables");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(form->windowTitle(), QStringLiteral("RTCA DO160 Test Tables"));
         QCOMPARE(gTestFormState[TF_DO160].Open, 1);
         QCOMPARE(Child<QGroupBox>(form, "fraTableSelect")->title(), QStringLiteral("Power Group Test Category:"));
@@ -587,33 +577,19 @@ private slots:
             QVERIFY(emu->setFault("tcp", "close", 0, 1, "trig:stat?", 1));
         else
             QVERIFY(emu->setFault("tcp", "delay", 300, 0, "trig:stat?"));
-        QElapsedTimer t;
-        t.start();
-        Start();
-        QVERIFY(t.elapsed() < 60000);
-        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
-        QVERIFY(!form->State().TestRunning);
+        RunToEnd();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Status(), status);
         emu->clearFaults();
     }
 
     // Only firmware that knows the list's end-of-transient mode is told to use it.
-    void listModeByFirmware_data()
-    {
-        QTest::addColumn<float>("revision");
-        QTest::addColumn<bool>("sent");
-        QTest::newRow("1.31") << 1.31f << true;
-        QTest::newRow("1.30") << 1.30f << false;
-    }
+    void listModeByFirmware_data() { ListModeRows(); }
     void listModeByFirmware()
     {
-        QFETCH(float, revision);
-        QFETCH(bool, sent);
         Connect("single");
-        gFirmwareRevision = revision;
-        Open();
-        QCOMPARE(Commands(Traffic()).contains("list:mode eot"), sent);
-        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        VerifyListModeAtOpen();
     }
 };
 
