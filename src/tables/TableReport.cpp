@@ -6,8 +6,12 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
+#include "platform/GraphControl.h"
+#include "platform/SpreadGrid.h"
 #include "report/ReportSummary.h"
+#include "report/WordReport.h"
 #include "shell/Globals.h"
+#include "tables/StepList.h"
 #include "tables/TableReport.h"
 #include "tables/TestTableWindow.h"
 
@@ -24,6 +28,16 @@ float RecordValue(const QString &text)
     bool ok = false;
     const float v = QLocale().toFloat(text, &ok);
     return ok ? v : ParseSingle(text);
+}
+
+// Height of a pasted graph, hundredths of a millimetre.
+constexpr int kGraphHeight = 6580;
+// Step-grid columns always typed at their own bookmark.
+constexpr int kTypedStepColumns = 14;
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
 } // namespace
@@ -118,4 +132,84 @@ QList<QPair<QString, QString>> RunSummaryBookmarks(TableReportRec &r, const QStr
         {QStringLiteral("Bk114"), outputs},
     };
     return marks;
+}
+
+bool TypeGridCells(const SpreadGrid &grid, const QString &prefix, const ReportTyper &type)
+{
+    for (int r = 1; r <= grid.MaxRows(); ++r)
+        for (int c = 1; c <= grid.MaxCols(); ++c)
+            if (!type(prefix + TwoDigits(r) + TwoDigits(c), grid.Text(c, r)))
+                return false;
+    return true;
+}
+
+bool TypeStepGridWithAngles(const SpreadGrid &grid, bool angleColumns, int trigColumn, const ReportTyper &type,
+                            bool lackingOutsideAngleGroups)
+{
+    int phaseB = 0, phaseC = 0;
+    if (angleColumns) {
+        phaseB = FindSettingsColumn(grid, QStringLiteral("PhsB"));
+        phaseC = FindSettingsColumn(grid, QStringLiteral("PhsC"));
+    }
+    // Each angle column a three-phase grid lacks moves the last column's bookmark up by one.
+    const int missingAngles = angleColumns || lackingOutsideAngleGroups ? (phaseB > 0 ? 0 : 1) + (phaseC > 0 ? 0 : 1) : 0;
+    const int offset = missingAngles - (trigColumn > 0 ? 1 : 0);
+    const int last = grid.MaxCols() - 1;
+    for (int r = 1; r <= grid.MaxRows(); ++r) {
+        const QString row = QStringLiteral("S") + TwoDigits(r);
+        for (int c = 1; c <= kTypedStepColumns; ++c)
+            if (!type(row + TwoDigits(c), c <= grid.MaxCols() ? grid.Text(c, r) : QString()))
+                return false;
+        if (phaseB > 0 && !type(row + TwoDigits(phaseB), grid.Text(phaseB, r)))
+            return false;
+        if (phaseC > 0 && !type(row + TwoDigits(phaseC), grid.Text(phaseC, r)))
+            return false;
+        if (!type(row + TwoDigits(last + offset), grid.Text(last, r)))
+            return false;
+    }
+    return true;
+}
+
+bool TypeStepGridWithoutTrig(const SpreadGrid &grid, int trigColumn, const ReportTyper &type)
+{
+    for (int r = 1; r <= grid.MaxRows(); ++r) {
+        const QString row = QStringLiteral("S") + TwoDigits(r);
+        for (int c = 1; c <= grid.MaxCols() - 1; ++c) {
+            const bool atTrig = trigColumn > 0 && c == trigColumn;
+            if (!type(row + TwoDigits(c), grid.Text(atTrig ? c + 1 : c, r)))
+                return false;
+            if (atTrig)
+                ++c;
+        }
+    }
+    return true;
+}
+
+bool PasteEutGraphs(const EutPanel &m, int lastPhase, const ReportStepRunner &run)
+{
+    for (int p = 0; p <= lastPhase; ++p) {
+        if (!run([&] { PasteGraphAtBookmark(m.pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight); }))
+            return false;
+        if (gSteadyState.DcMode != 1 && !run([&] {
+                PasteGraphAtBookmark(m.pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p), kGraphHeight);
+            }))
+            return false;
+    }
+    return true;
+}
+
+bool TypeHarmonicTable(const SpreadGrid &grid, int phase, int firstColumn, bool stopAtBandwidth, const ReportTyper &type)
+{
+    for (int r = 1; r <= grid.MaxRows(); ++r)
+        for (int c = firstColumn; c <= grid.MaxCols(); ++c) {
+            const QString text = grid.Text(c, r);
+            if (!type(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
+                          + QString::number(phase),
+                      text))
+                return false;
+            // Beyond the analyser's bandwidth the row has nothing more to say.
+            if (stopAtBandwidth && text == QLatin1String("BWL"))
+                break;
+        }
+    return true;
 }

@@ -25,16 +25,8 @@
 
 namespace {
 
-// Height of a pasted graph, hundredths of a millimetre.
-constexpr int kGraphHeight = 6580;
-
 // The engineer answered No to a failed step: the report is saved as it stands and ends.
 struct ReportAbandoned {};
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
-}
 
 bool VariableGroup(int group)
 {
@@ -169,11 +161,17 @@ void frmABD_A350Tables::TypeSummary()
         TypeAt(bookmark, text);
 }
 
+ReportTyper frmABD_A350Tables::Typer()
+{
+    return [this](const QString &bookmark, const QString &text) {
+        TypeAt(bookmark, text);
+        return true;
+    };
+}
+
 void frmABD_A350Tables::TypeTestTable()
 {
-    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
-        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
-            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+    TypeGridCells(*grdTestNumbers, QStringLiteral("Ts"), Typer());
 }
 
 void frmABD_A350Tables::TypeStepGrid()
@@ -181,25 +179,7 @@ void frmABD_A350Tables::TypeStepGrid()
     // The three-phase groups may carry phase B and C angle columns; the bookmark of the
     // next-to-last column moves up by one for each one the grid lacks.
     const int group = SelectedPowerGroup();
-    int phaseB = 0, phaseC = 0, offsetB = 0, offsetC = 0;
-    if (group == 1 || group == 3 || group == 5 || group == 7) {
-        phaseB = FindSettingsColumn(*grdSettings, QStringLiteral("PhsB"));
-        phaseC = FindSettingsColumn(*grdSettings, QStringLiteral("PhsC"));
-        offsetB = phaseB > 0 ? 0 : 1;
-        offsetC = phaseC > 0 ? 0 : 1;
-    }
-    const int last = grdSettings->MaxCols() - 1;
-    const int lastMark = last + offsetB + offsetC - (State().TrigColumn > 0 ? 1 : 0);
-    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
-        const QString row = QStringLiteral("S") + TwoDigits(r);
-        for (int c = 1; c <= 14; ++c)
-            TypeAt(row + TwoDigits(c), grdSettings->Text(c, r));
-        if (phaseB > 0)
-            TypeAt(row + TwoDigits(phaseB), grdSettings->Text(phaseB, r));
-        if (phaseC > 0)
-            TypeAt(row + TwoDigits(phaseC), grdSettings->Text(phaseC, r));
-        TypeAt(row + TwoDigits(lastMark), grdSettings->Text(last, r));
-    }
+    TypeStepGridWithAngles(*grdSettings, group == 1 || group == 3 || group == 5 || group == 7, State().TrigColumn, Typer());
 }
 
 void frmABD_A350Tables::TypeMeasurements()
@@ -233,17 +213,10 @@ void frmABD_A350Tables::PasteGraphs()
     ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
     if (VariableGroup(SelectedPowerGroup()))
         MeasurementPanel()->LoadMeasData(cmbTestFrequency->currentIndex());
-    for (int p = 0; p <= LastReportPhase(); ++p) {
-        Guarded([&] {
-            PasteGraphAtBookmark(MeasurementPanel()->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p),
-                                 kGraphHeight);
-        });
-        if (gSteadyState.DcMode != 1)
-            Guarded([&] {
-                PasteGraphAtBookmark(MeasurementPanel()->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
-                                     kGraphHeight);
-            });
-    }
+    PasteEutGraphs(*MeasurementPanel(), LastReportPhase(), [](const std::function<void()> &step) {
+        Guarded(step);
+        return true;
+    });
 }
 
 void frmABD_A350Tables::TypeHarmonicTables()
@@ -255,15 +228,6 @@ void frmABD_A350Tables::TypeHarmonicTables()
     const int first = VariableGroup(group) ? 1 : 2;
     for (int p = 0; p <= LastReportPhase(); ++p) {
         ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QChar(u'A' + p));
-        SpreadGrid &grid = *MeasurementPanel()->grdSpectrum[size_t(p)];
-        for (int r = 1; r <= grid.MaxRows(); ++r)
-            for (int c = first; c <= grid.MaxCols(); ++c) {
-                const QString text = grid.Text(c, r);
-                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p') + QString::number(p),
-                       text);
-                // Beyond the analyser's bandwidth the row has nothing more to say.
-                if (text == QLatin1String("BWL"))
-                    break;
-            }
+        TypeHarmonicTable(*MeasurementPanel()->grdSpectrum[size_t(p)], p, first, true, Typer());
     }
 }

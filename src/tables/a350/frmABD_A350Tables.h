@@ -62,6 +62,8 @@ private:
     // Report parts.
     void TypeAt(const QString &bookmark, const QString &text);
     void TypeSummary();
+    // Types through TypeAt, which asks about a failed step itself.
+    ReportTyper Typer();
     void TypeTestTable();
     void TypeStepGrid();
     void TypeMeasurements();

@@ -27,14 +27,6 @@
 
 namespace {
 
-// Height of a pasted graph, hundredths of a millimetre.
-constexpr int kGraphHeight = 6580;
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
-}
-
 // Runs one step of the writer; its failure costs one message and the writer goes on.
 void Guarded(const std::function<void()> &step)
 {
@@ -122,11 +114,17 @@ void frmABD010018Tables::TypeSummary()
         TypeAt(bookmark, text);
 }
 
+ReportTyper frmABD010018Tables::Typer()
+{
+    return [this](const QString &bookmark, const QString &text) {
+        TypeAt(bookmark, text);
+        return true;
+    };
+}
+
 void frmABD010018Tables::TypeTestTable()
 {
-    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
-        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
-            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+    TypeGridCells(*grdTestNumbers, QStringLiteral("Ts"), Typer());
 }
 
 void frmABD010018Tables::TypeStepGrid()
@@ -134,25 +132,7 @@ void frmABD010018Tables::TypeStepGrid()
     // Tables A and C may carry phase B and C angle columns; the bookmarks after them move up
     // by one for each one the grid lacks.
     const int group = SelectedPowerGroup();
-    int phaseB = 0, phaseC = 0, offsetB = 0, offsetC = 0;
-    if (group == 0 || group == 2) {
-        phaseB = FindSettingsColumn(*grdSettings, QStringLiteral("PhsB"));
-        phaseC = FindSettingsColumn(*grdSettings, QStringLiteral("PhsC"));
-        offsetB = phaseB > 0 ? 0 : 1;
-        offsetC = phaseC > 0 ? 0 : 1;
-    }
-    const int last = grdSettings->MaxCols() - 1;
-    const int lastMark = last + offsetB + offsetC - (State().TrigColumn > 0 ? 1 : 0);
-    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
-        const QString row = QStringLiteral("S") + TwoDigits(r);
-        for (int c = 1; c <= 14; ++c)
-            TypeAt(row + TwoDigits(c), grdSettings->Text(c, r));
-        if (phaseB > 0)
-            TypeAt(row + TwoDigits(phaseB), grdSettings->Text(phaseB, r));
-        if (phaseC > 0)
-            TypeAt(row + TwoDigits(phaseC), grdSettings->Text(phaseC, r));
-        TypeAt(row + TwoDigits(lastMark), grdSettings->Text(last, r));
-    }
+    TypeStepGridWithAngles(*grdSettings, group == 0 || group == 2, State().TrigColumn, Typer());
 }
 
 void frmABD010018Tables::TypeMeasurements()
@@ -188,17 +168,10 @@ void frmABD010018Tables::PasteGraphs()
     ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
     if (SelectedPowerGroup() == 2)
         mEut->LoadMeasData(i);
-    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
-    for (int p = 0; p <= lastPhase; ++p) {
-        Guarded([&] {
-            PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight);
-        });
-        if (gSteadyState.DcMode != 1)
-            Guarded([&] {
-                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
-                                     kGraphHeight);
-            });
-    }
+    PasteEutGraphs(*mEut, gSteadyState.ThreePhase != 0 ? 2 : 0, [](const std::function<void()> &step) {
+        Guarded(step);
+        return true;
+    });
 }
 
 void frmABD010018Tables::TypeHarmonicTables()
@@ -210,11 +183,7 @@ void frmABD010018Tables::TypeHarmonicTables()
     const int first = group == 2 ? 1 : 2;
     for (int p = 0; p < 3; ++p) {
         ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
-        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
-        for (int r = 1; r <= grid.MaxRows(); ++r)
-            for (int c = first; c <= grid.MaxCols(); ++c)
-                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
-                           + QString::number(p),
-                       grid.Text(c, r));
+        // Every cell is typed, also beyond the analyser's bandwidth.
+        TypeHarmonicTable(*mEut->grdSpectrum[size_t(p)], p, first, false, Typer());
     }
 }

@@ -34,6 +34,7 @@ private:
     // Report parts.
     void TypeAt(const QString &bookmark, const QString &text);
     void TypeSummary();
+    ReportTyper Typer();
     void TypeTestTable();
     void TypeStepGrid();
     void TypeMeasurements();

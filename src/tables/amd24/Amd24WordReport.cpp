@@ -23,16 +23,6 @@
 
 namespace {
 
-// Height of a pasted graph, hundredths of a millimetre.
-constexpr int kGraphHeight = 6580;
-// Step-grid columns always printed at their own bookmark.
-constexpr int kPrintedStepColumns = 14;
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
-}
-
 // One test frequency of a group's EUT data: its bookmark digit and test-frequency index.
 struct ReportFrequency {
     int digit;
@@ -167,37 +157,24 @@ void frmAMD24_Tables::TypeSummary()
         TypeAt(bookmark, text);
 }
 
+ReportTyper frmAMD24_Tables::Typer()
+{
+    return [this](const QString &bookmark, const QString &text) {
+        TypeAt(bookmark, text);
+        return true;
+    };
+}
+
 void frmAMD24_Tables::TypeTestTable()
 {
-    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
-        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
-            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+    TypeGridCells(*grdTestNumbers, QStringLiteral("Ts"), Typer());
 }
 
 void frmAMD24_Tables::TypeStepGrid()
 {
-    // The three-phase groups may carry phase B and C angle columns; the bookmark of the
-    // next-to-last column moves up by one for each one the grid lacks, and down by one for a
-    // Trig column.
+    // The three-phase groups may carry phase B and C angle columns.
     const int group = SelectedPowerGroup();
-    int phaseB = 0, phaseC = 0;
-    if (group == 1 || group == 3) {
-        phaseB = FindSettingsColumn(*grdSettings, QStringLiteral("PhsB"));
-        phaseC = FindSettingsColumn(*grdSettings, QStringLiteral("PhsC"));
-    }
-    const int offset = (phaseB > 0 ? 0 : 1) + (phaseC > 0 ? 0 : 1) - (State().TrigColumn > 0 ? 1 : 0);
-    const int last = grdSettings->MaxCols() - 1;
-    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
-        const QString row = QStringLiteral("S") + TwoDigits(r);
-        // Columns beyond a narrow grid print empty.
-        for (int c = 1; c <= kPrintedStepColumns; ++c)
-            TypeAt(row + TwoDigits(c), c <= grdSettings->MaxCols() ? grdSettings->Text(c, r) : QString());
-        if (phaseB > 0)
-            TypeAt(row + TwoDigits(phaseB), grdSettings->Text(phaseB, r));
-        if (phaseC > 0)
-            TypeAt(row + TwoDigits(phaseC), grdSettings->Text(phaseC, r));
-        TypeAt(row + TwoDigits(last + offset), grdSettings->Text(last, r));
-    }
+    TypeStepGridWithAngles(*grdSettings, group == 1 || group == 3, State().TrigColumn, Typer(), true);
 }
 
 void frmAMD24_Tables::TypeMeasurements()
@@ -227,16 +204,10 @@ void frmAMD24_Tables::PasteGraphs()
     ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
     if (ReloadsFromFile(group))
         mEut->LoadMeasData(i);
-    for (int p = 0; p <= LastPhase(group); ++p) {
-        Guarded([&] {
-            PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight);
-        });
-        if (gSteadyState.DcMode != 1)
-            Guarded([&] {
-                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
-                                     kGraphHeight);
-            });
-    }
+    PasteEutGraphs(*mEut, LastPhase(group), [this](const std::function<void()> &step) {
+        Guarded(step);
+        return true;
+    });
 }
 
 void frmAMD24_Tables::TypeHarmonicTables()
@@ -249,16 +220,6 @@ void frmAMD24_Tables::TypeHarmonicTables()
     const int first = group <= 1 ? 2 : 1;
     for (int p = 0; p <= LastPhase(group); ++p) {
         ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QChar(u'A' + p));
-        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
-        for (int r = 1; r <= grid.MaxRows(); ++r)
-            for (int c = first; c <= grid.MaxCols(); ++c) {
-                const QString text = grid.Text(c, r);
-                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
-                           + QString::number(p),
-                       text);
-                // A harmonic beyond the bandwidth has nothing more to show.
-                if (text == QLatin1String("BWL"))
-                    break;
-            }
+        TypeHarmonicTable(*mEut->grdSpectrum[size_t(p)], p, first, true, Typer());
     }
 }

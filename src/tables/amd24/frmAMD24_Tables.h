@@ -65,6 +65,7 @@ private:
     void Guarded(const std::function<void()> &step);
     void TypeAt(const QString &bookmark, const QString &text);
     void TypeSummary();
+    ReportTyper Typer();
     void TypeTestTable();
     void TypeStepGrid();
     void TypeMeasurements();

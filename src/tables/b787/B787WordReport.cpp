@@ -27,18 +27,11 @@
 
 namespace {
 
-constexpr int kGraphHeight = 6580;   // hundredths of a millimetre
-
 // The report frequencies of the AC groups: bookmark digit and test-frequency index.
 constexpr struct {
     int digit;
     int index;
 } kAcReportFrequencies[] = {{4, 12}, {3, 7}, {2, 2}, {1, 1}};
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
-}
 
 // The name prefix and template of a power group's report; revision A names DC types 2 and 3 24 V.
 struct ReportFiles {
@@ -150,9 +143,7 @@ void frmB787_Tables::Print_B787T_Word()
     ShowStatusNow(QStringLiteral("Print processing: Summary Information."));
     TypeReportSummary();
     ShowStatusNow(QStringLiteral("Print processing: B787 Test Power Group ") + PowerGroupCode(group));
-    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
-        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
-            TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r));
+    TypeGridCells(*grdTestNumbers, QStringLiteral("Ts"), Typer());
     ShowStatusNow(QStringLiteral("Print processing: Test Sequence data..."));
     TypeReportSteps();
     TypeReportMeasurements();
@@ -164,6 +155,15 @@ void frmB787_Tables::Print_B787T_Word()
     CloseDocuments();
     if (!mReportStopped)
         ShowStatusNow(QStringLiteral("Print processing: Completed."));
+}
+
+ReportTyper frmB787_Tables::Typer()
+{
+    // A stopped report types nothing more: the writer runs on to its end without effect.
+    return [this](const QString &bookmark, const QString &text) {
+        TypeAt(bookmark, text);
+        return true;
+    };
 }
 
 void frmB787_Tables::TypeReportSummary()
@@ -185,18 +185,8 @@ void frmB787_Tables::TypeReportSummary()
 
 void frmB787_Tables::TypeReportSteps()
 {
-    // The Trig column is left out: the columns after it move one bookmark to the left, and the
-    // bookmark after the Trig column's stays empty.
-    const int trig = State().TrigColumn;
-    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
-        const QString row = QStringLiteral("S") + TwoDigits(r);
-        for (int c = 1; c <= grdSettings->MaxCols() - 1; ++c) {
-            const bool atTrig = trig > 0 && c == trig;
-            TypeAt(row + TwoDigits(c), grdSettings->Text(atTrig ? c + 1 : c, r));
-            if (atTrig)
-                ++c;
-        }
-    }
+    // The Trig column is left out: the bookmark after the Trig column's stays empty.
+    TypeStepGridWithoutTrig(*grdSettings, State().TrigColumn, Typer());
 }
 
 void frmB787_Tables::TypeReportMeasurements()
@@ -232,30 +222,15 @@ void frmB787_Tables::TypeReportGraphsAndHarmonics()
     if (ac)
         mEut->LoadMeasData(i);
     const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
-    for (int p = 0; p <= lastPhase; ++p) {
-        ReportStep([&] {
-            PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight);
-        });
-        if (gSteadyState.DcMode != 1)
-            ReportStep([&] {
-                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
-                                     kGraphHeight);
-            });
-    }
+    // A failed graph the engineer goes on after leaves the next ones to paste.
+    PasteEutGraphs(*mEut, lastPhase, [this](const std::function<void()> &step) {
+        ReportStep(step);
+        return true;
+    });
     if (!ac)
         return;
     for (int p = 0; p <= lastPhase; ++p) {
         ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
-        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
-        for (int r = 1; r <= grid.MaxRows(); ++r)
-            for (int c = 1; c <= grid.MaxCols(); ++c) {
-                const QString text = grid.Text(c, r);
-                TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
-                           + QString::number(p),
-                       text);
-                // Beyond the analyser's bandwidth the row has nothing more to say.
-                if (text == QLatin1String("BWL"))
-                    break;
-            }
+        TypeHarmonicTable(*mEut->grdSpectrum[size_t(p)], p, 1, true, Typer());
     }
 }

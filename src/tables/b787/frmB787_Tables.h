@@ -61,6 +61,7 @@ private:
     // Report parts.
     bool ReportStep(const std::function<void()> &step);
     void TypeAt(const QString &bookmark, const QString &text);
+    ReportTyper Typer();
     void TypeReportSummary();
     void TypeReportSteps();
     void TypeReportMeasurements();

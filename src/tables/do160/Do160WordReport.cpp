@@ -25,14 +25,6 @@
 
 namespace {
 
-// Height of a pasted graph, hundredths of a millimetre.
-constexpr int kGraphHeight = 6580;
-
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
-}
-
 // The template's category of a power group: two groups (115 V and 230 V, or 28 V and 14 V)
 // share one.
 QString Category(int group)
@@ -182,30 +174,21 @@ bool frmDO160Tables::TypeSummary()
     return true;
 }
 
+ReportTyper frmDO160Tables::Typer()
+{
+    return [this](const QString &bookmark, const QString &text) { return TypeAt(bookmark, text); };
+}
+
 bool frmDO160Tables::TypeTestTable()
 {
-    for (int r = 1; r <= grdTestNumbers->MaxRows(); ++r)
-        for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
-            if (!TypeAt(QStringLiteral("Ts") + TwoDigits(r) + TwoDigits(c), grdTestNumbers->Text(c, r)))
-                return false;
-    return true;
+    return TypeGridCells(*grdTestNumbers, QStringLiteral("Ts"), Typer());
 }
 
 bool frmDO160Tables::TypeStepGrid()
 {
     // The Trig column is not reported: its bookmark takes the next column's cells, and the
     // bookmark after it stays as the template has it.
-    const int trig = State().TrigColumn;
-    for (int r = 1; r <= grdSettings->MaxRows(); ++r) {
-        for (int c = 1; c <= grdSettings->MaxCols() - 1; ++c) {
-            const int column = c == trig ? c + 1 : c;
-            if (!TypeAt(QStringLiteral("S") + TwoDigits(r) + TwoDigits(c), grdSettings->Text(column, r)))
-                return false;
-            if (c == trig)
-                ++c;
-        }
-    }
-    return true;
+    return TypeStepGridWithoutTrig(*grdSettings, State().TrigColumn, Typer());
 }
 
 bool frmDO160Tables::TypeMeasurements()
@@ -236,20 +219,8 @@ bool frmDO160Tables::PasteGraphs()
     // The measurement blocks left another frequency in the panel.
     if (VariableFrequency(SelectedPowerGroup()) && !Step([&] { mEut->LoadMeasData(i); }))
         return false;
-    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
-    for (int p = 0; p <= lastPhase; ++p) {
-        if (!Step([&] {
-                PasteGraphAtBookmark(mEut->pegoCurrent[size_t(p)], QStringLiteral("Gbkvi") + QString::number(p),
-                                     kGraphHeight);
-            }))
-            return false;
-        if (gSteadyState.DcMode != 1 && !Step([&] {
-                PasteGraphAtBookmark(mEut->pegoSpectrum[size_t(p)], QStringLiteral("Gbkch") + QString::number(p),
-                                     kGraphHeight);
-            }))
-            return false;
-    }
-    return true;
+    return PasteEutGraphs(*mEut, gSteadyState.ThreePhase != 0 ? 2 : 0,
+                          [this](const std::function<void()> &step) { return Step(step); });
 }
 
 bool frmDO160Tables::TypeHarmonicTables()
@@ -262,18 +233,8 @@ bool frmDO160Tables::TypeHarmonicTables()
     const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
     for (int p = 0; p <= lastPhase; ++p) {
         ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
-        SpreadGrid &grid = *mEut->grdSpectrum[size_t(p)];
-        for (int r = 1; r <= grid.MaxRows(); ++r)
-            for (int c = first; c <= grid.MaxCols(); ++c) {
-                const QString text = grid.Text(c, r);
-                if (!TypeAt(QStringLiteral("Bk4h") + QString::number(r) + QString::number(c) + QLatin1Char('p')
-                                + QString::number(p),
-                            text))
-                    return false;
-                // Beyond the bandwidth the row holds nothing more to report.
-                if (text == QLatin1String("BWL"))
-                    break;
-            }
+        if (!TypeHarmonicTable(*mEut->grdSpectrum[size_t(p)], p, first, true, Typer()))
+            return false;
     }
     return true;
 }

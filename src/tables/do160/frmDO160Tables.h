@@ -46,6 +46,7 @@ private:
     bool TypeAt(const QString &bookmark, const QString &text);
     bool Step(const std::function<void()> &step);
     bool TypeSummary();
+    ReportTyper Typer();
     bool TypeTestTable();
     bool TypeStepGrid();
     bool TypeMeasurements();
