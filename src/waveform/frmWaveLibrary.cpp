@@ -36,7 +36,7 @@ constexpr int kHelpTopic = 235;
 constexpr float kEraseSettleSeconds = 0.1f;
 constexpr int kTwipsPerPixel = 12;      // the inverse of TwipsToPixels
 const QString kCaption = QStringLiteral("Disk Waveform Library");
-const QString kHint = QStringLiteral("Left Mouse button zooms, right click for popup menu...");
+const QString kHint = QStringLiteral("Left mouse button zooms in, right mouse button zooms back out...");
 const QString CRLF = QStringLiteral("\r\n");
 
 // Design positions, in twips.

@@ -167,7 +167,7 @@ private slots:
         // The selected page is shown again afterwards, the buttons are back.
         QCOMPARE(Shown(), 2);
         QVERIFY(Child<QPushButton>(w, "cmdDownLoadAll")->isEnabled());
-        QCOMPARE(w->StatusText(), QStringLiteral("Left Mouse button zooms, right click for popup menu..."));
+        QCOMPARE(w->StatusText(), QStringLiteral("Left mouse button zooms in, right mouse button zooms back out..."));
         QVERIFY(f.ErrorQueueEmpty());
     }
 
@@ -255,7 +255,7 @@ private slots:
         Click("cmdDeleteAll");
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(gWaveformNames[3], QStringLiteral("KEEP"));
-        QCOMPARE(w->StatusText(), QStringLiteral("Left Mouse button zooms, right click for popup menu..."));
+        QCOMPARE(w->StatusText(), QStringLiteral("Left mouse button zooms in, right mouse button zooms back out..."));
     }
 
     // ---- Folders ----
