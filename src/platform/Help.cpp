@@ -58,6 +58,7 @@ constexpr TopicPage kTopicPages[] = {
     {380, "frmABD0100Dips.html"},
     {390, "frmB787_Tables.html"},
     {400, "frmABD_A350Tables.html"},
+    {650, "eut_functional.html"},   // the Help button of the EUT verdict question
     {700, "frmGuiSettings.html"},
     {800, "frmTrnstList.html"},
     {900, "frmModulation.html"},

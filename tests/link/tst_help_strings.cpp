@@ -1,6 +1,11 @@
 // String table, the caption pass over a window, and help topics.
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,18 +205,102 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!HelpSeam::helpWindow(), 2000);
     }
 
+    // The topic ids the windows pass: their Help buttons and menus, and the Help button of the
+    // EUT verdict question (650).
+    static QList<int> WindowTopics()
+    {
+        return {0,   110, 118, 120, 130, 140, 148, 164, 168, 169, 170, 180, 200, 210, 220,
+                230, 235, 244, 260, 270, 274, 275, 285, 290, 295, 325, 340, 358, 359, 360,
+                365, 366, 370, 380, 390, 400, 650, 700, 800, 900, 910};
+    }
+
     void everyTopicHasItsPage()
     {
-        const int topics[] = {0,   110, 118, 120, 130, 140, 148, 164, 168, 169, 170, 180, 200, 210,
-                              220, 230, 235, 244, 260, 270, 274, 275, 285, 290, 295, 325, 340, 358,
-                              359, 360, 365, 366, 370, 380, 390, 400, 700, 800, 900, 910};
         const QDir help(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
-        for (int id : topics) {
+        for (int id : WindowTopics()) {
             const QString page = HelpPageName(id);
             QVERIFY2(!page.isEmpty(), qPrintable(QString::number(id)));
             QVERIFY2(help.exists(page), qPrintable(page));
         }
         QVERIFY(HelpPageName(111).isEmpty());
+    }
+
+    // Each topic opens in the help window as a page that explains its window: a title and at
+    // least one section under it, not a bare title.
+    void everyTopicPageHasSections_data()
+    {
+        QTest::addColumn<int>("topic");
+        for (int id : WindowTopics())
+            QTest::newRow(qPrintable(HelpPageName(id))) << id;
+    }
+    void everyTopicPageHasSections()
+    {
+        QFETCH(int, topic);
+        HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+        gManufacturer = QStringLiteral("Orrelin");
+        ShowHelpTopic(topic);
+        QVERIFY(HelpSeam::helpWindow());
+        auto *browser = HelpSeam::helpWindow()->findChild<QTextBrowser *>(QStringLiteral("txtHelp"));
+        QVERIFY(browser);
+        QVERIFY(browser->source().toLocalFile().endsWith(u'/' + HelpPageName(topic)));
+        int titles = 0;
+        int sections = 0;
+        for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next()) {
+            const int level = b.blockFormat().headingLevel();
+            titles += level == 1 && !b.text().trimmed().isEmpty();
+            sections += level == 2 && !b.text().trimmed().isEmpty();
+        }
+        QCOMPARE(titles, 1);
+        QVERIFY2(sections >= 1, qPrintable(HelpPageName(topic)));
+        delete HelpSeam::helpWindow();
+    }
+
+    // Every link of every help page leads to a page of the help folder (and to an anchor that
+    // page has), so no page is out of reach from the contents.
+    void everyLinkOfTheHelpPagesResolves()
+    {
+        const QDir help(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+        const QStringList pages = help.entryList({QStringLiteral("*.html")}, QDir::Files);
+        QVERIFY(pages.contains(QStringLiteral("index.html")));
+        static const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+        QSet<QString> reached{QStringLiteral("index.html")};
+        for (const QString &page : pages) {
+            QFile file(help.filePath(page));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            for (auto m = link.globalMatch(html); m.hasNext();) {
+                const QString target = m.next().captured(1);
+                if (target.endsWith(QLatin1String(".css")))
+                    continue;
+                const QString where = page + QStringLiteral(" -> ") + target;
+                QVERIFY2(!target.contains(QLatin1String("://")), qPrintable(where));
+                const QString name = target.section(u'#', 0, 0);
+                const QString anchor = target.section(u'#', 1);
+                const QString linked = name.isEmpty() ? page : name;
+                QVERIFY2(pages.contains(linked), qPrintable(where));
+                reached.insert(linked);
+                if (!anchor.isEmpty()) {
+                    QFile other(help.filePath(linked));
+                    QVERIFY(other.open(QIODevice::ReadOnly));
+                    QVERIFY2(other.readAll().contains(("name=\"" + anchor + "\"").toUtf8()), qPrintable(where));
+                }
+            }
+        }
+        for (const QString &page : pages)
+            QVERIFY2(reached.contains(page), qPrintable(page + QStringLiteral(" is linked from no page")));
+    }
+
+    // The pages share one stylesheet, which the help window applies.
+    void helpWindowAppliesTheStylesheet()
+    {
+        HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+        gManufacturer = QStringLiteral("Orrelin");
+        ShowHelpTopic(0);
+        auto *browser = HelpSeam::helpWindow()->findChild<QTextBrowser *>(QStringLiteral("txtHelp"));
+        const QTextBlock title = browser->document()->begin();
+        QCOMPARE(title.blockFormat().headingLevel(), 1);
+        QCOMPARE(title.charFormat().foreground().color(), QColor(0x1f, 0x3a, 0x60));
+        delete HelpSeam::helpWindow();
     }
 
     void unknownTopicSaysSoInTheHelpWindow()
