@@ -2,19 +2,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -31,6 +31,15 @@ T *Add(QWidget *parent, const char *name)
     auto *w = new T(parent);
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// The topic ids the windows pass: their Help buttons and menus, and the Help button of the EUT
+// verdict question (650).
+QList<int> WindowTopics()
+{
+    return {0,   110, 118, 120, 130, 140, 148, 164, 168, 169, 170, 180, 200, 210, 220,
+            230, 235, 244, 260, 270, 274, 275, 285, 290, 295, 325, 340, 358, 359, 360,
+            365, 366, 370, 380, 390, 400, 650, 700, 800, 900, 910};
 }
 
 } // namespace
@@ -203,15 +212,6 @@ private slots:
 
         OpenHtmlHelp(HH_CLOSE_ALL, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!HelpSeam::helpWindow(), 2000);
-    }
-
-    // The topic ids the windows pass: their Help buttons and menus, and the Help button of the
-    // EUT verdict question (650).
-    static QList<int> WindowTopics()
-    {
-        return {0,   110, 118, 120, 130, 140, 148, 164, 168, 169, 170, 180, 200, 210, 220,
-                230, 235, 244, 260, 270, 274, 275, 285, 290, 295, 325, 340, 358, 359, 360,
-                365, 366, 370, 380, 390, 400, 650, 700, 800, 900, 910};
     }
 
     void everyTopicHasItsPage()
