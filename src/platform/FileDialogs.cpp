@@ -159,11 +159,16 @@ private:
     QList<QPageSize> m_sizes;
 };
 
-// Under the seam a print goes to the next queued PDF file, or nowhere that can be opened.
+// Under the seam a print goes to the next queued PDF file, or to a PDF file that can never be
+// opened: one "inside" the program's own executable, a plain file. An empty file name would not
+// do: QPrinter turns it back into the system's default printer wherever the machine has one.
 void PrintToSeamFile(QPrinter &printer)
 {
+    const QString file = seam().printFiles.isEmpty()
+                             ? QCoreApplication::applicationFilePath() + QStringLiteral("/nowhere.pdf")
+                             : seam().printFiles.dequeue();
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(seam().printFiles.isEmpty() ? QString() : seam().printFiles.dequeue());
+    printer.setOutputFileName(file);
 }
 
 bool HasWildcard(const QString &name)

@@ -124,7 +124,9 @@ private slots:
         FileDialogSeam::printerAnswers().enqueue(true);
         QPrinter nowhere;
         QVERIFY(dlg.ShowPrinter(nowhere));
-        QVERIFY(!QPainter().begin(&nowhere));                // accepted, but nothing to print on
+        // Accepted, but nothing to print on; never the system's printer, whether there is one.
+        QCOMPARE(nowhere.outputFormat(), QPrinter::PdfFormat);
+        QVERIFY(!QPainter().begin(&nowhere));
     }
 
     void nameFilters_data()

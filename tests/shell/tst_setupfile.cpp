@@ -522,6 +522,7 @@ void TestSetupFile::printerSetupForm()
     QStringList buttons;
     bool hasFileChoice = true;
     bool answered = false;
+    QString printers;
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -533,6 +534,9 @@ void TestSetupFile::printerSetupForm()
         for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
             buttons << b->text().remove(QLatin1Char('&'));
         hasFileChoice = !form->findChildren<QLineEdit *>().isEmpty();
+        // The tests' environment hides the machine's print queues: the form offers no printer and
+        // the standard paper sizes, whatever printers this machine has.
+        printers = form->findChild<QComboBox *>(QStringLiteral("cmbPrinter"))->currentText();
         auto *paper = form->findChild<QComboBox *>(QStringLiteral("cmbPaper"));
         paper->setCurrentIndex(paper->findText(QPageSize(QPageSize::Letter).name()));
         QTest::mouseClick(form->findChild<QRadioButton *>(QStringLiteral("optLandscape")), Qt::LeftButton);
@@ -548,6 +552,7 @@ void TestSetupFile::printerSetupForm()
     QCOMPARE(title, QStringLiteral("Printer Setup"));
     QVERIFY2(!buttons.join(QLatin1Char('|')).contains(QLatin1String("Print")), qPrintable(buttons.join(QLatin1Char('|'))));
     QVERIFY(!hasFileChoice);
+    QCOMPARE(printers, QStringLiteral("(no printer installed)"));
     QCOMPARE(ProgramPrinter().pageLayout().orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
     QCOMPARE(ProgramPrinter().pageLayout().pageSize().id(), ok ? QPageSize::Letter : QPageSize::A4);
     QVERIFY(MsgBoxSeam::shown().isEmpty());
