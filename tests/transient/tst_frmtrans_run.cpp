@@ -157,12 +157,21 @@ private slots:
 
     // Three passes of a second: the pass numbers in turn, then the fixed modes and nothing after.
     // The station counts passes on its own clock (scaled here) while the source runs the list on
-    // its own: the source's list keeps its real three seconds, so that a busy machine cannot end
-    // it before the station has counted three passes.
+    // its own: the source's list keeps its real three seconds, so that a busy machine, or a
+    // source slow to answer between passes, cannot end it before the station has counted three.
+    void threePasses_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("prompt source") << 0;
+        QTest::newRow("error queue answered 100 ms late") << 100;
+    }
     void threePasses()
     {
+        QFETCH(int, lateMs);
         QVERIFY(m_emu->setProfile(QStringLiteral("transient.scale"), QStringLiteral("1")));
         Open(FiveRows(), 3);
+        if (lateMs > 0)
+            QVERIFY(m_emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), lateMs, 0, QStringLiteral("syst:err?")));
         QStringList shown;
         connect(Child<QStatusBar>(form, "StatusBar1"), &QStatusBar::messageChanged, this,
                 [&shown](const QString &m) { shown << m; });
