@@ -38,10 +38,11 @@ private slots:
     }
 
     // The example run: RTCA2, "A(NF)", all phases, AC in the high range, the first normal-state
-    // test and the power interruption with choice 5 twice; "*OPC?" answers "0" while a test runs.
+    // test and the power interruption with choice 5 twice; "*OPC?" answers "0" while a test runs
+    // (long enough to be polled more than once, also on a busy machine).
     void exampleRun()
     {
-        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=120", "fwtest.opc.busy=1"}));
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=600", "fwtest.opc.busy=1"}));
         f.Open();
         ClockSeam::setFixed(QDateTime(QDate(2026, 3, 2), QTime(14, 20, 5)));
         Click(f.w->optStandard[STD_RTCA2]);
@@ -132,7 +133,7 @@ private slots:
         QFETCH(bool, kept);
         gSteadyState.VoltageRange = range;
         gSteadyState.DcMode = dcMode;
-        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=100", "fwtest.opc.busy=1"}));
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=600", "fwtest.opc.busy=1"}));
         f.Open();
         Click(f.w->optStandard[STD_EUROCAE]);
         Click(f.w->optPhase[1]);
@@ -221,6 +222,9 @@ private slots:
     void abortDuringPollQuery()
     {
         QVERIFY(f.Connect(IF_SERIAL, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        // The grace after Abort (10 s, scaled) stays well above the source's late reply to the
+        // poll under way, also on a busy machine.
+        gWaitTimeScale = 0.2;
         f.Open();
         QVERIFY(f.emu->setFault("pty", "delay", 150, 0));
         f.w->chkNormal[0]->setChecked(true);
@@ -237,7 +241,7 @@ private slots:
         QVERIFY2(abort > 0, qPrintable(traffic.join('|')));
         QCOMPARE(traffic[abort - 1], QStringLiteral("*OPC?"));
         QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("USER ABORT"));
-        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
     }
 
     // A refused test command: its error, the command in the message, the next test at once, and
@@ -376,7 +380,7 @@ private slots:
     // that, so the one poll after the command finds it done; polled at once it would be busy.
     void waitFirstPollsAfterTheDuration()
     {
-        gWaitTimeScale = 0.05;   // the 3 s test waits 150 ms; the source ends it after 50 ms
+        gWaitTimeScale = 0.5;   // the 3 s test waits 1.5 s; the source ends it after 50 ms
         QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=50", "fwtest.opc.busy=1"}));
         f.Open();
         FirmwareRunnerSettings settings;

@@ -33,10 +33,11 @@ private slots:
     }
 
     // The example run: 704F at 400 Hz, all phases, the steady-state voltage test and the
-    // transient voltage-high test; "*OPC?" answers "0" while a test runs.
+    // transient voltage-high test; "*OPC?" answers "0" while a test runs (long enough to be
+    // polled more than once, also on a busy machine).
     void exampleRun()
     {
-        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=120", "fwtest.opc.busy=1", "answer.mil704:vers?=F"}));
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=600", "fwtest.opc.busy=1", "answer.mil704:vers?=F"}));
         f.Open();
         ClockSeam::setFixed(QDateTime(QDate(2026, 3, 2), QTime(14, 20, 5)));
         QVERIFY(f.w->optStandard[MIL704_F]->isChecked());
@@ -176,7 +177,7 @@ private slots:
     void dcRippleWaitsFirst()
     {
         gSteadyState.DcMode = 1;
-        gWaitTimeScale = 0.002;   // 123 waits of 2 ms
+        gWaitTimeScale = 0.01;   // 123 waits of 10 ms, well after the source's test has ended
         QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=50", "fwtest.opc.busy=1"}));
         f.Open();
         QCOMPARE(f.w->chkNormal[MIL704_UNBALANCE]->text(), QStringLiteral("Voltage Ripple Test"));

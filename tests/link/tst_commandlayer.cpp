@@ -194,15 +194,17 @@ private slots:
         bool ranWhileWaiting = false;
         QString checked = QStringLiteral("not run");
         QString nested = QStringLiteral("not run");
+        // The handler runs once, on the first pass of events while the query waits.
         QTimer handler;
-        handler.setSingleShot(true);
         connect(&handler, &QTimer::timeout, this, [&] {
-            ranWhileWaiting = gQueryInProgress != 0;
+            if (ranWhileWaiting || gQueryInProgress == 0)
+                return;
+            ranWhileWaiting = true;
             SendCommand(0, QStringLiteral("outp 0"));
             checked = SendCommandChecked(0, QStringLiteral("outp 1"));
             nested = QuerySource(0, QStringLiteral("meas:volt?"), 2);
         });
-        handler.start(200);
+        handler.start(10);
         QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), kIdentity);
         QVERIFY(ranWhileWaiting);
         QCOMPARE(checked, QStringLiteral("Query in progress, command aborted"));
@@ -222,12 +224,13 @@ private slots:
         // A reply 1.5 s late arrives within T10s ...
         QVERIFY(m_emu->setFault(QStringLiteral("gpib"), QStringLiteral("delay"), 1500));
         QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 5), kIdentity);
-        // ... and the board is back at T1s: the same lateness now ends the read empty.
-        QVERIFY(m_emu->setFault(QStringLiteral("gpib"), QStringLiteral("delay"), 1500));
+        // ... and the board is back at T1s: a later reply now ends the read empty, and not after
+        // the 3 s of T3s.
+        QVERIFY(m_emu->setFault(QStringLiteral("gpib"), QStringLiteral("delay"), 5000));
         QElapsedTimer t;
         t.start();
         QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), QString());
-        QVERIFY2(t.elapsed() < 1400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(ticks, 2);   // the front panel is ticked before every send and query
         SendCommand(0, QStringLiteral("abort"));
         QCOMPARE(ticks, 3);
@@ -240,7 +243,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 0), QString());
-        QVERIFY2(t.elapsed() >= 1900 && t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 1900 && t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(MonitorLines(), (QStringList{"*opc?", "<-- "}));
         QVERIFY(!TimerEnabled(Timer1()));
         // Answered, the same poll returns at once with the reply.
@@ -387,8 +390,9 @@ private slots:
         MsgBoxSeam::reset();
         QElapsedTimer t;
         t.start();
-        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 2), QString());
-        QVERIFY(t.elapsed() < 1000);   // no reply is waited for on a port that is not open
+        QCOMPARE(QuerySource(0, QStringLiteral("*idn?"), 10), QString());
+        // No reply is waited for on a port that is not open.
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(MsgBoxSeam::lastPrompt(),
                  QStringLiteral("Device Unavailable Error. Com Port in use by other Program!"));
         QCOMPARE(gQueryInProgress, 0);

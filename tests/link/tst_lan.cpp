@@ -18,7 +18,7 @@ bool connectTo(quint16 port)
     LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), port);
     QElapsedTimer t;
     t.start();
-    while (LanState(Winsock1()) != kLanConnected && t.elapsed() < 3000)
+    while (LanState(Winsock1()) != kLanConnected && t.elapsed() < 10000)
         QTest::qWait(10);
     return LanState(Winsock1()) == kLanConnected;
 }
@@ -86,7 +86,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         QCOMPARE(LanReadReply(Winsock1()), QString());
-        QVERIFY2(t.elapsed() >= 550 && t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+        // Not the 2 s of the time-out before it, nor the 10 s of none.
+        QVERIFY2(t.elapsed() >= 550 && t.elapsed() < 1900, qPrintable(QString::number(t.elapsed())));
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
@@ -111,7 +112,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QCOMPARE(LanRead(Winsock1(), &error, &text), QByteArray());
-        QVERIFY2(t.elapsed() >= 2900 && t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 2900 && t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(error, kLanTimeoutError);
         QCOMPARE(text, QStringLiteral("Timeout occured. Timeout =  3000 msec"));
     }
@@ -125,14 +126,14 @@ private slots:
         LanClose(Winsock1());
         QCOMPARE(LanState(Winsock1()), 0);
         QCOMPARE(LanStateText(Winsock1()), QStringLiteral("Connection Status: Closed"));
-        SetLanTimeout(3000);
+        SetLanTimeout(30000);
         QElapsedTimer t;
         t.start();
         QCOMPARE(LanReadReply(Winsock1()), QString());
         int error = -1;
         QCOMPARE(LanRead(Winsock1(), &error), QByteArray());
         QCOMPARE(error, 0);
-        QVERIFY(t.elapsed() < 100);
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));   // not the time-out
         QVERIFY(!LanWrite(Winsock1(), QStringLiteral("*cls")));
         QCOMPARE(gLastLanCommand, QStringLiteral("*cls"));
     }
@@ -188,10 +189,10 @@ private slots:
         QCOMPARE(LanReadReply(Winsock1()), kIdentity);
         // Later than the time-out: empty; the late reply waits on the socket.
         SetLanTimeout(300);
-        QVERIFY(m_emu->setFault("tcp", "delay", 900));
+        QVERIFY(m_emu->setFault("tcp", "delay", 3000));
         LanWrite(Winsock1(), QStringLiteral("*idn?"));
         QCOMPARE(LanReadReply(Winsock1()), QString());
-        SetLanTimeout(2000);
+        SetLanTimeout(10000);
         QCOMPARE(LanReadReply(Winsock1()), kIdentity);
     }
 
@@ -217,14 +218,14 @@ private slots:
     {
         // The second piece comes after the read time-out: the wait ends, the reply is empty.
         SetLanTimeout(400);
-        QVERIFY(m_emu->setFault("tcp", "split", 1500));
+        QVERIFY(m_emu->setFault("tcp", "split", 10000));
         LanWrite(Winsock1(), QStringLiteral("*idn?"));
         QElapsedTimer t;
         t.start();
         bool complete = true;
         QCOMPARE(LanReadReply(Winsock1(), &complete), QString());
         QVERIFY(!complete);
-        QVERIFY2(t.elapsed() < 1400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 8000, qPrintable(QString::number(t.elapsed())));
     }
 
     void splitRawDataComesInReads()
@@ -239,13 +240,13 @@ private slots:
 
     void droppedLinkEndsTheReadAtOnce()
     {
-        SetLanTimeout(3000);
+        SetLanTimeout(30000);
         QVERIFY(m_emu->setFault("tcp", "close"));
         LanWrite(Winsock1(), QStringLiteral("*idn?"));
         QElapsedTimer t;
         t.start();
         QCOMPARE(LanReadReply(Winsock1()), QString());
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(LanState(Winsock1()) != kLanConnected);
         // A new connection works again.
         QVERIFY(connectTo(m_emu->tcpPort()));

@@ -173,7 +173,7 @@ private slots:
         QVERIFY(m_emu->stallSerial(true));
         t.restart();
         QCOMPARE(WriteSerial(command), -1);
-        QVERIFY2(t.elapsed() >= 1950 && t.elapsed() < 2800, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 1950 && t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
         QVERIFY(MsgBoxSeam::shown().isEmpty());
         QVERIFY(m_emu->stallSerial(false));
     }

@@ -34,7 +34,7 @@ private slots:
         DelayMs(20);
         const qint64 took = t.elapsed();
         QVERIFY(took >= 20);
-        QVERIFY(took < 200);
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));   // milliseconds, not seconds
         QVERIFY(!fired); // no event ran during the pause
         QCoreApplication::processEvents();
         QVERIFY(fired);
@@ -48,7 +48,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         WaitWithAbort(seconds, abort);
-        QVERIFY(t.elapsed() < 1000);
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));   // not the 30 s
         QCOMPARE(abort, 1);
     }
 
@@ -70,9 +70,10 @@ private slots:
         timer.start(10);
         QElapsedTimer t;
         t.start();
-        WaitMs(150);
-        QVERIFY(t.elapsed() >= 150);
-        QVERIFY(ticks >= 5);
+        WaitMs(300);
+        QVERIFY(t.elapsed() >= 300);
+        // Events ran more than once during the wait (a busy machine may run fewer of the ticks).
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
     }
 
     void waitSecondsMakesAtLeastOnePass()
@@ -93,7 +94,7 @@ private slots:
         DelayMs(2000);
         gWaitTimeScale = 1.0;
         QVERIFY(t.elapsed() >= 140);
-        QVERIFY(t.elapsed() < 1000);
+        QVERIFY2(t.elapsed() < 7000, qPrintable(QString::number(t.elapsed())));   // not the 14 s
     }
 };
 

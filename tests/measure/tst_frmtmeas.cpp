@@ -4,7 +4,6 @@
 // dialogs, and printing the table and the graph to a PDF.
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -391,10 +390,12 @@ private slots:
             if (!w->AcquisitionRunning())
                 return;
             ++passes;
-            QElapsedTimer t;
-            t.start();
+            // A refused request returns before any wait: a timer due at once is still pending.
+            QTimer due;
+            due.setSingleShot(true);
+            due.start(0);
             w->RetrieveTraceData();
-            QVERIFY(t.elapsed() < 50);
+            QVERIFY(due.isActive());
             if (passes == 5)
                 w->findChild<QAction *>("mnuAMode")->trigger();
         });

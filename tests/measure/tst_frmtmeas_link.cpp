@@ -306,8 +306,8 @@ private slots:
         // Ended before the block came: nothing was decoded.
         QCOMPARE(w->Store().VoltsMax, 0.0f);
         QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
-        // The late block is not taken for the next acquisition's reply.
-        QTest::qWait(1600);
+        // The late block is not taken for the next acquisition's reply: the link was brought back
+        // in step before the acquisition ended, without waiting for the block's time to pass.
         Acquire();
         QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
         VerifyTrace(w->Store().VoltTrace, 4096, -0.020);

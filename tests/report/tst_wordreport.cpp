@@ -3,10 +3,10 @@
 // LibreOffice makes of it, report names, and failures that must write nothing.
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
+#include <time.h>
 
 #include "support/DocxReader.h"
 #include "support/FileBytes.h"
@@ -19,6 +19,14 @@
 #include "shell/Settings.h"
 
 namespace {
+
+// Processor time this process has used, in milliseconds.
+qint64 ProcessCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 QString Fixture(const QString &name)
 {
@@ -266,8 +274,9 @@ private slots:
         QVERIFY(WriteTestTemplate(Out("big-template.docx"), body));
         ScreenPlot screen;
 
-        QElapsedTimer t;
-        t.start();
+        // Processor time, not wall time: on a busy machine the filling waits for a processor, and
+        // that says nothing of how much work it does.
+        const qint64 before = ProcessCpuMs();
         OpenTemplate(Out("big-template.docx"));
         WriteHeaderFooter("Line 1", "Line 2");
         for (int i = 999; i >= 0; --i)
@@ -276,8 +285,8 @@ private slots:
             PasteGraphAtBookmark(&screen.plot, QStringLiteral("Graph%1").arg(g), 6580);
         SaveReport(Out("big.docx"));
         CloseDocuments();
-        const qint64 ms = t.elapsed();
-        qInfo("1000 bookmarks and six pictures: %lld ms", ms);
+        const qint64 ms = ProcessCpuMs() - before;
+        qInfo("1000 bookmarks and six pictures: %lld ms of processor time", ms);
         QVERIFY2(ms < 1000 * kSanitizerSlowdown, qPrintable(QString::number(ms)));
 
         DocxReader r;

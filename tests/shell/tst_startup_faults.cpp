@@ -160,7 +160,8 @@ private slots:
         QVERIFY(emu->ask(QStringLiteral("source"), QStringLiteral("syst:err?")).startsWith(QLatin1Char('0')));
     }
 
-    // Every reply split in two pieces 0.5 s apart: start-up over the LAN learns the same.
+    // Every reply split in two pieces 0.25 s apart (well past the 100 ms the LAN reader waits
+    // before it reads): start-up over the LAN learns the same.
     void splitRepliesFillEveryField()
     {
         emu = StartThreePhaseSource();
@@ -178,7 +179,7 @@ private slots:
         emu = StartThreePhaseSource();
         QVERIFY(emu);
         StoreLink(IF_LAN, *emu);
-        QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("split"), 500, 0));
+        QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("split"), 250, 0));
         form = new frmMain;
         gMainForm = form;
         QVERIFY(form->Load(QString()));

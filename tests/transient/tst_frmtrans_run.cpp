@@ -139,6 +139,7 @@ private slots:
         gWaveformCount = 2;
         QFile::remove(frmTrans::DefaultTransientFile());
         m_emu->clearFaults();
+        QVERIFY(m_emu->setProfile(QStringLiteral("transient.scale"), QStringLiteral("0.05")));
         m_emu->ask("source", "*rst;*cls;:volt:rang 270;:volt 115;:outp 1");
         QCOMPARE(ErrorQueue(), QStringLiteral("0,\"No error\""));
         m_emu->clearTraffic();
@@ -155,9 +156,22 @@ private slots:
     }
 
     // Three passes of a second: the pass numbers in turn, then the fixed modes and nothing after.
+    // The station counts passes on its own clock (scaled here) while the source runs the list on
+    // its own: the source's list keeps its real three seconds, so that a busy machine, or a
+    // source slow to answer between passes, cannot end it before the station has counted three.
+    void threePasses_data()
+    {
+        QTest::addColumn<int>("lateMs");
+        QTest::newRow("prompt source") << 0;
+        QTest::newRow("error queue answered 100 ms late") << 100;
+    }
     void threePasses()
     {
+        QFETCH(int, lateMs);
+        QVERIFY(m_emu->setProfile(QStringLiteral("transient.scale"), QStringLiteral("1")));
         Open(FiveRows(), 3);
+        if (lateMs > 0)
+            QVERIFY(m_emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), lateMs, 0, QStringLiteral("syst:err?")));
         QStringList shown;
         connect(Child<QStatusBar>(form, "StatusBar1"), &QStatusBar::messageChanged, this,
                 [&shown](const QString &m) { shown << m; });
@@ -212,15 +226,24 @@ private slots:
         }
     }
 
-    // Stop in a pass of 100 s: the wait ends at once, one "abort", the fixed modes.
+    // Stop in a pass of 1000 s (50 s scaled): the wait ends at once, one "abort", the fixed modes.
+    // Stop is clicked once the source runs the list, so that the run is in its pass.
     void stopDuringALongPass()
     {
-        Open({Row("Delay", "100"), Row("Empty", "")});
-        QTimer::singleShot(300, this, [this] { QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton); });
-        QElapsedTimer t;
-        t.start();
+        Open({Row("Delay", "1000"), Row("Empty", "")});
+        QElapsedTimer sinceStop;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (sinceStop.isValid() || m_emu->ask("source", "trig:stat?") != QLatin1String("BUSY"))
+                return;
+            sinceStop.start();
+            QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton);
+        });
+        watch.start(10);
         ClickStart();
-        QVERIFY(t.elapsed() < 4000);
+        watch.stop();
+        QVERIFY(sinceStop.isValid());
+        QVERIFY2(sinceStop.elapsed() < 25000, qPrintable(QString::number(sinceStop.elapsed())));
         QCOMPARE(Status(), kCompleted);
         const QStringList traffic = Traffic();
         const int init = traffic.indexOf(":init");

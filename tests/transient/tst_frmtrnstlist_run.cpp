@@ -92,7 +92,7 @@ class TestFrmTrnstListRun : public QObject {
     void ClickStart()
     {
         QTest::mouseClick(Child<QPushButton>(form, "cmdStart"), Qt::LeftButton);
-        QTRY_VERIFY(!form->Running());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 30000);
     }
 
     QStringList Traffic() { return SettledTraffic(*m_emu, IF_LAN); }
@@ -141,6 +141,7 @@ private slots:
         gFirmwareRevision = 1.0f;
         gRelayHoldOffMs = 20;
         m_emu->clearFaults();
+        QVERIFY(m_emu->setProfile(QStringLiteral("transient.scale"), QStringLiteral("0.1")));
         m_emu->ask("source", "*cls;*rst");
         m_emu->clearTraffic();
         PhaseBLists();
@@ -154,6 +155,9 @@ private slots:
 
     void runWithOnlyPhaseB()
     {
+        // The emulated run lasts 1.5 s: long enough to be polled busy also by a station that a
+        // busy machine holds off the processor for a while.
+        QVERIFY(m_emu->setProfile(QStringLiteral("transient.scale"), QStringLiteral("0.6")));
         OpenLinked();
         TickOnly({2});
         ClickStart();
@@ -168,7 +172,7 @@ private slots:
                                    "inst:nsel 3;:volt:mode fix;:volt:slew:mode fix", "syst:err?", "outp 1", ":init:seq1"};
         QCOMPARE(rest.mid(0, download.size()), download);
         rest = rest.mid(download.size());
-        // Polled until idle: the emulated run lasts 250 ms, a poll every 25 ms.
+        // Polled until idle, a poll every 25 ms.
         int polls = 0;
         while (polls < rest.size() && rest[polls] == QLatin1String("trig:stat?"))
             ++polls;
