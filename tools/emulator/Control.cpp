@@ -82,6 +82,14 @@ QByteArray ControlChannel::run(const QByteArray &line)
             return "ERR " + error.toLatin1() + '\n';
         return "OK\n";
     }
+    if (verb == "ANSWER-DELAY") {
+        bool ok = false;
+        const int ms = rest.toInt(&ok);
+        if (!ok || ms < 0)
+            return "ERR ANSWER-DELAY wants milliseconds\n";
+        Faults::instance().setAnswerDelay(ms);
+        return "OK\n";
+    }
     if (verb == "CLOSE") {
         const QByteArray which = rest.toLower();
         if (which == "tcp" && m_parts.tcp)

@@ -7,7 +7,8 @@
 //                                             (messages escaped: \\, \t, \xNN)
 //   CLEAR                                  -> OK   (empties the traffic log)
 //   FAULT <endpoint> <kind> [value] [count] [skip=<n>] [match] -> OK  (see Faults::add)
-//   FAULT CLEAR                            -> OK
+//   FAULT CLEAR                            -> OK   (the answer delay stays)
+//   ANSWER-DELAY <ms>                      -> OK   (every reply comes ms later; 0: at once)
 //   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
 //   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)
 //   ASK <source|scope|meter> <message>     -> REPLY <escaped reply>  (run, not logged)
