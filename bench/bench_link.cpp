@@ -356,18 +356,18 @@ void Register()
         benchmark::RegisterBenchmark(Name("query_steady_state", link).c_str(), ReadBack, link.kind, &QuerySteadyState)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
     }
-    benchmark::RegisterBenchmark("harmonics_3_phases/station", HarmonicAnalysis)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
-    benchmark::RegisterBenchmark("harmonics_3_phases/layer", LayerReplay, &s_harmonics)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
-    benchmark::RegisterBenchmark("harmonics_3_phases/raw", RawReplay, &s_harmonics)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
-    benchmark::RegisterBenchmark("capture_3_phases/station", WaveformCapture)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
-    benchmark::RegisterBenchmark("capture_3_phases/layer", LayerReplay, &s_capture)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
-    benchmark::RegisterBenchmark("capture_3_phases/raw", RawReplay, &s_capture)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+    // Each window's run first: the replays take the messages it recorded.
+    const std::pair<std::string, std::pair<void (*)(benchmark::State &), const Conversation *>> conversations[] = {
+        {"harmonics_3_phases", {HarmonicAnalysis, &s_harmonics}}, {"capture_3_phases", {WaveformCapture, &s_capture}}};
+    for (const auto &[key, run] : conversations) {
+        benchmark::RegisterBenchmark((key + "/station").c_str(), run.first)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+        using Replay = void (*)(benchmark::State &, const Conversation *);
+        for (const auto &[what, replay] : {std::pair<const char *, Replay>{"/layer", LayerReplay},
+                                           std::pair<const char *, Replay>{"/raw", RawReplay}})
+            benchmark::RegisterBenchmark((key + what).c_str(), replay, run.second)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+    }
     benchmark::RegisterBenchmark("lan_query_default_settings", LanQueryDefaults)
         ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(kRepetitions)
         ->ReportAggregatesOnly();

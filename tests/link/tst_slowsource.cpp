@@ -127,6 +127,14 @@ class TestSlowSource : public QObject {
         return Stored();
     }
 
+    static void LinkRows()
+    {
+        QTest::addColumn<int>("link");
+        QTest::newRow("LAN") << int(IF_LAN);
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("GPIB") << int(IF_GPIB);
+    }
+
     bool InStep(int link) const
     {
         return link == IF_LAN ? !gLanOutOfStep : link == IF_SERIAL ? !gSerialOutOfStep : true;
@@ -136,13 +144,7 @@ private slots:
     void init() { ResetSourceTestLinks(); }
     void cleanup() { ResetSourceTestLinks(); }
 
-    void answersAfterAQuarterSecond_data()
-    {
-        QTest::addColumn<int>("link");
-        QTest::newRow("LAN") << int(IF_LAN);
-        QTest::newRow("serial") << int(IF_SERIAL);
-        QTest::newRow("GPIB") << int(IF_GPIB);
-    }
+    void answersAfterAQuarterSecond_data() { LinkRows(); }
     // 250 ms is longer than the pause before a LAN reply and shorter than every time-out: each
     // reply is read, and the source receives the same messages as from a quick source.
     void answersAfterAQuarterSecond()
@@ -165,13 +167,7 @@ private slots:
         QVERIFY(emu.ask("source", "syst:err?").startsWith(QLatin1Char('0')));
     }
 
-    void answersAfterTwoSeconds_data()
-    {
-        QTest::addColumn<int>("link");
-        QTest::newRow("LAN") << int(IF_LAN);
-        QTest::newRow("serial") << int(IF_SERIAL);
-        QTest::newRow("GPIB") << int(IF_GPIB);
-    }
+    void answersAfterTwoSeconds_data() { LinkRows(); }
     // 2 s is the read-back's own time-out (a GPIB query of 2 s reads under the bus's standing
     // 1 s): whether a reply is taken depends on the link's margin, but a reply taken is the one
     // its query asked for, and a late one is never taken for the next query's.
