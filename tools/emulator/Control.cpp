@@ -39,6 +39,13 @@ bool ControlChannel::listen(quint16 port, QString *error)
 
 QByteArray ControlChannel::run(const QByteArray &line)
 {
+    // What the station has already written to the source comes first: a test's request, which
+    // travels on a connection of its own, must not overtake the station's last command.
+    if (m_parts.tcp)
+        m_parts.tcp->takePending();
+    if (m_parts.pty)
+        m_parts.pty->takePending();
+
     const int blank = line.indexOf(' ');
     const QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
     const QByteArray rest = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();

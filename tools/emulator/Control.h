@@ -1,6 +1,7 @@
 // The control channel: a TCP port on 127.0.0.1 apart from the instruments' own links, through
 // which a test reads the traffic log, sets faults and looks at the instruments. One request a
-// line, one answer line ("OK", "ERR <reason>", or a counted block).
+// line, one answer line ("OK", "ERR <reason>", or a counted block). Each request is served after
+// the messages the source's links have already delivered.
 //
 //   PING                                   -> OK
 //   LOG [endpoint]                         -> LOG <n>, then n lines "endpoint<TAB>message"
