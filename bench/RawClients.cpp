@@ -35,9 +35,13 @@ public:
     }
     QByteArray ask(const QByteArray &query) override
     {
-        m_socket.write(query + '\n');
-        m_socket.flush();
+        send(query);
         return ReadLine(m_socket);
+    }
+    void send(const QByteArray &command) override
+    {
+        m_socket.write(command + '\n');
+        m_socket.flush();
     }
 
 private:
@@ -54,9 +58,13 @@ public:
     }
     QByteArray ask(const QByteArray &query) override
     {
-        m_port.write(query + '\n');
-        m_port.waitForBytesWritten(kReplyWaitMs);
+        send(query);
         return ReadLine(m_port);
+    }
+    void send(const QByteArray &command) override
+    {
+        m_port.write(command + '\n');
+        m_port.waitForBytesWritten(kReplyWaitMs);
     }
 
 private:
@@ -78,9 +86,7 @@ public:
     QByteArray ask(const QByteArray &query) override
     {
         QByteArray data;
-        if (!call("SEND 0 " + QByteArray::number(kSourceAddress) + ' ' + QByteArray::number(NLend) + ' '
-                      + QByteArray::number(query.size()) + '\n' + query,
-                  data))
+        if (!call(sendRequest(query), data))
             return QByteArray();
         if (!call("RECV 0 " + QByteArray::number(kSourceAddress) + " 2048 " + QByteArray::number(STOPend) + ' '
                       + QByteArray::number(kReplyWaitMs) + '\n',
@@ -89,7 +95,19 @@ public:
         return data.trimmed();
     }
 
+    void send(const QByteArray &command) override
+    {
+        QByteArray data;
+        call(sendRequest(command), data);
+    }
+
 private:
+    static QByteArray sendRequest(const QByteArray &message)
+    {
+        return "SEND 0 " + QByteArray::number(kSourceAddress) + ' ' + QByteArray::number(NLend) + ' '
+               + QByteArray::number(message.size()) + '\n' + message;
+    }
+
     // One request and its answer: "<ibsta> <iberr> <count> <length>" and length bytes.
     bool call(const QByteArray &request, QByteArray &data)
     {
@@ -111,6 +129,17 @@ private:
 };
 
 } // namespace
+
+bool RawClient::replay(const QList<QByteArray> &messages)
+{
+    for (const QByteArray &m : messages) {
+        if (!m.contains('?'))
+            send(m);
+        else if (ask(m).isEmpty())
+            return false;
+    }
+    return true;
+}
 
 std::unique_ptr<RawClient> OpenRawClient(Emulator &emu, int kind)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <memory>
 
 class Emulator;
@@ -13,6 +14,11 @@ public:
     // Writes query and its terminator and returns the reply line without its line feed; empty
     // when none came within two seconds.
     virtual QByteArray ask(const QByteArray &query) = 0;
+    // Writes a command and its terminator; nothing is read.
+    virtual void send(const QByteArray &command) = 0;
+    // Replays messages in order: each query (a message holding "?") is asked and its reply read,
+    // each command only written. False when a query got no reply.
+    bool replay(const QList<QByteArray> &messages);
 };
 
 // The client of link kind (IF_LAN, IF_SERIAL at 115200 baud, IF_GPIB at the source's address)

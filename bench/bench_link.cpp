@@ -1,9 +1,17 @@
 // Benchmarks of the link: the station's query round trip on each link beside a raw client of our
 // own on the same emulator endpoint, the options-and-limits and steady-state read-backs as a
-// whole, the processor time of the pause before a LAN reply, and the decoding of sample arrays.
+// whole, a three-phase harmonic analysis and waveform capture over the LAN with the default
+// settings beside the raw client's replay of the same messages, the processor time of the pause
+// before a LAN reply and of a wait that processes window events, and the decoding of sample
+// arrays.
 // Ends with one line per figure. ./scripts/bench runs it; Google Benchmark's own flags
 // (--benchmark_filter=..., --benchmark_repetitions=...) pass through.
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
@@ -16,10 +24,15 @@
 #include "BenchSummary.h"
 #include "RawClients.h"
 #include "link/CommandLayer.h"
+#include "link/Pacing.h"
 #include "link/SampleArrays.h"
 #include "link/SourceQueries.h"
 #include "link/SourceTestLink.h"
 #include "link/Waits.h"
+#include "measure/Globals.h"
+#include "measure/TraceRules.h"
+#include "measure/frmHMeas.h"
+#include "measure/frmTMeas.h"
 
 namespace {
 
@@ -55,9 +68,168 @@ bool OpenStationLink(benchmark::State &state, int kind)
     return true;
 }
 
+// Opens the station's LAN link to the emulator with the default settings: 20 ms after a command,
+// 100 ms before a reply, hexadecimal arrays as start-up chooses for the LAN, a three-phase source.
+bool OpenDefaultLan(benchmark::State &state)
+{
+    if (!OpenStationLink(state, IF_LAN))
+        return false;
+    gCmdDelay = 20;
+    gLanRecDelay = 100;
+    SetLanTimeout(2000);
+    gArrayAscii = -1;
+    s_emu->ask(QStringLiteral("source"), QStringLiteral("meas:array:mode asc;:inst:coup all;:volt 115;:freq 400;:outp 1"));
+    ResetMeasureGlobals();
+    gWaveGraphSettings.BufferSize = 8;   // the most the window offers for hexadecimal arrays
+    gSteadyState.ThreePhase = 1;
+    gSteadyState.Frequency = 400;
+    gSteadyState.OutputOn = 1;
+    gSourceLimits.PhaseCAngle = 120;
+    gSourceLimits.MinFrequency = 45;
+    s_emu->clearTraffic();
+    return true;
+}
+
+// What the source received during one pass of a benchmark, for the raw client to replay.
+struct Conversation {
+    QList<QByteArray> messages;
+    int commands = 0;      // messages without a "?": each owes the source its pause
+    double recordS = 0;    // the digitiser's record time the run waited
+};
+Conversation s_harmonics, s_capture;
+
+Conversation Recorded()
+{
+    Conversation c;
+    for (const QString &m : s_emu->traffic(QStringLiteral("tcp"))) {
+        c.messages << m.toLatin1();
+        if (!m.contains(QLatin1Char('?')))
+            ++c.commands;
+    }
+    return c;
+}
+
+template <typename T> T *Control(QWidget *window, const QString &name)
+{
+    return window->findChild<T *>(name);
+}
+
+// Lets window events run until done() or ms have passed; false when they passed.
+bool RunEventsUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Benchmarks
 // ---------------------------------------------------------------------------------------------
+
+// The harmonic analysis window's Meas. on phases A, B and C in turn.
+void HarmonicAnalysis(benchmark::State &state)
+{
+    if (!OpenDefaultLan(state))
+        return;
+    auto *w = new frmHMeas;
+    w->show();
+    QPushButton *measure = Control<QPushButton>(w, QStringLiteral("cmdMeas"));
+    for (auto _ : state) {
+        for (int phase = 0; phase < 3; ++phase) {
+            Control<QRadioButton>(w, QStringLiteral("optPhs_%1").arg(phase))->click();
+            measure->click();
+        }
+        state.PauseTiming();
+        s_harmonics = Recorded();
+        s_emu->clearTraffic();
+        state.ResumeTiming();
+    }
+    delete w;
+    ResetSourceTestLinks();
+}
+
+// The waveform display's acquisition of "3 Phs Voltage": one armed record, three fetches.
+void WaveformCapture(benchmark::State &state)
+{
+    if (!OpenDefaultLan(state))
+        return;
+    auto *w = new frmTMeas;
+    w->show();
+    w->activateWindow();
+    QComboBox *parameter = Control<QComboBox>(w, QStringLiteral("cmbParam"));
+    QAction *acquire = w->findChild<QAction *>(QStringLiteral("tb-wavemeas"));
+    if (!RunEventsUntil([parameter] { return parameter->count() > 4; }, 5000) || !acquire) {
+        state.SkipWithError("the waveform display did not open");
+        delete w;
+        return;
+    }
+    parameter->setCurrentIndex(4);
+    s_emu->clearTraffic();
+    for (auto _ : state) {
+        const double recordS = CaptureWaitMs(gWaveAcquisition.Period, gSourceLimits.MinFrequency) / 1000.0;
+        acquire->trigger();
+        if (!RunEventsUntil([w] { return !w->AcquisitionRunning(); }, 30000)) {
+            state.SkipWithError("the acquisition did not end");
+            break;
+        }
+        state.PauseTiming();
+        s_capture = Recorded();
+        s_capture.recordS = recordS;
+        s_emu->clearTraffic();
+        state.ResumeTiming();
+    }
+    delete w;
+    ResetSourceTestLinks();
+}
+
+// The same messages through the station's command layer with the default settings, without the
+// window: what the link costs, apart from the window's own drawing and event handling.
+void LayerReplay(benchmark::State &state, const Conversation *recorded)
+{
+    if (recorded->messages.isEmpty()) {
+        state.SkipWithError("the station's run recorded nothing to replay");
+        return;
+    }
+    if (!OpenDefaultLan(state))
+        return;
+    for (auto _ : state) {
+        for (const QByteArray &m : recorded->messages) {
+            const QString message = QString::fromLatin1(m);
+            if (!m.contains('?'))
+                SendCommand(0, message);
+            else if (QuerySource(0, message, 4).isEmpty())
+                state.SkipWithError("a replayed query got no reply");
+        }
+        PayOwedSourcePause();   // the last command's pause is part of the conversation
+    }
+    ResetSourceTestLinks();
+}
+
+// The raw client's replay of what the source received in one pass of a station benchmark.
+void RawReplay(benchmark::State &state, const Conversation *recorded)
+{
+    if (recorded->messages.isEmpty()) {
+        state.SkipWithError("the station's run recorded nothing to replay");
+        return;
+    }
+    ResetSourceTestLinks();
+    const std::unique_ptr<RawClient> client = OpenRawClient(*s_emu, IF_LAN);
+    if (!client) {
+        state.SkipWithError("the raw client did not reach the emulator");
+        return;
+    }
+    for (auto _ : state) {
+        if (!client->replay(recorded->messages)) {
+            state.SkipWithError("a replayed query got no reply");
+            break;
+        }
+    }
+}
 
 void StationQuery(benchmark::State &state, int kind)
 {
@@ -105,12 +277,13 @@ void ReadBack(benchmark::State &state, int kind, void (*query)(int))
     ResetSourceTestLinks();
 }
 
-// The station's default pause before a LAN reply, by the process's own processor clock: the
-// pause sleeps, so the query costs about what it costs without it.
-void LanReplyPause(benchmark::State &state)
+// A LAN query with the default settings (20 ms after a command, 100 ms before a reply), also by
+// the process's own processor clock: the reply is taken as soon as it is in, and the waits sleep.
+void LanQueryDefaults(benchmark::State &state)
 {
     if (!OpenStationLink(state, IF_LAN))
         return;
+    gCmdDelay = 20;
     gLanRecDelay = 100;
     for (auto _ : state) {
         if (QuerySource(0, kQuery, kQueryTimeoutSeconds).isEmpty()) {
@@ -183,9 +356,21 @@ void Register()
         benchmark::RegisterBenchmark(Name("query_steady_state", link).c_str(), ReadBack, link.kind, &QuerySteadyState)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
     }
-    benchmark::RegisterBenchmark("lan_reply_pause_100ms", LanReplyPause)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(10)
-        ->Repetitions(3)->ReportAggregatesOnly();
+    // Each window's run first: the replays take the messages it recorded.
+    const std::pair<std::string, std::pair<void (*)(benchmark::State &), const Conversation *>> conversations[] = {
+        {"harmonics_3_phases", {HarmonicAnalysis, &s_harmonics}}, {"capture_3_phases", {WaveformCapture, &s_capture}}};
+    for (const auto &[key, run] : conversations) {
+        benchmark::RegisterBenchmark((key + "/station").c_str(), run.first)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+        using Replay = void (*)(benchmark::State &, const Conversation *);
+        for (const auto &[what, replay] : {std::pair<const char *, Replay>{"/layer", LayerReplay},
+                                           std::pair<const char *, Replay>{"/raw", RawReplay}})
+            benchmark::RegisterBenchmark((key + what).c_str(), replay, run.second)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly();
+    }
+    benchmark::RegisterBenchmark("lan_query_default_settings", LanQueryDefaults)
+        ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("event_wait_100ms", EventWait)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(10)
         ->Repetitions(3)->ReportAggregatesOnly();
@@ -204,17 +389,43 @@ void PrintSummary(const BenchSummary &summary)
                         FormatSeconds(station.realSeconds).c_str(), FormatSeconds(raw.realSeconds).c_str(),
                         station.realSeconds / raw.realSeconds, link.kind == IF_LAN ? " (at most 1.2)" : "");
     }
+    // With the default pauses: the station's cost of a LAN query against the raw client's.
+    if (summary.figure("lan_query_default_settings", station) && summary.figure(Name("raw_query", kLinks[0]), raw)) {
+        std::printf("LAN query round trip with the default settings (20 ms after a command, 100 ms before "
+                    "a reply): station %s (processor time %s), raw client %s, ratio %.2f (at most 1.5)\n",
+                    FormatSeconds(station.realSeconds).c_str(), FormatSeconds(station.cpuSeconds).c_str(),
+                    FormatSeconds(raw.realSeconds).c_str(), station.realSeconds / raw.realSeconds);
+    }
     for (const Link &link : kLinks) {
         if (summary.figure(Name("query_limits", link), f))
             std::printf("%s QueryLimits: %s\n", link.name, FormatSeconds(f.realSeconds).c_str());
         if (summary.figure(Name("query_steady_state", link), f))
             std::printf("%s QuerySteadyState: %s\n", link.name, FormatSeconds(f.realSeconds).c_str());
     }
-    if (summary.figure("lan_reply_pause_100ms", f))
-        std::printf("LAN query with the 100 ms pause before the reply: %s, processor time %s (under 5 ms)\n",
-                    FormatSeconds(f.realSeconds).c_str(), FormatSeconds(f.cpuSeconds).c_str());
+    // The waits kept: the pause after each command (the source's pace) and, for the capture, the
+    // time the digitiser takes to fill its record after the trigger.
+    const auto conversation = [&summary](const char *what, const char *key, const Conversation &c) {
+        BenchFigure window, layer, raw;
+        if (!summary.figure(std::string(key) + "/station", window) || !summary.figure(std::string(key) + "/raw", raw))
+            return;
+        const double pauses = c.commands * 20e-3;
+        const double kept = pauses + c.recordS;
+        std::printf("%s (LAN, default settings, %lld messages): station %s, raw client's replay %s; waits kept %s "
+                    "(20 ms after each of %d commands%s%s); station less those waits, against the replay: %.2f "
+                    "(at most 2)\n",
+                    what, static_cast<long long>(c.messages.size()), FormatSeconds(window.realSeconds).c_str(),
+                    FormatSeconds(raw.realSeconds).c_str(), FormatSeconds(kept).c_str(), c.commands,
+                    c.recordS > 0 ? ", and the record, " : "", c.recordS > 0 ? FormatSeconds(c.recordS).c_str() : "",
+                    (window.realSeconds - kept) / raw.realSeconds);
+        if (summary.figure(std::string(key) + "/layer", layer))
+            std::printf("  the same messages through the station's command layer, without the window: %s; less "
+                        "the pauses after the commands, against the replay: %.2f\n",
+                        FormatSeconds(layer.realSeconds).c_str(), (layer.realSeconds - pauses) / raw.realSeconds);
+    };
+    conversation("Three-phase harmonic analysis", "harmonics_3_phases", s_harmonics);
+    conversation("Three-phase waveform capture", "capture_3_phases", s_capture);
     if (summary.figure("event_wait_100ms", f))
-        std::printf("A 100 ms wait that processes window events: %s, processor time %s\n",
+        std::printf("A 100 ms WaitSeconds (window events processed): %s, processor time %s (at most 2 ms)\n",
                     FormatSeconds(f.realSeconds).c_str(), FormatSeconds(f.cpuSeconds).c_str());
     if (summary.figure("decode/binary_16_blocks", f))
         std::printf("Decoding a 16-block binary sample array (4096 samples): %s\n", FormatSeconds(f.realSeconds).c_str());

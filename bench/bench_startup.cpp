@@ -1,11 +1,16 @@
 // Start-up benchmark: the station in simulation to its first shown main window, beside a bare Qt
-// main window. Each start is a fresh process with the shown probe preloaded (it ends the process
-// once the window is up), the two alternately, a number of pairs; prints the medians, their
-// ratio, and the peak memory of each. ./scripts/bench runs it.
+// main window and beside a bare window that loads the station's libraries and draws a menu bar,
+// a label and a status text; and the station's start-up over the LAN to an emulated three-phase
+// source with the default settings, beside the same start-up with both pauses at 0. Each start
+// is a fresh process with the shown probe preloaded (it ends the process once the window is up),
+// the kinds in turn, a number of rounds; prints the medians, their ratios, and the peak memory of
+// the simulation starts. ./scripts/bench runs it.
 //   tarvo_bench_startup [pairs]        (default 9)
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -34,9 +39,9 @@ struct Start {
 };
 
 // The environment of a timed start: ours, with the probe preloaded, the offscreen platform, and
-// a settings and temporary folder of its own, so that neither the user's stored link nor a
-// running copy of the station changes what is timed.
-QByteArrayList StartEnvironment(const QByteArray &folder)
+// a settings folder (config) and temporary folder of its own, so that neither the user's stored
+// link nor a running copy of the station changes what is timed.
+QByteArrayList StartEnvironment(const QByteArray &folder, const QByteArray &config)
 {
     static const QByteArrayList replaced = {"LD_PRELOAD", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "TMPDIR",
                                             "TARVO_TEST", "TARVO_GPIB_BUS"};
@@ -47,7 +52,7 @@ QByteArrayList StartEnvironment(const QByteArray &folder)
             env << entry;
     }
     env << QByteArray("LD_PRELOAD=" TARVO_SHOWN_PROBE_PATH) << QByteArray("QT_QPA_PLATFORM=offscreen")
-        << "XDG_CONFIG_HOME=" + folder + "/config" << "TMPDIR=" + folder;
+        << "XDG_CONFIG_HOME=" + config << "TMPDIR=" + folder;
     return env;
 }
 
@@ -100,6 +105,39 @@ void RemoveInstanceLocks(const QString &folder)
         dir.remove(name);
 }
 
+// Stores the LAN link to the emulator in the station's settings under config, with the pauses
+// after a command and before a reply.
+bool StoreLanLink(const QString &config, quint16 port, int cmdDelay, int recDelay)
+{
+    QDir().mkpath(config + QStringLiteral("/Tarvo"));
+    QFile f(config + QStringLiteral("/Tarvo/Tarvo.conf"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write("[Interface]\nBus=3\nIPAdress=127.0.0.1\nSocketPort=" + QByteArray::number(port) + "\nCmdDelay="
+            + QByteArray::number(cmdDelay) + "\nLANrecDelay=" + QByteArray::number(recDelay) + "\n");
+    return true;
+}
+
+// Starts the emulator as a three-phase source on a TCP port of its own; 0 when it did not start.
+quint16 StartEmulator(QProcess &emulator)
+{
+    emulator.start(QStringLiteral(TARVO_EMULATOR_PATH),
+                   {"--firmware", "REV1.70", "--options", "NOUT,ADV", "--set", "phase.count=3", "--phase-mode", "3",
+                    "--no-pty", "--no-gpib", "--watch-stdin"});
+    quint16 port = 0;
+    QByteArray out;
+    while (emulator.waitForReadyRead(10000)) {
+        out += emulator.readAllStandardOutput();
+        for (const QByteArray &line : out.split('\n')) {
+            if (line.startsWith("TCP 127.0.0.1:"))
+                port = quint16(line.mid(14).toUInt());
+            if (line.trimmed() == "READY")
+                return port;
+        }
+    }
+    return 0;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -117,34 +155,62 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "No temporary folder for the start-up benchmark.\n");
         return 1;
     }
-    const QByteArrayList env = StartEnvironment(folder.path().toLocal8Bit());
-
-    std::vector<double> station, bare, stationMiB, bareMiB;
-    // One start of each first, untimed, so that neither pays for reading its files from disk.
-    for (int i = -1; i < pairs; ++i) {
-        // The probe ends the station without its shut-down, which leaves its single-instance lock
-        // behind; a user's start finds none, so neither does a timed one.
-        RemoveInstanceLocks(folder.path());
-        const Start s = TimeStart(TARVO_PROGRAM_PATH, env);
-        const Start b = TimeStart(TARVO_BARE_WINDOW_PATH, env);
-        if (!s.ok || !b.ok) {
-            std::fprintf(stderr, "%s did not show its main window within %lld s.\n",
-                         !s.ok ? TARVO_PROGRAM_PATH : TARVO_BARE_WINDOW_PATH,
-                         static_cast<long long>(kStartBound.count()));
-            return 1;
-        }
-        if (i < 0)
-            continue;
-        station.push_back(s.seconds);
-        bare.push_back(b.seconds);
-        stationMiB.push_back(s.peakMiB);
-        bareMiB.push_back(b.peakMiB);
+    const QString path = folder.path();
+    QProcess emulator;
+    const quint16 port = StartEmulator(emulator);
+    if (port == 0 || !StoreLanLink(path + QStringLiteral("/lan-default"), port, 20, 100)
+        || !StoreLanLink(path + QStringLiteral("/lan-fast"), port, 0, 0)) {
+        std::fprintf(stderr, "The emulator for the LAN start-up did not start.\n");
+        return 1;
     }
-    const double s = Median(station), b = Median(bare);
-    std::printf("Start-up to the first shown window (simulation, median of %d): station %.1f ms, "
-                "bare Qt window %.1f ms, ratio %.2f (at most 1.5)\n",
-                pairs, s * 1e3, b * 1e3, s / b);
-    std::printf("Peak memory at start-up (median): station %.1f MiB, bare Qt window %.1f MiB\n",
-                Median(stationMiB), Median(bareMiB));
+    const QByteArray tmp = path.toLocal8Bit();
+    const QByteArrayList simulation = StartEnvironment(tmp, tmp + "/config");
+    const QByteArrayList lanDefault = StartEnvironment(tmp, tmp + "/lan-default");
+    const QByteArrayList lanFast = StartEnvironment(tmp, tmp + "/lan-fast");
+
+    struct Kind {
+        const char *program;
+        const QByteArrayList *env;
+        std::vector<double> seconds, peakMiB;
+    };
+    Kind kinds[] = {{TARVO_PROGRAM_PATH, &simulation, {}, {}},
+                    {TARVO_BARE_WINDOW_PATH, &simulation, {}, {}},
+                    {TARVO_BARE_LIBRARIES_WINDOW_PATH, &simulation, {}, {}},
+                    {TARVO_PROGRAM_PATH, &lanDefault, {}, {}},
+                    {TARVO_PROGRAM_PATH, &lanFast, {}, {}}};
+    // One start of each first, untimed, so that none pays for reading its files from disk.
+    for (int i = -1; i < pairs; ++i) {
+        for (Kind &k : kinds) {
+            // The probe ends the station without its shut-down, which leaves its single-instance
+            // lock behind; a user's start finds none, so neither does a timed one.
+            RemoveInstanceLocks(path);
+            const Start s = TimeStart(k.program, *k.env);
+            if (!s.ok) {
+                std::fprintf(stderr, "%s did not show its main window within %lld s.\n", k.program,
+                             static_cast<long long>(kStartBound.count()));
+                return 1;
+            }
+            if (i < 0)
+                continue;
+            k.seconds.push_back(s.seconds);
+            k.peakMiB.push_back(s.peakMiB);
+        }
+    }
+    const double station = Median(kinds[0].seconds), bare = Median(kinds[1].seconds),
+                 bareLibraries = Median(kinds[2].seconds), lan = Median(kinds[3].seconds),
+                 lanFastest = Median(kinds[4].seconds);
+    std::printf("Start-up to the first shown window (simulation, median of %d): station %.1f ms, bare Qt window "
+                "%.1f ms (ratio %.2f), bare window with the station's libraries, a menu bar, a label and a "
+                "status text %.1f ms (ratio %.2f, at most 1.3)\n",
+                pairs, station * 1e3, bare * 1e3, station / bare, bareLibraries * 1e3, station / bareLibraries);
+    std::printf("Peak memory at start-up (median): station %.1f MiB, bare Qt window %.1f MiB, bare window with "
+                "the station's libraries %.1f MiB\n",
+                Median(kinds[0].peakMiB), Median(kinds[1].peakMiB), Median(kinds[2].peakMiB));
+    std::printf("Start-up over the LAN to an emulated three-phase source (median of %d): default settings "
+                "(20 ms after a command, 100 ms before a reply) %.1f ms, both pauses at 0 %.1f ms, ratio %.2f "
+                "(at most 1.3)\n",
+                pairs, lan * 1e3, lanFastest * 1e3, lan / lanFastest);
+    emulator.closeWriteChannel();   // --watch-stdin: the emulator ends
+    emulator.waitForFinished(5000);
     return 0;
 }

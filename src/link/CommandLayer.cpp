@@ -19,6 +19,7 @@
 #include "link/Globals.h"
 #include "link/LanLink.h"
 #include "link/ModelDefaults.h"
+#include "link/Pacing.h"
 #include "link/SerialLink.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
@@ -48,7 +49,7 @@ constexpr int kErrorOverflow = 6;
 constexpr int kSerialZeroTimeoutMs = 2000;   // reply wait of a serial query with time-out 0
 constexpr int kSerialPollMs = 2;
 constexpr int kGpibReplyBuffer = 2048;
-constexpr int kLanArrayWaitMs = 500;         // array replies take longer to start
+constexpr int kLanArrayWaitMs = 500;         // array replies may take this much longer to start
 constexpr int kStalePasses = 16;             // bound on discarding input of a chattering peer
 constexpr int kMaxTimeoutSeconds = 32;       // the longest time-out a serial or LAN query takes
 constexpr int kDefaultLanTimeoutMs = 10000;  // the LAN readers' wait when none is set
@@ -105,8 +106,9 @@ bool TimeoutOverflows(int timeoutSeconds, TrappedError &error)
     return true;
 }
 
-// Puts one command on the configured link and paces it. Returns the send failure text, empty
-// when the command went out (or there is no link).
+// Puts one command on the configured link; the source is owed its pause before the next message
+// (Pacing.h). Returns the send failure text, empty when the command went out (or there is no
+// link).
 QString Transmit(int unit, const QString &command)
 {
     switch (gInterfaceType) {
@@ -115,14 +117,11 @@ QString Transmit(int unit, const QString &command)
     case IF_GPIB:
         FrontPanelTick();
         Send(gGpibBoard, GpibAddress(unit), command + QLatin1Char(' '), NLend);
-        {
-            const bool failed = ibsta & ERR;
-            DelayMs(gCmdDelay);
-            return failed ? QStringLiteral("ERROR: IEEE command send failure.") : QString();
-        }
+        OweSourcePause(gCmdDelay);
+        return (ibsta & ERR) ? QStringLiteral("ERROR: IEEE command send failure.") : QString();
     case IF_LAN: {
         const bool sent = LanWrite(Winsock1(), command);
-        DelayMs(gCmdDelay);
+        OweSourcePause(gCmdDelay);
         return sent ? QString() : QStringLiteral("ERROR: LAN command send failure.");
     }
     default:
@@ -222,6 +221,8 @@ bool BringLinkInStep(int link, int waitMs)
     DiscardStaleInput();
     QString answer;
     bool inStep = false;
+    // Its answer may take as long to start as a query's reply.
+    waitMs += link == IF_SERIAL ? qRound(SerialPauseMs(marker.size())) : qMax(0, gCmdDelay) + qMax(0, gLanRecDelay);
     if (link == IF_SERIAL) {
         QSerialPort &port = Comm1();
         inStep = WriteSerial(marker) == 0
@@ -236,6 +237,8 @@ bool BringLinkInStep(int link, int waitMs)
         gLanOutOfStep = !inStep;
     }
     CopyReply(answer);
+    if (inStep)
+        SettleSourcePause();
     return inStep;
 }
 
@@ -268,7 +271,9 @@ QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &erro
         return QString();
     }
     const int intervalMs = SerialReplyWaitMs(timeoutSeconds);
-    StartOneShot(Timer1(), intervalMs);
+    // The reply timer used to start after the write's pause: the pause lengthens the wait for
+    // the first character, and the reply is taken as soon as it is in.
+    StartOneShot(Timer1(), intervalMs + qRound(SerialPauseMs(query.size())));
     while (port.bytesAvailable() == 0 && TimerEnabled(Timer1()))
         PumpSerial();
     if (port.bytesAvailable() == 0) {
@@ -298,6 +303,8 @@ QString SerialQuery(const QString &query, int timeoutSeconds, TrappedError &erro
     // still be on its way.
     if (!reply.contains(QLatin1Char('\n')))
         gSerialOutOfStep = true;
+    else
+        SettleSourcePause();
     reply = reply.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\r'), 0, 0);
     if (reply.startsWith(QChar(0)))
         reply.remove(0, 1);
@@ -315,13 +322,14 @@ QString GpibQuery(int unit, const QString &query, int timeoutSeconds)
     if (longWait)
         ibtmo(gGpibBoard, timeoutSeconds == 3 ? T3s : timeoutSeconds <= 10 ? T10s : T30s);
     QString buffer(kGpibReplyBuffer, QLatin1Char(' '));
-    if (gCmdDelay > 0)
-        DelayMs(gCmdDelay);
-    Receive(gGpibBoard, GpibAddress(unit), buffer, 1);
+    // The device holds the bus until its reply is ready, so the read starts at once; a reply
+    // that comes within the pause the read used to wait first is still this query's.
+    ReceiveWithGrace(gGpibBoard, GpibAddress(unit), buffer, 1, gCmdDelay);
     QString reply;
     if (!(ibsta & ERR)) {
         const int lf = buffer.indexOf(QLatin1Char('\n'));
         reply = lf < 0 ? buffer : buffer.left(lf);
+        SettleSourcePause();
     }
     if (longWait)
         ibtmo(gGpibBoard, T1s);   // the standing time-out, also after a failed read
@@ -333,11 +341,7 @@ QString LanQuery(const QString &query, int timeoutSeconds, TrappedError &error)
     QTcpSocket &socket = Winsock1();
     DiscardStaleInput();
     const bool sent = LanWrite(socket, query);
-    if (query.contains(QLatin1String(":ARR")) || query.contains(QLatin1String(":arr")))
-        DelayMs(kLanArrayWaitMs);
     gQueryInProgress = -1;
-    if (gCmdDelay > 0)
-        DelayMs(gCmdDelay);
     if (timeoutSeconds > 1) {
         if (TimeoutOverflows(timeoutSeconds, error)) {
             gLanOutOfStep = gLanOutOfStep || sent;   // as in SerialQuery
@@ -345,10 +349,16 @@ QString LanQuery(const QString &query, int timeoutSeconds, TrappedError &error)
         }
         SetLanTimeout(timeoutSeconds * 1000);
     }
+    // The pauses that used to come before the read (the command delay, and more for an array)
+    // now only lengthen the wait: the reply is taken as soon as it is in.
+    const bool array = query.contains(QLatin1String(":ARR")) || query.contains(QLatin1String(":arr"));
+    const int extraWaitMs = qMax(0, gCmdDelay) + (array ? kLanArrayWaitMs : 0);
     bool complete = false;
-    const QString reply = LanReadReply(socket, &complete);
+    const QString reply = LanReadReply(socket, &complete, extraWaitMs);
     if (sent && !complete)
         gLanOutOfStep = true;
+    if (complete)
+        SettleSourcePause();
     return reply;
 }
 
@@ -474,18 +484,23 @@ struct StreamLink {
 
 // Collects a block reply from a stream link, letting window events run between reads, within
 // the link's bound; then waits briefly for the block's line feed and drops what else came.
-void CollectBlock(const StreamLink &link, const ArrayQuery &request, ArrayReply &reply)
+void CollectBlock(const StreamLink &link, const ArrayQuery &request, int graceMs, ArrayReply &reply)
 {
     QByteArray data;
     QElapsedTimer quiet;
     quiet.start();
+    // The reply may take graceMs longer than the bound to start: the time the read used to wait
+    // before it began.
+    qint64 boundMs = kArrayReadTimeoutMs + qMax(0, graceMs);
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const QByteArray more = link.readAvailable();
         if (!more.isEmpty()) {
             data += more;
-            if (link.boundFromLastCharacter)
+            if (link.boundFromLastCharacter) {
                 quiet.restart();
+                boundMs = kArrayReadTimeoutMs;
+            }
         }
         if (TakeReply(data, reply))
             break;
@@ -501,7 +516,7 @@ void CollectBlock(const StreamLink &link, const ArrayQuery &request, ArrayReply 
                                                        : QStringLiteral("Serial port closed.");
             return;
         }
-        if (quiet.elapsed() >= kArrayReadTimeoutMs) {
+        if (quiet.elapsed() >= boundMs) {
             reply.status = ArrayReplyStatus::Short;
             reply.errorText = LanTimeoutText(kArrayReadTimeoutMs);
             return;
@@ -521,10 +536,10 @@ void CollectBlock(const StreamLink &link, const ArrayQuery &request, ArrayReply 
     }
 }
 
-void ReadGpibBlock(ArrayReply &reply)
+void ReadGpibBlock(int graceMs, ArrayReply &reply)
 {
     QString buffer(kArrayReplyLimit, QLatin1Char(' '));
-    Receive(gGpibBoard, GpibAddress(0), buffer, STOPend);
+    ReceiveWithGrace(gGpibBoard, GpibAddress(0), buffer, STOPend, graceMs);
     const bool failed = ibsta & ERR;
     QByteArray data = buffer.left(int(qBound(0L, ibcntl, long(kArrayReplyLimit)))).toLatin1();
     // A reply that is no block ends with END, a line feed or not.
@@ -650,18 +665,20 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
         reply.errorText = gInterfaceType == IF_GPIB ? QStringLiteral("ERROR: Error sending IEEE command") : sendError;
     } else {
         gQueryInProgress = -1;
-        if (request.settleSeconds > 0)
-            WaitSeconds(request.settleSeconds);
+        // The reply is read as soon as it is in; the pauses the read used to wait first (the
+        // command's own and the caller's) only lengthen the wait for it.
+        const int pauseMs = gInterfaceType == IF_SERIAL ? qRound(SerialPauseMs(query.size())) : qMax(0, gCmdDelay);
+        const int graceMs = pauseMs + qRound(qMax(0.0f, request.settleSeconds) * 1000.0f);
         switch (gInterfaceType) {
         case IF_GPIB:
-            ReadGpibBlock(reply);
+            ReadGpibBlock(graceMs, reply);
             break;
         case IF_LAN: {
             QTcpSocket &socket = Winsock1();
             CollectBlock({[&socket] { return socket.readAll(); },
                           [&socket](int ms) { socket.waitForReadyRead(ms); },
                           [&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, false},
-                         request, reply);
+                         request, graceMs, reply);
             break;
         }
         default: {
@@ -672,11 +689,13 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
                                   QThread::msleep(1);
                           },
                           [&port] { return port.isOpen(); }, true},
-                         request, reply);
+                         request, graceMs, reply);
             break;
         }
         }
         EchoArrayReply(reply.data);
+        if (reply.complete())
+            SettleSourcePause();
         // A block that did not come whole may still be arriving, and a reply that was no block
         // may have been a late one, with the block behind it.
         if (!reply.complete()) {

@@ -35,7 +35,9 @@ bool QueryUnderWay();
 struct ArrayQuery {
     QString query;              // the fetch query, sent to unit 0 as SendCommand sends it
     QString lanQuery;           // sent instead on the LAN when not empty
-    float settleSeconds = 0;    // window events processed this long after the query went out
+    // The reply may take this much longer than the link's bound to start (it is read as soon as
+    // it is in).
+    float settleSeconds = 0;
     // Polled while the reply is read on the serial link and the LAN; true ends the read.
     std::function<bool()> abortRequested;
 };

@@ -11,6 +11,7 @@
 #include "link/Waits.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -231,8 +232,14 @@ bool LanIdentity(int port, QString &reply, QString &message)
     QCoreApplication::processEvents();
     bool connected = false;
     for (int i = 0; i < 100 && !connected; ++i) {
-        DelayMs(100);
+        // Up to 100 ms a try, ended as soon as the connection is made.
+        QElapsedTimer t;
+        t.start();
+        if (socket.state() == QAbstractSocket::ConnectingState || socket.state() == QAbstractSocket::HostLookupState)
+            socket.waitForConnected(100);
         connected = LanState(socket) == kLanConnected;
+        if (!connected)
+            DelayMs(float(100 - t.elapsed()));
         QCoreApplication::processEvents();
     }
     if (!connected) {

@@ -1,6 +1,7 @@
 // Definitions and start values of the link and source-model globals.
 #include "link/Globals.h"
 
+#include "link/Pacing.h"
 #include "link/SourceQueries.h"
 
 int gInterfaceType = IF_SIMULATION;
@@ -116,8 +117,10 @@ void ResetOwnGlobals()
     gUserLimits = {1000.0f, 17.0f, 300.0f, 150.0f};
     gSquareWaveOff = 0;
     gWaveBuffer.fill(0);
-    // What the read-backs know of the source's silence belongs to the source state above.
+    // What the read-backs know of the source's silence belongs to the source state above, and
+    // so does the pause the last command left owing.
     ResetReadBacks();
+    ResetSourcePace();
 }
 
 } // namespace

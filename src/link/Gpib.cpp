@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include "link/Globals.h"
+#include "link/Pacing.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 
@@ -263,6 +264,7 @@ int GpibTimeoutMs(int code)
 
 void Send(int board, int address, const QString &data, int eotMode)
 {
+    BeforeSourceMessage(data);
     const QByteArray bytes = data.toLatin1();
     switch (backend()) {
     case Backend::Bus:
@@ -307,6 +309,23 @@ void Receive(int board, int address, QString &buffer, int termination)
     buffer.replace(0, received.size(), received);
 }
 
+void ReceiveWithGrace(int board, int address, QString &buffer, int termination, int graceMs)
+{
+    Receive(board, address, buffer, termination);
+    if (!(ibsta & ERR) || iberr != EABO || ibcntl != 0 || graceMs <= 0 || board < 0 || board >= kBoards)
+        return;
+    const int standing = s_timeout[board];
+    int code = T10us;
+    while (code < T1000s && GpibTimeoutMs(code) < graceMs)
+        ++code;
+    ibtmo(board, code);
+    Receive(board, address, buffer, termination);
+    const int status = ibsta, error = iberr;
+    const long count = ibcntl;
+    ibtmo(board, standing);
+    setStatus(status, error, count);
+}
+
 void ibtmo(int board, int timeoutCode)
 {
     if (timeoutCode < TNONE || timeoutCode > T1000s || board < 0 || board >= kBoards) {
@@ -331,6 +350,7 @@ void ibtmo(int board, int timeoutCode)
 
 void SendIFC(int board)
 {
+    PayOwedSourcePause();
     switch (backend()) {
     case Backend::Bus:
         busCall("IFC " + QByteArray::number(board) + '\n', kBusConnectMs + kBusMarginMs);
@@ -347,6 +367,7 @@ void SendIFC(int board)
 
 static void remoteOrLocal(int board, const QList<int> &addresses, bool remote)
 {
+    PayOwedSourcePause();
     switch (backend()) {
     case Backend::Bus:
         busCall(QByteArray(remote ? "REN " : "LOC ") + QByteArray::number(board) + ' '

@@ -64,6 +64,10 @@ void Send(int board, int address, const QString &data, int eotMode);
 // Reads up to buffer.size() bytes into the start of buffer (the rest keeps what it held); the
 // read ends at END, at the termination byte when termination is below 256, or at the count.
 void Receive(int board, int address, QString &buffer, int termination);
+// Receive, and when the board's time-out passed with nothing at all received, one more read of
+// up to graceMs (rounded up to a time-out code); the board keeps its time-out, and the status
+// words are those of the last read.
+void ReceiveWithGrace(int board, int address, QString &buffer, int termination, int graceMs);
 // Sets the board's I/O time-out for the calls that follow (a T-code above).
 void ibtmo(int board, int timeoutCode);
 // Interface clear: the board becomes controller in charge.

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include "link/Globals.h"
+#include "link/Pacing.h"
 #include "link/Waits.h"
 
 int gLanTimeout = 0;
@@ -81,34 +82,44 @@ bool LanWrite(QTcpSocket &socket, const QString &command)
         processEventsOnce();
         return false;
     }
+    BeforeSourceMessage(command);
     socket.write(command.toLatin1() + '\n');
     socket.flush();
     processEventsOnce();
     return true;
 }
 
-QString LanReadReply(QTcpSocket &socket, bool *complete)
+QString LanReadReply(QTcpSocket &socket, bool *complete, int extraWaitMs)
 {
     if (complete)
         *complete = false;
     const int timeoutMs = effectiveTimeout();
     if (LanState(socket) != kLanConnected)
         return QString();
-    LanDelayMs(gLanRecDelay);
     processEventsOnce();
-    pollForData(socket, timeoutMs);
-    if (socket.bytesAvailable() <= 0)
-        return QString();
 
-    // Any reply may come in pieces: it is whole only with its line feed, which gets the read
-    // time-out from the first piece. Taken without it, a reply would end where the network
-    // happened to cut it.
+    // The reply is taken the moment its line feed is in. It may take the pause before a reply
+    // (gLanRecDelay), the caller's extra wait and the time-out to start; once it has started,
+    // it has the time-out from its first piece to end: taken without its line feed, a reply
+    // would end where the network happened to cut it.
+    const int firstPieceMs = qMax(0, gLanRecDelay) + qMax(0, extraWaitMs) + timeoutMs;
+    const int pollMs = qMax(1, qRound(timeoutMs / double(kPolls)));
     QElapsedTimer t;
     t.start();
-    while (!socket.canReadLine() && t.elapsed() < timeoutMs
-           && socket.state() == QAbstractSocket::ConnectedState) {
-        processEventsOnce();
-        socket.waitForReadyRead(kPiecePauseMs);
+    qint64 firstPieceAt = -1;
+    for (;;) {
+        if (socket.canReadLine())
+            break;
+        if (firstPieceAt < 0 && socket.bytesAvailable() > 0)
+            firstPieceAt = t.elapsed();
+        const qint64 deadline = firstPieceAt < 0 ? firstPieceMs : firstPieceAt + timeoutMs;
+        const qint64 left = deadline - t.elapsed();
+        if (left <= 0 || socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        // Wakes as soon as data comes; window events run between the waits.
+        socket.waitForReadyRead(int(qMin<qint64>(left, firstPieceAt < 0 ? pollMs : kPiecePauseMs)));
+        if (!socket.canReadLine())
+            processEventsOnce();
     }
     if (!socket.canReadLine()) {
         socket.readAll();   // the fragment of a reply that never ended is no reply
@@ -224,6 +235,10 @@ void LanConnect(QTcpSocket &socket, const QString &host, int port)
 
 void LanClose(QTcpSocket &socket)
 {
+    // The last command keeps its pause: closing at once could cut the source off in the middle
+    // of taking it.
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        PayOwedSourcePause();
     socket.abort();
     socket.setProperty(kErrorCleared, true);
 }

@@ -24,11 +24,11 @@ extern bool gLanOutOfStep;
 // handed to the system before it returns, so a busy wait after it does not hold them back.
 // False when the socket is not connected (nothing was sent).
 bool LanWrite(QTcpSocket &socket, const QString &command);
-// Waits gLanRecDelay, then up to gLanTimeout for data, then up to gLanTimeout more for the line
-// feed of a reply that comes in pieces; returns the text before the line feed (a trailing NUL
-// dropped). Empty when nothing came, when the line feed did not come, or when the socket is
-// not connected (at once); *complete tells a whole reply from those.
-QString LanReadReply(QTcpSocket &socket, bool *complete = nullptr);
+// Reads one reply the moment its line feed is in: it may take gLanRecDelay + extraWaitMs +
+// gLanTimeout to start and gLanTimeout more from its first piece to end. Returns the text before
+// the line feed (a trailing NUL dropped). Empty when nothing came, when the line feed did not
+// come, or when the socket is not connected (at once); *complete tells a whole reply from those.
+QString LanReadReply(QTcpSocket &socket, bool *complete = nullptr, int extraWaitMs = 0);
 // Raw array data: whatever has arrived after up to gLanTimeout. Empty when the socket is not
 // connected. On a time-out the result is empty and *errorNumber is 999 with *errorText
 // "Timeout occured. Timeout = <ms> msec".

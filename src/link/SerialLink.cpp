@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "link/Globals.h"
+#include "link/Pacing.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "platform/AppSettings.h"
@@ -55,12 +56,10 @@ QTimer *makeTimer(int intervalMs)
     return t;
 }
 
+// The pause is owed, not slept here (Pacing.h).
 void pace(int length)
 {
-    if (length > kShortCommand)
-        DelayMs(length / 2.0f);
-    else if (gCmdDelay > 0)
-        DelayMs(gCmdDelay);
+    OweSourcePause(SerialPauseMs(length));
 }
 
 bool portFailed()
@@ -113,8 +112,9 @@ int writePort(const QByteArray &bytes, int length, int &busy, RunTimeError &erro
         if (gLanMode)
             DelayMs(gLanDelay);
     }
-    // The send time-out starts once the port is ready: the redirector's opening wait is not
-    // time the line took to carry the data.
+    // The send time-out starts once the port is ready and the source has had the pause the last
+    // command left owing: neither is time the line took to carry the data.
+    BeforeSourceMessage(QString::fromLatin1(bytes));
     StartOneShot(tmrRSSend(), length > kShortCommand ? kLongSendTimeoutMs : kShortSendTimeoutMs);
     if (!drainTransmit())
         return finish(-1);
@@ -181,6 +181,11 @@ bool TimerEnabled(const QTimer &timer)
 // ---------------------------------------------------------------------------------------------
 // Writes
 // ---------------------------------------------------------------------------------------------
+
+double SerialPauseMs(int length)
+{
+    return length > kShortCommand ? length / 2.0 : double(qMax(0, gCmdDelay));
+}
 
 int WriteSerial(const QString &command)
 {
@@ -273,6 +278,7 @@ void CloseSerialPort()
 {
     // Like the serial control, closing throws away what is still waiting to go or be read.
     if (s_port && s_port->isOpen()) {
+        PayOwedSourcePause();   // the last command has its time to reach the source first
         s_port->clear();
         s_port->close();
     }

@@ -21,13 +21,17 @@ QTimer &Timer1();
 void StartOneShot(QTimer &timer, int intervalMs);
 bool TimerEnabled(const QTimer &timer);
 
-// Writes command and a line feed under the send time-out, then paces (gCmdDelay, or half a
-// millisecond per character beyond 100 characters). 0 written (or not a serial link), -1 on a
-// time-out or a port error (the error's text is shown in an information box).
+// Writes command and a line feed under the send time-out, once the pause the last command left
+// owing has passed; the source is then owed SerialPauseMs of the command (Pacing.h). 0 written
+// (or not a serial link: only the pause is owed), -1 on a time-out or a port error (the error's
+// text is shown in an information box).
 int WriteSerial(const QString &command);
 // Writes data unchanged, as WriteSerial but silent on errors. -1 also when another raw write
 // is running further up the call chain: the data was not sent.
 int WriteSerialRaw(const QString &data);
+// The pause the source needs after a serial write of length characters before its next message:
+// gCmdDelay, or half a millisecond a character beyond 100 characters.
+double SerialPauseMs(int length);
 
 // Device path of COM1..COM8: the test override, else setting SerialPorts/COMn, else
 // /dev/ttyS0../dev/ttyS7.

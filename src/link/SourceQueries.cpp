@@ -9,6 +9,7 @@
 #include "link/LanLink.h"
 #include "link/MainWindowHooks.h"
 #include "link/ModelDefaults.h"
+#include "link/Pacing.h"
 #include "link/SerialLink.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
@@ -22,6 +23,7 @@
 #include <QStringList>
 #include <QTcpSocket>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -123,6 +125,27 @@ struct ReadBackState {
     bool overflowMet = false;
     QString pendingStop;              // to be told: the source stopped answering, the link lost
     QStringList pendingUnusable;      // to be told: queries whose replies could not be used
+    quint64 refreshesEnded = 0;       // outermost ReadBackReport scopes ended so far
+};
+
+// What the read-backs know of the source that only a command can change: kept with the count of
+// commands sent when it was read (Pacing.h), and valid while no command has been sent since.
+struct KnownFacts {
+    int link = IF_SIMULATION;
+    // The answer to "*opt?" within one refresh: options change with the source, not by commands.
+    QString options;
+    quint64 optionsRefresh = 0;
+    bool optionsKnown = false;
+    // The frequency mode asked by a refresh before its steady-state read-back, which takes it
+    // instead of asking again: valid within that refresh only.
+    QString frequencyMode;
+    quint64 frequencyModeCommands = 0;
+    quint64 frequencyModeRefresh = 0;
+    bool frequencyModeKnown = false;
+    // The maximum voltage of each phase and the phase mode they were read for.
+    quint64 maxVoltageCommands = 0;
+    std::array<bool, 3> maxVoltageKnown{};
+    int maxVoltagePhaseMode = -1;
 };
 
 // Function-local, so that it exists when the link globals are reset during start-up of the
@@ -136,6 +159,23 @@ ReadBackState &Rb()
 bool Connected()
 {
     return gInterfaceType != IF_SIMULATION;
+}
+
+// Nothing known yet of the source on link.
+KnownFacts NoFacts(int link)
+{
+    KnownFacts f;
+    f.link = link;
+    return f;
+}
+
+KnownFacts &Facts()
+{
+    static KnownFacts facts;
+    // Another link is another source, or none.
+    if (facts.link != gInterfaceType)
+        facts = NoFacts(gInterfaceType);
+    return facts;
 }
 
 std::function<QString(const QString &)> s_seamReplies;
@@ -374,8 +414,11 @@ ReadBackReport::ReadBackReport()
 
 ReadBackReport::~ReadBackReport()
 {
-    if (--Rb().reports == 0 && Rb().depth == 0)
-        ShowPendingReport();
+    if (--Rb().reports == 0) {
+        ++Rb().refreshesEnded;
+        if (Rb().depth == 0)
+            ShowPendingReport();
+    }
 }
 
 void RunAsReadBack(const std::function<void()> &steps)
@@ -411,6 +454,7 @@ bool ReadBackStopped()
 void ResetReadBacks()
 {
     Rb() = ReadBackState{};
+    Facts() = NoFacts(gInterfaceType);
 }
 
 bool SourceLinkGone()
@@ -451,7 +495,12 @@ int CountFields(const QString &text)
 void ReadOptions()
 {
     ReadBack readBack(false);
-    const QString reply = Ask(QStringLiteral("*opt?"));
+    KnownFacts &f = Facts();
+    const bool known = f.optionsKnown && Rb().reports > 0 && f.optionsRefresh == Rb().refreshesEnded;
+    const QString reply = known ? f.options : Ask(QStringLiteral("*opt?"));
+    f.optionsKnown = Connected() && Rb().reports > 0 && !reply.isEmpty() && IsReplyText(reply);
+    f.options = reply;
+    f.optionsRefresh = Rb().refreshesEnded;
     // Without a link the empty answer clears the options; a source that gave none, or none that
     // can be read, keeps what the station knew of it.
     if (reply.isEmpty() ? (Connected() || ReadBackStopped()) : !IsReplyText(reply)) {
@@ -471,6 +520,20 @@ void ReadOptions()
     }
     for (const OptionWord &o : kOptionWords)
         gOptions[o.Slot] = words.contains(QLatin1String(o.Word), Qt::CaseSensitive) ? 1 : 0;
+}
+
+QString QueryFrequencyMode()
+{
+    const QString reply = QuerySource(0, QStringLiteral("freq:mode?"), 2);
+    KnownFacts &f = Facts();
+    f.frequencyModeKnown = Connected() && Rb().reports > 0 && IsReplyText(reply)
+                           && (Has(reply, "FIX") || Has(reply, "SENS") || Has(reply, "AUX"));
+    if (f.frequencyModeKnown) {
+        f.frequencyMode = reply;
+        f.frequencyModeCommands = SourceCommandsSent();
+        f.frequencyModeRefresh = Rb().refreshesEnded;
+    }
+    return reply;
 }
 
 // =============================================================================================
@@ -592,6 +655,78 @@ void QueryLimits(int model)
 }
 
 // =============================================================================================
+// Maximum voltage and phase mode: the reads
+// =============================================================================================
+
+namespace {
+
+// The phase mode an output-count reply gives: 1 for "+2" or "+3", 0 for "+1", for "FIX" by the
+// unit's phase C; nothing without a usable reply.
+std::optional<int> PhaseModeFromReply(const std::optional<QString> &reply)
+{
+    if (!reply)
+        return std::nullopt;
+    if (MultiPhaseCount(*reply))
+        return 1;
+    if (Has(*reply, "+1", Qt::CaseSensitive))
+        return 0;
+    if (Has(*reply, "FIX"))
+        return gSourceLimits.PhaseCAngle != 0 ? 1 : 0;
+    return std::nullopt;
+}
+
+// Asks the source for the maximum voltage of phase 0..2, or of every phase of the phase mode for
+// 3 (phaseMode when the caller has just read it, else asked first), and keeps what it said.
+void ReadMaxVoltagesFromSource(int phase, std::optional<int> phaseMode)
+{
+    KnownFacts &f = Facts();
+    if (f.maxVoltageCommands != SourceCommandsSent()) {
+        f.maxVoltageCommands = SourceCommandsSent();
+        f.maxVoltageKnown.fill(false);
+        f.maxVoltagePhaseMode = -1;
+    }
+    bool raise = false;
+    {
+        ReadBack readBack(false);
+        // On its own, an answer beyond the field is the caller's run-time error; within a larger
+        // read-back it is one more unusable reply.
+        if (readBack.Outermost() && Rb().reports == 0)
+            Rb().raiseOverflow = true;
+        auto read = [&f](const QString &query, int i) {
+            f.maxVoltageKnown[size_t(i)] = false;
+            if (const auto v = Number(query, Ask(query), ReplyBound::Maximum)) {
+                gMaxVoltage[size_t(i)] = float(*v);
+                f.maxVoltageKnown[size_t(i)] = true;
+            }
+        };
+        if (phase != 3) {
+            read(QStringLiteral("inst:coup none;:inst:nsel %1;:volt? max").arg(phase + 1), phase);
+        } else {
+            if (!phaseMode)
+                phaseMode = PhaseModeFromReply(OutputCountReply());
+            gSteadyState.ThreePhase = phaseMode.value_or(gSteadyState.ThreePhase);
+            f.maxVoltagePhaseMode = phaseMode.value_or(-1);
+            if (gSteadyState.ThreePhase == 0) {
+                read(QStringLiteral("volt? max"), 0);
+            } else {
+                read(QStringLiteral("inst:coup none;:inst:nsel 1;:volt? max"), 0);
+                read(QStringLiteral("inst:nsel 2;:volt? max"), 1);
+                read(QStringLiteral("inst:nsel 3;:volt? max"), 2);
+            }
+        }
+        if (readBack.Outermost()) {
+            raise = Rb().overflowMet;
+            Rb().raiseOverflow = false;
+            Rb().overflowMet = false;
+        }
+    }
+    if (raise)
+        throw ReplyValueError();
+}
+
+} // namespace
+
+// =============================================================================================
 // Steady state
 // =============================================================================================
 
@@ -624,6 +759,20 @@ int WaveformIndexFromReply(const QString &reply)
             return i;
     }
     return -1;
+}
+
+// The frequency mode for the steady state: the answer its refresh has just had (and no command
+// since), else the source's own.
+std::optional<QString> FrequencyModeReply()
+{
+    KnownFacts &f = Facts();
+    if (f.frequencyModeKnown && f.frequencyModeCommands == SourceCommandsSent() && Rb().reports > 0
+        && f.frequencyModeRefresh == Rb().refreshesEnded) {
+        f.frequencyModeKnown = false;
+        return f.frequencyMode;
+    }
+    f.frequencyModeKnown = false;
+    return WordReply(QStringLiteral("freq:mode?"), {"FIX", "SENS", "AUX"});
 }
 
 void ReadPhaseSettings(int phase)
@@ -665,18 +814,18 @@ void ReadSteadyStateSteps(int model)
 {
     SteadyStateRec &ss = gSteadyState;
 
-    WaitSeconds(0.3f);
+    // A reply left over from an earlier exchange cannot pass for this read-back's (the command
+    // layer brings the link back in step first), and the source answers a query only once it has
+    // taken the commands before it: the read-back asks at once, each thing once.
     DrainErrorQueue();
     const QString freqQuery = QStringLiteral("freq?");
-    Ask(freqQuery); // the first answer after a change can be stale
-    WaitSeconds(0.1f);
     const QString freq = Ask(freqQuery);
     if (const auto v = Number(freqQuery, freq, ReplyBound::Single))
         ss.Frequency = float(*v);
     else if (freq.isEmpty())
         DrainErrorQueue();
 
-    if (const auto reply = WordReply(QStringLiteral("freq:mode?"), {"FIX", "SENS", "AUX"})) {
+    if (const auto reply = FrequencyModeReply()) {
         ss.ExtSync = Has(*reply, "SENS") ? -1 : 0;
         ss.AuxSync = Has(*reply, "AUX") ? -1 : 0;
     }
@@ -716,10 +865,11 @@ void ReadSteadyStateSteps(int model)
     if (const auto v = Number(delayQuery, Ask(delayQuery), ReplyBound::Single))
         ss.ClDelay = float(*v);
 
-    if (const auto reply = OutputCountReply()) {
-        if (MultiPhaseCount(*reply))
+    const auto outputCount = OutputCountReply();
+    if (outputCount) {
+        if (MultiPhaseCount(*outputCount))
             ss.ThreePhase = 1;
-        else if (Has(*reply, "FIX"))
+        else if (Has(*outputCount, "FIX"))
             ss.ThreePhase = gSourceLimits.PhaseCAngle != 0 ? 1 : 0;
         else
             ss.ThreePhase = 0;
@@ -731,7 +881,11 @@ void ReadSteadyStateSteps(int model)
     for (int phase : PhasesInUse(ss.ThreePhase, model))
         ReadPhaseSettings(phase);
 
-    QueryMaxVoltage(3);
+    // The maximum voltages of the phase mode just read; without it, the read asks for the mode.
+    if (Connected())
+        ReadMaxVoltagesFromSource(3, outputCount ? std::optional<int>(ss.ThreePhase) : std::nullopt);
+    else
+        QueryMaxVoltage(3);
 }
 
 } // namespace
@@ -780,37 +934,20 @@ void QueryMaxVoltage(int phase)
             gMaxVoltage.fill(v);
         return;
     }
-    bool raise = false;
-    {
-        ReadBack readBack(false);
-        // On its own, an answer beyond the field is the caller's run-time error; within a larger
-        // read-back it is one more unusable reply.
-        if (readBack.Outermost() && Rb().reports == 0)
-            Rb().raiseOverflow = true;
-        auto read = [](const QString &query, int i) {
-            if (const auto v = Number(query, Ask(query), ReplyBound::Maximum))
-                gMaxVoltage[i] = float(*v);
-        };
-        if (phase != 3) {
-            read(QStringLiteral("inst:coup none;:inst:nsel %1;:volt? max").arg(phase + 1), phase);
-        } else {
-            gSteadyState.ThreePhase = QueryPhaseMode();
-            if (gSteadyState.ThreePhase == 0) {
-                read(QStringLiteral("volt? max"), 0);
-            } else {
-                read(QStringLiteral("inst:coup none;:inst:nsel 1;:volt? max"), 0);
-                read(QStringLiteral("inst:nsel 2;:volt? max"), 1);
-                read(QStringLiteral("inst:nsel 3;:volt? max"), 2);
-            }
-        }
-        if (readBack.Outermost()) {
-            raise = Rb().overflowMet;
-            Rb().raiseOverflow = false;
-            Rb().overflowMet = false;
+    // What the source said since its last command still holds: every handler that needs the
+    // maximum voltage takes it from there instead of asking again.
+    const KnownFacts &f = Facts();
+    if (f.maxVoltageCommands == SourceCommandsSent()) {
+        if (phase != 3 && f.maxVoltageKnown[size_t(phase)])
+            return;
+        const int mode = f.maxVoltagePhaseMode;
+        if (phase == 3 && mode >= 0 && f.maxVoltageKnown[0]
+            && (mode == 0 || (f.maxVoltageKnown[1] && f.maxVoltageKnown[2]))) {
+            gSteadyState.ThreePhase = mode;
+            return;
         }
     }
-    if (raise)
-        throw ReplyValueError();
+    ReadMaxVoltagesFromSource(phase, std::nullopt);
 }
 
 int QueryPhaseMode()
@@ -818,16 +955,7 @@ int QueryPhaseMode()
     if (gInterfaceType == IF_SIMULATION)
         return gSteadyState.ThreePhase;
     ReadBack readBack(false);
-    const auto reply = OutputCountReply();
-    if (!reply)
-        return gSteadyState.ThreePhase;
-    if (MultiPhaseCount(*reply))
-        return 1;
-    if (Has(*reply, "+1", Qt::CaseSensitive))
-        return 0;
-    if (Has(*reply, "FIX"))
-        return gSourceLimits.PhaseCAngle != 0 ? 1 : 0;
-    return gSteadyState.ThreePhase;
+    return PhaseModeFromReply(OutputCountReply()).value_or(gSteadyState.ThreePhase);
 }
 
 // =============================================================================================

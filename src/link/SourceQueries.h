@@ -121,7 +121,14 @@ int CountFields(const QString &text);
 // Asks "*opt?" and sets each listed option slot of gOptions to 1 when its word is one of the
 // answer's comma-separated words (exact case), else 0. In simulation (no answer) every listed
 // slot is cleared; a connected source that gives no usable answer leaves them as they were.
+// Within a refresh (a ReadBackReport alive) the source is asked once; later calls take its
+// answer.
 void ReadOptions();
+
+// Asks "freq:mode?" (2 s) and returns the reply. Within a refresh (a ReadBackReport alive), a
+// steady-state read-back that follows with no command sent in between takes this answer instead
+// of asking again.
+QString QueryFrequencyMode();
 
 // Reads the source's limits and options into gSourceLimits and gOptions, applies the firmware
 // gates and finishes the firmware-dependent settings of the source.
@@ -131,9 +138,10 @@ void QueryLimits(int model);
 // the maximum voltages). A call made while one runs only clears gSteadyStateQueryBusy.
 void QuerySteadyState(int model);
 
-// Reads the maximum programmable voltage of phase 0..2, or of every phase in use for 3, into
-// gMaxVoltage. Called on its own (no read-back or report on the call chain), an answer beyond
-// a single-precision number raises ReplyValueError after every phase has been read.
+// The maximum programmable voltage of phase 0..2, or of every phase in use for 3, into
+// gMaxVoltage. What the source said since its last command is taken as it stands; otherwise the
+// source is asked. Called on its own (no read-back or report on the call chain), an answer
+// beyond a single-precision number raises ReplyValueError after every phase has been read.
 void QueryMaxVoltage(int phase);
 
 // 1 when the source runs multi-phase output, 0 for single phase.

@@ -2,12 +2,15 @@
 // system tick counter can make one end early or never.
 #include "link/Waits.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 double gWaitTimeScale = 1.0;
@@ -28,14 +31,25 @@ void processEventsOnce()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Between two passes over the window events the thread sleeps for up to a millisecond, so a long
-// wait keeps the window answering (Stop, Abort) without keeping a processor core busy.
-constexpr qint64 kEventSliceNs = 1000000;
-
-void sleepSlice(const QElapsedTimer &t, qint64 end)
+// Sleeps until a window event comes or the end, whichever is first, and runs what came. A timer
+// set for the end wakes the thread when nothing else does; without an event dispatcher (no
+// application object) the thread simply sleeps to the end.
+void sleepUntilEvent(const QElapsedTimer &t, qint64 end)
 {
     const qint64 left = end - t.nsecsElapsed();
-    SleepNs(left < kEventSliceNs ? left : kEventSliceNs);
+    if (left <= 0)
+        return;
+    if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance()) {
+        SleepNs(left);
+        return;
+    }
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    // Whole milliseconds, rounded up: a timer that fired before the end would only wake the
+    // thread to sleep again.
+    wake.start(int(std::min<qint64>((left + 999999) / 1000000, std::numeric_limits<int>::max())));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -65,7 +79,7 @@ void WaitSeconds(float s)
         processEventsOnce();
         if (t.nsecsElapsed() > end)
             break;
-        sleepSlice(t, end);
+        sleepUntilEvent(t, end);
     }
 }
 
@@ -91,7 +105,7 @@ void WaitWithAbort(float &seconds, int &abort)
         processEventsOnce();
         if (t.nsecsElapsed() >= end || abort != 0)
             break;
-        sleepSlice(t, end);
+        sleepUntilEvent(t, end);
     }
 }
 

@@ -13,7 +13,8 @@ void DelayMs(float ms);
 // processes no window events. 0 or less returns at once.
 void SleepNs(qint64 ns);
 
-// Waits s seconds while processing window events on every pass (at least one pass).
+// Waits s seconds while window events run (at least one pass over them); between events the
+// thread sleeps until the next one comes or the wait ends.
 void WaitSeconds(float s);
 
 // Waits until seconds have passed or abort is non-zero; processes events on every pass and

@@ -32,6 +32,9 @@ namespace {
 const QString kReady = QStringLiteral("Ready...");
 const QString kTransferFailed = QStringLiteral("Error transfering waveform data!");
 constexpr int kPassPauseMs = 20;        // window events between two continuous acquisitions
+// A fetch's reply may take this much longer than the link's bound to start; it is read the
+// moment it is in.
+constexpr float kFetchStartSeconds = 0.5f;
 constexpr float kPowerMinStart = 50000;
 
 // Lets window events run for ms without holding a core.
@@ -87,7 +90,6 @@ void frmTMeas::RetrieveTraceData()
     acquire->setEnabled(false);
     const int parameter = SelectedParameter();
 
-    WaitSeconds(0.1f);
     const QString pending = ReadErrorQueue();
     if (!pending.isEmpty())
         MsgBox(QueueText(pending), vbInformation);
@@ -214,13 +216,12 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
         return true;
     }
 
-    // Set-up of the digitiser.
-    WaitSeconds(0.1f);
+    // Set-up of the digitiser. The source answers a query once it has taken the commands before
+    // it, so the read-back of the period needs no wait of its own.
     const QString queued = ReadErrorQueue();
     if (!queued.isEmpty())
         SetStatus(QueueText(queued));
     SendCommand(0, SamplePeriodCommand(gWaveAcquisition.Period));
-    WaitSeconds(0.05f);
     const QString period = QuerySource(0, QStringLiteral("sens:swe:tint?"), 2);
     if (!period.isEmpty())
         gWaveAcquisition.Period = ParseSingle(period) * 1000000.0f;
@@ -245,6 +246,7 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
     }
     if (programs) {
         SendCommand(0, QStringLiteral("init:seq3"));
+        // The one wait the source needs: the digitiser fills its record after the trigger.
         DelayMs(float(CaptureWaitMs(s.TracePeriod, gSourceLimits.MinFrequency)));
     }
 
@@ -253,7 +255,7 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
     setCursor(Qt::WaitCursor);
     ArrayQuery request;
     request.query = ArrayFetchQuery(quantity, gWaveGraphSettings.BufferSize, gWaveGraphSettings.BufferOffset);
-    request.settleSeconds = 0.5f;
+    request.settleSeconds = kFetchStartSeconds;
     request.abortRequested = [this] { return AbortRequested; };
     const bool serial = gInterfaceType == IF_SERIAL;
     if (serial) {
@@ -285,7 +287,6 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
     const bool decoded = DecodeArrayReply(reply.data, gArrayAscii != 0, trace) >= 0;
 
     unsetCursor();
-    WaitSeconds(0.1f);
     SendCommand(0, QStringLiteral("*cls"));
     SendCommand(0, QStringLiteral("*cls"));
     const QString after = ReadErrorQueue();

@@ -260,6 +260,7 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
                                : QStringLiteral("meas:array:mode bin"));
 
     SetModelDefaults(gModelIndex);
+    // Within start-up the source is asked once: the limits read-back below takes this answer.
     ReadOptions();
     mMaxCurrent = gSourceLimits.MaxCurrent;
 
@@ -277,7 +278,8 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
         if (!chkFront->isChecked())
             chkFront->setChecked(true);
         QueryLimits(gModelIndex);
-        const QString mode = QuerySource(0, QStringLiteral("freq:mode?"), 2).toLower();
+        // The answer also serves the steady-state read-back below, unless a command comes first.
+        const QString mode = QueryFrequencyMode().toLower();
         if (mode.contains(QLatin1String("sens"))) {
             const int answer = MsgBox(QStringLiteral("Power Source is in Ext or Line Sync Mode") + CRLF
                                           + QStringLiteral("Some functions may be affected by this mode.") + CRLF

@@ -70,14 +70,39 @@ private slots:
         QCOMPARE(LanStateText(Winsock1()), QStringLiteral("Connection Status: Connected"));
     }
 
-    void replyCostsTheReceiveDelay()
+    // The pause before a reply and the caller's extra wait lengthen the wait for a reply, and cost
+    // nothing once it is in.
+    void replyIsTakenWhenItIsIn_data()
     {
-        gLanRecDelay = 250;
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("extraMs");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at once, before a long pause") << 5000 << 0 << 2000 << 0 << true;
+        QTest::newRow("late, within the pause") << 800 << 0 << 300 << 700 << true;
+        QTest::newRow("late, within the extra wait") << 0 << 800 << 300 << 700 << true;
+        QTest::newRow("later than pause, extra wait and time-out") << 300 << 200 << 300 << 1800 << false;
+    }
+    void replyIsTakenWhenItIsIn()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(int, extraMs);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, lateMs);
+        QFETCH(bool, read);
+        gLanRecDelay = pauseMs;
+        SetLanTimeout(timeoutMs);
+        if (lateMs > 0)
+            QVERIFY(m_emu->setFault("tcp", "delay", lateMs));
         LanWrite(Winsock1(), QStringLiteral("*opc?"));
         QElapsedTimer t;
         t.start();
-        QCOMPARE(LanReadReply(Winsock1()), QStringLiteral("+1"));
-        QVERIFY(t.elapsed() >= 250);
+        bool complete = !read;
+        QCOMPARE(LanReadReply(Winsock1(), &complete, extraMs), read ? QStringLiteral("+1") : QString());
+        QCOMPARE(complete, read);
+        if (read && lateMs == 0)
+            QVERIFY2(t.elapsed() < pauseMs / 2, qPrintable(QString::number(t.elapsed())));
     }
 
     void nothingWithinTheTimeoutIsAnEmptyReply()

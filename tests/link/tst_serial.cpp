@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "link/Globals.h"
+#include "link/Pacing.h"
 #include "link/SerialLink.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
@@ -115,6 +116,7 @@ private slots:
         QTest::newRow("400 characters") << 400 << 0 << 200.0;
     }
 
+    // The pause after a write is owed to the source: the next message waits it out.
     void pacingFollowsTheLength()
     {
         QFETCH(int, length);
@@ -123,13 +125,15 @@ private slots:
         gCmdDelay = cmdDelay;
         QVERIFY(OpenSerialPort() == 0);
         const QString command = QStringLiteral("*cls;").repeated(length / 5 + 1).left(length);
+        QCOMPARE(WriteSerial(command), 0);
         QElapsedTimer t;
         t.start();
-        QCOMPARE(WriteSerial(command), 0);
-        const qint64 elapsedNs = t.nsecsElapsed();
         QVERIFY(!TimerEnabled(tmrRSSend()));
-        QVERIFY2(elapsedNs >= qint64(pauseMs * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
-        QVERIFY2(elapsedNs < qint64((pauseMs + 500) * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
+        QCOMPARE(WriteSerial(QStringLiteral("*cls")), 0);
+        const qint64 elapsedNs = t.nsecsElapsed();
+        // The pause began as the first write ended, a moment before the clock started.
+        QVERIFY2(elapsedNs >= qint64((pauseMs - 1) * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
+        QVERIFY2(elapsedNs < qint64((pauseMs + 1000) * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
         QCOMPARE(querySerial("*opc?"), QStringLiteral("+1"));
         QCOMPARE(m_emu->traffic("pty").value(0), command);
     }
@@ -142,15 +146,17 @@ private slots:
         QCOMPARE(m_emu->traffic("pty"), QStringList{"*idn?"});
     }
 
+    // On another link a serial write sends nothing; the source is owed the pause all the same.
     void otherLinksOnlyPace()
     {
         gInterfaceType = IF_LAN;
         gCmdDelay = 30;
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(WriteSerial(QStringLiteral("*idn?")), 0);
         QCOMPARE(WriteSerialRaw(QStringLiteral("*idn?")), 0);
-        QVERIFY(t.elapsed() >= 60);
+        QElapsedTimer t;
+        t.start();
+        PayOwedSourcePause();
+        QVERIFY(t.elapsed() >= 29);
         QVERIFY(!SerialPortOpen());
         QTest::qWait(100);
         QVERIFY(m_emu->traffic("pty").isEmpty());

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "SourceTestLink.h"
+#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/SourceQueries.h"
 #include "shell/Globals.h"
@@ -336,8 +337,11 @@ private slots:
         const int firstPhase = int(sent.indexOf(QStringLiteral("inst:nsel 1")));
         QVERIFY(firstPhase > 0);
         QCOMPARE(sent.mid(firstPhase, 6), (QStringList{"inst:nsel 1", "volt?", "func?", "func:csin? thd", "curr?", "phas?"}));
-        QCOMPARE(sent.mid(sent.size() - 4), (QStringList{"syst:conf:nout?", "inst:coup none;:inst:nsel 1;:volt? max",
+        // The maximum voltages of the phase mode the read-back has just read, which it asks once.
+        QCOMPARE(sent.mid(sent.size() - 4), (QStringList{"phas?", "inst:coup none;:inst:nsel 1;:volt? max",
                                                          "inst:nsel 2;:volt? max", "inst:nsel 3;:volt? max"}));
+        for (const char *once : {"freq?", "freq:mode?", "syst:conf:nout?"})
+            QCOMPARE(sent.count(QLatin1String(once)), 1);
     }
 
     void steadyStateFirmwareGates_data()
@@ -404,6 +408,34 @@ private slots:
         QuerySteadyState(1);
         QCOMPARE(gSteadyStateQueryBusy, 0);
         QVERIFY(emu.traffic("tcp").isEmpty());
+    }
+
+    // Every handler that needs the maximum voltage takes what the source said since its last
+    // command; a command (it may have changed the range, the waveform or the phase mode) makes
+    // the next one ask again.
+    void maxVoltageIsAskedOnceUntilACommand()
+    {
+        START_SOURCE(emu, Args("REV1.70", "NOUT", {"--set", "state.range=high"}));
+        QueryMaxVoltage(3);
+        QueryMaxVoltage(3);
+        QueryMaxVoltage(2);
+        QCOMPARE(gSteadyState.ThreePhase, 1);
+        QCOMPARE(gMaxVoltage, (std::array<float, 3>{270, 270, 270}));
+        QCOMPARE(emu.traffic("tcp"), (QStringList{"syst:conf:nout?", "inst:coup none;:inst:nsel 1;:volt? max",
+                                                  "inst:nsel 2;:volt? max", "inst:nsel 3;:volt? max"}));
+        emu.clearTraffic();
+        SendCommand(0, QStringLiteral("volt:rang 135"));
+        QueryMaxVoltage(2);
+        QueryMaxVoltage(2);
+        QCOMPARE(gMaxVoltage[2], 135.0f);
+        QCOMPARE(emu.traffic("tcp"), (QStringList{"volt:rang 135", "inst:coup none;:inst:nsel 3;:volt? max"}));
+        // A phase whose answer could not be used is asked again.
+        emu.clearTraffic();
+        QVERIFY(emu.setFault("tcp", "garbage", 0, 1, "inst:coup none;:inst:nsel 1"));
+        QueryMaxVoltage(0);
+        QueryMaxVoltage(0);
+        QCOMPARE(gMaxVoltage[0], 135.0f);
+        QCOMPARE(emu.traffic("tcp").count(QStringLiteral("inst:coup none;:inst:nsel 1;:volt? max")), 2);
     }
 
     void maxVoltageOfOnePhaseAndInSimulation()

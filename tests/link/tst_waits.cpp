@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <ctime>
+
 #include "link/Waits.h"
 
 class TestWaits : public QObject {
@@ -74,6 +76,26 @@ private slots:
         QVERIFY(t.elapsed() >= 300);
         // Events ran more than once during the wait (a busy machine may run fewer of the ticks).
         QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+    }
+
+    // Between window events the wait sleeps: a 300 ms wait costs next to no processor time (a
+    // wait that woke every millisecond to look for events cost about a tenth of a core), and the
+    // events that come meanwhile still run.
+    void waitSecondsSleepsUntilAnEventOrItsEnd()
+    {
+        QElapsedTimer ranAt;
+        QTimer::singleShot(100, [&] { ranAt.start(); });
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        QElapsedTimer t;
+        t.start();
+        WaitSeconds(0.3f);
+        const qint64 took = t.elapsed();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        const double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+        QVERIFY(took >= 300);
+        QVERIFY(ranAt.isValid());
+        QVERIFY2(cpuMs < 15, qPrintable(QString::number(cpuMs)));
     }
 
     void waitSecondsMakesAtLeastOnePass()

@@ -134,7 +134,9 @@ void tst_panel_source::Type(QLineEdit *box, const QString &text)
 
 QStringList tst_panel_source::Sent()
 {
-    const QStringList sent = emu->traffic(QStringLiteral("tcp"));
+    // A command may still be on its way when the action returns: the log is read once the last
+    // message has arrived.
+    const QStringList sent = SettledTraffic(*emu, IF_LAN);
     emu->clearTraffic();
     return sent;
 }

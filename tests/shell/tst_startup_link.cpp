@@ -83,29 +83,30 @@ private slots:
         QVERIFY(form->Load(QString()));
         form->show();
 
-        // The whole start-up conversation, nothing missing, nothing added, in this order.
+        // The whole start-up conversation, nothing missing, nothing added, in this order; each
+        // thing is asked once.
         const QStringList expected = {
             // Identification: the first answer is thrown away.
             "*cls", "*idn?", "*idn?",
             // Array form, then the options of the detected model.
             "meas:array:mode asc", "*opt?",
-            // Limits (the front-panel lock is already ticked, so it sends nothing).
+            // Limits, which take the options just read (the front-panel lock is already ticked, so
+            // it sends nothing).
             "syst:err?", "freq? max", "lim:freq:high?", "freq? min", "lim:freq:low?", "lim:volt:high?",
-            "lim:volt:low?", "inst:nsel 1;:curr? max", "volt:range?", "lim:curr?", "*opt?", "lim:phase?",
+            "lim:volt:low?", "inst:nsel 1;:curr? max", "volt:range?", "lim:curr?", "lim:phase?",
             "syst:conf:nout?", "inst:coup none;:inst:nsel 1", "outp:imp:real? max", "outp:imp:real? min",
             "outp:ttlt:mode?", "pons:peak 0", "pons:relay:hold?",
-            // The synchronisation question's query.
+            // The synchronisation question's query, whose answer the steady state takes.
             "freq:mode?",
-            // Steady state, with the waveform catalogue and the maximum voltage of the phase mode.
-            "syst:err?", "freq?", "freq?", "freq:mode?", "volt:rang?", "curr:prot:stat?", "volt:sens?",
+            // Steady state, with the waveform catalogue and the maximum voltage of the phase mode
+            // it has just read.
+            "syst:err?", "freq?", "volt:rang?", "curr:prot:stat?", "volt:sens?",
             "sens:coup?", "outp:ri:mode?", "outp:ri:lev?", "volt:alc?", "outp?", "curr:prot:del?",
             "syst:conf:nout?", "trac:cat?", "inst:nsel 1;:func:csin? thd", "inst:nsel 1", "volt?", "func?",
-            "func:csin? thd", "curr?", "phas?", "syst:conf:nout?", "volt? max",
-            // Panel rebuild: the range, phase A's waveform list and the phase mode read their
-            // maximum voltage back (the single-phase source has no phase B or C to ask for);
-            // no setting is sent.
-            "syst:conf:nout?", "volt? max", "inst:coup none;:inst:nsel 1;:volt? max",
-            "inst:coup none;:inst:nsel 1;:volt? max"};
+            "func:csin? thd", "curr?", "phas?", "volt? max",
+            // The panel rebuild takes the maximum voltages just read: nothing more is asked, and no
+            // setting is sent.
+        };
         QCOMPARE(emu.traffic(QStringLiteral("tcp")), expected);
         QCOMPARE(emu.trafficAll().size(), expected.size());
         // Nothing the start-up asked was refused: no error waits for the engineer's next action.
@@ -132,6 +133,8 @@ private slots:
         QVERIFY2(InOrder(pty, {"*IDN?", "meas:array:mode bin", "*opt?", "SYST:REM", "lim:freq:high?",
                                "freq:mode?", "freq?"}),
                  qPrintable(pty.join(QLatin1String(" | "))));
+        QCOMPARE(pty.count(QStringLiteral("*opt?")), 1);
+        QCOMPARE(pty.count(QStringLiteral("freq:mode?")), 1);
         QCOMPARE(form->StatusPanel(5), QStringLiteral("RS232 COM1"));
     }
 
@@ -338,6 +341,10 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbYesNo + vbExclamation));
         QCOMPARE(emu.traffic(QStringLiteral("tcp")).contains(QStringLiteral("freq:mode fix")), answer == vbYes);
         QCOMPARE(emu.ask(QStringLiteral("source"), QStringLiteral("freq:mode?")), mode);
+        // The steady state takes the question's answer, unless the command changed the mode: then
+        // it asks again, and shows what the source now does.
+        QCOMPARE(emu.traffic(QStringLiteral("tcp")).count(QStringLiteral("freq:mode?")), answer == vbYes ? 2 : 1);
+        QCOMPARE(gSteadyState.ExtSync, answer == vbYes ? 0 : -1);
     }
 
     void setupFileOnTheCommandLine_data()

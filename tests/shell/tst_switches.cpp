@@ -90,9 +90,11 @@ void TestSwitches::rangeSwitchRescalesCurrent()
     const int rangeAt = traffic.indexOf(QStringLiteral("volt:rang 300.0"));
     QVERIFY2(rangeAt > 0, qPrintable(traffic.join(" | ")));
     QCOMPARE(traffic.value(rangeAt + 1), QStringLiteral("syst:err?"));
-    // The source's steady state and maximum voltages are read back after the switch.
+    // The source's steady state and maximum voltages are read back after the switch, each once.
     QVERIFY(traffic.mid(rangeAt).contains(QStringLiteral("volt:rang?")));
     QVERIFY(traffic.last().contains(QStringLiteral("volt? max")));
+    QCOMPARE(traffic.mid(rangeAt).count(QStringLiteral("syst:conf:nout?")), 1);
+    QCOMPARE(traffic.mid(rangeAt).filter(QStringLiteral("volt? max")).size(), gSteadyState.ThreePhase ? 3 : 1);
 
     f.emu->clearTraffic();
     f.form->optRange[0]->click();
@@ -115,8 +117,12 @@ void TestSwitches::phaseModeSwitchRebuilds()
     const QStringList traffic = f.Traffic();
     const int switchAt = traffic.indexOf(QStringLiteral("SYST:CONF:NOUT 3"));
     QVERIFY2(switchAt >= 0, qPrintable(traffic.join(" | ")));
-    // The phases go to 0 V before the switch; the steady state is read back after it.
+    // The phases go to 0 V before the switch; the steady state is read back after it, and with
+    // it each phase's maximum voltage, once: the rebuilt panel takes them as read.
     QVERIFY(traffic.mid(switchAt).contains(QStringLiteral("freq?")));
+    QCOMPARE(traffic.mid(switchAt).count(QStringLiteral("syst:conf:nout?")), 1);
+    QCOMPARE(traffic.mid(switchAt).filter(QStringLiteral("volt? max")),
+             (QStringList{"inst:coup none;:inst:nsel 1;:volt? max", "inst:nsel 2;:volt? max", "inst:nsel 3;:volt? max"}));
     QCOMPARE(f.Ask("syst:conf:nout?").trimmed(), QStringLiteral("+3"));
     QCOMPARE(gSteadyState.ThreePhase, 1);
     QVERIFY(f.form->optPhase[1]->isChecked());

@@ -177,6 +177,11 @@ bool Emulator::clearFaults()
     return control("FAULT CLEAR") == "OK";
 }
 
+bool Emulator::setAnswerDelay(int ms)
+{
+    return control("ANSWER-DELAY " + QByteArray::number(ms)) == "OK";
+}
+
 bool Emulator::closeLink(const QString &endpoint)
 {
     return control("CLOSE " + endpoint.toLatin1()) == "OK";

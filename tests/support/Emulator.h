@@ -43,6 +43,9 @@ public:
     bool setFault(const QString &endpoint, const QString &kind, int value = 0, int count = 1,
                   const QString &match = QString(), int skip = 0);
     bool clearFaults();
+    // A slow source: every reply on every endpoint comes ms later (0: at once again); the
+    // faults' clearing leaves it. The option --answer-delay sets it from the start.
+    bool setAnswerDelay(int ms);
     // Drops a link now (tcp, pty, gpib).
     bool closeLink(const QString &endpoint);
     // Stops or restarts the serial line's output, as a far end that does not read.

@@ -39,6 +39,13 @@ bool ControlChannel::listen(quint16 port, QString *error)
 
 QByteArray ControlChannel::run(const QByteArray &line)
 {
+    // What the station has already written to the source comes first: a test's request, which
+    // travels on a connection of its own, must not overtake the station's last command.
+    if (m_parts.tcp)
+        m_parts.tcp->takePending();
+    if (m_parts.pty)
+        m_parts.pty->takePending();
+
     const int blank = line.indexOf(' ');
     const QByteArray verb = (blank < 0 ? line : line.left(blank)).toUpper();
     const QByteArray rest = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
@@ -80,6 +87,14 @@ QByteArray ControlChannel::run(const QByteArray &line)
         if (!Faults::instance().add(QString::fromLatin1(args.value(0)), QString::fromLatin1(args.value(1)),
                                     args.value(2).toInt(), count, &error, match, skip))
             return "ERR " + error.toLatin1() + '\n';
+        return "OK\n";
+    }
+    if (verb == "ANSWER-DELAY") {
+        bool ok = false;
+        const int ms = rest.toInt(&ok);
+        if (!ok || ms < 0)
+            return "ERR ANSWER-DELAY wants milliseconds\n";
+        Faults::instance().setAnswerDelay(ms);
         return "OK\n";
     }
     if (verb == "CLOSE") {

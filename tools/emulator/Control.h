@@ -1,13 +1,15 @@
 // The control channel: a TCP port on 127.0.0.1 apart from the instruments' own links, through
 // which a test reads the traffic log, sets faults and looks at the instruments. One request a
-// line, one answer line ("OK", "ERR <reason>", or a counted block).
+// line, one answer line ("OK", "ERR <reason>", or a counted block). Each request is served after
+// the messages the source's links have already delivered.
 //
 //   PING                                   -> OK
 //   LOG [endpoint]                         -> LOG <n>, then n lines "endpoint<TAB>message"
 //                                             (messages escaped: \\, \t, \xNN)
 //   CLEAR                                  -> OK   (empties the traffic log)
 //   FAULT <endpoint> <kind> [value] [count] [skip=<n>] [match] -> OK  (see Faults::add)
-//   FAULT CLEAR                            -> OK
+//   FAULT CLEAR                            -> OK   (the answer delay stays)
+//   ANSWER-DELAY <ms>                      -> OK   (every reply comes ms later; 0: at once)
 //   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
 //   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)
 //   ASK <source|scope|meter> <message>     -> REPLY <escaped reply>  (run, not logged)

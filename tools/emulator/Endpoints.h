@@ -22,6 +22,8 @@ public:
     bool listen(quint16 port, QString *error);
     quint16 port() const { return m_server.serverPort(); }
     void closeClients();
+    // Runs the messages the connections have delivered but the event loop has not yet read.
+    void takePending();
 
 private:
     void onConnection();
@@ -40,6 +42,8 @@ public:
     // Stops (or restarts) the terminal's output, so the station's writes wait as on a port
     // whose far end does not read.
     bool stall(bool on);
+    // Runs the messages the line has delivered but the event loop has not yet read.
+    void takePending();
 
 private:
     void onReadable();

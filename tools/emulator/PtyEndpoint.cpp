@@ -108,6 +108,12 @@ void PtyEndpoint::hangUp()
     }
 }
 
+void PtyEndpoint::takePending()
+{
+    if (m_master >= 0)
+        onReadable();
+}
+
 bool PtyEndpoint::stall(bool on)
 {
     if (m_slave < 0)

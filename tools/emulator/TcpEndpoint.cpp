@@ -46,6 +46,14 @@ void TcpEndpoint::closeClients()
         s->disconnectFromHost();
 }
 
+void TcpEndpoint::takePending()
+{
+    // A wait of no time reads what the system holds for the socket and runs its lines at once.
+    for (QTcpSocket *s : findChildren<QTcpSocket *>())
+        if (s->state() == QAbstractSocket::ConnectedState)
+            s->waitForReadyRead(0);
+}
+
 void TcpEndpoint::onConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {

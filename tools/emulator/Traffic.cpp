@@ -100,6 +100,8 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
         else
             ++i;
     }
+    if (hasReply)
+        a.delayMs += m_answerDelayMs;
     return a;
 }
 

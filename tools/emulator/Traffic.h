@@ -60,6 +60,10 @@ public:
     bool add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
              const QString &match = QString(), int skip = 0);
     void clear() { m_faults.clear(); }
+    // A slow source: every reply comes ms later than it would, on every endpoint, until set
+    // back to 0 (clear() leaves it).
+    void setAnswerDelay(int ms) { m_answerDelayMs = qMax(0, ms); }
+    int answerDelay() const { return m_answerDelayMs; }
     // The faults for a message of endpoint. Reply faults act only on a message that has a
     // reply; close acts on any message.
     FaultAction take(const QString &endpoint, const QByteArray &message, bool hasReply);
@@ -74,6 +78,7 @@ private:
         int skip = 0;        // messages still to let pass
     };
     QList<Fault> m_faults;
+    int m_answerDelayMs = 0;
 };
 
 // The replies of one connection, sent in order; a late reply holds back the ones after it.

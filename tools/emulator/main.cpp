@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
         {"no-pty", "No pseudo-terminal."},
         {"no-gpib", "No emulated GPIB bus."},
         {"log", "Appends the traffic log to a file.", "file"},
+        {"answer-delay", "Every reply comes this many ms late (a slow source).", "ms", "0"},
         {"watch-stdin", "Ends when standard input closes (the starting process went away)."},
     };
     parser.addOptions(options);
@@ -82,6 +83,14 @@ int main(int argc, char *argv[])
             profile.set(s.second, parser.value(s.first));
     if (parser.isSet("log") && !TrafficLog::instance().setFile(parser.value("log")))
         fail(QStringLiteral("cannot write the traffic log ") + parser.value("log"));
+
+    {
+        bool ok = false;
+        const int answerDelay = parser.value("answer-delay").toInt(&ok);
+        if (!ok || answerDelay < 0)
+            fail(QStringLiteral("--answer-delay wants milliseconds, got ") + parser.value("answer-delay"));
+        Faults::instance().setAnswerDelay(answerDelay);
+    }
 
     EmulatorParts parts;
     parts.profile = &profile;
