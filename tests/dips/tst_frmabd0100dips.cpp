@@ -1142,6 +1142,12 @@ private slots:
         QTest::newRow("phase flag 7") << QByteArray("[Row1]\r\nTime1=33\r\n[PhaseSelection]\r\nPhase1=7\r\n") << true;
         QTest::newRow("time out of range") << QByteArray("[Row2]\r\nTime3=40000\r\n[UserSettings]\r\nVnom=99\r\n") << true;
         QTest::newRow("not a test file") << QByteArray("\x89PNG garbage\r\nno sections\r\n") << true;
+        QTest::newRow("binary data in a test file")
+            << QByteArray("[Row1]\r\nTime1=33\r\n[UserSettings]\r\nVnom=99\0\x01\x02\r\n", 46) << true;
+        QByteArray huge = "[Row1]\r\nTime1=33\r\n";
+        while (huge.size() < 50 * 1024 * 1024)
+            huge += QByteArray(1024 * 1024 - 2, ';') + "\r\n";
+        QTest::newRow("50 MB") << huge << true;
         QTest::newRow("good") << QByteArray("[Row1]\r\nTime1=33\r\n") << false;
     }
     void brokenTestFileIsRefused()
