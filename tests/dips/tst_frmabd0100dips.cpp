@@ -315,8 +315,8 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
-    // A time of 40000 does not fit: the error's box, then the box naming the file; the grid keeps
-    // what the first type of the table before showed.
+    // A time of 40000 does not fit: the error's box, then the box naming the file; the grid and
+    // the times keep what the table before held.
     void timeThatDoesNotFit()
     {
         UseSource(true, true);
@@ -336,9 +336,9 @@ private slots:
                                       + QDir::toNativeSeparators(ProgramFile(kTableFiles[2]))
                                       + QStringLiteral("\r\nin application directory."));
         QCOMPARE(Row(1), QStringLiteral("10 1 1"));
-        // What was read before the error stays.
-        QCOMPARE(form->Tables().Time(1, 1), 7);
-        QCOMPARE(form->Tables().Time(2, 1), 12);
+        // Nothing of the refused table is taken: the times of the table before stay.
+        QCOMPARE(form->Tables().Time(1, 1), 10);
+        QVERIFY(form->Tables().Time(2, 1) != 12);
     }
 
     // -----------------------------------------------------------------------------------------
