@@ -62,7 +62,7 @@ public:
     {
         QString error;
         if (!mFile.Save(mPath, error))
-            throw FileFailure{kWriteFailed + QStringLiteral("\r\n") + error};
+            throw FileFailure{kWriteFailed};
     }
 
     // A profile integer that must fit 16 bits.
