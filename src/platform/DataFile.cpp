@@ -202,5 +202,10 @@ bool ReadDataFile(const QString &path, QByteArray &bytes, QString &error)
 
 bool WriteDataFile(const QString &path, const QString &text, QString &error)
 {
+    // A NUL would make the file binary data that no reader of the station takes.
+    if (text.contains(QChar(0))) {
+        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": the text holds a NUL character");
+        return false;
+    }
     return ReplaceFile(path, ToWindows1252(text), error);
 }

@@ -61,5 +61,6 @@ QString NegativeCountText(const QString &what, int count, const QString &path);
 bool ReadDataFile(const QString &path, QByteArray &bytes, QString &error);
 
 // Writes text (Windows-1252) to path, replacing any file of that name in one step (ReplaceFile).
-// False, with the reason, on failure; the old file is then as it was.
+// False, with the reason, on failure or for a text holding a NUL (no reader would take the file);
+// the old file is then as it was.
 bool WriteDataFile(const QString &path, const QString &text, QString &error);

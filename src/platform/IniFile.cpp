@@ -117,12 +117,15 @@ bool HasLineBreak(const QString &t)
 }
 
 // A line break would add lines of its own to the file, an '=' in a key or a ']' in a section
-// name would be read back as another key or section.
+// name would be read back as another key or section, and a NUL would make the file binary data
+// that no reader takes.
 bool Writable(const QString &section, const QString &key, const QString &value)
 {
+    const QChar nul(0);
     return !(section.trimmed().isEmpty() || key.trimmed().isEmpty() || HasLineBreak(section) || HasLineBreak(key)
              || HasLineBreak(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
-             || key.trimmed().startsWith(QLatin1Char('[')) || key.trimmed().startsWith(QLatin1Char(';')));
+             || key.trimmed().startsWith(QLatin1Char('[')) || key.trimmed().startsWith(QLatin1Char(';'))
+             || section.contains(nul) || key.contains(nul) || value.contains(nul));
 }
 
 const QByteArray kCrLf("\r\n");

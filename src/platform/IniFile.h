@@ -86,9 +86,9 @@ int ReadIniInt(const QString &path, const QString &section, const QString &key, 
 // end of the section, or adds the section at the end of the file (creating the file when it
 // does not exist). Every other line keeps its bytes and its line end. The file is replaced in
 // one step, so a failure never leaves half a file. Returns false, changing nothing, when the
-// file could not be read or written, or when section, key or value holds a line break, the key
-// an '=' or the section a ']' (either would be read back as something else). A caller that sets
-// several keys loads an IniDocument once instead.
+// file could not be read or written, or when section, key or value holds a line break or a NUL,
+// the key an '=' or the section a ']' (each would be read back as something else). A caller that
+// sets several keys loads an IniDocument once instead.
 bool WriteIniString(const QString &path, const QString &section, const QString &key,
                     const QString &value);
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,13 +76,7 @@ bool WriteAll(int fd, const QByteArray &bytes)
 
 bool IsTextData(const QByteArray &bytes)
 {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == '\v' || b == 0x1A)
-            continue;
-        return false;
-    }
-    return true;
+    return !bytes.contains('\0');
 }
 
 bool IsSaveTemporaryOf(const QString &fileName, const QString &temporaryName)
@@ -117,12 +112,20 @@ WholeFileRead ReadWholeFile(const QString &path, qint64 maxBytes, bool text, QBy
         return WholeFileRead::Refused;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the bytes go straight into the result, without a read buffer of the device.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + file.errorString();
         return WholeFileRead::Refused;
     }
-    // A device file or a file that grew since: never more than the limit.
-    bytes = file.read(maxBytes + 1);
+    // The size the file had, and one byte more to see its end; a device file, or one that grew
+    // since, is read on in pieces, never beyond the limit.
+    bytes = file.read(std::min(info.size(), maxBytes) + 1);
+    while (bytes.size() <= maxBytes && !file.atEnd() && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min<qint64>(64 * 1024, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError) {
         error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString();
         bytes.clear();

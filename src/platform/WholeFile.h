@@ -33,9 +33,9 @@ WholeFileRead ReadWholeFile(const QString &path, qint64 maxBytes, bool text, QBy
 // ...), or 0.
 bool ReplaceFile(const QString &path, const QByteArray &bytes, QString &error, int *systemError = nullptr);
 
-// The text files of the station hold printable characters, tabs and line ends (a form feed or
-// the old end-of-file mark may stand in them too); any other control byte, a NUL above all,
-// means the file is binary data.
+// The station's text files never hold a NUL byte: one means binary data (a program, a picture,
+// UTF-16 text), never a file of the station. Other control characters may stand in a text that
+// was pasted into a box and are taken.
 bool IsTextData(const QByteArray &bytes);
 
 // The temporaries ReplaceFile makes for path are hidden files named after it; true for such a

@@ -131,9 +131,9 @@ private slots:
         QTest::newRow("INI text") << QByteArray("[A]\r\nKey=value\r\n") << true;
         QTest::newRow("tabs, form feed, old end mark") << QByteArray("a\tb\fc\x1a") << true;
         QTest::newRow("Windows-1252 letters") << QByteArray("25 \xb0" "C \x80 \x96") << true;
+        QTest::newRow("a pasted escape") << QByteArray("abc\x1b[0m") << true;
         QTest::newRow("a NUL") << QByteArray("abc\0def", 7) << false;
-        QTest::newRow("an escape") << QByteArray("abc\x1b[0m") << false;
-        QTest::newRow("a bell") << QByteArray("\x07") << false;
+        QTest::newRow("UTF-16 text") << QByteArray("[\0A\0]\0", 6) << false;
         QTest::newRow("empty") << QByteArray() << true;
     }
     void textCheck()
