@@ -1,12 +1,17 @@
-// Stored settings: whatever the settings file holds, the values read are within the ranges the
-// station relies on, and a record saved and read again saves the same file.
+// Stored settings: whatever the settings file holds, every value read is within the range the
+// station holds it to, and a record saved and read again saves the same values. The input is
+// read as the store reads its file; the settings then stay in memory, so that an input costs no
+// write of a file (two writes each made the target run a hundred inputs a second).
 #include "FuzzSupport.h"
 
 #include "link/Globals.h"
+#include "measure/Globals.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
+#include "shell/Globals.h"
 #include "shell/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -14,43 +19,70 @@
 
 namespace {
 
-QString Store(const char *name)
+bool Finite(float v)
 {
-    const QString path = QDir(FuzzFolder()).filePath(QString::fromLatin1(name));
-    QDir().mkpath(path);
-    return path;
+    return std::isfinite(v);
+}
+
+// Every setting ReadSettings fills, held to the ranges the link and the dialogs hold it to.
+void CheckRanges()
+{
+    FUZZ_CHECK(gSocketPort >= 1 && gSocketPort <= 65535);
+    FUZZ_CHECK(gModelIndex >= 0 && gModelIndex < MODEL_COUNT);
+    FUZZ_CHECK(gStoredInterfaceType >= IF_SIMULATION && gStoredInterfaceType <= IF_LAN);
+    FUZZ_CHECK(gInterfaceType == gStoredInterfaceType);
+    FUZZ_CHECK(In(gCommPort, 1, 8) && In(gBaudIndex, 0, 6) && In(gHandshake, 0, 1) && In(gGpibBoard, 0, 7));
+    FUZZ_CHECK(In(gCmdDelay, 0, 32767) && In(gLanRecDelay, 0, 32767) && In(gLanDelay, 0, 32767) && gPcSecondMs >= 0);
+    FUZZ_CHECK(In(gSourceAddress, 0, 30) && In(gScopeAddress, 0, 30) && In(gMeterAddress, 0, 30));
+    FUZZ_CHECK(In(gSourceLimits.ThreePhaseCapable, 0, 1) && In(gIvraOption, 0, 1) && In(gScopeModel, 0, 4));
+    for (float limit : gUserLimits)
+        FUZZ_CHECK(Finite(limit) && limit >= 0);
+    const HarmGraphSettingsRec &hg = gHarmGraphSettings;
+    for (int c : hg.Color)
+        FUZZ_CHECK(In(c, 0, 15));
+    for (int i = 0; i < 2; ++i)
+        FUZZ_CHECK((hg.YScale[i] == 0 || hg.YScale[i] == 2) && In(hg.YMaximum[i], 0, 1000));
+    FUZZ_CHECK(In(hg.Grid, 0, 3) && In(hg.PrintMode, 0, 3));
+    const WaveGraphSettingsRec &wg = gWaveGraphSettings;
+    for (int i = 0; i < 3; ++i) {
+        FUZZ_CHECK(In(wg.Color[i], 0, 15) && (wg.YScale[i] == 0 || wg.YScale[i] == 2));
+        FUZZ_CHECK(Finite(wg.YMaximum[i]) && wg.YMaximum[i] >= 0.01f && wg.YMaximum[i] <= (i == 2 ? 30000 : 1000));
+    }
+    FUZZ_CHECK(In(wg.Grid, 0, 3) && In(wg.PrintMode, 0, 7));
+    FUZZ_CHECK(In(wg.BufferSize, 1, 16) && In(wg.BufferOffset, 0, 15) && wg.BufferSize + wg.BufferOffset <= 16);
+    FUZZ_CHECK(In(gWaveAcquisition.Mode, 0, 1) && In(gWaveAcquisition.Offset, -312, 1000));
+    FUZZ_CHECK(gWaveAcquisition.Period >= 10.4f && gWaveAcquisition.Period <= 312.5f);
+    FUZZ_CHECK(In(gShowLineVoltage, 0, 1) && In(gReportFormat, 0, 2) && In(gReportAutoName, 0, 1));
+    for (const TestFormStateRec &form : gTestFormState)
+        FUZZ_CHECK(form.LibraryIndex >= 0);
+    FUZZ_CHECK(In(gLogSettings[LOG_MEASUREMENT].Interval, 1, 3600) && In(gLogSettings[LOG_HARMONIC].Interval, 0, 60));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString elsewhere = Store("elsewhere");
-    const QString folder = Store("store");
-    const QString file = QDir(folder).filePath(QStringLiteral("Tarvo.ini"));
-    AppSettingsSeam::SetLocation(elsewhere);
+    static qint64 stamp = 1000000000;
+    const QString file = QDir(FuzzFolder()).filePath(QStringLiteral("Tarvo.ini"));
     {
         QFile f(file);
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(reinterpret_cast<const char *>(data), qint64(size));
+        // A time of its own, so that the store never takes an input for the one before it.
+        f.setFileTime(QDateTime::fromSecsSinceEpoch(++stamp), QFileDevice::FileModificationTime);
     }
-    AppSettingsSeam::SetLocation(folder);
+    AppSettingsSeam::UseMemoryStore(file);
     ResetLinkGlobals();
     MsgBoxSeam::reset();
 
     ReadSettings();
-    FUZZ_CHECK(gSocketPort >= 1 && gSocketPort <= 65535);
-    FUZZ_CHECK(gModelIndex >= 0 && gModelIndex < MODEL_COUNT);
-    FUZZ_CHECK(gStoredInterfaceType >= IF_SIMULATION && gStoredInterfaceType <= IF_LAN);
-    FUZZ_CHECK(gInterfaceType == gStoredInterfaceType);
-    for (float limit : gUserLimits)
-        FUZZ_CHECK(std::isfinite(limit) && limit >= 0);
+    CheckRanges();
 
     SaveSettings();
-    const QByteArray saved = ReadFileBytes(file);
-    AppSettingsSeam::SetLocation(folder);
+    const QMap<QString, QMap<QString, QString>> saved = AppSettingsSeam::MemoryStoreValues();
     ReadSettings();
+    CheckRanges();
     SaveSettings();
-    FUZZ_CHECK(ReadFileBytes(file) == saved);
+    FUZZ_CHECK(AppSettingsSeam::MemoryStoreValues() == saved);
     return 0;
 }

@@ -1,6 +1,10 @@
 // The calibration file's lines, the printed report's lines, and the file reader.
 #include "calibration/CalFile.h"
 
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
@@ -398,7 +402,11 @@ bool FindUnsafeCoefficient(const CalFileContents &contents, QString &text)
         texts << t;
     texts << c.MeasCurrSPhase;
     for (const QString &t : texts) {
-        if (!IsPlainDecimal(t)) {
+        // The source keeps its coefficients in single precision: a plain number beyond that range
+        // ("1e39") is no coefficient either.
+        bool ok = false;
+        const double v = IsPlainDecimal(t) ? QLocale::c().toDouble(t, &ok) : 0;
+        if (!ok || !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) {
             text = t;
             return true;
         }

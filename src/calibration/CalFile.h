@@ -59,6 +59,6 @@ struct CalFileContents {
 // line; out is then incomplete and must not be used.
 bool ParseCalFile(const QByteArray &bytes, CalFileContents &out, QString &error);
 
-// Finds the first coefficient text of contents that is not a plain decimal number (into text);
-// false when every one is.
+// Finds the first coefficient text of contents that is not a plain decimal number within the
+// single-precision range (into text); false when every one is.
 bool FindUnsafeCoefficient(const CalFileContents &contents, QString &text);

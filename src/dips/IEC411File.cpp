@@ -38,34 +38,49 @@ QString Key(const char *stem, int index)
     return QString::fromLatin1(stem) + QString::number(index);
 }
 
-// Reads and writes of one file; each throws FileFailure.
+// Reads and writes of one file, read once into a document that a save writes whole; each
+// throws FileFailure.
 class IniAccess {
 public:
-    explicit IniAccess(const QString &path) : mPath(path) {}
-
-    void Write(const QString &section, const QString &key, const QString &value) const
+    // Reads the file at path (a missing one reads as a file without keys).
+    explicit IniAccess(const QString &path) : mPath(path)
     {
-        if (!WriteIniString(mPath, section, key, value))
+        QString error;
+        if (!mFile.Load(path, error))
+            throw FileFailure{error};
+    }
+
+    void Write(const QString &section, const QString &key, const QString &value)
+    {
+        if (!mFile.Set(section, key, value))
             throw FileFailure{kWriteFailed};
     }
-    void WriteInt(const QString &key, int value) const { Write(kTestSection, key, QString::number(value)); }
-    void WriteSingle(const QString &key, float value) const { Write(kTestSection, key, ShortestSingleText(value)); }
+    void WriteInt(const QString &key, int value) { Write(kTestSection, key, QString::number(value)); }
+    void WriteSingle(const QString &key, float value) { Write(kTestSection, key, ShortestSingleText(value)); }
+    // The whole file in one step.
+    void Save() const
+    {
+        QString error;
+        if (!mFile.Save(mPath, error))
+            throw FileFailure{kWriteFailed};
+    }
 
     // A profile integer that must fit 16 bits.
     qint16 Int16(const QString &section, const QString &key, int defaultValue) const
     {
-        const int v = ReadIniInt(mPath, section, key, defaultValue);
+        const int v = mFile.Int(section, key, defaultValue);
         if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
             throw FileFailure{kOverflow};
         return static_cast<qint16>(v);
     }
     QString Text(const QString &section, const QString &key, const QString &defaultValue) const
     {
-        return ReadIniString(mPath, section, key, defaultValue);
+        return mFile.Value(section, key, defaultValue);
     }
 
 private:
     QString mPath;
+    IniDocument mFile;
 };
 
 // A single written by this or another machine: a point or a comma as the decimal character.
@@ -89,7 +104,7 @@ float FileSingle(const QString &text)
     return v;
 }
 
-void WriteTestFile(const IniAccess &ini, const IEC411TestDataRec &data, const IEC411FileBoxes &boxes)
+void WriteTestFile(IniAccess &ini, const IEC411TestDataRec &data, const IEC411FileBoxes &boxes)
 {
     ini.WriteInt(QStringLiteral("SeqRepeat"), data.SeqRepeat);
     ini.WriteInt(QStringLiteral("SeqDuration"), data.SeqDuration);
@@ -116,6 +131,7 @@ void WriteTestFile(const IniAccess &ini, const IEC411TestDataRec &data, const IE
     ini.Write(kPretestSection, QStringLiteral("Delay"), boxes.PreTest);
     ini.Write(kNominalSection, QStringLiteral("Volt_RMS"), boxes.Parm[0]);
     ini.Write(kNominalSection, QStringLiteral("Frequency"), boxes.Parm[1]);
+    ini.Save();
 }
 
 // A single read as text: converted only when the file gives a text, then held within low..high.
@@ -219,7 +235,8 @@ QString IEC411UserDataPath(const QString &testPath)
 bool SaveIEC411File(const QString &path, const IEC411TestDataRec &data, const IEC411FileBoxes &boxes)
 {
     try {
-        WriteTestFile(IniAccess(path), data, boxes);
+        IniAccess ini(path);
+        WriteTestFile(ini, data, boxes);
         return true;
     } catch (const FileFailure &failure) {
         MsgBox(failure.text, vbInformation);
@@ -230,11 +247,16 @@ bool SaveIEC411File(const QString &path, const IEC411TestDataRec &data, const IE
 bool LoadIEC411File(const QString &path, IEC411TestDataRec &data, IEC411FileBoxes &boxes)
 {
     try {
+        // Read into copies: a file refused half-way changes nothing.
         const IniAccess ini(path);
-        ReadTestFile(ini, data, boxes);
+        IEC411TestDataRec readData = data;
+        IEC411FileBoxes readBoxes = boxes;
+        ReadTestFile(ini, readData, readBoxes);
         bool failed = false;
-        ReadNominal(ini, QStringLiteral("Volt_RMS"), QStringLiteral("230"), boxes.Parm[0], failed);
-        ReadNominal(ini, QStringLiteral("Frequency"), QStringLiteral("50"), boxes.Parm[1], failed);
+        ReadNominal(ini, QStringLiteral("Volt_RMS"), QStringLiteral("230"), readBoxes.Parm[0], failed);
+        ReadNominal(ini, QStringLiteral("Frequency"), QStringLiteral("50"), readBoxes.Parm[1], failed);
+        data = readData;
+        boxes = readBoxes;
         MsgBox(failed ? QStringLiteral("WARNING: Program could not read voltage and/or frequency setting\r\n"
                                        "from setup file. Check settings in Setup tab before running this test.")
                       : QStringLiteral("NOTE: Nominal voltage and frequency for this test were set\r\n"
@@ -250,21 +272,30 @@ bool LoadIEC411File(const QString &path, IEC411TestDataRec &data, IEC411FileBoxe
 
 bool SaveUserData(QWidget *window, const QString &path)
 {
-    for (const auto &k : kUserDataKeys) {
-        QLineEdit *box = BoxOf(window, k.box);
-        if (!WriteIniString(path, QString::fromLatin1(k.section), QString::fromLatin1(k.writtenKey),
-                            box ? box->text() : QString())) {
-            MsgBox(kWriteFailed, vbCritical);
-            return false;
+    try {
+        IniAccess ini(path);
+        for (const auto &k : kUserDataKeys) {
+            QLineEdit *box = BoxOf(window, k.box);
+            ini.Write(QString::fromLatin1(k.section), QString::fromLatin1(k.writtenKey), box ? box->text() : QString());
         }
+        ini.Save();
+        return true;
+    } catch (const FileFailure &failure) {
+        MsgBox(failure.text, vbCritical);
+        return false;
     }
-    return true;
 }
 
 bool LoadUserData(QWidget *window, const QString &path)
 {
+    IniDocument file;
+    QString error;
+    if (!file.Load(path, error)) {
+        MsgBox(error, vbCritical);
+        return false;
+    }
     for (const auto &k : kUserDataKeys) {
-        const QString text = ReadIniString(path, QString::fromLatin1(k.section), QString::fromLatin1(k.readKey), QString());
+        const QString text = file.Value(QString::fromLatin1(k.section), QString::fromLatin1(k.readKey), QString());
         if (QLineEdit *box = BoxOf(window, k.box); box && !text.isEmpty())
             box->setText(text);
     }

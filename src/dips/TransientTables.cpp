@@ -44,11 +44,16 @@ QString TransientTableData::Freq(int type, int k) const
 
 bool ReadTransientTable(const QString &path, TransientTableData &data, QString &error)
 {
+    IniDocument file;
+    if (!file.Load(path, error))
+        return false;
+    // Read into a copy: a table refused half-way leaves the last one loaded as it was.
+    TransientTableData read = data;
     for (int type = 1; type <= kTransientTypes; ++type) {
         const QString section = QStringLiteral("TransientType%1").arg(type);
         for (int j = 1; j <= 5; ++j) {
             const QString key = QStringLiteral("Time%1").arg(j);
-            const int value = ReadIniInt(path, section, key, 1);
+            const int value = file.Int(section, key, 1);
             // The times have always been 16-bit whole numbers.
             if (value < -32768 || value > 32767) {
                 error = QStringLiteral("Overflow: the value of \"%1\" in section [%2] of %3 is not a whole number "
@@ -56,14 +61,15 @@ bool ReadTransientTable(const QString &path, TransientTableData &data, QString &
                             .arg(key, section, QDir::toNativeSeparators(path));
                 return false;
             }
-            data.times[type - 1][j - 1] = value;
+            read.times[type - 1][j - 1] = value;
         }
         for (int k = 1; k <= 2; ++k) {
-            const QString text = ReadIniString(path, section, QStringLiteral("FreqF%1").arg(k), kDefaultFrequency);
+            const QString text = file.Value(section, QStringLiteral("FreqF%1").arg(k), kDefaultFrequency);
             if (!text.isEmpty())
-                data.freqs[type - 1][k - 1] = text;
+                read.freqs[type - 1][k - 1] = text;
         }
     }
+    data = read;
     return true;
 }
 

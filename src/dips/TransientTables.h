@@ -40,8 +40,9 @@ struct TransientTableData {
 
 // Reads sections "TransientType1".."TransientType11" of the file into data: "Time1".."Time5"
 // (default 1), "FreqF1" and "FreqF2" (default "400"; an empty value keeps the entry). A missing
-// file gives the defaults. A time that does not fit a 16-bit whole number stops the reading with
-// false and, in error, a text naming the file, section and key; the entries read before it stay.
+// file gives the defaults. A file that cannot be read (far too large, binary) or a time that does
+// not fit a 16-bit whole number gives false and, in error, a text naming the file (and the
+// section and key); data is then as it was.
 bool ReadTransientTable(const QString &path, TransientTableData &data, QString &error);
 
 // Row 1..5 of the grid for type: time 1, then times 2/4, 2/5, 3/4, 3/5, and row 5 repeats row 4.

@@ -74,8 +74,16 @@ void FileError(const QString &text)
 
 bool frmABD0100Dips::SaveDipTestFile(const QString &path)
 {
-    auto write = [&path](const QString &section, const QString &key, const QString &value) {
-        if (WriteIniString(path, section, key, value))
+    // Read once, changed in memory, written whole: other keys stay and a crash during the save
+    // never leaves half a file.
+    IniDocument file;
+    QString error;
+    if (!file.Load(path, error)) {
+        FileError(error);
+        return false;
+    }
+    auto write = [&file](const QString &section, const QString &key, const QString &value) {
+        if (file.Set(section, key, value))
             return true;
         FileError(QStringLiteral("Path/File access error"));
         return false;
@@ -101,6 +109,10 @@ bool frmABD0100Dips::SaveDipTestFile(const QString &path)
     for (int j = 0; j < 3; ++j)
         if (!write(kPhaseSelection, QStringLiteral("Phase%1").arg(j), CheckValue(chkPhase[std::size_t(j)])))
             return false;
+    if (!file.Save(path, error)) {
+        FileError(QStringLiteral("Path/File access error\r\n") + error);
+        return false;
+    }
     return true;
 }
 
@@ -108,10 +120,14 @@ bool frmABD0100Dips::LoadDipTestFile(const QString &path)
 {
     // Everything is read and checked before anything is applied: a damaged file is refused whole
     // and the grid keeps the test it showed.
-    if (QFile::exists(path)) {
-        const QString none = QStringLiteral("\x01");
-        if (ReadIniString(path, RowSection(1), TimeKey(1), none) == none
-            && ReadIniString(path, kUserSettings, QStringLiteral("Vnom"), none) == none) {
+    IniDocument file;
+    QString error;
+    if (!file.Load(path, error)) {
+        FileError(error);
+        return false;
+    }
+    if (file.Exists()) {
+        if (!file.Has(RowSection(1), TimeKey(1)) && !file.Has(kUserSettings, QStringLiteral("Vnom"))) {
             FileError(QStringLiteral("%1 is not a switching transient test file.").arg(FileNameFromPath(path)));
             return false;
         }
@@ -121,9 +137,9 @@ bool frmABD0100Dips::LoadDipTestFile(const QString &path)
     for (int r = 1; r <= rows; ++r) {
         std::array<int, kGridCols> row{};
         for (int c = 1; c <= kGridCols; ++c) {
-            const int t = ReadIniInt(path, RowSection(r), TimeKey(c), 1);
+            const int t = file.Int(RowSection(r), TimeKey(c), 1);
             if (t < 1 || t > kTimeMaxima[std::size_t(c - 1)]) {
-                FileError(QStringLiteral("Invalid property value: [%1] %2=%3").arg(RowSection(r), TimeKey(c)).arg(t));
+                FileError(QStringLiteral("Invalid property value: [%1] %2=%3 in %4").arg(RowSection(r), TimeKey(c)).arg(t).arg(path));
                 return false;
             }
             row[std::size_t(c - 1)] = t;
@@ -144,14 +160,17 @@ bool frmABD0100Dips::LoadDipTestFile(const QString &path)
                                      {"FreqF1", QStringLiteral("400"), txtFreqF1, {}},
                                      {"FreqF2", QStringLiteral("400"), txtFreqF2, {}}}};
     for (TextKey &t : texts)
-        t.value = ReadIniString(path, kUserSettings, QLatin1String(t.key), t.fallback);
+        t.value = file.Value(kUserSettings, QLatin1String(t.key), t.fallback);
     std::array<int, 4> flags{};     // retrigger, phases A to C
     for (int i = 0; i < 4; ++i) {
         const QString section = i == 0 ? kUserSettings : kPhaseSelection;
         const QString key = i == 0 ? QStringLiteral("RetriggerFlag") : QStringLiteral("Phase%1").arg(i - 1);
-        flags[std::size_t(i)] = ReadIniInt(path, section, key, i == 0 ? 0 : 1);
+        flags[std::size_t(i)] = file.Int(section, key, i == 0 ? 0 : 1);
         if (flags[std::size_t(i)] < 0 || flags[std::size_t(i)] > 2) {
-            FileError(QStringLiteral("Invalid property value: [%1] %2=%3").arg(section, key).arg(flags[std::size_t(i)]));
+            FileError(QStringLiteral("Invalid property value: [%1] %2=%3 in %4")
+                          .arg(section, key)
+                          .arg(flags[std::size_t(i)])
+                          .arg(path));
             return false;
         }
     }

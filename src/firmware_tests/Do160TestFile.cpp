@@ -42,74 +42,100 @@ bool Refuse(const QString &error)
     return false;
 }
 
-// Selects the option a stored number picks; its Click handler runs when the selection changes.
-template <std::size_t N>
-bool SelectStored(const QString &path, const QString &key, const std::array<QRadioButton *, N> &options)
+// The option index a stored number picks among count options; false, with the message, when
+// there is no such option.
+bool StoredIndex(const IniDocument &file, const QString &key, int count, int &index, QString &error)
 {
-    const QString stored = ReadIniString(path, kGeneral, key, QStringLiteral("0"));
-    int index = 0;
-    if (!IndexFromText(stored, int(N), index))
-        return Refuse(InvalidValueText(kGeneral, key, stored));
-    options[index]->setChecked(true);
-    return true;
+    const QString stored = file.Value(kGeneral, key, QStringLiteral("0"));
+    if (IndexFromText(stored, count, index))
+        return true;
+    error = InvalidValueText(kGeneral, key, stored, file.Path());
+    return false;
+}
+
+// Selects an option; its Click handler runs when the selection changes.
+template <std::size_t N> void Select(const std::array<QRadioButton *, N> &options, int index)
+{
+    options[std::size_t(index)]->setChecked(true);
 }
 
 } // namespace
 
 bool SaveTestFile(frmRTCA &w, const QString &path)
 {
+    // The file is read once, its keys changed in memory and written whole: keys of other
+    // sections and other keys stay, and a crash during the save never leaves half a file.
+    IniDocument file;
     QString error;
+    if (!file.Load(path, error))
+        return Refuse(error);
     const QList<QPair<QString, QString>> general = {{kStandardKey, QString::number(w.SelectedStandard())},
                                                     {kGroupKey, QString::number(w.SelectedGroup())}};
     for (const auto &[key, value] : general)
-        if (!WriteIniString(path, kGeneral, key, value))
-            return Refuse(FileWriteErrorText(path));
-    if (!WriteBoxStates(path, kNormal, Boxes(w.chkNormal), error))
+        file.Set(kGeneral, key, value);
+    if (!WriteBoxStates(file, kNormal, Boxes(w.chkNormal), error))
         return Refuse(error);
     const QList<QPair<QString, QString>> parameters = {{kFrequencyKey, w.cmbFreq->currentText()},
                                                        {kModulationKey, w.cmbVMod->currentText()},
                                                        {kInterruptKey, w.cmbInt->currentText()},
                                                        {kRepeatKey, w.txtRepeat->text()}};
     for (const auto &[key, value] : parameters)
-        if (!WriteIniString(path, kParameters, key, value))
+        if (!file.Set(kParameters, key, value))
             return Refuse(FileWriteErrorText(path));
-    if (!WriteBoxStates(path, kEmergency, Boxes(w.chkEmergency), error)
-        || !WriteBoxStates(path, kAbnormal, Boxes(w.chkAbnormal), error)
-        || !WriteUserData(path, UserData(w), error) || !WriteNominalSettings(path, error))
+    if (!WriteBoxStates(file, kEmergency, Boxes(w.chkEmergency), error)
+        || !WriteBoxStates(file, kAbnormal, Boxes(w.chkAbnormal), error)
+        || !WriteUserData(file, UserData(w), error) || !WriteNominalSettings(file, error)
+        || !SaveTestFileDocument(file, path, error))
         return Refuse(error);
     return true;
 }
 
 bool LoadTestFile(frmRTCA &w, const QString &path)
 {
-    if (!SelectStored(path, kStandardKey, w.optStandard) || !SelectStored(path, kGroupKey, w.optGroup))
-        return false;
+    // Everything is read and checked before any control changes: a damaged file is refused whole.
+    IniDocument file;
     QString error;
-    if (!ReadBoxStates(path, kNormal, Boxes(w.chkNormal), error))
+    if (!file.Load(path, error))
+        return Refuse(error);
+    int standard = 0;
+    int group = 0;
+    if (!StoredIndex(file, kStandardKey, int(w.optStandard.size()), standard, error)
+        || !StoredIndex(file, kGroupKey, int(w.optGroup.size()), group, error))
+        return Refuse(error);
+    for (const QString &section : {kNormal, kEmergency, kAbnormal})
+        if (!CheckBoxStates(file, section, error))
+            return Refuse(error);
+    // The interruption choices are those of the stored standard and group.
+    const QString interruption = file.Value(kParameters, kInterruptKey, QStringLiteral("1"));
+    if (!interruption.isEmpty() && !Do160InterruptChoices(standard, group).contains(interruption))
+        return Refuse(InvalidValueText(kParameters, kInterruptKey, interruption, path));
+
+    Select(w.optStandard, standard);
+    Select(w.optGroup, group);
+    if (!ReadBoxStates(file, kNormal, Boxes(w.chkNormal), error))
         return Refuse(error);
 
     // A missing level or depth loads the window's own first choice: a depth outside the list
     // would be refused by the source.
-    const QString level = ReadIniString(path, kParameters, kFrequencyKey, kDo160FrequencyLevels.first());
+    const QString level = file.Value(kParameters, kFrequencyKey, kDo160FrequencyLevels.first());
     if (!level.isEmpty())
         w.cmbFreq->setCurrentText(level);
-    const QString depth = ReadIniString(path, kParameters, kModulationKey, kDo160ModulationDepths.first());
+    const QString depth = file.Value(kParameters, kModulationKey, kDo160ModulationDepths.first());
     if (!depth.isEmpty())
         w.cmbVMod->setCurrentText(depth);
-    const QString interruption = ReadIniString(path, kParameters, kInterruptKey, QStringLiteral("1"));
     if (!interruption.isEmpty()) {
         const int choice = w.cmbInt->findText(interruption);
         if (choice < 0)
-            return Refuse(InvalidValueText(kParameters, kInterruptKey, interruption));
+            return Refuse(InvalidValueText(kParameters, kInterruptKey, interruption, path));
         w.cmbInt->setCurrentIndex(choice);
     }
-    const QString repeat = ReadIniString(path, kParameters, kRepeatKey, QStringLiteral("2"));
+    const QString repeat = file.Value(kParameters, kRepeatKey, QStringLiteral("2"));
     if (!repeat.isEmpty())
         w.txtRepeat->setText(repeat);   // its Change handler keeps it within 1 to 9
 
-    if (!ReadBoxStates(path, kEmergency, Boxes(w.chkEmergency), error)
-        || !ReadBoxStates(path, kAbnormal, Boxes(w.chkAbnormal), error))
+    if (!ReadBoxStates(file, kEmergency, Boxes(w.chkEmergency), error)
+        || !ReadBoxStates(file, kAbnormal, Boxes(w.chkAbnormal), error))
         return Refuse(error);
-    ReadUserData(path, UserData(w));
+    ReadUserData(file, UserData(w));
     return true;
 }

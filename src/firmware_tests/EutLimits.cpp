@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "link/CommandLayer.h"
 #include "link/Helpers.h"
@@ -13,22 +14,38 @@ namespace {
 constexpr int kShortLimitBuffer = 20;
 }
 
-DistortionLimits ReadDistortionLimits(const QString &path, const QString &section)
+DistortionLimits ReadDistortionLimits(const QString &path, const QString &section, QString *error)
 {
-    return ReadDistortionLimits(path, section, section, QStringLiteral("12.0"), kEutHarmonics);
+    return ReadDistortionLimits(path, section, section, QStringLiteral("12.0"), kEutHarmonics, error);
 }
 
 DistortionLimits ReadDistortionLimits(const QString &path, const QString &section, const QString &thdSection,
-                                      const QString &thdDefault, int harmonics)
+                                      const QString &thdDefault, int harmonics, QString *error)
 {
+    IniDocument file;
+    QString reason;
+    if (error)
+        error->clear();
+    if (!file.Load(path, reason) && error)
+        *error = reason;
     DistortionLimits limits;
-    limits.Ithd = ReadIniString(path, thdSection, QStringLiteral("Ithd"), thdDefault).trimmed();
+    limits.Ithd = file.Value(thdSection, QStringLiteral("Ithd"), thdDefault).trimmed();
     for (int n = 1; n <= std::min(harmonics, kEutHarmonics); ++n) {
         const QString key = QStringLiteral("IHarmLimit_") + QString::number(n);
-        const QString text = ReadIniString(path, section, key, QStringLiteral(" "),
-                                           n == 1 ? kIniBufferSize : kShortLimitBuffer)
+        const QString text = file.Value(section, key, QStringLiteral(" "), n == 1 ? kIniBufferSize : kShortLimitBuffer)
                                  .trimmed();
-        limits.Harmonic[size_t(n)] = FormatLocaleNumber(LeadingNumber(text), QStringLiteral("##0.00"));
+        double limit = 0;
+        bool overflow = false;
+        if (!TryLeadingNumber(text, limit, &overflow))
+            limit = 0;
+        // A limit is a percentage: a number no field can hold is a damaged file, not a limit.
+        if (overflow || std::fabs(limit) > double(std::numeric_limits<float>::max())) {
+            if (error && error->isEmpty())
+                *error = QStringLiteral("Invalid property value \"%1\" of \"%2\" in section [%3] of %4.")
+                             .arg(text, key, section, path);
+            limit = 0;
+        }
+        limits.Harmonic[size_t(n)] = FormatLocaleNumber(limit, QStringLiteral("##0.00"));
     }
     return limits;
 }

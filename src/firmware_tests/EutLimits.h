@@ -26,12 +26,14 @@ struct DistortionLimits {
 // Reads section of the INI file at path: Ithd (default "12.0"), IHarmLimit_1 (255-character
 // buffer) and IHarmLimit_2..50 (20-character buffer, so at most 19 characters), each default
 // " ". A harmonic limit is its leading number with a point (0 when none), shown with "##0.00".
-// A missing file or section gives the defaults.
-DistortionLimits ReadDistortionLimits(const QString &path, const QString &section);
+// A missing file or section gives the defaults. A file that cannot be read (far too large,
+// binary) or a limit beyond any number a field holds is a damaged file: error (when given)
+// names it, and the result must not be used.
+DistortionLimits ReadDistortionLimits(const QString &path, const QString &section, QString *error = nullptr);
 // As above, with the THD limit read from thdSection (default thdDefault) and only the harmonic
 // limits 1..harmonics (the others stay empty).
 DistortionLimits ReadDistortionLimits(const QString &path, const QString &section, const QString &thdSection,
-                                      const QString &thdDefault, int harmonics);
+                                      const QString &thdDefault, int harmonics, QString *error = nullptr);
 
 // Harmonic n in percent of the fundamental (spectrum[1]); 0 when the fundamental is 0.
 float HarmonicPercent(std::span<const float> spectrum, int n);

@@ -15,6 +15,7 @@
 
 #include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutLimits.h"
+#include "firmware_tests/TestFileCommon.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -607,9 +608,15 @@ void EutPanel::EvaluateCurrentThd(bool allPhases)
 void EutPanel::LoadDistortionLimits(int group)
 {
     const QString section = mHost.limitsSection(group);
+    QString error;
     const DistortionLimits limits =
         ReadDistortionLimits(mHost.limitsFile, section, mHost.thdSection ? mHost.thdSection(group) : section,
-                             mHost.thdDefault, mHost.harmonicCount);
+                             mHost.thdDefault, mHost.harmonicCount, &error);
+    if (!error.isEmpty()) {
+        // The limits shown stay as they were: a damaged file judges nothing.
+        ShowFileRefusalOnce(error);
+        return;
+    }
     txtCDistLimit->setText(limits.Ithd);
     for (SpreadGrid *grid : grdSpectrum)
         for (int n = 1; n <= mHost.harmonicCount; ++n)

@@ -61,12 +61,17 @@ QString MS704DurationsPath()
     return MS704Folder() + QStringLiteral("/MS704_Durations.ini");
 }
 
-QList<int> ReadMS704Durations(const QString &path, int group)
+QList<int> ReadMS704Durations(const QString &path, int group, QString *error)
 {
+    IniDocument file;
+    QString reason;
+    const bool read = file.Load(path, reason);
+    if (error)
+        *error = read ? QString() : reason;
     const QString section = QStringLiteral("MS704_Group_") + QString::number(group);
     QList<int> seconds;
     for (int i = 0; i < kMS704Tests; ++i)
-        seconds << ReadIniInt(path, section, QStringLiteral("time_secs_") + QString::number(i), 1);
+        seconds << file.Int(section, QStringLiteral("time_secs_") + QString::number(i), 1);
     return seconds;
 }
 

@@ -39,8 +39,9 @@ QString MS704DurationsPath();
 
 // The 33 durations of power group (0..4) in whole seconds from the durations file: section
 // "MS704_Group_" and the group, keys "time_secs_0" .. "time_secs_32"; 1 for a missing file,
-// section or key.
-QList<int> ReadMS704Durations(const QString &path, int group);
+// section or key. A file that cannot be read (far too large, binary) gives 1 for every test and
+// its reason in error (when given), else error is emptied.
+QList<int> ReadMS704Durations(const QString &path, int group, QString *error = nullptr);
 
 // The estimate's four lines: those of every firmware test window and "Date: " with the short
 // date of the end.

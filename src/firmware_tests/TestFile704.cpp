@@ -30,24 +30,37 @@ bool SaveTestFile704(const TestFile704Controls &c, const QString &path)
         if (c.revisions[i]->isChecked())
             revision = i;
     }
+    // Read once, changed in memory, written whole: other keys stay and a crash during the save
+    // never leaves half a file.
+    IniDocument file;
     QString error;
-    if (!WriteIniString(path, kGeneralSection, kStandardKey, QString::number(revision)))
-        return Refuse(FileWriteErrorText(path));
+    if (!file.Load(path, error))
+        return Refuse(error);
+    file.Set(kGeneralSection, kStandardKey, QString::number(revision));
     for (std::size_t g = 0; g < kGroupSections.size(); ++g) {
-        if (!WriteBoxStates(path, kGroupSections[g], c.groups[g], error))
+        if (!WriteBoxStates(file, kGroupSections[g], c.groups[g], error))
             return Refuse(error);
     }
-    if (!WriteUserData(path, c.user, error) || !WriteNominalSettings(path, error))
+    if (!WriteUserData(file, c.user, error) || !WriteNominalSettings(file, error)
+        || !SaveTestFileDocument(file, path, error))
         return Refuse(error);
     return true;
 }
 
 bool LoadTestFile704(const TestFile704Controls &c, const QString &path)
 {
-    const QString stored = ReadIniString(path, kGeneralSection, kStandardKey, QStringLiteral("0"));
+    // Everything is checked before any control changes: a damaged file is refused whole.
+    IniDocument file;
+    QString error;
+    if (!file.Load(path, error))
+        return Refuse(error);
+    const QString stored = file.Value(kGeneralSection, kStandardKey, QStringLiteral("0"));
     int revision = 0;
     if (!IndexFromText(stored, int(c.revisions.size()), revision))
-        return Refuse(InvalidValueText(kGeneralSection, kStandardKey, stored));
+        return Refuse(InvalidValueText(kGeneralSection, kStandardKey, stored, path));
+    for (const QString &section : kGroupSections)
+        if (!CheckBoxStates(file, section, error))
+            return Refuse(error);
 
     // As the user's click: the revision's rules run even when it is selected already.
     if (c.revisions[revision]->isChecked()) {
@@ -57,11 +70,10 @@ bool LoadTestFile704(const TestFile704Controls &c, const QString &path)
         c.revisions[revision]->setChecked(true);
     }
 
-    QString error;
     for (std::size_t g = 0; g < kGroupSections.size(); ++g) {
-        if (!ReadBoxStates(path, kGroupSections[g], c.groups[g], error))
+        if (!ReadBoxStates(file, kGroupSections[g], c.groups[g], error))
             return Refuse(error);
     }
-    ReadUserData(path, c.user);
+    ReadUserData(file, c.user);
     return true;
 }

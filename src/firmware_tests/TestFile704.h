@@ -25,13 +25,15 @@ struct TestFile704Controls {
 };
 
 // Writes [General Settings] "Test_Standard", the four group sections, [UserData] and
-// [Nominal Settings] into path (created when missing; other keys of the file stay). A failed
-// write ends it with a critical message; false then, the keys written before stay.
+// [Nominal Settings] into path (created when missing; other keys of the file stay; the file is
+// replaced whole in one step). A failure ends it with a critical message; false then, and the
+// file is as it was.
 bool SaveTestFile704(const TestFile704Controls &c, const QString &path);
 
 // Reads path into the controls: selects the stored revision (its click reaction runs), sets the
-// groups' boxes and the user data (an empty value leaves a box). A "Test_Standard" outside the
-// window's revisions is refused before any control changes; a box value that holds no state
-// stops the read there: a critical message and false. A missing file reads as every key missing
-// (the first revision, every stored box cleared) and gives true.
+// groups' boxes and the user data (an empty value leaves a box). A file that cannot be read (far
+// too large, binary), a "Test_Standard" outside the window's revisions or a group value that
+// holds no state is refused before any control changes: a critical message naming the file and
+// false. A missing file reads as every key missing (the first revision, every stored box
+// cleared) and gives true.
 bool LoadTestFile704(const TestFile704Controls &c, const QString &path);

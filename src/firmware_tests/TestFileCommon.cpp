@@ -3,12 +3,14 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSet>
 #include <cmath>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/IniFile.h"
+#include "platform/MsgBox.h"
 
 namespace {
 
@@ -17,12 +19,12 @@ const QString kTestedBy = QStringLiteral("TestedBy");
 const QString kEut = QStringLiteral("EUT");
 const QString kComment = QStringLiteral("Comment");
 
-bool Write(const QString &path, const QString &section, const QString &key, const QString &value,
+bool Write(IniDocument &file, const QString &section, const QString &key, const QString &value,
            QString &error)
 {
-    if (WriteIniString(path, section, key, value))
+    if (file.Set(section, key, value))
         return true;
-    error = FileWriteErrorText(path);
+    error = QStringLiteral("The value of \"%1\" in section [%2] cannot be stored in a test file.").arg(key, section);
     return false;
 }
 
@@ -59,28 +61,43 @@ void SetBoxState(QCheckBox *box, TestBoxState state)
                                             : Qt::Unchecked);
 }
 
-bool WriteBoxStates(const QString &path, const QString &section, const QList<QCheckBox *> &boxes,
+bool WriteBoxStates(IniDocument &file, const QString &section, const QList<QCheckBox *> &boxes,
                     QString &error)
 {
     for (const QCheckBox *box : boxes) {
-        if (!Write(path, section, box->text(), QString::number(BoxState(box)), error))
+        if (!Write(file, section, box->text(), QString::number(BoxState(box)), error))
             return false;
     }
     return true;
 }
 
-bool ReadBoxStates(const QString &path, const QString &section, const QList<QCheckBox *> &boxes,
-                   QString &error)
+bool CheckBoxStates(const IniDocument &file, const QString &section, QString &error)
 {
-    for (QCheckBox *box : boxes) {
-        const QString text = ReadIniString(path, section, box->text(), QStringLiteral("0"));
-        const std::optional<TestBoxState> state = BoxStateFromText(text);
-        if (!state) {
-            error = InvalidValueText(section, box->text(), text);
+    for (const QString &key : file.Keys(section)) {
+        const QString text = file.Value(section, key, QStringLiteral("0"));
+        if (!BoxStateFromText(text)) {
+            error = InvalidValueText(section, key, text, file.Path());
             return false;
         }
-        SetBoxState(box, *state);
     }
+    return true;
+}
+
+bool ReadBoxStates(const IniDocument &file, const QString &section, const QList<QCheckBox *> &boxes,
+                   QString &error)
+{
+    QList<TestBoxState> states;
+    for (const QCheckBox *box : boxes) {
+        const QString text = file.Value(section, box->text(), QStringLiteral("0"));
+        const std::optional<TestBoxState> state = BoxStateFromText(text);
+        if (!state) {
+            error = InvalidValueText(section, box->text(), text, file.Path());
+            return false;
+        }
+        states << *state;
+    }
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        SetBoxState(boxes[i], states[i]);
     return true;
 }
 
@@ -88,32 +105,41 @@ bool ReadBoxStates(const QString &path, const QString &section, const QList<QChe
 // User data and nominal settings
 // ---------------------------------------------------------------------------------------------
 
-bool WriteUserData(const QString &path, const UserDataBoxes &boxes, QString &error)
+bool WriteUserData(IniDocument &file, const UserDataBoxes &boxes, QString &error)
 {
-    return Write(path, kUserDataSection, kSite, boxes.site->text(), error)
-        && Write(path, kUserDataSection, kTestedBy, boxes.testedBy->text(), error)
-        && Write(path, kUserDataSection, kEut, boxes.eut->text(), error)
-        && Write(path, kUserDataSection, kComment, boxes.comment->text(), error);
+    return Write(file, kUserDataSection, kSite, boxes.site->text(), error)
+        && Write(file, kUserDataSection, kTestedBy, boxes.testedBy->text(), error)
+        && Write(file, kUserDataSection, kEut, boxes.eut->text(), error)
+        && Write(file, kUserDataSection, kComment, boxes.comment->text(), error);
 }
 
-void ReadUserData(const QString &path, const UserDataBoxes &boxes)
+void ReadUserData(const IniDocument &file, const UserDataBoxes &boxes)
 {
     const QList<QPair<QString, QLineEdit *>> keys = {
         {kSite, boxes.site}, {kTestedBy, boxes.testedBy}, {kEut, boxes.eut}, {kComment, boxes.comment}};
     for (const auto &[key, box] : keys) {
-        const QString text = ReadIniString(path, kUserDataSection, key, QString());
+        const QString text = file.Value(kUserDataSection, key, QString());
         if (!text.isEmpty())
             box->setText(text);
     }
 }
 
-bool WriteNominalSettings(const QString &path, QString &error)
+bool WriteNominalSettings(IniDocument &file, QString &error)
 {
     const PhaseSettingsRec &a = gSteadyState.Phase[0];
-    return Write(path, kNominalSection, QStringLiteral("AC_Voltage"), ShortestSingleText(a.Voltage), error)
-        && Write(path, kNominalSection, QStringLiteral("DC_Voltage"), ShortestSingleText(a.DcVoltage), error)
-        && Write(path, kNominalSection, QStringLiteral("Frequency"), ShortestSingleText(gSteadyState.Frequency),
+    return Write(file, kNominalSection, QStringLiteral("AC_Voltage"), ShortestSingleText(a.Voltage), error)
+        && Write(file, kNominalSection, QStringLiteral("DC_Voltage"), ShortestSingleText(a.DcVoltage), error)
+        && Write(file, kNominalSection, QStringLiteral("Frequency"), ShortestSingleText(gSteadyState.Frequency),
                  error);
+}
+
+bool SaveTestFileDocument(const IniDocument &file, const QString &path, QString &error)
+{
+    QString reason;
+    if (file.Save(path, reason))
+        return true;
+    error = FileWriteErrorText(path) + QStringLiteral("\r\n") + reason;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,9 +156,19 @@ bool IndexFromText(const QString &text, int count, int &index)
     return true;
 }
 
-QString InvalidValueText(const QString &section, const QString &key, const QString &value)
+QString InvalidValueText(const QString &section, const QString &key, const QString &value, const QString &path)
 {
-    return QStringLiteral("Invalid property value \"%1\" of \"%2\" in section [%3].").arg(value, key, section);
+    const QString text = QStringLiteral("Invalid property value \"%1\" of \"%2\" in section [%3]").arg(value, key, section);
+    return path.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" of %1.").arg(path);
+}
+
+void ShowFileRefusalOnce(const QString &error)
+{
+    static QSet<QString> shown;
+    if (shown.contains(error))
+        return;
+    shown.insert(error);
+    MsgBox(error, vbExclamation);
 }
 
 QString FileWriteErrorText(const QString &path)

@@ -1,7 +1,8 @@
 // What the test files of the firmware test windows (".160", ".704" of either MIL-STD-704 window)
 // have in common: a test box's state as stored text, the [UserData] section of the report
 // header, the [Nominal Settings] written for information, and stored numbers that pick an option.
-// Every value goes through the INI module, so keys a window does not write survive a save.
+// A file is read once into an IniDocument and changed there, so keys a window does not write
+// survive a save, which writes the whole file in one step.
 #pragma once
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <array>
 #include <optional>
 
+class IniDocument;
 class QCheckBox;
 class QLineEdit;
 
@@ -25,15 +27,19 @@ std::optional<TestBoxState> BoxStateFromText(const QString &text);
 TestBoxState BoxState(const QCheckBox *box);
 void SetBoxState(QCheckBox *box, TestBoxState state);
 
-// Writes each box's state ("0", "1", "2") under its caption, in order. False at the first
-// write that failed, with the message text in error; the keys written before stay.
-bool WriteBoxStates(const QString &path, const QString &section, const QList<QCheckBox *> &boxes,
+// Sets each box's state ("0", "1", "2") under its caption, in order. False at the first caption
+// that cannot be a key, with the message text in error.
+bool WriteBoxStates(IniDocument &file, const QString &section, const QList<QCheckBox *> &boxes,
                     QString &error);
 
+// Every value of section holds a box state (whatever box its key names): false, with the
+// message text naming the file, at the first that does not.
+bool CheckBoxStates(const IniDocument &file, const QString &section, QString &error);
+
 // Sets each box, in order, from the text stored under its caption (default "0"); a caption
-// the file does not hold clears the box. False at the first text that holds no state, with the
-// message text in error; the boxes set before keep their new state.
-bool ReadBoxStates(const QString &path, const QString &section, const QList<QCheckBox *> &boxes,
+// the file does not hold clears the box. False, with the message text in error and no box
+// changed, when a text for one of the boxes holds no state.
+bool ReadBoxStates(const IniDocument &file, const QString &section, const QList<QCheckBox *> &boxes,
                    QString &error);
 
 // The user-data boxes of a test window's report header.
@@ -45,24 +51,33 @@ struct UserDataBoxes {
 };
 
 // [UserData] "Test Site", "TestedBy", "EUT", "Comment", in this order. False at the first
-// failed write, with the message text in error.
-bool WriteUserData(const QString &path, const UserDataBoxes &boxes, QString &error);
+// value that cannot be stored, with the message text in error.
+bool WriteUserData(IniDocument &file, const UserDataBoxes &boxes, QString &error);
 
 // Reads the four [UserData] keys; a stored text that is not empty replaces the box's text, an
 // empty or missing one leaves the box as it is.
-void ReadUserData(const QString &path, const UserDataBoxes &boxes);
+void ReadUserData(const IniDocument &file, const UserDataBoxes &boxes);
 
 // [Nominal Settings] "AC_Voltage", "DC_Voltage", "Frequency": phase A's programmed AC and DC
 // voltage and the programmed frequency of the steady state, shortest text with a point. The
 // files keep them for the reader's information; no window reads them back.
-bool WriteNominalSettings(const QString &path, QString &error);
+bool WriteNominalSettings(IniDocument &file, QString &error);
+
+// Writes the document whole to path; false with the message text in error.
+bool SaveTestFileDocument(const IniDocument &file, const QString &path, QString &error);
 
 // The option index a stored number picks: the leading number of text (0 when it has none),
 // rounded to a whole number with halves to even. False when that is outside 0 .. count - 1.
 bool IndexFromText(const QString &text, int count, int &index);
 
-// Message texts of the readers and writers.
-QString InvalidValueText(const QString &section, const QString &key, const QString &value);
+// Shows why a data file the window reads by itself (limits, durations) was refused, once per
+// text and run: such files are read again at every activation, and a box each time would come
+// back as the window is activated again.
+void ShowFileRefusalOnce(const QString &error);
+
+// Message texts of the readers and writers; the file is named when path is given.
+QString InvalidValueText(const QString &section, const QString &key, const QString &value,
+                         const QString &path = QString());
 QString FileWriteErrorText(const QString &path);
 
 // A window's control array as a list, for the readers and writers above.

@@ -82,8 +82,12 @@ void frmMS704::BuildTestTable()
 void frmMS704::SetTestDurations(int group)
 {
     gMS704Runner.TestDurations.clear();
+    QString error;
+    const QList<int> durations = ReadMS704Durations(MS704DurationsPath(), group, &error);
+    if (!error.isEmpty())
+        ShowFileRefusalOnce(error);
     // A test's progress counts whole seconds up to the largest 16-bit count.
-    for (int seconds : ReadMS704Durations(MS704DurationsPath(), group))
+    for (int seconds : durations)
         gMS704Runner.TestDurations << short(qBound(0, seconds, 32767));
 }
 

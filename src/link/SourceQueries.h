@@ -30,16 +30,21 @@ public:
 // What a numeric field takes from a reply.
 enum class ReplyBound {
     Single,      // any single-precision number
-    Maximum,     // a single-precision number above 0
+    Maximum,     // a source's limit or maximum: above 0 and at most kMaxSourceLimit
     Whole,       // a 16-bit whole number, the nearest (halves to even)
     WholeFloor,  // a 16-bit whole number, rounded down
 };
 
 enum class ReplyRead { Usable, NoReply, Unusable, Overflow };
 
+// No model's voltage, current or frequency limit comes near this (volts, amperes, hertz): a
+// larger maximum is a garbled reply, not a limit.
+constexpr double kMaxSourceLimit = 100000;
+
 // Reads the leading number of a reply for a field of the given bound. NoReply for an empty
 // reply; Unusable for one of minLength characters or fewer, one without a leading number or
-// a maximum that is not positive; Overflow for a number beyond the field. value is set only
+// a maximum that is not positive or beyond kMaxSourceLimit; Overflow for a number beyond the
+// field. value is set only
 // when Usable.
 ReplyRead ReadReplyNumber(const QString &reply, ReplyBound bound, double &value, int minLength = 0);
 

@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
+#include <cerrno>
 #include <QScreen>
 #include <QShortcut>
 #include <QTime>
@@ -21,6 +21,7 @@
 #include "link/Helpers.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
+#include "platform/WholeFile.h"
 
 frmViewer *gViewerForm = nullptr;
 
@@ -53,13 +54,17 @@ bool LineWanted(const QString &line, int mode)
 }
 
 // Error numbers the station has always shown for file failures.
-int FileErrorNumber(QFileDevice::FileError e)
+int FileErrorNumber(int systemError)
 {
-    switch (e) {
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError: return 75;   // path/file access error
-    case QFileDevice::ResourceError: return 61;      // disk full
-    default: return 57;                              // device I/O error
+    switch (systemError) {
+    case ENOENT:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 75;   // path/file access error
+    case ENOSPC:
+    case EDQUOT: return 61;   // disk full
+    default: return 57;       // device I/O error
     }
 }
 
@@ -244,11 +249,11 @@ bool frmViewer::WriteTraceFile(const QString &name, int mode)
 
     // Written to a temporary file and renamed, so a failure never leaves a half-written trace
     // in place of a file the operator agreed to overwrite.
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly) && file.write(ToWindows1252(text)) >= 0 && file.commit())
+    QString error;
+    int code = 0;
+    if (ReplaceFile(name, ToWindows1252(text), error, &code))
         return true;
-    MsgBox(QStringLiteral("Error %1: %2").arg(FileErrorNumber(file.error())).arg(file.errorString()),
-           vbInformation);
+    MsgBox(QStringLiteral("Error %1: %2").arg(FileErrorNumber(code)).arg(error), vbInformation);
     return false;
 }
 

@@ -127,6 +127,25 @@ int ReadHmdData(const QByteArray &bytes, HmdData &data, QString &error)
     return kHmdFields;
 }
 
+bool CheckHmdData(const HmdData &data, int fieldsRead, const QString &path, QString &error)
+{
+    const struct {
+        int field;
+        float value;
+        const char *what;
+    } checks[] = {{HMD_FREQUENCY, data.frequency, "frequency"},
+                  {HMD_VTHD, data.voltageThd, "voltage distortion"},
+                  {HMD_CTHD, data.currentThd, "current distortion"}};
+    for (const auto &c : checks) {
+        if (fieldsRead > c.field && c.value < 0) {
+            error = QStringLiteral("Invalid %1 %2 in %3: it is never negative. The file was not loaded.")
+                        .arg(QLatin1String(c.what), QString::number(double(c.value)), path);
+            return false;
+        }
+    }
+    return true;
+}
+
 QString GeneralLocaleNumber(float value)
 {
     return WithLocaleDecimal(QString::number(double(value), 'g', 7));

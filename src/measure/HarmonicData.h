@@ -72,6 +72,10 @@ constexpr int kHmdFields = HMD_FIRST_HARMONIC + 2 * kHarmonicEntries;
 // fields read so far are in data.
 int ReadHmdData(const QByteArray &bytes, HmdData &data, QString &error);
 
+// Of the first fieldsRead fields of data, a value no harmonic data file can hold (a negative
+// frequency or distortion): false with a text naming the file at path and the value.
+bool CheckHmdData(const HmdData &data, int fieldsRead, const QString &path, QString &error);
+
 // A number in the locale's general form for display ("1.5", "4,56" in a comma locale).
 QString GeneralLocaleNumber(float value);
 

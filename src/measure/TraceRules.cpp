@@ -8,6 +8,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SampleArrays.h"
+#include "platform/ClampedInt.h"
 
 namespace {
 
@@ -15,20 +16,22 @@ constexpr int kPeriodSteps = 10;                  // the maximum is ten steps
 constexpr float kOffsetInSecondsFrom = 0.85f;     // firmware revision
 constexpr float kUnknownMinFrequency = 45;        // Hz
 constexpr int kRecordSamples = 4096;
+constexpr int kLongestCaptureWaitMs = 60000;      // far beyond 4096 samples at the longest period
 constexpr double kTwoPi = 6.28318530718;
 constexpr double kSqrt2 = 1.414213562373;
 constexpr double kNoise = 0.25;
 
+// The typed number rounded down; a number beyond the integer range is held at its end.
 int WholeTyped(const QString &text)
 {
-    return int(std::floor(ParseSingle(text)));
+    return ClampedInt(std::floor(double(ParseSingle(text))));
 }
 
 // Whole steps of the period a text stands for, halves to even.
 int PeriodSteps(const QString &text, bool multiPhase)
 {
     const double steps = std::nearbyint(double(ParseSingle(text)) * kPeriodSteps / PeriodMaximum(multiPhase));
-    return int(std::clamp(steps, -1.0e6, 1.0e6));
+    return ClampedInt(steps, -1000000, 1000000);
 }
 
 float PeriodOfSteps(int steps, bool multiPhase)
@@ -114,6 +117,11 @@ QString PhaseSelectCommand(int phase)
     return QStringLiteral("inst:coup none;:inst:nsel ") + QString::number(phase + 1);
 }
 
+int TraceBlocks(int bufferSize, bool asciiArrays)
+{
+    return std::clamp(bufferSize, 1, asciiArrays ? 8 : 16);
+}
+
 QString ArrayFetchQuery(int quantity, int bufferSize, int bufferOffset)
 {
     QString query = QStringLiteral("FETCH:ARR:") + (quantity == 0 ? QLatin1String("volt") : QLatin1String("curr"))
@@ -126,7 +134,10 @@ QString ArrayFetchQuery(int quantity, int bufferSize, int bufferOffset)
 int CaptureWaitMs(float tracePeriodUs, float minFrequency)
 {
     const double lowest = minFrequency > 0 ? minFrequency : kUnknownMinFrequency;
-    return int(std::floor(double(tracePeriodUs) * kRecordSamples / 1000 + 1000 / lowest + 10));
+    // A period or frequency the source reported absurdly must not make the wait endless (it
+    // processes no events) or its conversion undefined.
+    return ClampedInt(std::floor(double(tracePeriodUs) * kRecordSamples / 1000 + 1000 / lowest + 10), 0,
+                      kLongestCaptureWaitMs);
 }
 
 // ---------------------------------------------------------------------------------------------

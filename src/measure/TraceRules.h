@@ -18,7 +18,8 @@ int OffsetLowerLimit(bool multiPhase);
 // The offset a typed text stands for: rounded down (no number counts 0), held within the limits.
 int LimitedOffset(const QString &text, bool multiPhase);
 // One step of a spin button from the typed text (rounded down): up to 1000 at most, down to the
-// lower limit at least; a value already outside the limits is not pulled back.
+// lower limit at least; a value already outside the limits is not pulled back (a number beyond
+// the integer range counts as the range's end).
 int SteppedOffset(const QString &text, bool up, bool multiPhase);
 
 // Period step and maximum: 31.2 and 312 µs in multi-phase mode, 10.4 and 104 µs otherwise.
@@ -44,11 +45,15 @@ QString SweepOffsetCommand(int offsetMs, float firmwareRevision);
 QString TriggerPhaseCommand(const QString &typed);
 // "inst:coup none;:inst:nsel " and phase + 1.
 QString PhaseSelectCommand(int phase);
+// The blocks the display fetches and shows for a stored buffer size: 1 to 16, or to 8 when
+// sample arrays come as hexadecimal text. The trace buffers hold no more.
+int TraceBlocks(int bufferSize, bool asciiArrays);
 // "FETCH:ARR:volt?" or "FETCH:ARR:curr?", followed by " first,count" in blocks unless the whole
 // buffer (16 blocks from block 0) is fetched.
 QString ArrayFetchQuery(int quantity, int bufferSize, int bufferOffset);
 // Milliseconds a record takes: 4096 samples at the period, one period of the lowest output
-// frequency and 10 ms, rounded down. A lowest frequency not yet known counts as 45 Hz.
+// frequency and 10 ms, rounded down, at most 60 s. A lowest frequency not yet known counts as
+// 45 Hz.
 int CaptureWaitMs(float tracePeriodUs, float minFrequency);
 
 // ---------------------------------------------------------------------------------------------

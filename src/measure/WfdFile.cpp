@@ -1,14 +1,13 @@
 // Waveform data files (.wfd): writer and reader.
 #include "measure/WfdFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -124,23 +123,15 @@ bool WriteWfdFile(const QString &path, const WfdHeader &header, const TraceStore
                 text += SingleText(trace[size_t(k * n + i)]) + kEnd;
     }
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ToWindows1252(text)) < 0 || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, ToWindows1252(text), error);
 }
 
 bool ReadWfdFile(const QString &path, WfdData &data, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QByteArray bytes;
+    if (ReadWholeFile(path, kMaxDataFileBytes, true, bytes, error) != WholeFileRead::Read)
         return false;
-    }
-    FieldReader in(file.readAll());
+    FieldReader in(bytes);
     WfdData d;
     for (int i = 0; i < kReadoutCount; ++i) {
         QString line;

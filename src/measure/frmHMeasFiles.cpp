@@ -90,6 +90,11 @@ bool frmHMeas::ReadHmdFile(const QString &path)
     }
     HmdData data;
     const int read = ReadHmdData(bytes, data, error);
+    QString damage;
+    if (!CheckHmdData(data, read, path, damage)) {
+        MsgBox(damage, vbInformation);
+        return false;
+    }
     // What was read before a failure stays.
     if (read > HMD_DATE)
         AcquisitionDate = data.date;

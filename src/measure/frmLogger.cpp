@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
+#include "platform/ClampedInt.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 
@@ -23,6 +25,13 @@ namespace {
 constexpr int kHelpTopic = 290;
 // Longest pause between passes of the meter's cycle, and between rounds of the harmonic log.
 constexpr int kMaxInterval[2] = {3600, 60};
+
+// The typed interval rounded to whole seconds; a number beyond the integer range ("1e20") is
+// held at its end before it converts, so the range check below corrects it like any other.
+int TypedSeconds(const QString &text)
+{
+    return ClampedInt(std::round(double(ParseSingle(text))));
+}
 
 QGroupBox *MakeFrame(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -186,7 +195,7 @@ void frmLogger::Load()
 // 0 to 60 s, while the engineer types.
 void frmLogger::txtIntvl_Change(int r)
 {
-    const int seconds = qRound(ParseSingle(txtIntvl[r]->text()));
+    const int seconds = TypedSeconds(txtIntvl[r]->text());
     const int low = r == LOG_MEASUREMENT ? 1 : 0;
     QString held;
     if (seconds < low)
@@ -219,7 +228,7 @@ void frmLogger::cmdOK_Click()
             txtLog[r]->setText(txtLog[r]->text() + QStringLiteral(".txt"));
         rec.FileName = txtLog[r]->text();
         rec.Comment = txtComment[r]->text();
-        rec.Interval = qRound(ParseSingle(txtIntvl[r]->text()));
+        rec.Interval = TypedSeconds(txtIntvl[r]->text());
     }
     LogSettingsRec &harm = gLogSettings[LOG_HARMONIC];
     for (int i = 0; i < 3; ++i)

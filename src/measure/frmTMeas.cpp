@@ -395,7 +395,7 @@ void frmTMeas::Form_Load()
     chkSync->setChecked(gWaveAcquisition.Mode == 1);
     txtOffset->setText(OffsetText(gWaveAcquisition.Offset));
     txtTrigPhase->setVisible(true);
-    mStore.TraceLength = gWaveGraphSettings.BufferSize * kSamplesPerBlock;
+    mStore.TraceLength = TraceBlocks(gWaveGraphSettings.BufferSize, gArrayAscii) * kSamplesPerBlock;
     if (gInterfaceType != IF_SIMULATION) {
         const QString reply = QuerySource(0, QStringLiteral("sens:swe:tint?"), 2);
         if (!reply.isEmpty())
@@ -457,7 +457,7 @@ void frmTMeas::Form_Activate()
         if (wg.BufferOffset > wg.BufferSize)
             wg.BufferOffset = wg.BufferSize - 1;
     }
-    mStore.TraceLength = gWaveGraphSettings.BufferSize * kSamplesPerBlock;
+    mStore.TraceLength = TraceBlocks(gWaveGraphSettings.BufferSize, gArrayAscii) * kSamplesPerBlock;
     lblTrigPhase->setVisible(true);
     txtTrigPhase->setVisible(true);
 
@@ -716,7 +716,7 @@ void frmTMeas::ShowTraceSetup()
     }
     if (gDialogResult != 1)
         return;
-    mStore.TraceLength = gWaveGraphSettings.BufferSize * kSamplesPerBlock;
+    mStore.TraceLength = TraceBlocks(gWaveGraphSettings.BufferSize, gArrayAscii) * kSamplesPerBlock;
     const int parameter = SelectedParameter();
     if (parameter >= 0 && parameter < TRACE_PARAMETERS)
         PlotTrace(mStore.Trace(parameter), mStore.TraceLength, parameter);

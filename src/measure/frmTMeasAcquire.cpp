@@ -192,7 +192,9 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
     s.TraceTime = now.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" , ") + now.toString(QStringLiteral("HH:mm:ss"));
     s.TraceTitle = TraceTitleFor(SelectedParameter(), phase, s.TraceTitle);
     s.TraceFrequency = gSteadyState.Frequency;
-    const int count = std::min(gWaveGraphSettings.BufferSize * kSamplesPerBlock, int(samples.size()));
+    // The stored size is held to what the trace buffers take, whatever set it.
+    const int blocks = TraceBlocks(gWaveGraphSettings.BufferSize, gArrayAscii);
+    const int count = std::min(blocks * kSamplesPerBlock, int(samples.size()));
     std::span<float> trace = samples.first(size_t(std::max(count, 0)));
     float &largest = quantity == TQ_VOLTAGE ? s.VoltsMax : s.AmpsMax;
     float &smallest = quantity == TQ_VOLTAGE ? s.VoltsMin : s.AmpsMin;
@@ -207,7 +209,7 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
         how.frequency = gSteadyState.Frequency;
         how.periodUs = gWaveAcquisition.Period;
         how.tracePeriodUs = s.TracePeriod;
-        how.bufferSize = gWaveGraphSettings.BufferSize;
+        how.bufferSize = blocks;
         how.offsetMs = gWaveAcquisition.Offset;
         how.triggerPhase = ParseSingle(txtTrigPhase->text());
         SimulateTrace(trace, how, gSteadyState.Phase[size_t(std::clamp(phase, 0, 2))]);
@@ -254,7 +256,8 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
     SetStatus(retrieving);
     setCursor(Qt::WaitCursor);
     ArrayQuery request;
-    request.query = ArrayFetchQuery(quantity, gWaveGraphSettings.BufferSize, gWaveGraphSettings.BufferOffset);
+    request.query = ArrayFetchQuery(quantity, blocks,
+                                    std::clamp(gWaveGraphSettings.BufferOffset, 0, TraceBlocks(16, gArrayAscii) - blocks));
     request.settleSeconds = kFetchStartSeconds;
     request.abortRequested = [this] { return AbortRequested; };
     const bool serial = gInterfaceType == IF_SERIAL;

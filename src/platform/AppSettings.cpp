@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,26 +41,63 @@ QString KeyPath(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-} // namespace
-
-QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)
+// The value of a key as a text, as the store holds it.
+QString TextOf(const QVariant &v)
 {
-    const QVariant v = Store()->value(KeyPath(section, key));
-    if (!v.isValid())
-        return defaultValue;
     // A hand-edited value with commas in it comes back from the INI store as a list.
     if (v.typeId() == QMetaType::QStringList)
         return v.toStringList().join(QStringLiteral(", "));
     return v.toString();
 }
 
+QString DamageText(const QString &fileName)
+{
+    return QStringLiteral("The settings file %1 is damaged: the lines that cannot be read are "
+                          "left out and dropped when the settings are saved.")
+        .arg(fileName);
+}
+
+// The settings kept in memory instead of the file store (AppSettingsSeam::UseMemoryStore), by
+// section and key: a lookup builds no key path.
+struct MemoryStore {
+    bool active = false;
+    QMap<QString, QMap<QString, QString>> sections;
+    QString damage;
+};
+
+MemoryStore &Memory()
+{
+    static MemoryStore memory;
+    return memory;
+}
+
+} // namespace
+
+QString GetSetting(const QString &section, const QString &key, const QString &defaultValue)
+{
+    if (Memory().active) {
+        const auto found = Memory().sections.constFind(section);
+        return found == Memory().sections.cend() ? defaultValue : found->value(key, defaultValue);
+    }
+    const QVariant v = Store()->value(KeyPath(section, key));
+    if (!v.isValid())
+        return defaultValue;
+    return TextOf(v);
+}
+
 void SaveSetting(const QString &section, const QString &key, const QString &value)
 {
+    if (Memory().active) {
+        Memory().sections[section].insert(key, value);
+        return;
+    }
     Store()->setValue(KeyPath(section, key), value);
 }
 
 bool SyncSettings(QString *errorText)
 {
+    if (Memory().active)
+        return true;
     QSettings &s = *Store();
     s.sync();
     bool written = s.status() == QSettings::NoError;
@@ -77,19 +115,18 @@ bool SyncSettings(QString *errorText)
 
 QString SettingsDamageText()
 {
+    if (Memory().active)
+        return Memory().damage;
     QSettings &s = *Store();
     s.allKeys();   // the store reads its file when first asked for a value
-    if (s.status() != QSettings::FormatError)
-        return QString();
-    return QStringLiteral("The settings file %1 is damaged: the lines that cannot be read are "
-                          "left out and dropped when the settings are saved.")
-        .arg(s.fileName());
+    return s.status() == QSettings::FormatError ? DamageText(s.fileName()) : QString();
 }
 
 namespace AppSettingsSeam {
 
 void SetLocation(const QString &folder)
 {
+    Memory() = MemoryStore{};
     auto &store = Store();
     store->sync();
     if (folder.isEmpty()) {
@@ -108,8 +145,34 @@ QString FileName()
 
 void Clear()
 {
+    if (Memory().active) {
+        Memory().sections.clear();
+        return;
+    }
     Store()->clear();
     Store()->sync();
+}
+
+void UseMemoryStore(const QString &path)
+{
+    MemoryStore memory;
+    {
+        const QSettings file(path, QSettings::IniFormat);
+        for (const QString &name : file.allKeys()) {
+            const qsizetype slash = name.indexOf(QLatin1Char('/'));
+            memory.sections[slash < 0 ? QString() : name.left(slash)].insert(name.mid(slash + 1),
+                                                                               TextOf(file.value(name)));
+        }
+        if (file.status() == QSettings::FormatError)
+            memory.damage = DamageText(path);
+    }
+    memory.active = true;
+    Memory() = std::move(memory);
+}
+
+QMap<QString, QMap<QString, QString>> MemoryStoreValues()
+{
+    return Memory().sections;
 }
 
 } // namespace AppSettingsSeam

@@ -3,6 +3,7 @@
 // callers convert. Tests keep their settings in a folder of their own (AppSettingsSeam).
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // The stored text of key in section, or defaultValue when the key is missing.
@@ -30,4 +31,11 @@ void SetLocation(const QString &folder);
 QString FileName();
 // Removes every stored section and key of the present store.
 void Clear();
+// Keeps the settings in memory from now on, starting from what the INI file at path holds (read
+// as the store reads its file; a damaged file is said by SettingsDamageText as usual): nothing is
+// written to a file until SetLocation. For the settings fuzz target, whose inputs would each cost
+// two writes of a file otherwise.
+void UseMemoryStore(const QString &path);
+// The memory store: the texts of the keys by section and key.
+QMap<QString, QMap<QString, QString>> MemoryStoreValues();
 }

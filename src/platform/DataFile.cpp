@@ -2,14 +2,12 @@
 // replace.
 #include "platform/DataFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -192,40 +190,22 @@ QString QuotedField(const QString &text)
 // Whole files
 // ---------------------------------------------------------------------------------------------
 
+QString NegativeCountText(const QString &what, int count, const QString &path)
+{
+    return QStringLiteral("Invalid %1 %2 in %3: a count is never negative.").arg(what).arg(count).arg(path);
+}
+
 bool ReadDataFile(const QString &path, QByteArray &bytes, QString &error)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.exists()) {
-        error = QStringLiteral("File not found: ") + path;
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    return ReadWholeFile(path, kMaxDataFileBytes, true, bytes, error) == WholeFileRead::Read;
 }
 
 bool WriteDataFile(const QString &path, const QString &text, QString &error)
 {
-    if (path.isEmpty()) {
-        error = QStringLiteral("Bad file name or number: no file is named");
+    // A NUL would make the file binary data that no reader of the station takes.
+    if (text.contains(QChar(0))) {
+        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": the text holds a NUL character");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    file.write(ToWindows1252(text));
-    if (!file.commit()) {
-        error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, ToWindows1252(text), error);
 }

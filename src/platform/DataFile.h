@@ -51,9 +51,16 @@ QString DataFileNumber(float value);
 // apostrophe, so the file still reads back field by field. Line breaks are kept.
 QString QuotedField(const QString &text);
 
-// The whole file at path as bytes. False, with the reason, when it is missing or unreadable.
+// The reader's text for a count that no file of its kind can hold ("Invalid repeat count -3 in
+// path: a count is never negative.").
+QString NegativeCountText(const QString &what, int count, const QString &path);
+
+// The whole file at path as bytes. False, with the reason naming the file, when it is missing or
+// unreadable, far larger than any data file (kMaxDataFileBytes, refused before it is read) or
+// not text (IsTextData).
 bool ReadDataFile(const QString &path, QByteArray &bytes, QString &error);
 
-// Writes text (Windows-1252) to path, replacing any file of that name. The bytes go to a
-// temporary file beside it that is renamed over the old one. False, with the reason, on failure.
+// Writes text (Windows-1252) to path, replacing any file of that name in one step (ReplaceFile).
+// False, with the reason, on failure or for a text holding a NUL (no reader would take the file);
+// the old file is then as it was.
 bool WriteDataFile(const QString &path, const QString &text, QString &error);

@@ -1,9 +1,7 @@
 // INI reader and writer with the profile-string rules of the station's files.
 #include "platform/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QStringList>
+#include "platform/WholeFile.h"
 
 // ---------------------------------------------------------------------------------------------
 // Windows-1252
@@ -61,61 +59,20 @@ QByteArray ToWindows1252(const QString &text)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Parsing
+// Lines
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-// One line of the file as its bytes: its text and the line end that follows it ("\r\n", "\n";
-// for a last line without a line feed "\r" or nothing).
-struct RawLine {
-    QByteArray bytes;
-    QByteArray end;
-};
-
-// The lines of the file; an empty list when it cannot be read.
-QList<RawLine> ReadRawLines(const QString &path, bool *exists = nullptr)
+// Section and key names match without regard to letter case or blanks around them: a name is
+// looked up by its trimmed text with each character folded on its own, as the comparison
+// without regard to case folds them.
+QString Fold(const QString &name)
 {
-    QFile f(path);
-    const bool ok = f.open(QIODevice::ReadOnly);
-    if (exists)
-        *exists = ok;
-    if (!ok)
-        return {};
-    const QByteArray data = f.readAll();
-    QList<RawLine> lines;
-    qsizetype start = 0;
-    while (start < data.size()) {
-        const qsizetype lf = data.indexOf('\n', start);
-        if (lf < 0) {
-            // A last line without its line feed; a carriage return there is its line end.
-            QByteArray last = data.mid(start);
-            const bool cr = last.endsWith('\r');
-            if (cr)
-                last.chop(1);
-            lines.append({last, cr ? QByteArray("\r") : QByteArray()});
-            break;
-        }
-        const bool cr = lf > start && data[lf - 1] == '\r';
-        lines.append({data.mid(start, lf - start - (cr ? 1 : 0)), cr ? QByteArray("\r\n") : QByteArray("\n")});
-        start = lf + 1;
-    }
-    return lines;
-}
-
-// The lines of the file as text (Windows-1252), without their line ends.
-QStringList TextOf(const QList<RawLine> &raw)
-{
-    QStringList lines;
-    lines.reserve(raw.size());
-    for (const RawLine &line : raw)
-        lines << FromWindows1252(line.bytes);
-    return lines;
-}
-
-QStringList ReadLines(const QString &path)
-{
-    return TextOf(ReadRawLines(path));
+    QString t = name.trimmed();
+    for (QChar &c : t)
+        c = c.toCaseFolded();
+    return t;
 }
 
 // The section name when the line is a section header, else a null string.
@@ -144,58 +101,9 @@ QString KeyOf(const QString &line)
     return line.left(eq).trimmed();
 }
 
-// Section and key names match without regard to letter case or blanks around them: the file's
-// names are read trimmed, so a caller's name must be too.
-bool SameName(const QString &a, const QString &b)
+// The value of a key's line: blanks around it removed, one pair of matching quotes dropped.
+QString ValueOf(const QString &line)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-// Index range [first, end) of the body of the first section named section; first is -1 when
-// the file has no such section.
-void FindSection(const QStringList &lines, const QString &section, int &first, int &end)
-{
-    first = -1;
-    end = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString name = SectionOf(lines[i]);
-        if (name.isNull())
-            continue;
-        if (first >= 0) {
-            end = i;
-            return;
-        }
-        if (SameName(name, section))
-            first = i + 1;
-    }
-    if (first >= 0)
-        end = static_cast<int>(lines.size());
-}
-
-// Index of the first line of key within [first, end), or -1.
-int FindKey(const QStringList &lines, int first, int end, const QString &key)
-{
-    for (int i = first; i < end; ++i) {
-        const QString k = KeyOf(lines[i]);
-        if (!k.isNull() && SameName(k, key))
-            return i;
-    }
-    return -1;
-}
-
-// The raw value of the key, or a null string when file, section or key is missing.
-QString LookUp(const QString &path, const QString &section, const QString &key)
-{
-    const QStringList lines = ReadLines(path);
-    int first = 0;
-    int end = 0;
-    FindSection(lines, section, first, end);
-    if (first < 0)
-        return {};
-    const int at = FindKey(lines, first, end, key);
-    if (at < 0)
-        return {};
-    const QString &line = lines[at];
     QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
         && value.back() == value.front())
@@ -203,17 +111,128 @@ QString LookUp(const QString &path, const QString &section, const QString &key)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
+bool HasLineBreak(const QString &t)
+{
+    return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+}
+
+// A line break would add lines of its own to the file, an '=' in a key or a ']' in a section
+// name would be read back as another key or section, and a NUL would make the file binary data
+// that no reader takes.
+bool Writable(const QString &section, const QString &key, const QString &value)
+{
+    const QChar nul(0);
+    return !(section.trimmed().isEmpty() || key.trimmed().isEmpty() || HasLineBreak(section) || HasLineBreak(key)
+             || HasLineBreak(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
+             || key.trimmed().startsWith(QLatin1Char('[')) || key.trimmed().startsWith(QLatin1Char(';'))
+             || section.contains(nul) || key.contains(nul) || value.contains(nul));
+}
+
+const QByteArray kCrLf("\r\n");
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Reading and writing
+// The document
 // ---------------------------------------------------------------------------------------------
 
-QString ReadIniString(const QString &path, const QString &section, const QString &key,
-                      const QString &defaultValue, int bufferSize)
+bool IniDocument::Load(const QString &path, QString &error)
 {
-    QString value = LookUp(path, section, key);
-    if (value.isNull()) {
+    *this = IniDocument{};
+    mPath = path;
+    mSections.append(Section{true, {}, {}});
+    QByteArray data;
+    switch (ReadWholeFile(path, kMaxIniFileBytes, true, data, error)) {
+    case WholeFileRead::Missing:
+        error.clear();
+        return true;
+    case WholeFileRead::Refused:
+        return false;
+    case WholeFileRead::Read:
+        break;
+    }
+    mExists = true;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        Line line;
+        const qsizetype lf = data.indexOf('\n', start);
+        if (lf < 0) {
+            // A last line without its line feed; a carriage return there is its line end.
+            line.bytes = data.mid(start);
+            if (line.bytes.endsWith('\r')) {
+                line.bytes.chop(1);
+                line.end = QByteArray("\r");
+            }
+            start = data.size();
+        } else {
+            const bool cr = lf > start && data[lf - 1] == '\r';
+            line.bytes = data.mid(start, lf - start - (cr ? 1 : 0));
+            line.end = cr ? kCrLf : QByteArray("\n");
+            start = lf + 1;
+        }
+        line.text = FromWindows1252(line.bytes);
+        // The first section and the first key of a name win; later ones are kept as lines only.
+        const QString name = SectionOf(line.text);
+        if (!name.isNull()) {
+            const QString folded = Fold(name);
+            if (!mFirstSection.contains(folded))
+                mFirstSection.insert(folded, mSections.size());
+            mSections.append(Section{false, {line}, {}});
+            continue;
+        }
+        Section &current = mSections.last();
+        const QString key = KeyOf(line.text);
+        if (!key.isNull() && !current.preamble) {
+            const QString folded = Fold(key);
+            if (!current.firstKey.contains(folded))
+                current.firstKey.insert(folded, int(current.lines.size()));
+        }
+        current.lines.append(line);
+    }
+    return true;
+}
+
+bool IniDocument::Locate(const QString &section, const QString &key, qsizetype &sectionIndex, int &lineIndex) const
+{
+    sectionIndex = mFirstSection.value(Fold(section), -1);
+    lineIndex = -1;
+    if (sectionIndex < 0)
+        return false;
+    lineIndex = mSections[sectionIndex].firstKey.value(Fold(key), -1);
+    return lineIndex >= 0;
+}
+
+bool IniDocument::Has(const QString &section, const QString &key) const
+{
+    qsizetype s = 0;
+    int l = 0;
+    return Locate(section, key, s, l);
+}
+
+QStringList IniDocument::Keys(const QString &section) const
+{
+    const qsizetype s = mFirstSection.value(Fold(section), -1);
+    if (s < 0)
+        return {};
+    const Section &found = mSections[s];
+    QStringList keys;
+    for (int l = 1; l < found.lines.size(); ++l) {
+        const QString key = KeyOf(found.lines[l].text);
+        if (!key.isNull() && found.firstKey.value(Fold(key), -1) == l)
+            keys << key;
+    }
+    return keys;
+}
+
+QString IniDocument::Value(const QString &section, const QString &key, const QString &defaultValue,
+                           int bufferSize) const
+{
+    qsizetype s = 0;
+    int l = 0;
+    QString value;
+    if (Locate(section, key, s, l)) {
+        value = ValueOf(mSections[s].lines[l].text);
+    } else {
         value = defaultValue;
         while (!value.isEmpty() && value.back() == QLatin1Char(' '))
             value.chop(1);
@@ -223,11 +242,13 @@ QString ReadIniString(const QString &path, const QString &section, const QString
     return value.left(bufferSize - 1);
 }
 
-int ReadIniInt(const QString &path, const QString &section, const QString &key, int defaultValue)
+int IniDocument::Int(const QString &section, const QString &key, int defaultValue) const
 {
-    const QString value = LookUp(path, section, key);
-    if (value.isNull())
+    qsizetype s = 0;
+    int l = 0;
+    if (!Locate(section, key, s, l))
         return defaultValue;
+    const QString value = ValueOf(mSections[s].lines[l].text);
     qsizetype i = 0;
     bool negative = false;
     if (i < value.size() && (value[i] == QLatin1Char('-') || value[i] == QLatin1Char('+'))) {
@@ -243,61 +264,103 @@ int ReadIniInt(const QString &path, const QString &section, const QString &key, 
     return static_cast<int>(negative ? -n : n);
 }
 
+void IniDocument::EndLastLine()
+{
+    // Lines added after a last line without a line feed need one between them.
+    for (qsizetype s = mSections.size() - 1; s >= 0; --s) {
+        if (mSections[s].lines.isEmpty())
+            continue;
+        Line &last = mSections[s].lines.last();
+        if (!last.end.endsWith('\n'))
+            last.end = kCrLf;
+        return;
+    }
+}
+
+bool IniDocument::Set(const QString &section, const QString &key, const QString &value)
+{
+    if (!Writable(section, key, value))
+        return false;
+    Line entry;
+    entry.bytes = ToWindows1252(key + QLatin1Char('=') + value);
+    entry.end = kCrLf;
+    entry.text = FromWindows1252(entry.bytes);
+
+    qsizetype s = 0;
+    int l = 0;
+    if (Locate(section, key, s, l)) {
+        Line &line = mSections[s].lines[l];
+        line.bytes = entry.bytes;
+        line.text = entry.text;
+        if (!line.end.endsWith('\n'))
+            line.end = kCrLf;
+        return true;
+    }
+    if (s < 0) {
+        EndLastLine();
+        Line header;
+        header.bytes = ToWindows1252(QLatin1Char('[') + section + QLatin1Char(']'));
+        header.end = kCrLf;
+        header.text = FromWindows1252(header.bytes);
+        mFirstSection.insert(Fold(section), mSections.size());
+        Section added{false, {header, entry}, {}};
+        added.firstKey.insert(Fold(key), 1);
+        mSections.append(added);
+        return true;
+    }
+    // After the last non-blank line of the section, before any blank lines that separate it
+    // from the next one; only blank lines follow, so no key's line moves.
+    Section &target = mSections[s];
+    int insertAt = int(target.lines.size());
+    while (insertAt > 1 && target.lines[insertAt - 1].text.trimmed().isEmpty())
+        --insertAt;
+    if (insertAt == target.lines.size() && s == mSections.size() - 1)
+        EndLastLine();
+    target.lines.insert(insertAt, entry);
+    target.firstKey.insert(Fold(key), insertAt);
+    return true;
+}
+
+QByteArray IniDocument::Bytes() const
+{
+    QByteArray bytes;
+    for (const Section &section : mSections)
+        for (const Line &line : section.lines)
+            bytes += line.bytes + line.end;
+    return bytes;
+}
+
+bool IniDocument::Save(const QString &path, QString &error) const
+{
+    return ReplaceFile(path, Bytes(), error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One key at a time
+// ---------------------------------------------------------------------------------------------
+
+QString ReadIniString(const QString &path, const QString &section, const QString &key,
+                      const QString &defaultValue, int bufferSize)
+{
+    IniDocument document;
+    QString error;
+    document.Load(path, error);
+    return document.Value(section, key, defaultValue, bufferSize);
+}
+
+int ReadIniInt(const QString &path, const QString &section, const QString &key, int defaultValue)
+{
+    IniDocument document;
+    QString error;
+    document.Load(path, error);
+    return document.Int(section, key, defaultValue);
+}
+
 bool WriteIniString(const QString &path, const QString &section, const QString &key,
                     const QString &value)
 {
-    // A line break would add lines of its own to the file, an '=' in a key or a ']' in a
-    // section name would be read back as another key or section.
-    auto hasLineBreak = [](const QString &t) { return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')); };
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || hasLineBreak(section) || hasLineBreak(key)
-        || hasLineBreak(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']'))
-        || key.trimmed().startsWith(QLatin1Char('[')) || key.trimmed().startsWith(QLatin1Char(';')))
-        return false;
-
-    bool exists = false;
-    QList<RawLine> raw = ReadRawLines(path, &exists);
-    if (!exists && QFile::exists(path))
-        return false; // present but unreadable: never replace what we could not read
-    const QStringList lines = TextOf(raw);
-
-    const QByteArray crlf("\r\n");
-    const RawLine entry{ToWindows1252(key + QLatin1Char('=') + value), crlf};
-    // Lines added after a last line without a line feed need one between them.
-    auto endLastLine = [&raw, &crlf] {
-        if (!raw.isEmpty() && !raw.last().end.endsWith('\n'))
-            raw.last().end = crlf;
-    };
-    int first = 0;
-    int end = 0;
-    FindSection(lines, section, first, end);
-    if (first < 0) {
-        endLastLine();
-        raw.append({ToWindows1252(QLatin1Char('[') + section + QLatin1Char(']')), crlf});
-        raw.append(entry);
-    } else {
-        const int at = FindKey(lines, first, end, key);
-        if (at >= 0) {
-            raw[at].bytes = entry.bytes;
-            if (!raw[at].end.endsWith('\n'))
-                raw[at].end = crlf;
-        } else {
-            // After the last non-blank line of the section, before any blank lines that
-            // separate it from the next one.
-            int insertAt = end;
-            while (insertAt > first && lines[insertAt - 1].trimmed().isEmpty())
-                --insertAt;
-            if (insertAt == raw.size())
-                endLastLine();
-            raw.insert(insertAt, entry);
-        }
-    }
-
-    QByteArray bytes;
-    for (const RawLine &line : raw)
-        bytes += line.bytes + line.end;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(bytes);
-    return out.commit();
+    IniDocument document;
+    QString error;
+    // A file that could not be read is never replaced.
+    return document.Load(path, error) && document.Set(section, key, value) && document.Save(path, error);
 }

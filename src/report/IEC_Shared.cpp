@@ -3,7 +3,7 @@
 #include "report/IEC_Shared.h"
 
 #include <QLocale>
-#include <QSaveFile>
+#include <cerrno>
 #include <QStringList>
 #include <iterator>
 
@@ -13,6 +13,7 @@
 #include "platform/GridPrint.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
+#include "platform/WholeFile.h"
 #include "report/ReportError.h"
 #include "report/ReportGrid.h"
 #include "report/WordReport.h"
@@ -178,9 +179,10 @@ int WriteIECTextReport(const ReportGrid &grid, IECReportRec &rec, const QString 
     QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     // Observations typed in the window end their lines with a line feed alone.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ToWindows1252(text)) < 0 || !file.commit()) {
-        const int number = file.error() == QFileDevice::PermissionsError ? errPermissionDenied : errPathFileAccess;
+    QString error;
+    int code = 0;
+    if (!ReplaceFile(path, ToWindows1252(text), error, &code)) {
+        const int number = code == EACCES || code == EPERM ? errPermissionDenied : errPathFileAccess;
         MsgBox(ReportErrorDescription(number), vbInformation);
         return number;
     }

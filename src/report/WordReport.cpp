@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <qcustomplot.h>
@@ -12,6 +12,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
+#include "platform/WholeFile.h"
 #include "report/DocxDocument.h"
 #include "report/Globals.h"
 #include "shell/Globals.h"
@@ -307,12 +308,10 @@ void SaveReport(const QString &path)
         throw MakeReportError(errPathNotFound);
     const QByteArray bytes = doc.ToPackage(CurrentDateTime());
     // The temporary file lies beside the report and is renamed onto it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw MakeReportError(file.error() == QFileDevice::PermissionsError ? errPermissionDenied
-                                                                            : errPathFileAccess);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw MakeReportError(errPathFileAccess);
+    QString error;
+    int code = 0;
+    if (!ReplaceFile(path, bytes, error, &code))
+        throw MakeReportError(code == EACCES || code == EPERM ? errPermissionDenied : errPathFileAccess);
 }
 
 void CloseDocuments()

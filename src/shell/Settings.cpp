@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -117,6 +118,31 @@ public:
         return ParseSingle(GetSetting(section, key, def));
     }
 
+    // An integer held within lo..hi, as the window that edits it holds it.
+    int Clamped(const QString &section, const QString &key, const QString &def, int lo, int hi)
+    {
+        return qBound(lo, Integer(section, key, def), hi);
+    }
+
+    // An integer that picks one of lo..hi (a list position, a mode); any other gives the default.
+    int Choice(const QString &section, const QString &key, const QString &def, int lo, int hi)
+    {
+        const int v = Integer(section, key, def);
+        return v >= lo && v <= hi ? v : qBound(lo, static_cast<int>(LocaleNumber(def).value_or(lo)), hi);
+    }
+
+    // An integer read as a flag: 0 stays 0, anything else (an old True of -1 too) is 1.
+    int Flag(const QString &section, const QString &key, const QString &def)
+    {
+        return Integer(section, key, def) != 0 ? 1 : 0;
+    }
+
+    // A number held within lo..hi, as the window that edits it holds it.
+    float NumberIn(const QString &section, const QString &key, const QString &def, float lo, float hi)
+    {
+        return qBound(lo, Number(section, key, def), hi);
+    }
+
     // A whole number of the given range, rounded from the stored number.
     qint64 Whole(const QString &section, const QString &key, const QString &def, qint64 lo, qint64 hi)
     {
@@ -209,11 +235,12 @@ void ReadPosition(StoredSettingsReader &r)
     const int left = r.Integer(section, QStringLiteral("Left"), tw(w->x()));
     if (left < screenTw.width())
         w->move(px(left), w->y());
+    // A size of nothing or less would hide the window as surely as one beyond the screen.
     const int height = r.Integer(section, QStringLiteral("Height"), tw(w->height()));
-    if (height < screenTw.height())
+    if (height > 0 && height < screenTw.height())
         w->resize(w->width(), px(height));
     const int width = r.Integer(section, QStringLiteral("Width"), tw(w->width()));
-    if (width < screenTw.width())
+    if (width > 0 && width < screenTw.width())
         w->resize(px(width), w->height());
 }
 
@@ -248,6 +275,16 @@ QString Key(const char *name)
     return QString::fromLatin1(name);
 }
 
+constexpr int kMaxGpibAddress = 30;
+constexpr int kPaletteColours = 16;
+constexpr int kTraceBufferBlocks = 16;
+
+// A graph's vertical scaling: 0 automatic, any other stored value the fixed maximum (2).
+int FixedOrAuto(int stored)
+{
+    return stored == 0 ? 0 : 2;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -273,25 +310,27 @@ void ReadSettings()
         gStoredInterfaceType = IF_SIMULATION;
     }
     gInterfaceType = gStoredInterfaceType;
-    gCommPort = r.Integer(s, Key("CommPort"), QStringLiteral("1"));
-    gBaudIndex = r.Integer(s, Key("CommBaud"), QStringLiteral("2"));
-    gHandshake = r.Integer(s, Key("Handshake"), QStringLiteral("1"));
-    gCmdDelay = r.Integer(s, Key("CmdDelay"), QStringLiteral("20"));
-    gLanRecDelay = r.Integer(s, Key("LANrecDelay"), QStringLiteral("100"));
-    gGpibBoard = r.Integer(s, Key("GPIB_Board"), QStringLiteral("0"));
-    gSourceAddress = r.Integer(s, Key("ACSourceAddress"), QStringLiteral("1"));
+    // Each stored number is brought into the range the link and its dialogs hold it to, here,
+    // where it is read: nothing may use a value that only a dialog would have corrected.
+    gCommPort = r.Clamped(s, Key("CommPort"), QStringLiteral("1"), 1, 8);
+    gBaudIndex = r.Choice(s, Key("CommBaud"), QStringLiteral("2"), 0, 6);
+    gHandshake = r.Choice(s, Key("Handshake"), QStringLiteral("1"), 0, 1);
+    gCmdDelay = r.Clamped(s, Key("CmdDelay"), QStringLiteral("20"), 0, 32767);
+    gLanRecDelay = r.Clamped(s, Key("LANrecDelay"), QStringLiteral("100"), 0, 32767);
+    gGpibBoard = r.Clamped(s, Key("GPIB_Board"), QStringLiteral("0"), 0, 7);
+    gSourceAddress = r.Choice(s, Key("ACSourceAddress"), QStringLiteral("1"), 0, kMaxGpibAddress);
     gLanMode = r.Boolean(s, Key("LanMode"), QStringLiteral("False"));
-    gLanDelay = r.Integer(s, Key("LanDelay"), QStringLiteral("1000"));
+    gLanDelay = r.Clamped(s, Key("LanDelay"), QStringLiteral("1000"), 0, 32767);
     gIpAddress = r.Text(s, Key("IPAdress"), Key(kDefaultIpAddress));
     // A TCP port is 1..65535; any other number would reach the socket cut to 16 bits.
     gSocketPort = static_cast<int>(r.Whole(s, Key("SocketPort"), QStringLiteral("5025"), 1, 65535));
-    gScopeAddress = r.Integer(s, Key("ScopeAddress"), QStringLiteral("0"));
-    gMeterAddress = r.Integer(s, Key("MeterAddress"), QStringLiteral("0"));
+    gScopeAddress = r.Choice(s, Key("ScopeAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
+    gMeterAddress = r.Choice(s, Key("MeterAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
     {
         const QString text = r.Text(s, Key("PCSecond"), QStringLiteral("970"));
         const auto ms = RoundedInRange(LeadingNumber(text), -32768, 32767);
         if (ms) {
-            gPcSecondMs = static_cast<int>(*ms);
+            gPcSecondMs = static_cast<int>(std::max<qint64>(*ms, 0)); // a wait, never negative
         } else {
             r.NoteFailure(s, Key("PCSecond"), text, QStringLiteral("970"));
             gPcSecondMs = 970;
@@ -306,11 +345,12 @@ void ReadSettings()
     gModelIndex = r.Integer(s, Key("Model_number"), QString::number(kModelDefault));
     if (gModelIndex < 0 || gModelIndex >= MODEL_COUNT)
         gModelIndex = kModelDefault;
-    gSourceLimits.ThreePhaseCapable = r.Integer(s, Key("Controller"), QStringLiteral("1"));
-    gIvraOption = r.Integer(s, Key("IVRA_Option"), QStringLiteral("0"));
+    gSourceLimits.ThreePhaseCapable = r.Choice(s, Key("Controller"), QStringLiteral("1"), 0, 1);
+    gIvraOption = r.Flag(s, Key("IVRA_Option"), QStringLiteral("0"));
 
     s = QStringLiteral("Scope");
-    gScopeModel = r.Integer(s, Key("Model_number"), QStringLiteral("1"));
+    // 0 to 3 the oscilloscope models, 4 none found.
+    gScopeModel = r.Choice(s, Key("Model_number"), QStringLiteral("1"), 0, 4);
 
     s = QStringLiteral("UserLimits");
     const char *const limitKeys[] = {"FreqMax", "FreqMin", "VACHigh", "VACLow"};
@@ -321,14 +361,14 @@ void ReadSettings()
     s = QStringLiteral("GraphSettings");
     HarmGraphSettingsRec &hg = gHarmGraphSettings;
     for (int i = 0; i < 4; ++i)
-        hg.Color[i] = r.Integer(s, QStringLiteral("Color_%1").arg(i), QString::number(i + 1));
+        hg.Color[i] = r.Choice(s, QStringLiteral("Color_%1").arg(i), QString::number(i + 1), 0, kPaletteColours - 1);
     const char *const harmMaxDefaults[] = {"300", "100"};
     for (int i = 0; i < 2; ++i) {
-        hg.YScale[i] = r.Integer(s, QStringLiteral("YScale_%1").arg(i), QStringLiteral("0"));
-        hg.YMaximum[i] = r.Integer(s, QStringLiteral("YMaximum_%1").arg(i), Key(harmMaxDefaults[i]));
+        hg.YScale[i] = FixedOrAuto(r.Integer(s, QStringLiteral("YScale_%1").arg(i), QStringLiteral("0")));
+        hg.YMaximum[i] = r.Clamped(s, QStringLiteral("YMaximum_%1").arg(i), Key(harmMaxDefaults[i]), 0, 1000);
     }
-    hg.Grid = r.Integer(s, Key("Grid"), QStringLiteral("0"));
-    hg.PrintMode = r.Integer(s, Key("PrintMode"), QStringLiteral("0"));
+    hg.Grid = r.Choice(s, Key("Grid"), QStringLiteral("0"), 0, 3);
+    hg.PrintMode = r.Choice(s, Key("PrintMode"), QStringLiteral("0"), 0, 3);   // colour and border bits
 
     s = QStringLiteral("WaveSettings");
     WaveGraphSettingsRec &wg = gWaveGraphSettings;
@@ -337,35 +377,42 @@ void ReadSettings()
     const char *const scaleKeys[] = {"V_YScale", "C_YScale", "P_YScale"};
     const char *const maxKeys[] = {"V_YMaximum", "C_YMaximum", "P_YMaximum"};
     const char *const maxDefaults[] = {"425", "34", "5000"};
+    const float maxScale[] = {1000, 1000, 30000};   // the trace set-up dialog's limits
     for (int i = 0; i < 3; ++i)
-        wg.Color[i] = r.Integer(s, Key(colorKeys[i]), Key(colorDefaults[i]));
+        wg.Color[i] = r.Choice(s, Key(colorKeys[i]), Key(colorDefaults[i]), 0, kPaletteColours - 1);
     for (int i = 0; i < 3; ++i)
-        wg.YScale[i] = r.Integer(s, Key(scaleKeys[i]), QStringLiteral("0"));
+        wg.YScale[i] = FixedOrAuto(r.Integer(s, Key(scaleKeys[i]), QStringLiteral("0")));
     for (int i = 0; i < 3; ++i)
-        wg.YMaximum[i] = r.Number(s, Key(maxKeys[i]), Key(maxDefaults[i]));
-    wg.Grid = r.Integer(s, Key("Grid"), QStringLiteral("0"));
-    wg.PrintMode = r.Integer(s, Key("PrintMode"), QStringLiteral("0"));
-    wg.BufferSize = r.Integer(s, Key("BufferSize"), QStringLiteral("16"));
-    wg.BufferOffset = r.Integer(s, Key("BufferOffset"), QStringLiteral("0"));
+        wg.YMaximum[i] = r.NumberIn(s, Key(maxKeys[i]), Key(maxDefaults[i]), 0.01f, maxScale[i]);
+    wg.Grid = r.Choice(s, Key("Grid"), QStringLiteral("0"), 0, 3);
+    wg.PrintMode = r.Choice(s, Key("PrintMode"), QStringLiteral("0"), 0, 7);   // colour, border, background bits
+    // The display's trace buffers hold 16 blocks of 256 samples: a larger size would overrun them.
+    wg.BufferSize = r.Clamped(s, Key("BufferSize"), QStringLiteral("16"), 1, kTraceBufferBlocks);
+    wg.BufferOffset = r.Clamped(s, Key("BufferOffset"), QStringLiteral("0"), 0, kTraceBufferBlocks - 1);
+    wg.BufferOffset = std::min(wg.BufferOffset, kTraceBufferBlocks - wg.BufferSize);
 
     s = QStringLiteral("WaveAcquisition");
-    gWaveAcquisition.Mode = r.Integer(s, Key("Mode"), QStringLiteral("0"));
+    gWaveAcquisition.Mode = r.Choice(s, Key("Mode"), QStringLiteral("0"), 0, 1);
     {
         const float offset = r.Number(s, Key("Offset"), QStringLiteral("0"));
         const auto whole = RoundedInRange(offset, -2147483647LL - 1, 2147483647LL);
         if (!whole)
             r.NoteFailure(s, Key("Offset"), LocaleNumberText(offset), QStringLiteral("0"));
-        gWaveAcquisition.Offset = static_cast<qint32>(whole.value_or(0));
+        // Within the limits of the display's offset box (its lower limit in multi-phase mode).
+        gWaveAcquisition.Offset = static_cast<qint32>(std::clamp<qint64>(whole.value_or(0), -312, 1000));
     }
-    gWaveAcquisition.Period = r.Number(s, Key("Period"),
-                                       gDecimalChar == '.' ? QStringLiteral("10.4") : QStringLiteral("10,4"));
+    // Within one step and the maximum of the display's period box (multi-phase mode's widest).
+    gWaveAcquisition.Period = r.NumberIn(s, Key("Period"),
+                                         gDecimalChar == '.' ? QStringLiteral("10.4") : QStringLiteral("10,4"),
+                                         10.4f, 312.5f);
 
     s = QStringLiteral("UserPreferences");
-    gShowLineVoltage = r.Integer(s, Key("ShowLineVoltage"), QStringLiteral("0"));
+    gShowLineVoltage = r.Flag(s, Key("ShowLineVoltage"), QStringLiteral("0"));
     gCalSaveDirectory = r.Text(s, Key("CalSaveDirectory"), QString());
     gDisplayEntryErrors = r.Boolean(s, Key("DisplayEntryErrors"), QStringLiteral("True"));
+    // A library index past the window's list selects its second entry there; below 0 is none.
     for (const TestRevKey &k : kTestRevKeys)
-        gTestFormState[k.form].LibraryIndex = r.Integer(s, Key(k.key), Key(k.def));
+        gTestFormState[k.form].LibraryIndex = r.Choice(s, Key(k.key), Key(k.def), 0, 32767);
 
     s = QStringLiteral("DiskLibrary");
     gWaveLibraryFolder = r.Text(s, Key("DefaultDirectory"),
@@ -374,14 +421,14 @@ void ReadSettings()
     s = QStringLiteral("ReportSettings");
     gReportHeaders[0] = r.Text(s, Key("Header0"), QStringLiteral("Orrelin"));
     gReportHeaders[1] = r.Text(s, Key("Header1"), QStringLiteral("Zq/Zr Series AC Power Source Test System"));
-    gReportFormat = r.Integer(s, Key("ReportFormat"), QStringLiteral("0"));
-    gReportAutoName = r.Integer(s, Key("FileNamePrompt"), QStringLiteral("1"));
+    gReportFormat = r.Choice(s, Key("ReportFormat"), QStringLiteral("0"), 0, 2);
+    gReportAutoName = r.Choice(s, Key("FileNamePrompt"), QStringLiteral("1"), 0, 1);
     gReportFolder = r.Text(s, Key("ReportFolder"), QString());
 
     s = QStringLiteral("Measurements");
-    gLogSettings[LOG_MEASUREMENT].Interval = r.Integer(s, Key("CycleInterval"), QStringLiteral("5"));
+    gLogSettings[LOG_MEASUREMENT].Interval = r.Clamped(s, Key("CycleInterval"), QStringLiteral("5"), 1, 3600);
     gLogSettings[LOG_MEASUREMENT].FileName = r.Text(s, Key("MeasFile"), QStringLiteral("dummy.txt"));
-    gLogSettings[LOG_HARMONIC].Interval = r.Integer(s, Key("HarmLogInterval"), QStringLiteral("5"));
+    gLogSettings[LOG_HARMONIC].Interval = r.Clamped(s, Key("HarmLogInterval"), QStringLiteral("5"), 0, 60);
     gLogSettings[LOG_HARMONIC].FileName = r.Text(s, Key("HarmFile"), QStringLiteral("dummy.txt"));
 
     ReadPosition(r);

@@ -14,9 +14,9 @@ namespace {
 const QString kDimensions = QStringLiteral("Dimensions");
 const QString kGridData = QStringLiteral("GridData");
 
-QString Value(const QString &path, const QString &section, const QString &key, const QString &def)
+QString Value(const IniDocument &file, const QString &section, const QString &key, const QString &def)
 {
-    return TrimIniValue(ReadIniString(path, section, key, def));
+    return TrimIniValue(file.Value(section, key, def));
 }
 
 QString NumberedKey(int n, const QString &word, const TableFileStyle &style)
@@ -47,6 +47,17 @@ QString MaskedIfNumber(const QString &text, const QString &mask)
     if (TryParseSingle(text, v))
         return FormatNumber(v, mask);
     return text;
+}
+
+// A row or column count no table can have.
+QString DimensionsErrorText(const QString &path, int rows, int cols)
+{
+    return QStringLiteral("Invalid property value: [Dimensions] NoRows=%1, NoCols=%2 in %3 (rows 0 to %4, "
+                          "columns 0 to the grid's).")
+        .arg(rows)
+        .arg(cols)
+        .arg(path)
+        .arg(kMaxTableFileRows);
 }
 
 } // namespace
@@ -88,25 +99,28 @@ double ColumnWidthTwips(double gridWidthTwips, const QString &percentText)
 bool ReadStructureTable(const QString &path, StructureTable &t, QString &error, const TableFileStyle &style)
 {
     t = StructureTable{};
-    t.rows = ReadIniInt(path, kDimensions, QStringLiteral("NoRows"), 1);
-    t.cols = ReadIniInt(path, kDimensions, QStringLiteral("NoCols"), 1);
-    t.description = Value(path, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
+    IniDocument file;
+    if (!file.Load(path, error))
+        return false;
+    t.rows = file.Int(kDimensions, QStringLiteral("NoRows"), 1);
+    t.cols = file.Int(kDimensions, QStringLiteral("NoCols"), 1);
+    t.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
     if (t.cols > kMaxStructureCols) {
         error = QStringLiteral("Subscript out of range");
         return false;
     }
-    if (t.cols < 0 || t.rows < 0) {
-        error = QStringLiteral("Invalid property value");
+    if (t.cols < 0 || t.rows < 0 || t.rows > kMaxTableFileRows) {
+        error = DimensionsErrorText(path, t.rows, t.cols);
         return false;
     }
     for (int i = 0; i <= t.cols; ++i) {
-        t.headers << Value(path, kGridData, NumberedKey(i, QStringLiteral("Header"), style), QString());
-        t.widths << Value(path, kGridData, NumberedKey(i, QStringLiteral("ColWidth"), style), QStringLiteral("8"));
+        t.headers << Value(file, kGridData, NumberedKey(i, QStringLiteral("Header"), style), QString());
+        t.widths << Value(file, kGridData, NumberedKey(i, QStringLiteral("ColWidth"), style), QStringLiteral("8"));
     }
     for (int j = 1; j <= t.rows; ++j) {
         QStringList row;
         for (int i = 1; i <= t.cols; ++i)
-            row << Value(path, RowSection(j, style), t.headers[i], QString());
+            row << Value(file, RowSection(j, style), t.headers[i], QString());
         t.cells << row;
     }
     return true;
@@ -147,29 +161,32 @@ bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &
                       const RecordProgress &progress, const TableFileStyle &style)
 {
     d = SequenceData{};
-    d.rows = ReadIniInt(path, kDimensions, QStringLiteral("NoRows"), 1);
-    d.cols = ReadIniInt(path, kDimensions, QStringLiteral("NoCols"), 1);
-    d.description = Value(path, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
-    d.phaseDisplay = ReadIniInt(path, kDimensions, QStringLiteral("PhaseDisplay"), 1);
+    IniDocument file;
+    if (!file.Load(path, error))
+        return false;
+    d.rows = file.Int(kDimensions, QStringLiteral("NoRows"), 1);
+    d.cols = file.Int(kDimensions, QStringLiteral("NoCols"), 1);
+    d.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
+    d.phaseDisplay = file.Int(kDimensions, QStringLiteral("PhaseDisplay"), 1);
     if (d.cols > kMaxSequenceCols) {
         error = QStringLiteral("Subscript out of range");
         return false;
     }
-    if (d.cols < 0 || d.rows < 0) {
-        error = QStringLiteral("Invalid property value");
+    if (d.cols < 0 || d.rows < 0 || d.rows > kMaxTableFileRows) {
+        error = DimensionsErrorText(path, d.rows, d.cols);
         return false;
     }
     for (int i = 0; i <= d.cols; ++i) {
-        d.headers << Value(path, kGridData, NumberedKey(i, QStringLiteral("Header"), style), QString());
+        d.headers << Value(file, kGridData, NumberedKey(i, QStringLiteral("Header"), style), QString());
         d.widthTwips << ColumnWidthTwips(
-            gridWidthTwips, Value(path, kGridData, NumberedKey(i, QStringLiteral("ColWidth"), style), QStringLiteral("8")));
+            gridWidthTwips, Value(file, kGridData, NumberedKey(i, QStringLiteral("ColWidth"), style), QStringLiteral("8")));
     }
     for (int j = 1; j <= d.rows; ++j) {
         if (progress)
             progress(j, d.rows);
         QStringList row;
         for (int i = 1; i <= d.cols; ++i)
-            row << ShownCellText(d.headers[i], Value(path, RowSection(j, style), d.headers[i], QString()), style);
+            row << ShownCellText(d.headers[i], Value(file, RowSection(j, style), d.headers[i], QString()), style);
         d.cells << row;
     }
     return true;
@@ -182,9 +199,14 @@ bool WriteSequenceFile(const QString &path, double gridWidthTwips, const Sequenc
         error = QStringLiteral("Subscript out of range");
         return false;
     }
+    // The keys the sequence no longer has stay in the file, as they always have: the file is
+    // read once, changed key by key in memory and written whole.
+    IniDocument file;
+    if (!file.Load(path, error))
+        return false;
     bool ok = true;
     auto put = [&](const QString &section, const QString &key, const QString &value) {
-        ok = ok && WriteIniString(path, section, key, value);
+        ok = ok && file.Set(section, key, value);
     };
     put(kDimensions, QStringLiteral("NoRows"), QString::number(d.rows));
     put(kDimensions, QStringLiteral("NoCols"), QString::number(d.cols));
@@ -207,6 +229,8 @@ bool WriteSequenceFile(const QString &path, double gridWidthTwips, const Sequenc
             put(RowSection(j, style), header, StoredCellText(header, d.cells.value(j - 1).value(i - 1)));
         }
     }
+    QString reason;
+    ok = ok && file.Save(path, reason);
     if (!ok)
         error = QStringLiteral("The test sequence file ") + path + QStringLiteral(" could not be written.");
     return ok;

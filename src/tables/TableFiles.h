@@ -1,6 +1,7 @@
 // The files of the test-table windows: structure tables (the tests of a power group), the
 // user's library and waveform lists, and test-sequence files (the step grid), read and written
-// key by key with the profile rules of the station's INI files. No window needed.
+// with the profile rules of the station's INI files: each file is read once, a save writes it
+// whole. No window needed.
 #pragma once
 
 #include <QString>
@@ -12,6 +13,9 @@
 constexpr int kMaxStructureCols = 12;
 // Most columns of the step grid (the size of the sequence file's header table).
 constexpr int kMaxSequenceCols = 25;
+// Most rows a structure table or test sequence may ask for: far more than any test has, few
+// enough that a damaged row count cannot hold the window for minutes.
+constexpr int kMaxTableFileRows = 10000;
 
 // How a standard's table files number their keys and show their frequency cells.
 struct TableFileStyle {
@@ -40,7 +44,8 @@ struct StructureTable {
 };
 
 // Reads a structure table; a missing file gives the defaults (one row and one column, "Table X").
-// False with error (the description the window shows) for a table it cannot hold.
+// False with error (the description the window shows) for a table it cannot hold or a file that
+// cannot be read (far too large, binary).
 bool ReadStructureTable(const QString &path, StructureTable &table, QString &error, const TableFileStyle &style = {});
 
 // A test sequence as the step grid shows it.
@@ -63,10 +68,11 @@ QString StoredCellText(const QString &header, const QString &text);
 QString ShownCellText(const QString &header, const QString &value, const TableFileStyle &style = {});
 
 // Reads the sequence at path into data for a grid gridWidthTwips wide. False with error when the
-// file asks for more columns than the grid can hold.
+// file cannot be read (far too large, binary) or asks for more columns than the grid can hold.
 bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &data, QString &error,
                       const RecordProgress &progress = {}, const TableFileStyle &style = {});
-// Writes data key by key into path (an existing file is updated in place). False with error
-// when the sequence cannot be stored or the file cannot be written.
+// Writes data into path: the keys of an existing file are changed and the others kept, and the
+// file is replaced whole in one step. False with error when the sequence cannot be stored or the
+// file cannot be read or written.
 bool WriteSequenceFile(const QString &path, double gridWidthTwips, const SequenceData &data, QString &error,
                        const RecordProgress &progress = {}, const TableFileStyle &style = {});

@@ -97,6 +97,11 @@ bool LoadDirectListFile(const QString &path, DirectListSettings &settings, ListT
     int repeat = 0;
     if ((!noComment && !in.NextText(s.comment, error)) || !NextInt16(in, repeat, error))
         return false;
+    // A list runs a number of times; no file of the editor holds a negative count.
+    if (repeat < 0) {
+        error = NegativeCountText(QStringLiteral("repeat count"), repeat, path);
+        return false;
+    }
     s.repeat = repeat;
     for (int &v : s.select)
         if (!NextInt16(in, v, error))

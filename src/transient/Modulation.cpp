@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -51,21 +52,52 @@ QString BuildModulationList(const QString &stem, const ModulationSettingsRec &r,
            + QStringLiteral(";:list:coun ") + QString::number(qint64(count));
 }
 
-// A number key of the file: its leading number with a point, "0.0" when missing.
-float ReadNumberKey(const QString &path, const QString &section, const QString &key)
-{
-    return float(LeadingNumber(ReadIniString(path, section, key, QStringLiteral("0.0"))));
-}
+// Reads the keys of a ".mod" file; the first value no field can hold is kept as the failure.
+class ModulationFileReader {
+public:
+    ModulationFileReader(const IniDocument &file, const QString &path) : mFile(file), mPath(path) {}
 
-// An integer key of the file; false when its value does not fit 16 bits.
-bool ReadShortKey(const QString &path, const QString &section, const QString &key, int def, short &value)
-{
-    const int n = ReadIniInt(path, section, key, def);
-    if (n < -32768 || n > 32767)
-        return false;
-    value = short(n);
-    return true;
-}
+    // A number key: its leading number with a point, "0.0" when missing; a number beyond the
+    // single-precision range (or no finite number at all) is refused.
+    float Number(const QString &section, const QString &key)
+    {
+        const QString text = mFile.Value(section, key, QStringLiteral("0.0"));
+        double v = 0;
+        bool overflow = false;
+        if (!TryLeadingNumber(text.trimmed(), v, &overflow) && !overflow)
+            v = 0;
+        if (overflow || !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+            Refuse(section, key, text, QStringLiteral("a number beyond what the field can hold"));
+        return mFailed ? 0.0f : float(v);
+    }
+
+    // An integer key, read as the profile reader reads it; refused outside lo..hi.
+    short Whole(const QString &section, const QString &key, int def, int lo, int hi)
+    {
+        const int n = mFile.Int(section, key, def);
+        if (n < lo || n > hi)
+            Refuse(section, key, mFile.Value(section, key, QString()),
+                   QStringLiteral("a whole number from %1 to %2").arg(lo).arg(hi));
+        return mFailed ? short(0) : short(n);
+    }
+
+    bool Failed() const { return mFailed; }
+    const QString &Error() const { return mError; }
+
+private:
+    void Refuse(const QString &section, const QString &key, const QString &text, const QString &wanted)
+    {
+        if (mFailed)
+            return;
+        mFailed = true;
+        mError = QStringLiteral("Overflow: [%1] %2=%3 in %4 (%5 expected).").arg(section, key, text, mPath, wanted);
+    }
+
+    const IniDocument &mFile;
+    QString mPath;
+    bool mFailed = false;
+    QString mError;
+};
 
 } // namespace
 
@@ -229,31 +261,44 @@ bool WriteModulationFile(const QString &path, const ModulationRecords &records, 
         {kFrequencySection, QStringLiteral("Repetition_Rate"), FormatNumber(f.Rate, QStringLiteral("##0.00"))},
         {kFrequencySection, QStringLiteral("Run_Time"), QString::number(f.RunTime)},
     };
-    for (const auto &k : keys) {
-        if (!WriteIniString(path, k[0], k[1], k[2])) {
-            error = QStringLiteral("Path/File access error");
-            return false;
-        }
+    // Other keys and sections of an existing file stay: it is read once, changed in memory and
+    // written whole.
+    IniDocument file;
+    if (!file.Load(path, error))
+        return false;
+    for (const auto &k : keys)
+        file.Set(k[0], k[1], k[2]);
+    if (!file.Save(path, error)) {
+        error = QStringLiteral("Path/File access error: ") + error;
+        return false;
     }
     return true;
 }
 
 bool ReadModulationFile(const QString &path, ModulationRecords &records, QString &error)
 {
-    ModulationSettingsRec &v = records[MODULATION_VOLTAGE];
-    ModulationSettingsRec &f = records[MODULATION_FREQUENCY];
-    error = QStringLiteral("Overflow");
-    v.Average = ReadNumberKey(path, kVoltageSection, QStringLiteral("Average_Voltage"));
-    v.Depth = ReadNumberKey(path, kVoltageSection, QStringLiteral("Depth"));
-    v.Rate = ReadNumberKey(path, kVoltageSection, QStringLiteral("Repetition_Rate"));
-    if (!ReadShortKey(path, kVoltageSection, QStringLiteral("Run_Time"), 60, v.RunTime)
-        || !ReadShortKey(path, kVoltageSection, QStringLiteral("Phase_Selection"), 1, v.PhaseSelection))
+    IniDocument file;
+    if (!file.Load(path, error))
         return false;
-    f.Average = ReadNumberKey(path, kFrequencySection, QStringLiteral("Nominal_Frequency"));
-    f.Depth = ReadNumberKey(path, kFrequencySection, QStringLiteral("Depth"));
-    f.Rate = ReadNumberKey(path, kFrequencySection, QStringLiteral("Repetition_Rate"));
-    if (!ReadShortKey(path, kFrequencySection, QStringLiteral("Run_Time"), 60, f.RunTime))
+    ModulationFileReader in(file, path);
+    ModulationRecords read = records;
+    ModulationSettingsRec &v = read[MODULATION_VOLTAGE];
+    ModulationSettingsRec &f = read[MODULATION_FREQUENCY];
+    v.Average = in.Number(kVoltageSection, QStringLiteral("Average_Voltage"));
+    v.Depth = in.Number(kVoltageSection, QStringLiteral("Depth"));
+    v.Rate = in.Number(kVoltageSection, QStringLiteral("Repetition_Rate"));
+    // A run of 16 bits of seconds at most, as the field holds; the phases a sum of 1, 2 and 4.
+    v.RunTime = in.Whole(kVoltageSection, QStringLiteral("Run_Time"), 60, 0, 32767);
+    v.PhaseSelection = in.Whole(kVoltageSection, QStringLiteral("Phase_Selection"), 1, 0, 7);
+    f.Average = in.Number(kFrequencySection, QStringLiteral("Nominal_Frequency"));
+    f.Depth = in.Number(kFrequencySection, QStringLiteral("Depth"));
+    f.Rate = in.Number(kFrequencySection, QStringLiteral("Repetition_Rate"));
+    f.RunTime = in.Whole(kFrequencySection, QStringLiteral("Run_Time"), 60, 0, 32767);
+    if (in.Failed()) {
+        error = in.Error();
         return false;
+    }
+    records = read;
     error.clear();
     return true;
 }

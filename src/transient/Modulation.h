@@ -61,9 +61,11 @@ QString ModulationLevelCommand(int index, const ModulationSettingsRec &r, float 
 // voltage (DC voltage in DC mode) of the selected phases.
 void StoreModulationAverage(int index, const ModulationSettingsRec &r, bool dcMode);
 
-// The ".mod" file. Writing replaces the nine keys and keeps the rest of the file; false with
-// the error's text when it cannot be written. Reading gives the defaults of missing keys; false
-// with the error's text when an integer key does not fit 16 bits (records then hold what was
-// read up to there).
+// The ".mod" file. Writing replaces the nine keys and keeps the rest of the file, which is
+// replaced whole in one step; false with the error's text when it cannot be read or written.
+// Reading gives the defaults of missing keys; false, with a text naming the file, the key and
+// what is wrong, for a file that cannot be read (far too large, binary), a number beyond the
+// single-precision range, a run time outside 0 to 32767 or a phase selection outside 0 to 7.
+// records change only when the whole file was read.
 bool WriteModulationFile(const QString &path, const ModulationRecords &records, QString &error);
 bool ReadModulationFile(const QString &path, ModulationRecords &records, QString &error);

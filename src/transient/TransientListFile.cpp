@@ -84,6 +84,11 @@ bool LoadTransientListFile(const QString &path, TransientListSettings &s, int &s
     settingsRead = 5;
     if (!Next16(in, s.runCount, error))
         return false;
+    // The list runs that many times: no file of the window holds a negative count.
+    if (s.runCount < 0) {
+        error = NegativeCountText(QStringLiteral("run count"), s.runCount, path);
+        return false;
+    }
     settingsRead = 6;
     if (!Next16(in, s.trigSource, error))
         return false;

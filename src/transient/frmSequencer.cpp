@@ -402,8 +402,14 @@ void frmSequencer::ReadSequenceUserData(const QString &iniFile)
 {
     QLineEdit *boxes[3] = {txtTestedBy, txtEUT, txtComment};
     const char *keys[3] = {"TestedBy", "EUT", "Comment"};
+    IniDocument file;
+    QString error;
+    if (!file.Load(iniFile, error)) {
+        MsgBox(error, vbExclamation);
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
-        const QString value = ReadIniString(iniFile, kUserDataSection, QLatin1String(keys[i]), QString()).trimmed();
+        const QString value = file.Value(kUserDataSection, QLatin1String(keys[i]), QString()).trimmed();
         if (!value.isEmpty())
             boxes[i]->setText(value);
     }
@@ -411,9 +417,15 @@ void frmSequencer::ReadSequenceUserData(const QString &iniFile)
 
 void frmSequencer::WriteSequenceUserData(const QString &iniFile)
 {
-    WriteIniString(iniFile, kUserDataSection, QStringLiteral("TestedBy"), txtTestedBy->text());
-    WriteIniString(iniFile, kUserDataSection, QStringLiteral("EUT"), txtEUT->text());
-    WriteIniString(iniFile, kUserDataSection, QStringLiteral("Comment"), txtComment->text());
+    IniDocument file;
+    QString error;
+    const bool saved = file.Load(iniFile, error)
+                       && file.Set(kUserDataSection, QStringLiteral("TestedBy"), txtTestedBy->text())
+                       && file.Set(kUserDataSection, QStringLiteral("EUT"), txtEUT->text())
+                       && file.Set(kUserDataSection, QStringLiteral("Comment"), txtComment->text())
+                       && file.Save(iniFile, error);
+    if (!saved && !error.isEmpty())
+        MsgBox(error, vbExclamation);
 }
 
 // ---------------------------------------------------------------------------------------------

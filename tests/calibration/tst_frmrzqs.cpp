@@ -329,6 +329,10 @@ private slots:
         QTest::newRow("no phase angle line") << "no phase angles" << QList<int>{}
             << QStringList{"The calibration file could not be read:\r\n<path>\r\nThe line \"Phase Angle Calibrations:\" is missing.\r\nNo coefficient was changed."}
             << false;
+        QTest::newRow("a coefficient beyond single precision") << "1e39" << QList<int>{}
+            << QStringList{"The calibration file holds a coefficient that is not a plain number:\r\n\"1e39\"\r\n"
+                           "The file was not loaded and nothing was written to the source."}
+            << false;
         QTest::newRow("a command in a coefficient") << "command" << QList<int>{}
             << QStringList{"The calibration file holds a coefficient that is not a plain number:\r\n\"450;:outp 1\"\r\n"
                            "The file was not loaded and nothing was written to the source."}
@@ -355,6 +359,8 @@ private slots:
             text.replace(QStringLiteral("\t4500Zq"), QStringLiteral("\t3000Zq"));
         else if (edit == QLatin1String("no phase angles"))
             text.replace(QStringLiteral("Phase Angle Calibrations:"), QStringLiteral("Phase Calibrations:"));
+        else if (edit == QLatin1String("1e39"))
+            text.replace(QStringLiteral("Full Scale:\t460"), QStringLiteral("Full Scale:\t1e39"));
         else if (edit == QLatin1String("command"))
             text.replace(QStringLiteral("Full Scale:\t460"), QStringLiteral("Full Scale:\t450;:outp 1"));
         WriteFileText(path, text);

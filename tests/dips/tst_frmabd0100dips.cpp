@@ -315,8 +315,8 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
-    // A time of 40000 does not fit: the error's box, then the box naming the file; the grid keeps
-    // what the first type of the table before showed.
+    // A time of 40000 does not fit: the error's box, then the box naming the file; the grid and
+    // the times keep what the table before held.
     void timeThatDoesNotFit()
     {
         UseSource(true, true);
@@ -336,9 +336,9 @@ private slots:
                                       + QDir::toNativeSeparators(ProgramFile(kTableFiles[2]))
                                       + QStringLiteral("\r\nin application directory."));
         QCOMPARE(Row(1), QStringLiteral("10 1 1"));
-        // What was read before the error stays.
-        QCOMPARE(form->Tables().Time(1, 1), 7);
-        QCOMPARE(form->Tables().Time(2, 1), 12);
+        // Nothing of the refused table is taken: the times of the table before stay.
+        QCOMPARE(form->Tables().Time(1, 1), 10);
+        QVERIFY(form->Tables().Time(2, 1) != 12);
     }
 
     // -----------------------------------------------------------------------------------------
@@ -1142,6 +1142,12 @@ private slots:
         QTest::newRow("phase flag 7") << QByteArray("[Row1]\r\nTime1=33\r\n[PhaseSelection]\r\nPhase1=7\r\n") << true;
         QTest::newRow("time out of range") << QByteArray("[Row2]\r\nTime3=40000\r\n[UserSettings]\r\nVnom=99\r\n") << true;
         QTest::newRow("not a test file") << QByteArray("\x89PNG garbage\r\nno sections\r\n") << true;
+        QTest::newRow("binary data in a test file")
+            << QByteArray("[Row1]\r\nTime1=33\r\n[UserSettings]\r\nVnom=99\0\x01\x02\r\n", 46) << true;
+        QByteArray huge = "[Row1]\r\nTime1=33\r\n";
+        while (huge.size() < 50 * 1024 * 1024)
+            huge += QByteArray(1024 * 1024 - 2, ';') + "\r\n";
+        QTest::newRow("50 MB") << huge << true;
         QTest::newRow("good") << QByteArray("[Row1]\r\nTime1=33\r\n") << false;
     }
     void brokenTestFileIsRefused()

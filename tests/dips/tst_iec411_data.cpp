@@ -303,7 +303,7 @@ private slots:
     }
 
     // A value the reader cannot take ends the read: the failure is said, no note follows, the
-    // data are not marked saved, and what was read before stays.
+    // data are not marked saved, and nothing read before it is kept.
     void readerFailures_data()
     {
         QTest::addColumn<QString>("keys");
@@ -317,13 +317,14 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, text);
         IEC411TestDataRec d;
+        d.SeqRepeat = 9;
         IEC411FileBoxes b;
         QVERIFY(!Load(keys, d, b));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::lastPrompt(), text);
         QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbInformation));
         QVERIFY(!d.ParametersSaved);
-        QCOMPARE(d.SeqRepeat, qint16(4));
+        QCOMPARE(d.SeqRepeat, qint16(9));
     }
 
     // The user data and the pre-test settings: a stored empty text keeps the box; IncludePeak 0

@@ -193,7 +193,8 @@ private slots:
         QVERIFY(error.contains(QStringLiteral("\"Time2\"")));
         QVERIFY(error.contains(QStringLiteral("[TransientType4]")));
         QVERIFY(error.contains(QStringLiteral("table.ini")));
-        QCOMPARE(data.Time(2, 1), 26);
+        // A refused table leaves the last one loaded as it was.
+        QCOMPARE(data.Time(2, 1), 25);
         QCOMPARE(data.Time(4, 1), 1);
     }
 

@@ -230,8 +230,16 @@ private slots:
                                     << int(Qt::Unchecked);
         QTest::newRow("group 3") << "[General Settings]\r\nEurocae_Group=3\r\n" + minimum + "1\r\n" << false
                                  << int(Qt::Unchecked);
+        // A refused file changes no control, also those read before the fault.
         QTest::newRow("interruption 19") << minimum + "1\r\n[Normal State Parameters]\r\nPower_Interrupts=19\r\n"
-                                         << false << int(Qt::Checked);
+                                         << false << int(Qt::Unchecked);
+        QTest::newRow("no state in a later group")
+            << minimum + "1\r\n[Abnormal State test]\r\nVoltage Minimum (16.5.3.1)=001\r\n" << false << int(Qt::Unchecked);
+        QTest::newRow("binary data") << minimum + QByteArray("1\r\n\0\x01\x02\x03", 7) << false << int(Qt::Unchecked);
+        QByteArray huge = minimum + "1\r\n";
+        while (huge.size() < 50 * 1024 * 1024)
+            huge += QByteArray(1024 * 1024 - 2, ';') + "\r\n";
+        QTest::newRow("50 MB") << huge << false << int(Qt::Unchecked);
         QTest::newRow("stored 8-bit key") << QByteArray("[Abnormal State test]\r\nVoltage Unbalance (3 \xF8) (16.5.3.1)=1\r\n"
                                                  "[General Settings]\r\nTest_Standard=1\r\n")
                                           << true << int(Qt::Unchecked);

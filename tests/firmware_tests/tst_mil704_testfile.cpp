@@ -158,8 +158,9 @@ private slots:
             QCOMPARE(MsgBoxSeam::shown().size(), 1);
             QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbCritical));
             QVERIFY(gMil704Runner.TestFileName.isEmpty());
-            // The boxes before it were read already.
-            QVERIFY(!f.w->chkTransient[0]->isChecked());
+            // The file is checked whole before any control changes: the boxes stay as they were.
+            QVERIFY(f.w->chkTransient[0]->isChecked());
+            QVERIFY(f.w->chkTransient[1]->isChecked());
             return;
         }
         QCOMPARE(int(f.w->chkTransient[1]->checkState()), state);

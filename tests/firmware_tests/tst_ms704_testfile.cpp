@@ -195,7 +195,8 @@ private slots:
         QCOMPARE(h.estimates, estimates);
     }
 
-    // A box value whose first "1" stands third stops the read there with the error; "01" greys.
+    // A box value whose first "1" stands third refuses the file with the error before any
+    // control changes.
     void badBoxStateStopsTheRead()
     {
         QTemporaryDir dir;
@@ -207,9 +208,10 @@ private slots:
                         "[UserData]\r\nEUT=New\r\n"));
         MS704Harness h;
         MS704Controls &c = *h.c;
+        const QString standard = Checked(c.optStandard);
         QVERIFY(!LoadTestFile(c, path));
-        QCOMPARE(Checked(c.optStandard), QStringLiteral("000010"));
-        QCOMPARE(c.chkNormal[0]->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(Checked(c.optStandard), standard);
+        QCOMPARE(c.chkNormal[0]->checkState(), Qt::Unchecked);
         QCOMPARE(c.chkEmergency[0]->checkState(), Qt::Unchecked);
         QCOMPARE(c.txtEUT->text(), QString());
         QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("Power Interrupt (Method 201)")));

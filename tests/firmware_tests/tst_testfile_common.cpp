@@ -11,6 +11,19 @@
 #include "platform/IniFile.h"
 #include "support/FileBytes.h"
 
+namespace {
+
+// The file as a test file reader sees it.
+IniDocument Loaded(const QString &path)
+{
+    IniDocument file;
+    QString error;
+    file.Load(path, error);
+    return file;
+}
+
+} // namespace
+
 class TestTestFileCommon : public QObject {
     Q_OBJECT
 
@@ -43,8 +56,8 @@ private slots:
         QCOMPARE(s ? int(*s) : -1, state);
     }
 
-    // Boxes are written under their captions with "0", "1" or "2" and read back in order; the
-    // read stops at a value that holds no state, after setting the boxes before it.
+    // Boxes are written under their captions with "0", "1" or "2" and read back in order; a
+    // value that holds no state refuses the read before any box changes.
     void boxStatesThroughAFile()
     {
         QTemporaryDir dir;
@@ -56,7 +69,9 @@ private slots:
         ticked.setChecked(true);
         SetBoxState(&greyed, BoxGreyed);
         QString error;
-        QVERIFY(WriteBoxStates(path, QStringLiteral("Normal State test"), {&ticked, &cleared, &greyed}, error));
+        IniDocument file = Loaded(path);
+        QVERIFY(WriteBoxStates(file, QStringLiteral("Normal State test"), {&ticked, &cleared, &greyed}, error));
+        QVERIFY(SaveTestFileDocument(file, path, error));
         // The key's "ø" is one byte of the station's 8-bit files.
         QCOMPARE(FileBytes(path), QByteArray("[Normal State test]\r\nVoltage Unbalance (3 \xf8) (16.5.3.1)=1\r\n"
                                             "Second=0\r\nThird=2\r\n"));
@@ -64,7 +79,8 @@ private slots:
         // Read back: "2" clears; a key the file does not hold clears too.
         QCheckBox unknown(QStringLiteral("Not in the file"), &owner);
         unknown.setChecked(true);
-        QVERIFY(ReadBoxStates(path, QStringLiteral("Normal State test"), {&ticked, &cleared, &greyed, &unknown}, error));
+        QVERIFY(ReadBoxStates(Loaded(path), QStringLiteral("Normal State test"), {&ticked, &cleared, &greyed, &unknown},
+                              error));
         QCOMPARE(BoxState(&ticked), BoxTicked);
         QCOMPARE(BoxState(&greyed), BoxCleared);
         QCOMPARE(BoxState(&unknown), BoxCleared);
@@ -74,11 +90,16 @@ private slots:
         QCheckBox second(QStringLiteral("Second"), &owner);
         QCheckBox third(QStringLiteral("Third"), &owner);
         second.setChecked(true);
-        QVERIFY(!ReadBoxStates(path, QStringLiteral("g"), {&first, &second, &third}, error));
-        QCOMPARE(BoxState(&first), BoxGreyed);
+        QVERIFY(!ReadBoxStates(Loaded(path), QStringLiteral("g"), {&first, &second, &third}, error));
+        QCOMPARE(BoxState(&first), BoxCleared);
         QCOMPARE(BoxState(&second), BoxTicked);
         QCOMPARE(BoxState(&third), BoxCleared);
         QVERIFY2(error.contains(QLatin1String("Second")) && error.contains(QLatin1String("001")), qPrintable(error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        // The whole section is checked, whatever box a key names.
+        QVERIFY(!CheckBoxStates(Loaded(path), QStringLiteral("G"), error));
+        QVERIFY(error.contains(QLatin1String("Second")));
+        QVERIFY(CheckBoxStates(Loaded(path), QStringLiteral("Other"), error));
     }
 
     // A stored user-data text replaces the box's only when it is not empty; blanks around it
@@ -94,20 +115,25 @@ private slots:
         QLineEdit comment(QString(), &owner);
         const UserDataBoxes boxes{&site, &testedBy, &eut, &comment};
         QString error;
-        QVERIFY(WriteUserData(path, boxes, error));
+        IniDocument file = Loaded(path);
+        QVERIFY(WriteUserData(file, boxes, error));
+        QVERIFY(SaveTestFileDocument(file, path, error));
         QCOMPARE(FileBytes(path), QByteArray("[UserData]\r\nTest Site=Lab 2\r\nTestedBy=Test department\r\n"
                                             "EUT=PSU-7\r\nComment=\r\n"));
 
         QVERIFY(WriteFileBytes(path, "[UserData]\r\nTest Site=\r\nTestedBy=  Night shift  \r\nComment=" + QByteArray(300, 'c') + "\r\n"));
         eut.setText(QStringLiteral("kept"));
         comment.setText(QStringLiteral("old"));
-        ReadUserData(path, boxes);
+        ReadUserData(Loaded(path), boxes);
         QCOMPARE(site.text(), QStringLiteral("Lab 2"));
         QCOMPARE(testedBy.text(), QStringLiteral("Night shift"));
         QCOMPARE(eut.text(), QStringLiteral("kept"));
         QCOMPARE(comment.text(), QString(254, QLatin1Char('c')));
 
-        QVERIFY(!WriteUserData(dir.filePath(QStringLiteral("no/such/folder/t.160")), boxes, error));
+        const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/t.160"));
+        file = Loaded(nowhere);
+        QVERIFY(WriteUserData(file, boxes, error));
+        QVERIFY(!SaveTestFileDocument(file, nowhere, error));
         QVERIFY(error.contains(QLatin1String("could not be written")));
     }
 
@@ -121,7 +147,9 @@ private slots:
         gSteadyState.Phase[0].DcVoltage = 0;
         gSteadyState.Frequency = 400;
         QString error;
-        QVERIFY(WriteNominalSettings(path, error));
+        IniDocument file = Loaded(path);
+        QVERIFY(WriteNominalSettings(file, error));
+        QVERIFY(SaveTestFileDocument(file, path, error));
         QCOMPARE(FileBytes(path), QByteArray("[Nominal Settings]\r\nAC_Voltage=115.5\r\nDC_Voltage=0\r\nFrequency=400\r\n"));
     }
 

@@ -56,7 +56,11 @@ private slots:
         QTest::newRow("a run of 100000 digits") << QString(100000, QLatin1Char('9')) << single << 0 << overflow << 0.0;
         QTest::newRow("negative maximum") << "-1200.0" << maximum << 1 << unusable << 0.0;
         QTest::newRow("zero maximum") << "0.0" << maximum << 1 << unusable << 0.0;
-        QTest::newRow("large maximum fits") << "1e30" << maximum << 2 << usable << double(1e30f);
+        // A limit no model has is a garbled reply (the range button would read it in volts).
+        QTest::newRow("maximum 1e30 is no limit") << "1e30" << maximum << 2 << unusable << 0.0;
+        QTest::newRow("maximum 100001 is no limit") << "100001" << maximum << 2 << unusable << 0.0;
+        QTest::newRow("maximum 100000 is the largest") << "100000" << maximum << 2 << usable << 100000.0;
+        QTest::newRow("maximum 300.0 V") << "300.0" << maximum << 2 << usable << 300.0;
         QTest::newRow("halves to even") << "2.5" << whole << 0 << usable << 2.0;
         QTest::newRow("3.5 to 4") << "3.5" << whole << 0 << usable << 4.0;
         QTest::newRow("nearest") << "179.6" << whole << 0 << usable << 180.0;
@@ -178,6 +182,22 @@ private slots:
         QCOMPARE(gLimitsQueryBusy, 0);
         QCOMPARE(StatusPanelText(1), QStringLiteral("Query of AC source limits done..."));
         QCOMPARE(gUserLimits[UL_FREQ_MAX], 800.0f); // clamped to the source at the end
+    }
+
+    // A source answering a voltage limit no model has: the limit is kept as it was and the
+    // reply is reported as unusable, as garbage would be.
+    void limitNoModelHasIsRefused()
+    {
+        START_SOURCE(emu, Args("REV1.70", "NOUT", {"--set", "limit.volt.high=1e30"}));
+        QVERIFY(emu.ask("source", "lim:volt:high?").toDouble() == 1e30);
+        gSourceLimits.HighRangeVolts = 300;
+        gSourceLimits.LowRangeVolts = 150;
+        MsgBoxSeam::reset();
+        QueryLimits(1);
+        QCOMPARE(gSourceLimits.HighRangeVolts, 300.0f);
+        QCOMPARE(gSourceLimits.LowRangeVolts, 135.0f);   // its own reply is a limit
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(kUnusableRepliesText));
     }
 
     void limitsOverSerial_data()

@@ -374,6 +374,59 @@ private slots:
         QCOMPARE(FileLines(dir.filePath("c2.hmd")).value(54), "25,-50");
     }
 
+    // A file holding what no harmonic data file can (binary data, a negative frequency or
+    // distortion) is refused with its name and changes nothing, not even the fields before it.
+    void damagedFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("line3");   // the frequency line
+        QTest::addColumn<QByteArray>("line4");   // the two distortion values
+        QTest::addColumn<QByteArray>("tail");    // appended after the harmonics
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("negative frequency") << QByteArray("-400") << QByteArray("1.5,2.25") << QByteArray() << false;
+        QTest::newRow("negative voltage distortion") << QByteArray("400") << QByteArray("-1.5,2.25") << QByteArray()
+                                                     << false;
+        QTest::newRow("negative current distortion") << QByteArray("400") << QByteArray("1.5,-0.01") << QByteArray()
+                                                     << false;
+        QTest::newRow("binary data after the harmonics")
+            << QByteArray("400") << QByteArray("1.5,2.25") << QByteArray("\0\x01\x02\x03", 4) << false;
+        QTest::newRow("frequency 0 and no distortion") << QByteArray("0") << QByteArray("0,0") << QByteArray() << true;
+    }
+    void damagedFileChangesNothing()
+    {
+        QFETCH(QByteArray, line3);
+        QFETCH(QByteArray, line4);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, loaded);
+        Open();
+        const QString path = dir.filePath("damaged.hmd");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\"01-02-2026 , 03:04:05\"\r\n\"Current phase C\"\r\n" + line3 + "\r\n" + line4 + "\r\n");
+        for (int n = 0; n <= 50; ++n)
+            f.write(QByteArray::number(n * 0.5) + "," + QByteArray::number(-n) + "\r\n");
+        f.write(tail);
+        f.close();
+        const QString title = w->DataTitle;
+        const QString date = w->AcquisitionDate;
+        const float frequency = w->DataFrequency;
+        const QString vthd = Label("lblVthd");
+        const float amplitude = w->CurrentHarmonics.Amplitude[50];
+        FileDialogSeam::answers().enqueue(path);
+        Click("cmdLoad");
+        if (loaded) {
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            QCOMPARE(w->DataTitle, "Current phase C");
+            return;
+        }
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY2(MsgBoxSeam::lastPrompt().contains(path), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(w->DataTitle, title);
+        QCOMPARE(w->AcquisitionDate, date);
+        QCOMPARE(w->DataFrequency, frequency);
+        QCOMPARE(Label("lblVthd"), vthd);
+        QCOMPARE(w->CurrentHarmonics.Amplitude[50], amplitude);
+    }
+
     // ---- Harmonic log ----
 
     void log_data()

@@ -86,6 +86,11 @@ private slots:
         QTest::newRow("harmonic negative") << 1 << "-5" << "0" << false;
         QTest::newRow("harmonic 61") << 1 << "61" << "60" << false;
         QTest::newRow("harmonic 60 stays") << 1 << "60" << "60" << false;
+        // Beyond the integer range: held at the limit, never converted as it stands.
+        QTest::newRow("standard 1e20 pasted") << 0 << "1e20" << "3600" << true;
+        QTest::newRow("standard -1e20 pasted") << 0 << "-1e20" << "1" << true;
+        QTest::newRow("harmonic 1e20 pasted") << 1 << "1e20" << "60" << true;
+        QTest::newRow("harmonic -3e38 pasted") << 1 << "-3e38" << "0" << true;
     }
     void intervalsHeldInRange()
     {

@@ -187,6 +187,8 @@ private slots:
         QTest::newRow("offset 1500") << 0 << "txtOffset" << "1500" << "Enter" << "1000";
         QTest::newRow("offset -20.7 rounds down") << 0 << "txtOffset" << "-20.7" << "Enter" << "-21";
         QTest::newRow("offset no number") << 0 << "txtOffset" << "abc" << "Enter" << "0";
+        QTest::newRow("offset 1e20 beyond any integer") << 0 << "txtOffset" << "1e20" << "Enter" << "1000";
+        QTest::newRow("offset -1e20 beyond any integer") << 1 << "txtOffset" << "-1e20" << "Enter" << "-312";
         QTest::newRow("offset -500 multi") << 1 << "txtOffset" << "-500" << "Enter" << "-312";
         QTest::newRow("offset down stops at -312") << 1 << "txtOffset" << "-312" << "spnOffset_1" << "-312";
         QTest::newRow("offset up stops at 1000") << 1 << "txtOffset" << "1000" << "spnOffset_0" << "1000";
@@ -589,6 +591,20 @@ private slots:
     }
 
     // ---- Trace settings ----
+
+    // A buffer size that something else left above the 16 blocks of the traces: the display
+    // takes and shows no more than the traces hold.
+    void oversizedBufferSizeStaysWithinTheTraces()
+    {
+        gWaveGraphSettings.BufferSize = 20;
+        gWaveGraphSettings.BufferOffset = 0;
+        Open();
+        QCOMPARE(w->Store().TraceLength, 4096);
+        SelectParameter(TP_BOTH);
+        Acquire();
+        QCOMPARE(w->Pego1->SeriesValues(0).size(), qsizetype(4096));
+        QCOMPARE(w->Pego1->SeriesValues(1)[4095], double(w->Store().BothTrace[4096 + 4095]));
+    }
 
     void traceSetupChangesTheLength()
     {

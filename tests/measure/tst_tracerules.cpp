@@ -56,6 +56,10 @@ private slots:
         QCOMPARE(CaptureWaitMs(25.6f, 45), 137);
         // A lowest frequency not yet read counts as 45 Hz instead of dividing by zero.
         QCOMPARE(CaptureWaitMs(25.6f, 0), 137);
+        // A period or lowest frequency no source has: a bounded wait, never an endless one.
+        QCOMPARE(CaptureWaitMs(1e30f, 45), 60000);
+        QCOMPARE(CaptureWaitMs(25.6f, 1e-30f), 60000);
+        QCOMPARE(CaptureWaitMs(-1e30f, 45), 0);
     }
 
     void timeLabels_data()

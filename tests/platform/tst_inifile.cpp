@@ -212,6 +212,66 @@ private slots:
         QVERIFY(!WriteIniString(bad, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")));
     }
 
+    // A document read once, changed key by key in memory and saved once gives the very bytes
+    // that the same keys written one call at a time give.
+    void documentSavesWhatKeyByKeyWritesGive_data()
+    {
+        QTest::addColumn<QStringList>("writes");   // "section|key|value"
+        QTest::newRow("replace, add to a section, add a section")
+            << QStringList{"Other|Count|7", "OEM_Info|NewKey|x", "Fresh|A|1", "Fresh|B|2"};
+        QTest::newRow("second copy of a section is never written") << QStringList{"OEM_INFO|Late|changed"};
+        QTest::newRow("the same key twice keeps the last") << QStringList{"Other|Word|one", "other|WORD|two"};
+        QTest::newRow("refused names change nothing") << QStringList{"Other|K=ey|v", "Oth]er|K|v", "Other|Word|ok"};
+    }
+    void documentSavesWhatKeyByKeyWritesGive()
+    {
+        QFETCH(QStringList, writes);
+        const QString byKey = mDir.filePath(QStringLiteral("bykey.ini"));
+        WriteBytes(byKey, kSample + "Tail=no line end");
+        WriteBytes(mFile, kSample + "Tail=no line end");
+        IniDocument document;
+        QString error;
+        QVERIFY(document.Load(mFile, error));
+        QVERIFY(document.Exists());
+        for (const QString &w : writes) {
+            const QStringList p = w.split(QLatin1Char('|'));
+            QCOMPARE(document.Set(p[0], p[1], p[2]), WriteIniString(byKey, p[0], p[1], p[2]));
+        }
+        QVERIFY2(document.Save(mFile, error), qPrintable(error));
+        QCOMPARE(ReadBytes(mFile), ReadBytes(byKey));
+        for (const QString &w : writes) {
+            const QStringList p = w.split(QLatin1Char('|'));
+            QCOMPARE(document.Value(p[0], p[1], QStringLiteral("?")), ReadIniString(byKey, p[0], p[1], QStringLiteral("?")));
+        }
+    }
+
+    void documentKeysInFileOrder()
+    {
+        IniDocument document;
+        QString error;
+        QVERIFY(document.Load(mFile, error));
+        QCOMPARE(document.Keys(QStringLiteral("oem_info")),
+                 (QStringList{QStringLiteral("Manufacturer"), QStringLiteral("Quoted"), QStringLiteral("Dup")}));
+        QVERIFY(document.Keys(QStringLiteral("Missing")).isEmpty());
+        QVERIFY(document.Has(QStringLiteral("OTHER"), QStringLiteral("word")));
+    }
+
+    // A file that is no INI text is neither read as one nor written into.
+    void binaryFileIsRefusedAndKept()
+    {
+        const QByteArray binary("[Other]\r\nWord=abc\r\n\0\x01\x02\xff", 23);
+        WriteBytes(mFile, binary);
+        IniDocument document;
+        QString error;
+        QVERIFY(!document.Load(mFile, error));
+        QVERIFY(error.contains(mFile));
+        QVERIFY(!document.Exists());
+        QCOMPARE(ReadIniString(mFile, QStringLiteral("Other"), QStringLiteral("Word"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+        QVERIFY(!WriteIniString(mFile, QStringLiteral("Other"), QStringLiteral("Word"), QStringLiteral("x")));
+        QCOMPARE(ReadBytes(mFile), binary);
+    }
+
     void appSettingsStoreTexts()
     {
         QTemporaryDir folder;

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -294,6 +296,138 @@ private slots:
         else if (id == QLatin1String("Interface/SocketPort"))
             got = gSocketPort;
         QCOMPARE(got, expected);
+    }
+
+    // Every stored number is brought into the range the station holds it to when it is read:
+    // the dialogs' limits, or the key's default for a position or mode no list has.
+    void storedValuesAreBroughtIntoRange_data()
+    {
+        QTest::addColumn<QStringList>("stored");   // "Section/Key=text"
+        QTest::addColumn<QString>("probe");        // the setting looked at afterwards
+        QTest::addColumn<double>("expected");
+        auto row = [](const char *name, const QStringList &stored, const char *probe, double expected) {
+            QTest::newRow(name) << stored << QString::fromLatin1(probe) << expected;
+        };
+        row("BufferSize 20 is held to the 16 blocks of the traces", {"WaveSettings/BufferSize=20"},
+            "WaveSettings/BufferSize", 16);
+        row("BufferSize 16 stays", {"WaveSettings/BufferSize=16"}, "WaveSettings/BufferSize", 16);
+        row("BufferSize 0 is raised to 1", {"WaveSettings/BufferSize=0"}, "WaveSettings/BufferSize", 1);
+        row("BufferSize -5 is raised to 1", {"WaveSettings/BufferSize=-5"}, "WaveSettings/BufferSize", 1);
+        row("BufferOffset 20 after 16 blocks is 0", {"WaveSettings/BufferOffset=20"}, "WaveSettings/BufferOffset", 0);
+        row("BufferOffset 10 after 12 blocks is 4", {"WaveSettings/BufferSize=12", "WaveSettings/BufferOffset=10"},
+            "WaveSettings/BufferOffset", 4);
+        row("BufferOffset 3 after 12 blocks stays", {"WaveSettings/BufferSize=12", "WaveSettings/BufferOffset=3"},
+            "WaveSettings/BufferOffset", 3);
+        row("BufferOffset -2 is raised to 0", {"WaveSettings/BufferSize=4", "WaveSettings/BufferOffset=-2"},
+            "WaveSettings/BufferOffset", 0);
+        row("COM port 0 is Com1", {"Interface/CommPort=0"}, "Interface/CommPort", 1);
+        row("COM port 12 is Com8", {"Interface/CommPort=12"}, "Interface/CommPort", 8);
+        row("baud index 7 is no rate", {"Interface/CommBaud=7"}, "Interface/CommBaud", 2);
+        row("baud index 6 is 460800", {"Interface/CommBaud=6"}, "Interface/CommBaud", 6);
+        row("handshake 2 is no choice", {"Interface/Handshake=2"}, "Interface/Handshake", 1);
+        row("handshake 0 stays", {"Interface/Handshake=0"}, "Interface/Handshake", 0);
+        row("command delay -5 is none", {"Interface/CmdDelay=-5"}, "Interface/CmdDelay", 0);
+        row("LAN read delay -1 is none", {"Interface/LANrecDelay=-1"}, "Interface/LANrecDelay", 0);
+        row("redirector delay -100 is none", {"Interface/LanDelay=-100"}, "Interface/LanDelay", 0);
+        row("GPIB board 12 is 7", {"Interface/GPIB_Board=12"}, "Interface/GPIB_Board", 7);
+        row("GPIB board -3 is 0", {"Interface/GPIB_Board=-3"}, "Interface/GPIB_Board", 0);
+        row("source address 31 is no address", {"Interface/ACSourceAddress=31"}, "Interface/ACSourceAddress", 1);
+        row("source address 30 stays", {"Interface/ACSourceAddress=30"}, "Interface/ACSourceAddress", 30);
+        row("scope address -1 is no address", {"Interface/ScopeAddress=-1"}, "Interface/ScopeAddress", 0);
+        row("meter address 99 is no address", {"Interface/MeterAddress=99"}, "Interface/MeterAddress", 0);
+        row("PCSecond -5 is no wait", {"Interface/PCSecond=-5"}, "Interface/PCSecond", 0);
+        row("controller 3 is no choice", {"PowerSource/Controller=3"}, "PowerSource/Controller", 1);
+        row("controller 0 stays", {"PowerSource/Controller=0"}, "PowerSource/Controller", 0);
+        row("impedance option -1 is fitted", {"PowerSource/IVRA_Option=-1"}, "PowerSource/IVRA_Option", 1);
+        row("scope model 7 is no model", {"Scope/Model_number=7"}, "Scope/Model_number", 1);
+        row("scope model 4 is none found", {"Scope/Model_number=4"}, "Scope/Model_number", 4);
+        row("bar colour 16 is past the palette", {"GraphSettings/Color_2=16"}, "GraphSettings/Color_2", 3);
+        row("bar colour -1 is no colour", {"GraphSettings/Color_2=-1"}, "GraphSettings/Color_2", 3);
+        row("bar colour 15 is white", {"GraphSettings/Color_2=15"}, "GraphSettings/Color_2", 15);
+        row("graph scaling 1 is the fixed maximum", {"GraphSettings/YScale_0=1"}, "GraphSettings/YScale_0", 2);
+        row("graph maximum 5000 is 1000", {"GraphSettings/YMaximum_1=5000"}, "GraphSettings/YMaximum_1", 1000);
+        row("graph maximum -5 is 0", {"GraphSettings/YMaximum_1=-5"}, "GraphSettings/YMaximum_1", 0);
+        row("graph grid 4 is no choice", {"GraphSettings/Grid=4"}, "GraphSettings/Grid", 0);
+        row("graph print mode 4 has no bit of its", {"GraphSettings/PrintMode=4"}, "GraphSettings/PrintMode", 0);
+        row("graph print mode 3 stays", {"GraphSettings/PrintMode=3"}, "GraphSettings/PrintMode", 3);
+        row("trace colour 20 is past the palette", {"WaveSettings/Volt_Color=20"}, "WaveSettings/Volt_Color", 10);
+        row("trace scaling -1 is the fixed maximum", {"WaveSettings/P_YScale=-1"}, "WaveSettings/P_YScale", 2);
+        row("voltage scale 1500 is 1000", {"WaveSettings/V_YMaximum=1500"}, "WaveSettings/V_YMaximum", 1000);
+        row("voltage scale 0 is 0.01", {"WaveSettings/V_YMaximum=0"}, "WaveSettings/V_YMaximum", double(0.01f));
+        row("power scale 40000 is 30000", {"WaveSettings/P_YMaximum=40000"}, "WaveSettings/P_YMaximum", 30000);
+        row("power scale 5000 stays", {"WaveSettings/P_YMaximum=5000"}, "WaveSettings/P_YMaximum", 5000);
+        row("trace grid -1 is no choice", {"WaveSettings/Grid=-1"}, "WaveSettings/Grid", 0);
+        row("trace print mode 8 is no choice", {"WaveSettings/PrintMode=8"}, "WaveSettings/PrintMode", 0);
+        row("trace print mode 7 stays", {"WaveSettings/PrintMode=7"}, "WaveSettings/PrintMode", 7);
+        row("acquisition mode 2 is no mode", {"WaveAcquisition/Mode=2"}, "WaveAcquisition/Mode", 0);
+        row("offset -500 is -312", {"WaveAcquisition/Offset=-500"}, "WaveAcquisition/Offset", -312);
+        row("offset 5000 is 1000", {"WaveAcquisition/Offset=5000"}, "WaveAcquisition/Offset", 1000);
+        row("period 1e30 is 312.5", {"WaveAcquisition/Period=1e30"}, "WaveAcquisition/Period", 312.5);
+        row("period 5 is 10.4", {"WaveAcquisition/Period=5"}, "WaveAcquisition/Period", double(10.4f));
+        row("period 31.2 stays", {"WaveAcquisition/Period=31.2"}, "WaveAcquisition/Period", double(31.2f));
+        row("line voltages -1 shown", {"UserPreferences/ShowLineVoltage=-1"}, "UserPreferences/ShowLineVoltage", 1);
+        row("library index -1 is the default", {"UserPreferences/DO160_Test_Rev=-1"},
+            "UserPreferences/DO160_Test_Rev", 4);
+        row("report format 3 is no format", {"ReportSettings/ReportFormat=3"}, "ReportSettings/ReportFormat", 0);
+        row("report format 2 stays", {"ReportSettings/ReportFormat=2"}, "ReportSettings/ReportFormat", 2);
+        row("file name prompt 5 is no choice", {"ReportSettings/FileNamePrompt=5"}, "ReportSettings/FileNamePrompt", 1);
+        row("meter interval 0 is 1", {"Measurements/CycleInterval=0"}, "Measurements/CycleInterval", 1);
+        row("meter interval 4000 is 3600", {"Measurements/CycleInterval=4000"}, "Measurements/CycleInterval", 3600);
+        row("harmonic interval -3 is 0", {"Measurements/HarmLogInterval=-3"}, "Measurements/HarmLogInterval", 0);
+        row("harmonic interval 90 is 60", {"Measurements/HarmLogInterval=90"}, "Measurements/HarmLogInterval", 60);
+    }
+    void storedValuesAreBroughtIntoRange()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, probe);
+        QFETCH(double, expected);
+        for (const QString &entry : stored) {
+            const qsizetype slash = entry.indexOf(QLatin1Char('/'));
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            SaveSetting(entry.left(slash), entry.mid(slash + 1, eq - slash - 1), entry.mid(eq + 1));
+        }
+        ReadSettings();
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        const std::map<QString, double> got = {
+            {"WaveSettings/BufferSize", gWaveGraphSettings.BufferSize},
+            {"WaveSettings/BufferOffset", gWaveGraphSettings.BufferOffset},
+            {"Interface/CommPort", gCommPort},
+            {"Interface/CommBaud", gBaudIndex},
+            {"Interface/Handshake", gHandshake},
+            {"Interface/CmdDelay", gCmdDelay},
+            {"Interface/LANrecDelay", gLanRecDelay},
+            {"Interface/LanDelay", gLanDelay},
+            {"Interface/GPIB_Board", gGpibBoard},
+            {"Interface/ACSourceAddress", gSourceAddress},
+            {"Interface/ScopeAddress", gScopeAddress},
+            {"Interface/MeterAddress", gMeterAddress},
+            {"Interface/PCSecond", gPcSecondMs},
+            {"PowerSource/Controller", gSourceLimits.ThreePhaseCapable},
+            {"PowerSource/IVRA_Option", gIvraOption},
+            {"Scope/Model_number", gScopeModel},
+            {"GraphSettings/Color_2", gHarmGraphSettings.Color[2]},
+            {"GraphSettings/YScale_0", gHarmGraphSettings.YScale[0]},
+            {"GraphSettings/YMaximum_1", gHarmGraphSettings.YMaximum[1]},
+            {"GraphSettings/Grid", gHarmGraphSettings.Grid},
+            {"GraphSettings/PrintMode", gHarmGraphSettings.PrintMode},
+            {"WaveSettings/Volt_Color", gWaveGraphSettings.Color[0]},
+            {"WaveSettings/P_YScale", gWaveGraphSettings.YScale[2]},
+            {"WaveSettings/V_YMaximum", gWaveGraphSettings.YMaximum[0]},
+            {"WaveSettings/P_YMaximum", gWaveGraphSettings.YMaximum[2]},
+            {"WaveSettings/Grid", gWaveGraphSettings.Grid},
+            {"WaveSettings/PrintMode", gWaveGraphSettings.PrintMode},
+            {"WaveAcquisition/Mode", gWaveAcquisition.Mode},
+            {"WaveAcquisition/Offset", gWaveAcquisition.Offset},
+            {"WaveAcquisition/Period", gWaveAcquisition.Period},
+            {"UserPreferences/ShowLineVoltage", gShowLineVoltage},
+            {"UserPreferences/DO160_Test_Rev", gTestFormState[TF_DO160].LibraryIndex},
+            {"ReportSettings/ReportFormat", gReportFormat},
+            {"ReportSettings/FileNamePrompt", gReportAutoName},
+            {"Measurements/CycleInterval", gLogSettings[LOG_MEASUREMENT].Interval},
+            {"Measurements/HarmLogInterval", gLogSettings[LOG_HARMONIC].Interval},
+        };
+        QVERIFY2(got.count(probe) == 1, qPrintable(probe));
+        QCOMPARE(got.at(probe), expected);
     }
 
     void userLimitsAreSavedAsWholeNumbers()

@@ -296,9 +296,9 @@ private slots:
         form = nullptr;
     }
 
-    // A limit as large as a single-precision number allows: start-up completes (the rebuild's
-    // range switch scales the current slider by it on the way), and every slider stays within
-    // the positions a slider takes.
+    // A limit no model has is refused as an unusable reply: start-up completes with the model's
+    // own limit, says which reply it could not use, and every slider stays within the positions
+    // a slider takes.
     void absurdVoltageLimitAtStartUp()
     {
         Emulator source{{QStringLiteral("--options"), QStringLiteral("ADV,LAN"), QStringLiteral("--set"),
@@ -309,10 +309,13 @@ private slots:
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         QCOMPARE(gInterfaceType, int(IF_LAN));
-        QCOMPARE(gSourceLimits.HighRangeVolts, 1e30f);
+        QVERIFY(gSourceLimits.HighRangeVolts > 0 && gSourceLimits.HighRangeVolts <= 1000);
         for (QSlider *slider : {static_cast<QSlider *>(form->hscCur), static_cast<QSlider *>(form->hscAmp)})
             QVERIFY(slider->maximum() > 0 && slider->maximum() <= kSliderStepLimit);
-        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        for (QRadioButton *range : form->optRange)
+            QVERIFY2(!range->text().contains(QStringLiteral("00000")), qPrintable(range->text()));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(kUnusableRepliesText));
         delete form;
         form = nullptr;
     }

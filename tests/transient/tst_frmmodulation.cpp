@@ -522,7 +522,9 @@ private slots:
         QTest::newRow("voltage section only") << "v.mod" << QByteArray("[Voltage_Modulation]\r\nAverage_Voltage=99\r\n")
                                               << "" << QStringList{"99.0", "0.0", "60"};
         QTest::newRow("run time beyond 16 bits") << "big.MOD" << QByteArray("[Frequency_Modulation]\r\nRun_Time=99999\r\n")
-                                                 << "Overflow\r\nError in module frmModulation - Save_To_IniFile"
+                                                 << "Overflow: [Frequency_Modulation] Run_Time=99999 in <path> (a whole "
+                                                    "number from 0 to 32767 expected).\r\nError in module frmModulation - "
+                                                    "Save_To_IniFile"
                                                  << QStringList{"115.0", "400.0", "1"};
     }
     void openChecksTheFileType()
@@ -532,6 +534,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, shown);
         const QString path = dir.filePath(file);
+        message.replace(QStringLiteral("<path>"), path);
         WriteFileBytes(path, content);
         Open();
         FileDialogSeam::answers().enqueue(path);

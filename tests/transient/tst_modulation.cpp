@@ -210,6 +210,10 @@ private slots:
                                                  << false << Rec(0, 0, 0, 0, 0) << Rec(0, 0, 0, 0, 0);
         QTest::newRow("frequency run time below 16 bits") << QByteArray("[Frequency_Modulation]\r\nRun_Time=-40000\r\n")
                                                           << false << Rec(0, 0, 0, 60, 1) << Rec(0, 0, 0, 0, 0);
+        QTest::newRow("negative run time") << QByteArray("[Voltage_Modulation]\r\nRun_Time=-1\r\n")
+                                           << false << Rec(0, 0, 0, 0, 0) << Rec(0, 0, 0, 0, 0);
+        QTest::newRow("depth 1e39 is no single") << QByteArray("[Voltage_Modulation]\r\nDepth=1e39\r\n")
+                                                 << false << Rec(0, 0, 0, 0, 0) << Rec(0, 0, 0, 0, 0);
     }
     void fileDefaultsAndOverflow()
     {
@@ -221,10 +225,15 @@ private slots:
         WriteFileBytes(path, content);
         ModulationRecords records{};
         QString error;
+        records[MODULATION_VOLTAGE].Average = -1;
         QCOMPARE(ReadModulationFile(path, records, error), ok);
-        QCOMPARE(error, ok ? QString() : QStringLiteral("Overflow"));
-        if (!ok)
+        if (!ok) {
+            // The failure names the file and the key; the records stay as they were.
+            QVERIFY2(error.startsWith(QStringLiteral("Overflow: [")) && error.contains(path), qPrintable(error));
+            QCOMPARE(records[MODULATION_VOLTAGE].Average, -1.0f);
             return;
+        }
+        QCOMPARE(error, QString());
         const ModulationSettingsRec *expected[2] = {&voltage, &frequency};
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(records[i].Average, expected[i]->Average);
@@ -248,7 +257,8 @@ private slots:
                             "[Frequency_Modulation]\r\nNominal_Frequency=400.13\r\nDepth=2.3\r\nRepetition_Rate=0.50\r\n"
                             "Run_Time=12\r\n"));
         QVERIFY(!WriteModulationFile(dir.filePath(QStringLiteral("no/such/folder/x.mod")), records, error));
-        QCOMPARE(error, QStringLiteral("Path/File access error"));
+        QVERIFY2(error.startsWith(QStringLiteral("Path/File access error: ")) && error.contains(QStringLiteral("x.mod")),
+                 qPrintable(error));
     }
 };
 
