@@ -537,6 +537,36 @@ private slots:
         QCOMPARE(g->YAxisLabel(GraphControl::LeftAxis), "Amplitude");
     }
 
+    // A table print that fails (no printer) or is cancelled in its box says so, and the second
+    // grid is not printed after it.
+    void failedTablePrint_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("no printer") << false << 1;
+        QTest::newRow("cancelled while printing") << true << 0;
+    }
+    void failedTablePrint()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, boxes);
+        Open();
+        Click("cmdMeas");
+        FileDialogSeam::printerAnswers().enqueue(true);
+        FileDialogSeam::printFiles() << dir.filePath("form.pdf");
+        if (cancel) {
+            FileDialogSeam::printFiles() << dir.filePath("odd.pdf") << dir.filePath("even.pdf");
+            GridPrintSeam::setPageHook([](QWidget *box, int) {
+                QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            });
+        }
+        Click("cmdPrint");
+        QCOMPARE(w->StatusText(), "Print request failed...");
+        QCOMPARE(MsgBoxSeam::shown().size(), boxes);
+        QCOMPARE(GridPrintSeam::jobs().size(), cancel ? 1 : 0);
+        QVERIFY(Child<QPushButton>(w, "cmdPrint")->isEnabled());
+    }
+
     void cancelledPrinterDialog()
     {
         Open();
