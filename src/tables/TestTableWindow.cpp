@@ -681,6 +681,8 @@ void TestTableWindow::cmdStart_Click()
     mRunActive = false;
     if (mCloseAfterRun) {
         mCloseAfterRun = false;
+        // What Abort held back while a query waited goes out before the window does.
+        RunPending();
         close();
     }
 }

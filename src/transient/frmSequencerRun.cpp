@@ -179,6 +179,10 @@ void frmSequencer::RunSequence(int phase, int mode)
         status = QString::fromLocal8Bit(e.what());
         MsgBox(status, vbCritical);
     }
+    // The end-of-pass actions (the output switched off as ticked) still reach a source that
+    // stopped answering, or one whose LAN connection went and can be made again.
+    if (mReadings.GaveUp())
+        mReadings.ReopenLostLink();
     EndOfPass(phase, failed, status);
     ShowStatus(status);
 }

@@ -354,7 +354,7 @@ void frmTrans::FollowTransient(RunState &run)
         }
         run.polls.Ask(QStringLiteral("TRIG:STAT?"));
         const float elapsed = ElapsedSeconds(SecondsSinceMidnight(), startTime);
-        if (IsIdle(run.polls.last) || run.runCount == 0 || elapsed >= expected || StopRequested)
+        if (IsIdle(run.polls.last) || run.runCount == 0 || elapsed >= expected || StopRequested || run.polls.Silent())
             break;
     }
     // Until the source is idle: in continuous mode the run spends its time here.

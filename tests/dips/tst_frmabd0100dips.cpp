@@ -44,6 +44,7 @@
 #include "support/MenuClick.h"
 #include "support/ListChoice.h"
 #include "support/ProgramWindows.h"
+#include "support/RunFaults.h"
 
 namespace {
 
@@ -561,7 +562,7 @@ private slots:
         QVERIFY(form->AbortRequested());
         bool said = false;
         for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
-            said = said || box.prompt == QStringLiteral("The AC source stopped answering. Transient run ended.");
+            said = said || box.prompt.startsWith(QStringLiteral("The connection to the AC source was lost ("));
         QVERIFY(said);
         QVERIFY(Status() != QStringLiteral("Transient execution completed."));
     }
@@ -832,12 +833,58 @@ private slots:
         if (kind == QLatin1String("close")) {
             bool said = false;
             for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
-                said = said || box.prompt == QStringLiteral("The AC source stopped answering. Transient run ended.");
+                said = said || box.prompt.startsWith(QStringLiteral("The connection to the AC source was lost ("));
             QVERIFY(said);
         } else {
             QCOMPARE(Count(Traffic(), ":init:seq1"), 4);
             QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
         }
+    }
+
+    // The source fails once the run polls a transient: the link dropped, replies dropped,
+    // garbage replies, or one reply 3 s late. A late reply is waited for; the others end the
+    // run, which sends "abort", says why and is not recorded as completed. (Closing mid-run and a
+    // second Start: closingDuringARun, startDuringARunIsRefused.)
+    void runFaults_data()
+    {
+        QTest::addColumn<int>("fault");
+        for (RunFault fault : AllRunFaults())
+            QTest::newRow(RunFaultName(fault)) << int(fault);
+    }
+    void runFaults()
+    {
+        QFETCH(int, fault);
+        const bool late = RunFault(fault) == RunFault::Late;
+        Connect();
+        UseLanLinkOf(*emu);
+        Open();
+        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
+                                           [&] { return Status().startsWith(QStringLiteral("Transient in progress")); },
+                                           [&] { Click("cmdStart"); }, [&] { return !form->TestRunning(); }, 30);
+        QVERIFY(run.injected);
+        QVERIFY2(run.ended, "the run ended within its bound");
+        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), run.seconds);
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        const SwitchingReportRec &record = form->ReportRecord();
+        if (late) {
+            QCOMPARE(Count(Traffic(), ":init:seq1"), 4);
+            QCOMPARE(Status(), QStringLiteral("Execution completed..."));
+            QCOMPARE(record.Result, QStringLiteral("Test completed"));
+            QVERIFY(MsgBoxSeam::shown().isEmpty());
+            return;
+        }
+        const QString why = RunFault(fault) == RunFault::Dropped
+                                ? QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")
+                                : QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
+        QCOMPARE(Count(Traffic(), ":init:seq1"), 1);
+        QCOMPARE(Status(), why);
+        QCOMPARE(record.Result, RunFault(fault) == RunFault::Dropped ? QStringLiteral("Not completed: source link lost")
+                                                                   : QStringLiteral("Not completed: source stopped answering"));
+        QCOMPARE(record.EndTime, QStringLiteral("NONE"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nTransient run ended. The source was told to abort; "
+                                                                "check it before the next run."));
     }
 
     // A second Start while a run goes (Start is enabled between the transients) is refused.

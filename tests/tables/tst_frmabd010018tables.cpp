@@ -38,6 +38,7 @@
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
+#include "support/RunFaults.h"
 
 namespace {
 
@@ -631,26 +632,112 @@ private slots:
         if (completes) {
             QCOMPARE(Status(), QStringLiteral("Test Completed."));
         } else {
-            QVERIFY2(Status().contains("stopped answering"), qPrintable(Status()));
+            QVERIFY2(Status().endsWith(" The test did not complete."), qPrintable(Status()));
         }
         emu->clearFaults();
     }
 
-    void garbageStatusReply()
+    // The source fails once the run polls its list: the link dropped, replies dropped, garbage
+    // replies, or one reply 3 s late. A late reply is waited for; the others end the run, which
+    // sends what Abort sends, says why, and is recorded as not completed.
+    void runFaults_data()
+    {
+        QTest::addColumn<int>("fault");
+        for (RunFault fault : AllRunFaults())
+            QTest::newRow(RunFaultName(fault)) << int(fault);
+    }
+    void runFaults()
+    {
+        QFETCH(int, fault);
+        UseSource(false);
+        Connect("single");
+        UseLanLinkOf(*emu);
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
+                                           [&] { return Status() == QLatin1String("Polling power source completion status..."); },
+                                           [&] { Start(); }, [&] { return !form->State().TestRunning; }, 30);
+        QVERIFY(run.injected);
+        QVERIFY2(run.ended, "the run ended within its bound");
+        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), run.seconds);
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(form->findChild<QAction *>(QStringLiteral("mnuRStart"))->isEnabled());
+        if (RunFault(fault) == RunFault::Late) {
+            QCOMPARE(Status(), QStringLiteral("Test Completed."));
+            QVERIFY(form->State().TestEndTime != QLatin1String("NONE"));
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+            return;
+        }
+        const QString why = RunFault(fault) == RunFault::Dropped
+                                ? QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")
+                                : QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
+        QCOMPARE(Status(), why + QStringLiteral(" The test did not complete."));
+        QCOMPARE(form->State().TestEndTime, QStringLiteral("NONE"));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nThe test did not complete. The source was told to "
+                                                                "abort; check it before the next run."));
+    }
+
+    // Closing the window while its test runs stops the run as Abort does; the window goes once
+    // the run has unwound (it never did so under the run, which then crashed).
+    void closeDuringRun()
     {
         UseSource(false);
         Connect("single");
         Open();
         ClickTestRow(1);
         Tab(1);
-        if (gSteadyState.OutputOn == 0)
-            ClickControl(form, "cmdOutputOn");
-        QVERIFY(emu->setFault("tcp", "garbage", 0, 0, "trig:stat?"));
+        CloseRelay();
+        bool shownAfterClose = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!form || !form->State().TestRunning)
+                return;
+            poll.stop();
+            form->close();
+            shownAfterClose = form && form->isVisible();
+        });
+        poll.start(1);
         Start();
-        // A reply that is not BUSY ends the poll; the run ends and the window is usable again.
-        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(shownAfterClose);
+        QTRY_VERIFY(form.isNull());
+        QVERIFY2(Commands(Traffic()).contains(QStringLiteral("abort")), qPrintable(Traffic().join(" | ")));
+        QCOMPARE(emu->ask("source", "trig:stat?"), QStringLiteral("IDLE"));
+    }
+
+    // Run > Run during a run (Start is greyed, the menu entry was not) starts nothing: the run's
+    // lists start as often as in a run left alone.
+    void runMenuDuringRun()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+        ClearTraffic();
+        Start();
+        const int alone = int(Commands(Traffic()).count(QStringLiteral(":init:seq1")));
+        QVERIFY(alone > 0);
+        ClearTraffic();
+        QAction *runEntry = form->findChild<QAction *>(QStringLiteral("mnuRStart"));
+        bool offered = true;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!form->State().TestRunning)
+                return;
+            poll.stop();
+            offered = runEntry->isEnabled();
+            runEntry->trigger();
+        });
+        poll.start(1);
+        Start();
+        QVERIFY(!offered);
+        QCOMPARE(int(Commands(Traffic()).count(QStringLiteral(":init:seq1"))), alone);
+        QVERIFY(runEntry->isEnabled());
         QVERIFY(!form->State().TestRunning);
-        emu->clearFaults();
     }
 };
 
