@@ -42,8 +42,12 @@ PollReply CompletionReply(const QString &reply, const QString &doneReply)
 
 void SourcePollWatch::Note(bool answered)
 {
-    if (gInterfaceType == IF_SIMULATION)
+    if (gInterfaceType == IF_SIMULATION) {
+        // A link that fell back to simulation under a run that was already missing answers has
+        // gone; a run without a link has nobody to count.
+        mLinkLost = mLinkLost || mUnanswered > 0;
         return;
+    }
     if (answered) {
         mUnanswered = 0;
         return;

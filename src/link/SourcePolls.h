@@ -30,7 +30,8 @@ public:
     static constexpr int kPollsWithoutAnswer = 3;
 
     // Notes one poll. An answered poll ends a row of unanswered ones; an unanswered one counts,
-    // and also notes whether the link under it has gone. Nothing counts without a link.
+    // and also notes whether the link under it has gone. Nothing counts without a link, but a
+    // link that falls back to simulation while polls go unanswered has gone.
     void Note(bool answered);
     void Note(PollReply reply) { Note(reply != PollReply::NoAnswer); }
 
