@@ -861,9 +861,9 @@ private slots:
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
                                            [&] { return Status().startsWith(QStringLiteral("Transient in progress")); },
                                            [&] { Click("cmdStart"); }, [&] { return !form->TestRunning(); }, 30);
-        QVERIFY(run.injected);
-        QVERIFY2(run.ended, "the run ended within its bound");
-        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), run.seconds);
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         const SwitchingReportRec &record = form->ReportRecord();
@@ -874,17 +874,14 @@ private slots:
             QVERIFY(MsgBoxSeam::shown().isEmpty());
             return;
         }
-        const QString why = RunFault(fault) == RunFault::Dropped
-                                ? QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")
-                                : QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
+        const QString why = RunFaultReason(RunFault(fault));
         QCOMPARE(Count(Traffic(), ":init:seq1"), 1);
         QCOMPARE(Status(), why);
         QCOMPARE(record.Result, RunFault(fault) == RunFault::Dropped ? QStringLiteral("Not completed: source link lost")
                                                                    : QStringLiteral("Not completed: source stopped answering"));
         QCOMPARE(record.EndTime, QStringLiteral("NONE"));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
-        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nTransient run ended. The source was told to abort; "
-                                                                "check it before the next run."));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nTransient run ended.") + kAbortToldText);
     }
 
     // A second Start while a run goes (Start is enabled between the transients) is refused.

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr double kBoundSeconds = 30;
-const QString kTold = QStringLiteral(" The source was told to abort; check it before the next run.");
 
 // What a row does to the run: one of the faults, or the engineer's close or second start.
 enum class RunCase { Fault, Close, StartTwice };
@@ -86,9 +85,9 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
 
     const FaultyRun run = RunWithFault(*f.emu, fault, PollQuery<F>(), f.w.get(), [&] { return Busy(f); },
                                        [&] { f.Run(); }, [&] { return f.w->cmdStart->isEnabled(); }, kBoundSeconds);
-    QVERIFY(run.injected);
-    QVERIFY2(run.ended, "the run ended within its bound");
-    qInfo("%s: ended %.1f s after the fault, record \"%s\"", RunFaultName(fault), run.seconds, qPrintable(record.Status));
+    VerifyRunEnded(run, RunFault(fault));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(TestState(f), Idle(f));
     if (late) {
         QCOMPARE(record.Status, QStringLiteral("COMPLETED"));
@@ -100,11 +99,9 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
     QCOMPARE(record.Status, QStringLiteral("SOURCE STOPPED ANSWERING"));
     QCOMPARE(record.EndTime, QStringLiteral("NONE"));
     QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence stopped: the source stopped answering..."));
-    const QString why = fault == RunFault::Dropped ? QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")
-                                                   : QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
     QCOMPARE(MsgBoxSeam::shown().size(), 1);
-    QCOMPARE(MsgBoxSeam::shown()[0].prompt,
-             why + QStringLiteral("\r\nThe test sequence was stopped during '") + command + QStringLiteral("'.") + kTold);
+    QCOMPARE(MsgBoxSeam::shown()[0].prompt, RunFaultReason(fault) + QStringLiteral("\r\nThe test sequence was stopped during '")
+                                                + command + QStringLiteral("'.") + kAbortToldText);
     QVERIFY(!SettledTraffic(*f.emu, IF_LAN).contains(second));
     QVERIFY(f.w->cmdStart->isEnabled());
 }

@@ -580,6 +580,29 @@ private slots:
 
     // ---- Closing ----
 
+    // Closing the window while its log runs ends the log after the pass in progress, closes
+    // its file, and the window goes once the log has returned, never under it.
+    void closingDuringTheLog()
+    {
+        Open();
+        gLogSettings[LOG_HARMONIC].Interval = 20;    // an interval wait to close into (1 s here)
+        gWaitTimeScale = 0.05;
+        bool closedAtOnce = true;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!w->Logging || w->StatusText() != "Counting down Acquisition Interval...")
+                return;
+            poll.stop();
+            w->close();
+            closedAtOnce = !w || !w->isVisible();
+        });
+        poll.start(1);
+        Click("cmdLog");
+        QVERIFY(!closedAtOnce);
+        QTRY_VERIFY(w.isNull() || !w->isVisible());
+        QCOMPARE(FileLines(dir.filePath("harm.txt")).size() > 0, true);
+    }
+
     void closeReportsOk()
     {
         Open();

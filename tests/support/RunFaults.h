@@ -111,6 +111,41 @@ inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const QString &late
     return *run;
 }
 
+// Runs action once, from the event loop, as soon as busy() holds (polled every few ms): the
+// engineer's click during a run. The poll belongs to context, so it never outlives the window.
+inline void WhenBusy(QObject *context, const std::function<bool()> &busy, const std::function<void()> &action)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, busy, action] {
+        if (!busy())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(2);
+}
+
+// Why a run over the LAN link of UseLanLinkOf gave up after fault (not a late reply), as its
+// message and status begin.
+inline QString RunFaultReason(RunFault fault)
+{
+    return fault == RunFault::Dropped ? QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")
+                                      : QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
+}
+
+// How a run's give-up message ends once its abort went out.
+inline const QString kAbortToldText = QStringLiteral(" The source was told to abort; check it before the next run.");
+
+// Checks that the fault went in and the run ended within its bound, and logs how long it took;
+// the caller returns when QTest::currentTestFailed().
+inline void VerifyRunEnded(const FaultyRun &run, RunFault fault)
+{
+    QVERIFY2(run.injected, "the run never became busy");
+    QVERIFY2(run.ended, "the run did not end within its bound");
+    qInfo("%s: the run ended %.1f s after the fault", RunFaultName(fault), run.seconds);
+}
+
 // The source's reply to query read past the link (nothing is logged), every fault cleared first.
 inline QString SourceState(Emulator &emu, const QString &query)
 {

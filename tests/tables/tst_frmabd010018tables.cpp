@@ -56,6 +56,17 @@ class TestFrmAbd010018Tables : public QObject, public TableWindowFixture<frmABD0
         StartSource("ADV", kind, QStringList{"--set", "transient.scale=0.02"} + more);
     }
 
+    // The first test of the library in the step grid, the relay closed, on a single-phase source.
+    void ReadyToRunFirstTest()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+    }
+
 private slots:
     void init()
     {
@@ -649,19 +660,14 @@ private slots:
     void runFaults()
     {
         QFETCH(int, fault);
-        UseSource(false);
-        Connect("single");
+        ReadyToRunFirstTest();
         UseLanLinkOf(*emu);
-        Open();
-        ClickTestRow(1);
-        Tab(1);
-        CloseRelay();
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
                                            [&] { return Status() == QLatin1String("Polling power source completion status..."); },
                                            [&] { Start(); }, [&] { return !form->State().TestRunning; }, 30);
-        QVERIFY(run.injected);
-        QVERIFY2(run.ended, "the run ended within its bound");
-        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), run.seconds);
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QVERIFY(form->findChild<QAction *>(QStringLiteral("mnuRStart"))->isEnabled());
@@ -671,25 +677,17 @@ private slots:
             QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
             return;
         }
-        const QString why = RunFault(fault) == RunFault::Dropped
-                                ? QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")
-                                : QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
+        const QString why = RunFaultReason(RunFault(fault));
         QCOMPARE(Status(), why + QStringLiteral(" The test did not complete."));
         QCOMPARE(form->State().TestEndTime, QStringLiteral("NONE"));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nThe test did not complete. The source was told to "
-                                                                "abort; check it before the next run."));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nThe test did not complete.") + kAbortToldText);
     }
 
     // Closing the window while its test runs stops the run as Abort does; the window goes once
     // the run has unwound (it never did so under the run, which then crashed).
     void closeDuringRun()
     {
-        UseSource(false);
-        Connect("single");
-        Open();
-        ClickTestRow(1);
-        Tab(1);
-        CloseRelay();
+        ReadyToRunFirstTest();
         bool shownAfterClose = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -711,12 +709,7 @@ private slots:
     // lists start as often as in a run left alone.
     void runMenuDuringRun()
     {
-        UseSource(false);
-        Connect("single");
-        Open();
-        ClickTestRow(1);
-        Tab(1);
-        CloseRelay();
+        ReadyToRunFirstTest();
         ClearTraffic();
         Start();
         const int alone = int(Commands(Traffic()).count(QStringLiteral(":init:seq1")));

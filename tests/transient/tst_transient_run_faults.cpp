@@ -39,9 +39,6 @@
 namespace {
 
 constexpr double kBoundSeconds = 30;
-const QString kTold = QStringLiteral(" The source was told to abort; check it before the next run.");
-const QString kLost = QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).");
-const QString kSilent = QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
 
 enum class RunCase { Fault, Close, StartTwice };
 
@@ -54,11 +51,6 @@ void AddRows(bool close = true)
     if (close)
         QTest::newRow("closed mid-run") << int(RunCase::Close) << 0;
     QTest::newRow("started twice") << int(RunCase::StartTwice) << 0;
-}
-
-QString Why(RunFault fault)
-{
-    return fault == RunFault::Dropped ? kLost : kSilent;
 }
 
 QString StatusOf(QWidget *w)
@@ -162,11 +154,7 @@ private slots:
 
         if (RunCase(runCase) != RunCase::Fault) {
             bool startable = true;
-            QTimer *poll = new QTimer(form);
-            connect(poll, &QTimer::timeout, form, [&, poll] {
-                if (!SourceBusy())
-                    return;
-                poll->stop();
+            WhenBusy(form, [&] { return SourceBusy(); }, [&] {
                 if (RunCase(runCase) == RunCase::Close) {
                     form->close();
                     return;
@@ -176,7 +164,6 @@ private slots:
                 menuRun->trigger();
                 QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton);
             });
-            poll->start(5);
             QTest::mouseClick(start, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(form.isNull() || !form->Running(), 20000);
             QCOMPARE(Traffic().count(QStringLiteral(":init:seq1")), 1);
@@ -191,9 +178,9 @@ private slots:
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form, [&] { return SourceBusy(); },
                                            [&] { QTest::mouseClick(start, Qt::LeftButton); },
                                            [&] { return !form->Running(); }, kBoundSeconds);
-        QVERIFY(run.injected);
-        QVERIFY2(run.ended, "the run ended within its bound");
-        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), run.seconds);
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QVERIFY(start->isEnabled());
         if (late) {
@@ -201,8 +188,8 @@ private slots:
             QCOMPARE(MsgBoxSeam::shown().size(), 0);
             return;
         }
-        QCOMPARE(StatusOf(form), Why(RunFault(fault)));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), Why(RunFault(fault)) + QStringLiteral("\r\nTransient run ended.") + kTold);
+        QCOMPARE(StatusOf(form), RunFaultReason(RunFault(fault)));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nTransient run ended.") + kAbortToldText);
     }
 
     // ---- The event-row window: "TRIG:STAT?" polled until IDLE, then fixed modes -----------
@@ -236,11 +223,7 @@ private slots:
         if (RunCase(runCase) != RunCase::Fault) {
             bool startable = true;
             bool refused = false;
-            QTimer *poll = new QTimer(form);
-            connect(poll, &QTimer::timeout, form, [&, poll] {
-                if (!SourceBusy())
-                    return;
-                poll->stop();
+            WhenBusy(form, [&] { return SourceBusy(); }, [&] {
                 if (RunCase(runCase) == RunCase::Close) {
                     // The window refuses to close during a run and says so; Stop then ends it.
                     form->close();
@@ -251,7 +234,6 @@ private slots:
                 }
                 QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton);
             });
-            poll->start(5);
             QTest::mouseClick(start, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 20000);
             QCOMPARE(Traffic().count(QStringLiteral(":init")), 1);
@@ -267,9 +249,9 @@ private slots:
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("TRIG:STAT?"), form, [&] { return SourceBusy(); },
                                            [&] { QTest::mouseClick(start, Qt::LeftButton); },
                                            [&] { return !form->Running(); }, kBoundSeconds);
-        QVERIFY(run.injected);
-        QVERIFY2(run.ended, "the run ended within its bound");
-        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), run.seconds);
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
         if (late) {
@@ -277,8 +259,8 @@ private slots:
             QCOMPARE(MsgBoxSeam::shown().size(), 0);
             return;
         }
-        QCOMPARE(StatusOf(form), Why(RunFault(fault)));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), Why(RunFault(fault)) + QStringLiteral("\r\nThe transient run ended.") + kTold);
+        QCOMPARE(StatusOf(form), RunFaultReason(RunFault(fault)));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nThe transient run ended.") + kAbortToldText);
     }
 
     // ---- The sequencer: five readings a step ----------------------------------------------
@@ -317,11 +299,7 @@ private slots:
 
         if (RunCase(runCase) != RunCase::Fault) {
             bool startable = true;
-            QTimer *poll = new QTimer(form);
-            connect(poll, &QTimer::timeout, form, [&, poll] {
-                if (!dwelling())
-                    return;
-                poll->stop();
+            WhenBusy(form, dwelling, [&] {
                 if (RunCase(runCase) == RunCase::Close) {
                     form->close();
                     return;
@@ -330,7 +308,6 @@ private slots:
                 run->trigger();
                 stop->trigger();
             });
-            poll->start(2);
             run->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(form.isNull() || !form->Running(), 20000);
             // One pass, stopped at its first step: one step command was sent.
@@ -344,9 +321,9 @@ private slots:
 
         const FaultyRun faulty = RunWithFault(*emu, RunFault(fault), QStringLiteral("meas:volt:ac?"), form, dwelling,
                                               [&] { run->trigger(); }, [&] { return !form->Running(); }, kBoundSeconds);
-        QVERIFY(faulty.injected);
-        QVERIFY2(faulty.ended, "the run ended within its bound");
-        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), faulty.seconds);
+        VerifyRunEnded(faulty, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SourceState(*emu, QStringLiteral("outp?")), QStringLiteral("0"));
         // Step 1's Vrms was the late (or lost) reading: it stays empty, and the step says why.
         QCOMPARE(sheet.Text(SEQ_VRMS, 2), QString());
@@ -360,8 +337,8 @@ private slots:
             QVERIFY(!sheet.Text(SEQ_IRMS, 2).isEmpty());
             return;
         }
-        QCOMPARE(form->StatusText(), Why(RunFault(fault)));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), Why(RunFault(fault)) + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
+        QCOMPARE(form->StatusText(), RunFaultReason(RunFault(fault)));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
         QCOMPARE(files.size(), 1);
         SpreadGrid saved;
         InitSequenceGrid(saved, CurrentSequenceSheetSetup(8985));
@@ -392,11 +369,7 @@ private slots:
 
         if (RunCase(runCase) != RunCase::Fault) {
             bool startable = true;
-            QTimer *poll = new QTimer(form);
-            connect(poll, &QTimer::timeout, form, [&, poll] {
-                if (!busy())
-                    return;
-                poll->stop();
+            WhenBusy(form, busy, [&] {
                 if (RunCase(runCase) == RunCase::Close) {
                     form->close();
                     return;
@@ -406,7 +379,6 @@ private slots:
                 QTest::mouseClick(Child<QPushButton>(form, "cmdStep"), Qt::LeftButton);
                 QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton);
             });
-            poll->start(5);
             QTest::mouseClick(start, Qt::LeftButton);
             if (RunCase(runCase) == RunCase::Close) {
                 QTRY_VERIFY(form.isNull());
@@ -420,14 +392,14 @@ private slots:
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("meas:volt?"), form, busy,
                                            [&] { QTest::mouseClick(start, Qt::LeftButton); },
                                            [&] { return !form->Running(); }, kBoundSeconds);
-        QVERIFY(run.injected);
-        QVERIFY2(run.ended, "the run ended within its bound");
-        qInfo("%s: ended %.1f s after the fault", RunFaultName(RunFault(fault)), run.seconds);
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
         if (late) {
             QCOMPARE(StatusOf(form), QStringLiteral("Execution completed."));
             return;
         }
-        QVERIFY2(StatusOf(form).startsWith(Why(RunFault(fault)) + QStringLiteral(" Execution stopped at entry #")),
+        QVERIFY2(StatusOf(form).startsWith(RunFaultReason(RunFault(fault)) + QStringLiteral(" Execution stopped at entry #")),
                  qPrintable(StatusOf(form)));
     }
 };
