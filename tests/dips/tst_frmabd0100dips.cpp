@@ -860,7 +860,8 @@ private slots:
         Open();
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
                                            [&] { return Status().startsWith(QStringLiteral("Transient in progress")); },
-                                           [&] { Click("cmdStart"); }, [&] { return !form->TestRunning(); }, 30);
+                                           [&] { Click("cmdStart"); }, [&] { return !form->TestRunning(); }, 30,
+                                           [&] { Click("cmdAbort"); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;

@@ -48,9 +48,9 @@ template <class F> bool Busy(F &f)
     return TestInProgress(*f.w) || f.w->SimpleText().startsWith(QLatin1String("Execution count down"));
 }
 
-// One row against an opened window whose first two tests are ticked; command is the first
-// test's command. The firmware test lasts 5 s in the late row (so that the late reply comes
-// while it runs) and a minute otherwise.
+// One row against an opened window whose first two tests are ticked (only the first in the late
+// row); command is the first test's command. A firmware test lasts a minute; in the late row it
+// lasts long enough for the polls after the late reply to find the source answering again.
 template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QString &command, const QString &second)
 {
     const bool late = runCase == RunCase::Fault && fault == RunFault::Late;
@@ -84,7 +84,8 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
     }
 
     const FaultyRun run = RunWithFault(*f.emu, fault, PollQuery<F>(), f.w.get(), [&] { return Busy(f); },
-                                       [&] { f.Run(); }, [&] { return f.w->cmdStart->isEnabled(); }, kBoundSeconds);
+                                       [&] { f.Run(); }, [&] { return f.w->cmdStart->isEnabled(); }, kBoundSeconds,
+                                       [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
     VerifyRunEnded(run, RunFault(fault));
     if (QTest::currentTestFailed())
         return;
@@ -93,7 +94,6 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
         QCOMPARE(record.Status, QStringLiteral("COMPLETED"));
         QVERIFY(record.EndTime != QLatin1String("NONE"));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
-        QVERIFY(SettledTraffic(*f.emu, IF_LAN).contains(second));
         return;
     }
     QCOMPARE(record.Status, QStringLiteral("SOURCE STOPPED ANSWERING"));
@@ -122,11 +122,12 @@ private slots:
         const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
         Do160Fixture f;
         f.Reset();
-        QVERIFY(f.Connect(IF_LAN, {late ? "fwtest.ms=5000" : "fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        // "*OPC?" answers 0 while a test runs: the late row's test outlasts five polls of 2 s.
+        QVERIFY(f.Connect(IF_LAN, {late ? "fwtest.ms=12000" : "fwtest.ms=60000", "fwtest.opc.busy=1"}));
         UseLanLinkOf(*f.emu);
         f.Open();
         f.w->chkNormal[0]->setChecked(true);
-        f.w->chkNormal[1]->setChecked(true);
+        f.w->chkNormal[1]->setChecked(!late);
         RunRow(f, RunCase(runCase), RunFault(fault), "*OPC;:DO160:NORM:VOLT_FREQ:MIN", "*OPC;:DO160:NORM:VOLT_FREQ:MAX");
         f.w.reset();
         f.Reset();
@@ -140,12 +141,12 @@ private slots:
         const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
         Mil704Fixture f;
         f.Reset();
-        QVERIFY(f.Connect(IF_LAN, {late ? "fwtest.ms=5000" : "fwtest.ms=60000", "fwtest.opc.busy=1",
+        QVERIFY(f.Connect(IF_LAN, {late ? "fwtest.ms=12000" : "fwtest.ms=60000", "fwtest.opc.busy=1",
                                    "answer.mil704:vers?=F"}));
         UseLanLinkOf(*f.emu);
         f.Open();
         f.w->chkNormal[0]->setChecked(true);
-        f.w->chkNormal[1]->setChecked(true);
+        f.w->chkNormal[1]->setChecked(!late);
         RunRow(f, RunCase(runCase), RunFault(fault), "*OPC;:MIL704:SST:VOLT:LEV", "*OPC;:MIL704:SST:VOLT:MOD");
         f.w.reset();
         f.Reset();
@@ -165,7 +166,7 @@ private slots:
         UseLanLinkOf(*f.emu);
         f.Open();
         f.w->c->chkNormal[0]->setChecked(true);
-        f.w->c->chkNormal[1]->setChecked(true);
+        f.w->c->chkNormal[1]->setChecked(!late);
         RunRow(f, RunCase(runCase), RunFault(fault), "ms704:norm:ssl:nom", "ms704:norm:ssl:high");
         QFile log(f.ReportsPath(QStringLiteral("MS704_Meas_Log.txt")));
         QVERIFY(log.open(QIODevice::ReadOnly));

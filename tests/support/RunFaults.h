@@ -76,11 +76,13 @@ struct FaultyRun {
 
 // Runs start (the user's click; a run that loops inside it returns when it has ended) with fault
 // injected from the event loop as soon as busy() holds (polled every few ms, for up to 20 s),
-// then waits for ended() for up to boundSeconds after the injection. The faults stay on until
-// the caller clears them (SourceState does).
+// then waits for ended() for up to boundSeconds after the injection. A run still going then is
+// stopped with stop() (the engineer's Abort), so that a run that never ends fails its row instead
+// of holding the test. The faults stay on until the caller clears them (SourceState does).
 inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const QString &lateMatch, QObject *context,
                               const std::function<bool()> &busy, const std::function<void()> &start,
-                              const std::function<bool()> &ended, double boundSeconds)
+                              const std::function<bool()> &ended, double boundSeconds,
+                              const std::function<void()> &stop = {})
 {
     auto run = std::make_shared<FaultyRun>();
     auto sinceInjection = std::make_shared<QElapsedTimer>();
@@ -95,6 +97,11 @@ inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const QString &late
             return;
         run->injected = InjectRunFault(emu, fault, lateMatch);
         sinceInjection->start();
+        if (stop)
+            QTimer::singleShot(int(boundSeconds * 1000), poll->parent(), [ended, stop] {
+                if (!ended())
+                    stop();
+            });
     });
     poll->start(2);
     start();
@@ -106,7 +113,7 @@ inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const QString &late
     const qint64 limit = qint64(boundSeconds * 1000);
     while (!ended() && sinceInjection->elapsed() < limit)
         QTest::qWait(5);
-    run->ended = ended();
+    run->ended = ended() && sinceInjection->elapsed() < limit;
     run->seconds = sinceInjection->elapsed() / 1000.0;
     return *run;
 }

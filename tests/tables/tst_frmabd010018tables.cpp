@@ -664,7 +664,8 @@ private slots:
         UseLanLinkOf(*emu);
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
                                            [&] { return Status() == QLatin1String("Polling power source completion status..."); },
-                                           [&] { Start(); }, [&] { return !form->State().TestRunning; }, 30);
+                                           [&] { Start(); }, [&] { return !form->State().TestRunning; }, 30,
+                                           [&] { ClickControl(form, "cmdAbort"); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;

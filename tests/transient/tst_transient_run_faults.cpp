@@ -177,7 +177,8 @@ private slots:
 
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form, [&] { return SourceBusy(); },
                                            [&] { QTest::mouseClick(start, Qt::LeftButton); },
-                                           [&] { return !form->Running(); }, kBoundSeconds);
+                                           [&] { return !form->Running(); }, kBoundSeconds,
+                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
@@ -248,7 +249,8 @@ private slots:
 
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("TRIG:STAT?"), form, [&] { return SourceBusy(); },
                                            [&] { QTest::mouseClick(start, Qt::LeftButton); },
-                                           [&] { return !form->Running(); }, kBoundSeconds);
+                                           [&] { return !form->Running(); }, kBoundSeconds,
+                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
@@ -320,7 +322,8 @@ private slots:
         }
 
         const FaultyRun faulty = RunWithFault(*emu, RunFault(fault), QStringLiteral("meas:volt:ac?"), form, dwelling,
-                                              [&] { run->trigger(); }, [&] { return !form->Running(); }, kBoundSeconds);
+                                              [&] { run->trigger(); }, [&] { return !form->Running(); }, kBoundSeconds,
+                                              [&] { stop->trigger(); });
         VerifyRunEnded(faulty, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
@@ -391,7 +394,8 @@ private slots:
 
         const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("meas:volt?"), form, busy,
                                            [&] { QTest::mouseClick(start, Qt::LeftButton); },
-                                           [&] { return !form->Running(); }, kBoundSeconds);
+                                           [&] { return !form->Running(); }, kBoundSeconds,
+                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
