@@ -596,6 +596,40 @@ private slots:
         QVERIFY(!w->tmrStateMachine->isActive());
     }
 
+    // The engineer closes the window mid-run (the run stops as Stop stops it: the source back at
+    // fixed nominal voltage, then the window goes), or starts it again from Start or Run > All
+    // (both greyed: nothing starts).
+    void closeOrStartAgainMidRun_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("closed mid-run") << true;
+        QTest::newRow("started twice") << false;
+    }
+    void closeOrStartAgainMidRun()
+    {
+        QFETCH(bool, close);
+        StartEmulator();
+        StoreTwoDips();
+        IEC411TestData.SeqDuration = 10;
+        gWaitTimeScale = 0.1;
+        Open(IF_LAN);
+        ClickStart();
+        QTRY_VERIFY(w->StepIndex() == 1 && w->DelayPending());
+        if (close) {
+            w->close();
+            QVERIFY(!w->isVisible());
+            QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
+        } else {
+            QVERIFY(!w->cmdStart->isEnabled() && !w->mnuRAll->isEnabled());
+            QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+            w->mnuRAll->trigger();
+            QTest::mouseClick(w->cmdAbort, Qt::LeftButton);
+        }
+        QVERIFY(!w->tmrStateMachine->isActive());
+        QCOMPARE(Traffic().count(QStringLiteral(":volt 115.00")), 1);   // one step started, one run
+        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
+    }
+
     // Stop while the pre-test runs (the button) or while the pre-test delay runs (the Run menu,
     // the button is disabled then): the stop sequence goes out at once and the run never starts.
     void stopBeforeTheFirstStep_data()
