@@ -845,12 +845,7 @@ private slots:
     // garbage replies, or one reply 3 s late. A late reply is waited for; the others end the
     // run, which sends "abort", says why and is not recorded as completed. (Closing mid-run and a
     // second Start: closingDuringARun, startDuringARunIsRefused.)
-    void runFaults_data()
-    {
-        QTest::addColumn<int>("fault");
-        for (RunFault fault : AllRunFaults())
-            QTest::newRow(RunFaultName(fault)) << int(fault);
-    }
+    void runFaults_data() { AddRunFaultRows(); }
     void runFaults()
     {
         QFETCH(int, fault);

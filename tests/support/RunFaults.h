@@ -41,6 +41,14 @@ inline const QList<RunFault> &AllRunFaults()
     return faults;
 }
 
+// The _data table of a test that takes every fault: an int column "fault", a row a fault.
+inline void AddRunFaultRows()
+{
+    QTest::addColumn<int>("fault");
+    for (RunFault fault : AllRunFaults())
+        QTest::newRow(RunFaultName(fault)) << int(fault);
+}
+
 // The station's LAN link to emu as the engineer configured it (so that a run that gives up can
 // make a dropped connection again), with the standing reply time-out a test keeps short.
 inline void UseLanLinkOf(const Emulator &emu, int standingTimeoutMs = 1000)

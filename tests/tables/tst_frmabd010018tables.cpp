@@ -651,12 +651,7 @@ private slots:
     // The source fails once the run polls its list: the link dropped, replies dropped, garbage
     // replies, or one reply 3 s late. A late reply is waited for; the others end the run, which
     // sends what Abort sends, says why, and is recorded as not completed.
-    void runFaults_data()
-    {
-        QTest::addColumn<int>("fault");
-        for (RunFault fault : AllRunFaults())
-            QTest::newRow(RunFaultName(fault)) << int(fault);
-    }
+    void runFaults_data() { AddRunFaultRows(); }
     void runFaults()
     {
         QFETCH(int, fault);

@@ -65,6 +65,19 @@ void SetPoints(int k, const QStringList &points)
         gDirectLists[k][p] = ListValue::Txt(points[p - 1]);
 }
 
+// How a list run ended: as completed after a late reply, else with the reason in the status bar
+// and in a box that ends with ended and the abort that went out.
+void VerifyListRunEnd(QWidget *form, RunFault fault, const QString &completed, const QString &ended)
+{
+    if (fault == RunFault::Late) {
+        QCOMPARE(StatusOf(form), completed);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        return;
+    }
+    QCOMPARE(StatusOf(form), RunFaultReason(fault));
+    QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(fault) + ended + kAbortToldText);
+}
+
 TransientRow Row(const char *type, const char *time, const char *volt = "")
 {
     return TransientRow{QString::fromUtf8(type), QString::fromUtf8(time), QString::fromUtf8(volt), QString(),
@@ -184,13 +197,8 @@ private slots:
             return;
         QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QVERIFY(start->isEnabled());
-        if (late) {
-            QCOMPARE(StatusOf(form), QStringLiteral("Transient execution completed."));
-            QCOMPARE(MsgBoxSeam::shown().size(), 0);
-            return;
-        }
-        QCOMPARE(StatusOf(form), RunFaultReason(RunFault(fault)));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nTransient run ended.") + kAbortToldText);
+        VerifyListRunEnd(form, RunFault(fault), QStringLiteral("Transient execution completed."),
+                         QStringLiteral("\r\nTransient run ended."));
     }
 
     // ---- The event-row window: "TRIG:STAT?" polled until IDLE, then fixed modes -----------
@@ -256,13 +264,8 @@ private slots:
             return;
         QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
-        if (late) {
-            QCOMPARE(StatusOf(form), QStringLiteral("Transient execution completed"));
-            QCOMPARE(MsgBoxSeam::shown().size(), 0);
-            return;
-        }
-        QCOMPARE(StatusOf(form), RunFaultReason(RunFault(fault)));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nThe transient run ended.") + kAbortToldText);
+        VerifyListRunEnd(form, RunFault(fault), QStringLiteral("Transient execution completed"),
+                         QStringLiteral("\r\nThe transient run ended."));
     }
 
     // ---- The sequencer: five readings a step ----------------------------------------------
