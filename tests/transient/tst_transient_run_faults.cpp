@@ -103,6 +103,17 @@ class TestTransientRunFaults : public QObject {
     bool SourceBusy() { return emu->ask(QStringLiteral("source"), QStringLiteral("trig:stat?")) == QLatin1String("BUSY"); }
     QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
 
+    // A click on start with fault injected once busy() holds; the button stop ends a run that
+    // outlives its bound. The run is over when the window no longer runs.
+    template <class W>
+    FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, RunFault fault, const QString &lateMatch,
+                             const std::function<bool()> &busy)
+    {
+        return RunWithFault(*emu, fault, lateMatch, form, busy, [start] { QTest::mouseClick(start, Qt::LeftButton); },
+                            [form] { return !form->Running(); }, kBoundSeconds,
+                            [form, stop] { QTest::mouseClick(Child<QPushButton>(form, stop), Qt::LeftButton); });
+    }
+
 private slots:
     void init()
     {
@@ -188,10 +199,8 @@ private slots:
             return;
         }
 
-        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form, [&] { return SourceBusy(); },
-                                           [&] { QTest::mouseClick(start, Qt::LeftButton); },
-                                           [&] { return !form->Running(); }, kBoundSeconds,
-                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton); });
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault), QStringLiteral("trig:stat?"),
+                                             [this] { return SourceBusy(); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
@@ -255,10 +264,8 @@ private slots:
             return;
         }
 
-        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("TRIG:STAT?"), form, [&] { return SourceBusy(); },
-                                           [&] { QTest::mouseClick(start, Qt::LeftButton); },
-                                           [&] { return !form->Running(); }, kBoundSeconds,
-                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton); });
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault), QStringLiteral("TRIG:STAT?"),
+                                             [this] { return SourceBusy(); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
@@ -300,7 +307,9 @@ private slots:
             Child<QCheckBox>(form, QStringLiteral("chkTestOption_%1").arg(option))->setChecked(option != 4 || !late);
         QAction *run = form->findChild<QAction *>(QStringLiteral("mnuTRun"));
         QAction *stop = form->findChild<QAction *>(QStringLiteral("mnuTStop"));
-        auto dwelling = [&] { return form->StatusText().startsWith(QLatin1String("Executing 1 of 1 second dwell time for step 1")); };
+        auto dwelling = [&] {
+            return form->StatusText().startsWith(QLatin1String("Executing 1 of 1 second dwell time for step 1"));
+        };
 
         if (RunCase(runCase) != RunCase::Fault) {
             bool startable = true;
@@ -344,7 +353,8 @@ private slots:
             return;
         }
         QCOMPARE(form->StatusText(), RunFaultReason(RunFault(fault)));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
         QCOMPARE(files.size(), 1);
         SpreadGrid saved;
         InitSequenceGrid(saved, CurrentSequenceSheetSetup(8985));
@@ -395,10 +405,7 @@ private slots:
             return;
         }
 
-        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("meas:volt?"), form, busy,
-                                           [&] { QTest::mouseClick(start, Qt::LeftButton); },
-                                           [&] { return !form->Running(); }, kBoundSeconds,
-                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton); });
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdAbort", RunFault(fault), QStringLiteral("meas:volt?"), busy);
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
