@@ -16,6 +16,8 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/SourcePolls.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/CommandButton.h"
 #include "platform/Clock.h"
@@ -221,11 +223,24 @@ void frmCalCheck::CheckPhaseOutput(int p, float vmax, float f)
     ShowOutputState(this);
 
     int lost = 0;
+    SourcePollWatch readings;
+    // Each reading is one question to the source; one that comes back empty is counted.
+    auto read = [&readings, &lost, queryUnit](const QString &query) {
+        const std::optional<double> value = readings.GaveUp() ? std::nullopt : Reading(queryUnit, query);
+        if (!readings.GaveUp())
+            readings.Note(value.has_value() && !SourceLinkGone());
+        if (!value)
+            ++lost;
+        return value;
+    };
     for (int i = 1; i <= n; ++i) {
         if (mCheckAbort) {
             mCheckAbort = false;
             break;
         }
+        // A source that stopped answering ends the check as Abort does.
+        if (readings.GaveUp())
+            break;
         const double volts = i * step;
         grdCalCheck->selectRow(i - 1);
         grdCalCheck->SetValue(1, i, volts);
@@ -235,31 +250,33 @@ void frmCalCheck::CheckPhaseOutput(int p, float vmax, float f)
                                  + QStringLiteral(" output at ") + Volts(volts) + QStringLiteral(" Volt..."));
         WaitSeconds(kStepSeconds);
         // A lost reading leaves its cells empty.
-        if (const std::optional<double> measured = Reading(queryUnit, QStringLiteral("meas:volt:ac?"))) {
+        if (const std::optional<double> measured = read(QStringLiteral("meas:volt:ac?"))) {
             grdCalCheck->SetValue(2, i, *measured);
             grdCalCheck->SetValue(3, i, volts - *measured);
             grdCalCheck->SetValue(4, i, std::fabs((volts - *measured) / vmax * 100));
-        } else {
-            ++lost;
         }
         int col = 5;
         for (const QString &query : {QStringLiteral("fetc:curr:ac?"), QStringLiteral("meas:pow:ac?")}) {
-            if (const std::optional<double> value = Reading(queryUnit, query))
+            if (const std::optional<double> value = read(query))
                 grdCalCheck->SetValue(col, i, *value);
-            else
-                ++lost;
             ++col;
         }
     }
-    // The checked phase goes back to its own programmed voltage (each unit to its own phase's).
+    // The checked phase goes back to its own programmed voltage (each unit to its own phase's),
+    // also on a source that stopped answering: it may still listen.
+    if (readings.GaveUp())
+        readings.ReopenLostLink();
     for (int unit : OutputUnits()) {
         const int phase = IsMultiUnit(gModelIndex) ? unit : p;
         SendCommand(unit, QStringLiteral("volt ") + Volts(gSteadyState.Phase[phase].Voltage));
     }
     // The window shows no message boxes: the status bar says that the grid is not whole.
-    statusBar()->showMessage(lost == 0 ? kReady
-                                       : QStringLiteral("The source gave no valid reply to %1 reading(s): "
-                                                        "their cells are empty.").arg(lost));
+    if (readings.GaveUp())
+        statusBar()->showMessage(readings.Reason() + QStringLiteral(" The check was stopped."));
+    else
+        statusBar()->showMessage(lost == 0 ? kReady
+                                           : QStringLiteral("The source gave no valid reply to %1 reading(s): "
+                                                            "their cells are empty.").arg(lost));
 }
 
 void frmCalCheck::ClearCheckGrid()
@@ -309,6 +326,7 @@ bool frmCalCheck::PrintOutputCheck(int mode, int p)
 void frmCalCheck::closeEvent(QCloseEvent *event)
 {
     if (mCheckBusy) {
+        statusBar()->showMessage(QStringLiteral("The check is running: Abort it before closing the window."));
         event->ignore();
         return;
     }

@@ -48,7 +48,6 @@ constexpr float kRelaySettleMs = 500;
 constexpr float kPollMs = 500;
 constexpr float kAbortSettleMs = 200;
 constexpr int kStatusQuerySeconds = 2;
-constexpr int kUnansweredPolls = 3;     // empty status replies in a row: the source stopped answering
 constexpr float kEotFirmware = 1.31f;   // firmware that knows "list:mode"
 const QString kStartTable = QStringLiteral("ABD010018_TransTable11.ini");
 constexpr int kHelpTopic = 380;
@@ -614,7 +613,6 @@ void frmABD0100Dips::ExecuteTransient()
     ShowStatus(QStringLiteral("Transient in progress, polling status..."));
 
     const QPointer<frmABD0100Dips> self(this);
-    int unanswered = 0;
     for (;;) {
         QCoreApplication::processEvents();
         if (!self)
@@ -631,20 +629,23 @@ void frmABD0100Dips::ExecuteTransient()
         }
         if (mAbortRequested)
             break;
-        // An empty reply is no answer, never the end of the transient.
-        if (state.isEmpty()) {
-            if (++unanswered < kUnansweredPolls)
-                continue;
-            const QString message = QStringLiteral("The AC source stopped answering. Transient run ended.");
+        // Only "IDLE" ends the transient: no answer, or one the source cannot have meant, is
+        // counted until the run gives up on the source.
+        const PollReply reply = ListStatusReply(state);
+        mPolls.Note(reply);
+        if (mPolls.GaveUp()) {
+            const QString reason = mPolls.Reason();
             mAbortRequested = true;
-            ShowStatus(message);
-            MsgBox(message, vbExclamation);
-            AbortTransient();
-            mAbortRequested = true;
+            ShowStatus(reason);
+            // What Abort sends, without its error-queue read, which a silent source would only
+            // leave to time out.
+            mPolls.ReopenLostLink();
+            SendCommand(0, QStringLiteral("abort"));
+            MsgBox(reason + QStringLiteral("\r\nTransient run ended.") + SourcePollWatch::AbortOutcome(), vbExclamation);
+            cmdStart->setEnabled(true);
             return;
         }
-        unanswered = 0;
-        if (state.left(4) != QLatin1String("BUSY"))
+        if (reply == PollReply::Done)
             break;
     }
     ShowStatus(QStringLiteral("Transient execution completed."));

@@ -11,6 +11,7 @@
 #include "dips/SwitchingReport.h"
 #include "dips/TransientCompiler.h"
 #include "dips/TransientTables.h"
+#include "link/SourcePolls.h"
 #include "platform/FileDialogs.h"
 #include "report/UserDataFrame.h"
 
@@ -194,6 +195,7 @@ private:
     bool mAbortRequested = false;
     bool mAbortPending = false;     // Abort came while the status poll waited for its reply
     bool mPolling = false;          // the status poll's query is under way
+    SourcePollWatch mPolls;         // the run's status polls; gave up: the run ended on the source
     int mPreviewRow = 1;
     float mLastNominalVoltage = 0;
     float mLastNominalFrequency = 0;

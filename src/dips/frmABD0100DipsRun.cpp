@@ -130,6 +130,7 @@ void frmABD0100Dips::cmdStart_Click()
     mnuFPrint->setEnabled(true);
     mTestRunning = true;
     mAbortRequested = false;
+    mPolls.Reset();
 
     SendNominalValues(ParseSingle(txtVNom->text()));
     SetPhaseListModes();
@@ -142,6 +143,15 @@ void frmABD0100Dips::cmdStart_Click()
         CompileTransientRow(row, true);
         if (!self)
             return;     // closed during the run
+    }
+    if (mPolls.GaveUp()) {
+        // The source, not the test, ended the run: it did not complete.
+        mReport.Result = mPolls.LinkLost() ? QStringLiteral("Not completed: source link lost")
+                                           : QStringLiteral("Not completed: source stopped answering");
+        EndStart();
+        mReport.EndTime = QStringLiteral("NONE");
+        ShowStatus(mPolls.Reason());
+        return;
     }
     ShowStatus(QStringLiteral("Execution completed..."));
     EndStart();

@@ -33,6 +33,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/SourceQueries.h"
 #include "platform/Clock.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
@@ -523,7 +524,9 @@ bool frmIEC411Test::ReadBackOutput()
     lblMData[1]->setText(FormatLocaleNumber(LeadingNumber(amps), mask));
     ReadErrorQueue();
     SendCommand(0, QStringLiteral("*CLS"));
-    return !volts.trimmed().isEmpty();
+    // Only a number is a reading: garbage is no more an answer than silence.
+    double reading = 0;
+    return IsReplyText(volts) && TryLeadingNumber(volts, reading);
 }
 
 void frmIEC411Test::RestoreNominalOutput(int unitSelector, int threePhase)

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 
+#include "link/SourcePolls.h"
 #include "platform/FileDialogs.h"
 #include "report/IEC_Shared.h"
 
@@ -193,8 +194,13 @@ private:
     // output goes back to fixed nominal voltage.
     void EndRun(bool completed);
     // Ends the run at once when the source's link has gone, or when it no longer answers
-    // (answered false and two more questions go unanswered); true when it did.
+    // (answered false and the source is asked again until it answers or the run gives up on it):
+    // what Abort sends goes out, the run is recorded as not completed and the engineer told why.
+    // True when it ended the run.
     bool EndRunIfLinkLost(bool answered = true);
+    // What Abort sends to the source, without the reads that a source that stopped answering
+    // would leave to time out: the transient aborted and the voltage back to fixed nominal.
+    void SendAbortCommands();
     // Arms the step timer for ms of the program's time.
     void ArmStepTimer(double ms);
     // The completion poll of the pre-test: "*opc?" once a second until "+1", a stop, or a source
@@ -204,6 +210,7 @@ private:
     bool RunTicks(int first, int last, const QString &prefix, bool &aborted);
 
     IECReportRec mReport;
+    SourcePollWatch mPolls;       // the run's questions to the source
     int mStepIndex = 100;
     bool mDelayPending = false;
     bool mRunArmed = false;       // the step timer drives a run: its ticks act

@@ -44,9 +44,6 @@ constexpr float kVoltageTolerance = 2.3f;
 constexpr int kInitReadTimeoutSeconds = 6;
 constexpr int kOpcTimeoutSeconds = 2;
 constexpr int kPeakTimeoutSeconds = 4;
-// Empty replies in a row after which a completion poll takes the source for silent: a source
-// that answers nothing would otherwise hold the pre-test for ever.
-constexpr int kSilentPolls = 3;
 constexpr int kAcquisitionSamples = 4096;
 const QString kVoltMask = QStringLiteral("##0.00");
 const QString kReadoutMask = QStringLiteral("##0.00 ");
@@ -55,12 +52,6 @@ const QString kVerdictTitle = QStringLiteral("EN61000-4-11");
 QString StampNow()
 {
     return LongDateTimeText(CurrentDateTime());
-}
-
-// Why a run that talks to the source cannot go on: the link went, or the source fell silent.
-QString LostSourceText()
-{
-    return (SourceLinkGone() ? kLinkLostText : kSourceSilentText) + LinkStatusText() + QStringLiteral(").");
 }
 
 bool Connected()
@@ -154,6 +145,7 @@ void frmIEC411Test::StartRun()
         return;
     mStopRequested = false;
     mRunArmed = false;
+    mPolls.Reset();
     SetRunControls(true);
     lblResult->clear();
     grdSequence->EndEdit();
@@ -396,29 +388,35 @@ bool frmIEC411Test::EndRunIfLinkLost(bool answered)
 {
     if (!Connected())
         return false;
-    if (!SourceLinkGone()) {
-        if (answered)
-            return false;
-        // One missing reading may be a slow moment; three unanswered questions in a row are a
-        // source that has stopped answering.
-        for (int i = 0; i < kSilentPolls - 1 && !SourceLinkGone(); ++i)
-            if (!QuerySource(0, QStringLiteral("*opc?"), kOpcTimeoutSeconds).trimmed().isEmpty())
-                return false;
-    }
-    // Nothing can be sent to restore the output: say so plainly instead of stepping on.
-    const QString text = LostSourceText();
+    mPolls.Note(answered && !SourceLinkGone());
+    // One missing reading may be a slow moment: the source is asked until it answers again or
+    // the run gives up on it.
+    while (!mPolls.GaveUp() && mPolls.Unanswered() > 0)
+        mPolls.Note(CompletionReply(QuerySource(0, QStringLiteral("*opc?"), kOpcTimeoutSeconds)) != PollReply::NoAnswer);
+    if (!mPolls.GaveUp())
+        return false;
+    const QString text = mPolls.Reason();
     mRunArmed = false;
     mStepIndex = 100;
     tmrStateMachine->stop();
     tmrMeas->stop();
     grdSequence->clearSelection();
-    mReport.Result = QStringLiteral("NONE, Source link lost");
+    SendAbortCommands();
+    mReport.Result = mPolls.LinkLost() ? QStringLiteral("NONE, Source link lost")
+                                       : QStringLiteral("NONE, Source stopped answering");
     mReport.EndTime = StampNow();
     SetResultLabel(QStringLiteral("ABORT"), QColor(255, 0, 0));
     EndRunControls();
     ShowStatus(text);
-    MsgBox(text + QStringLiteral("\r\nThe test run was stopped."), vbCritical);
+    MsgBox(text + QStringLiteral("\r\nThe test run was stopped.") + SourcePollWatch::AbortOutcome(), vbCritical);
     return true;
+}
+
+void frmIEC411Test::SendAbortCommands()
+{
+    mPolls.ReopenLostLink();
+    SendToAllUnits(QStringLiteral("abort"));
+    RestoreNominalOutput(gModelIndex, gSteadyState.ThreePhase);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,7 +425,6 @@ bool frmIEC411Test::EndRunIfLinkLost(bool answered)
 
 bool frmIEC411Test::AwaitCompletion(const QString &query, bool &aborted)
 {
-    int silent = 0;
     for (;;) {
         DelayMs(1000);
         QCoreApplication::processEvents();
@@ -438,11 +435,13 @@ bool frmIEC411Test::AwaitCompletion(const QString &query, bool &aborted)
         const QString reply = QuerySource(0, query, kOpcTimeoutSeconds);
         if (reply.startsWith(QLatin1String("+1")))
             return true;
-        silent = reply.trimmed().isEmpty() ? silent + 1 : 0;
-        if (silent >= kSilentPolls || SourceLinkGone()) {
-            const QString text = LostSourceText();
+        mPolls.Note(CompletionReply(reply) != PollReply::NoAnswer && !SourceLinkGone());
+        if (mPolls.GaveUp()) {
+            const QString text = mPolls.Reason();
+            SendAbortCommands();
             ShowStatus(text);
-            MsgBox(text + QStringLiteral("\r\nThe peak inrush pre-test was stopped."), vbCritical);
+            MsgBox(text + QStringLiteral("\r\nThe peak inrush pre-test was stopped.") + SourcePollWatch::AbortOutcome(),
+                   vbCritical);
             aborted = true;
             return false;
         }

@@ -11,6 +11,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
@@ -119,6 +120,7 @@ void FirmwareTestRunner::BeginRun()
     mAbortPressed.invalidate();
     mCommandErrors = false;
     mSourceStopped = false;
+    mPolls.Reset();
 }
 
 FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps)
@@ -222,32 +224,30 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
     } else {
         mView.showStatus(command + QStringLiteral(" in progress"));
         int count = seconds;
-        int unanswered = 0;
         bool waitFirst = after == AfterTestCommand::WaitFirst;
         for (;;) {
             --count;
             if (after == AfterTestCommand::KeepOutputOn)
                 SendCommand(0, kOutputOn);
-            Poll state = Poll::NotDone;
-            if (!(waitFirst && count >= 0))
+            PollReply state = PollReply::Busy;
+            if (!(waitFirst && count >= 0)) {
                 state = PollSource(count);
-            unanswered = state == Poll::NoReply ? unanswered + 1 : 0;
-            if (state == Poll::NotDone && HaveLink() && !mSettings.busyStatusPrefix.isEmpty())
+                if (HaveLink())
+                    mPolls.Note(state);
+            }
+            if (state == PollReply::Busy && HaveLink() && !mSettings.busyStatusPrefix.isEmpty())
                 mView.showStatus(mSettings.busyStatusPrefix + mLastReply);
             if (progress->value() < progress->maximum())
                 progress->setValue(progress->value() + 1);
             // A pass whose poll went unanswered reads no monitor: its queries would only wait
             // out their time-outs as well before the run can give up on the source.
-            if (mSettings.afterPoll && state != Poll::NoReply)
+            if (mSettings.afterPoll && state != PollReply::NoAnswer)
                 mSettings.afterPoll();
-            if (unanswered >= kUnansweredPolls) {
-                mSourceStopped = true;
-                MsgBox(QStringLiteral("The source stopped answering during '") + command
-                           + QStringLiteral("'.\r\nThe test sequence was stopped; check the source and its link."),
-                       vbExclamation);
+            if (mPolls.GaveUp()) {
+                GiveUpOnSource(command);
                 break;
             }
-            if (state != Poll::Done && AbortGraceOver()) {
+            if (state != PollReply::Done && AbortGraceOver()) {
                 MsgBox(QStringLiteral("The source did not report the end of '") + command
                            + QStringLiteral("' after Abort.\r\nCheck the source before the next test."),
                        vbExclamation);
@@ -256,7 +256,7 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
             WaitSeconds(mSettings.pollSeconds);
             if (mData.AbortRequested)
                 waitFirst = false;
-            if (state == Poll::Done)
+            if (state == PollReply::Done)
                 break;
         }
         if (!mSourceStopped)
@@ -274,26 +274,29 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
 bool FirmwareTestRunner::IsTestDone(int count)
 {
     if (mSettings.startQuery.isEmpty() || !HaveLink())
-        return PollSource(count) == Poll::Done;
+        return PollSource(count) == PollReply::Done;
     return QuerySource(0, mSettings.startQuery, 0) == QLatin1String("+1");
 }
 
-FirmwareTestRunner::Poll FirmwareTestRunner::PollSource(int count)
+PollReply FirmwareTestRunner::PollSource(int count)
 {
     if (!HaveLink()) {
         const bool countedOut = mSettings.simulatedExtraPass ? count < 0 : count <= 0;
-        return mData.AbortRequested || countedOut ? Poll::Done : Poll::NotDone;
+        return mData.AbortRequested || countedOut ? PollReply::Done : PollReply::Busy;
     }
     const QString reply = QuerySource(0, mSettings.pollQuery, 0);
     mLastReply = reply;
-    if (reply.isEmpty())
-        return Poll::NoReply;
-    return ReplyMeansDone(reply) ? Poll::Done : Poll::NotDone;
+    return ReadPollReply(reply);
 }
 
-bool FirmwareTestRunner::ReplyMeansDone(const QString &reply) const
+PollReply FirmwareTestRunner::ReadPollReply(const QString &reply) const
 {
-    return mSettings.doneWhenContains ? reply.contains(mSettings.doneReply) : reply == mSettings.doneReply;
+    if (!mSettings.doneWhenContains)
+        return CompletionReply(reply, mSettings.doneReply);
+    if (reply.contains(mSettings.doneReply))
+        return PollReply::Done;
+    // Any state the firmware can report is text; what it cannot have sent is no answer.
+    return !reply.trimmed().isEmpty() && IsReplyText(reply) ? PollReply::Busy : PollReply::NoAnswer;
 }
 
 bool FirmwareTestRunner::AbortGraceOver() const
@@ -303,8 +306,20 @@ bool FirmwareTestRunner::AbortGraceOver() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Abort
+// Abort, and giving up on a source that stopped answering
 // ---------------------------------------------------------------------------------------------
+
+void FirmwareTestRunner::GiveUpOnSource(const QString &command)
+{
+    mSourceStopped = true;
+    // What Abort sends: a source that stopped answering may still listen. Its error queue is not
+    // read, which would only wait out one more time-out.
+    mPolls.ReopenLostLink();
+    SendCommand(0, QStringLiteral("ABORT"));
+    MsgBox(mPolls.Reason() + QStringLiteral("\r\nThe test sequence was stopped during '") + command + QStringLiteral("'.")
+               + SourcePollWatch::AbortOutcome(),
+           vbExclamation);
+}
 
 void FirmwareTestRunner::AbortFirmwareTest()
 {

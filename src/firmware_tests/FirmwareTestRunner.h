@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "link/SourcePolls.h"
+
 class QCheckBox;
 class QProgressBar;
 class QWidget;
@@ -55,12 +57,14 @@ struct FirmwareRunnerSettings {
     QString abortFailedText;        // shown when the source refuses "ABORT"
     QString commentsHeading;        // first line of the record's CommentsHeading
     QString pollQuery = QStringLiteral("*OPC?");
-    QString doneReply = QStringLiteral("+1");   // the whole reply that means "completed"
+    QString doneReply = QStringLiteral("+1");   // the whole reply that means "completed"; any
+                                                // other number means "still running"
     float pollSeconds = 1.0f;       // pace of the completion poll
 
     // The MS704 runner's differences; the defaults keep the other windows' behaviour.
     QString startQuery;             // asked once before a test's command (else pollQuery), "+1" done
-    bool doneWhenContains = false;  // the poll reply need only contain doneReply (exact case)
+    bool doneWhenContains = false;  // the poll reply need only contain doneReply (exact case);
+                                    // any other text the source could send means "still running"
     QString busyStatusPrefix;       // shown with the reply after each poll that is not done
     bool simulatedExtraPass = false; // without a link a test makes its seconds + 1 passes
     std::function<void()> beforeTest;   // before a test's "outp 1"
@@ -119,7 +123,7 @@ public:
 
     // Runs the ticked boxes of steps in order (a box counts when it is ticked as the run reaches
     // it); stops after the box during which Abort was pressed, and at once when the source has
-    // stopped answering.
+    // stopped answering (SourcePollWatch), after sending it "ABORT" and saying so.
     FirmwareRunEnd RunTests(const QList<FirmwareTestStep> &steps);
 
     // The seconds a run of steps takes as the tables stand: each ticked box's duration, once a
@@ -142,16 +146,14 @@ public:
 
     bool Running() const { return mRunning; }
 
-    // How long a poll waits for the source to end a test after Abort, and how many polls in a
-    // row may go unanswered before the run gives up on the source.
+    // How long a poll waits for the source to end a test after Abort.
     static constexpr float kAbortGraceSeconds = 10.0f;
-    static constexpr int kUnansweredPolls = 5;
 
 private:
-    enum class Poll { Done, NotDone, NoReply };
-    Poll PollSource(int count);
-    bool ReplyMeansDone(const QString &reply) const;
+    PollReply PollSource(int count);
+    PollReply ReadPollReply(const QString &reply) const;
     bool AbortGraceOver() const;
+    void GiveUpOnSource(const QString &command);
 
     FirmwareRunnerData &mData;
     FirmwareRunnerSettings mSettings;
@@ -159,6 +161,7 @@ private:
     bool mRunning = false;
     bool mCommandErrors = false;
     bool mSourceStopped = false;
+    SourcePollWatch mPolls;
     QElapsedTimer mAbortPressed;
     QString mLastReply;
 };

@@ -169,20 +169,24 @@ void LogMonitorLine(MS704Controls &c, MS704MonitorLog &log)
     const QDateTime now = QDateTime::currentDateTime();
     QString line = QLocale().toString(now.date(), QLocale::ShortFormat) + kTab + LongTimeText(now.time()) + kTab;
 
+    bool measured = true;
     if (gInterfaceType != IF_SIMULATION) {
+        // A reply that is not a number is no reading: the box keeps what it showed.
+        auto read = [&measured](const QString &query, QLineEdit *box) {
+            float value = 0;
+            if (TryParseSingle(QuerySource(0, query, kQueryTimeoutSeconds), value))
+                box->setText(MonitorText(value));
+            else
+                measured = false;
+        };
         const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
         for (int n = 1; n <= phases; ++n) {
             // Phase A is measured afresh; B and C come from that same acquisition.
-            const QString query = n == 1 ? QStringLiteral("inst:nsel 1;:meas:volt:ac?")
-                                         : QStringLiteral("inst:nsel %1;:fetc:volt:ac?").arg(n);
-            const QString reply = QuerySource(0, query, kQueryTimeoutSeconds);
-            QLineEdit *box = c.txtVOut[n - 1];
-            if (!reply.isEmpty())
-                box->setText(MonitorText(ParseSingle(reply)));
-            line += FileNumberText(box->text()) + kTab;
+            read(n == 1 ? QStringLiteral("inst:nsel 1;:meas:volt:ac?") : QStringLiteral("inst:nsel %1;:fetc:volt:ac?").arg(n),
+                 c.txtVOut[n - 1]);
+            line += FileNumberText(c.txtVOut[n - 1]->text()) + kTab;
         }
-        const QString reply = QuerySource(0, QStringLiteral("fetc:freq?"), kQueryTimeoutSeconds);
-        c.txtFOut->setText(MonitorText(ParseSingle(reply)));
+        read(QStringLiteral("fetc:freq?"), c.txtFOut);
     } else {
         for (int n = 0; n < 3; ++n) {
             c.txtVOut[n]->setText(MonitorText(gSteadyState.Phase[n].Voltage));
@@ -191,5 +195,6 @@ void LogMonitorLine(MS704Controls &c, MS704MonitorLog &log)
         c.txtFOut->setText(MonitorText(gSteadyState.Frequency));
     }
     line += FileNumberText(c.txtFOut->text());
-    log.Append(line);
+    if (measured)
+        log.Append(line);
 }

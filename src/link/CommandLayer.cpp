@@ -179,12 +179,16 @@ QString StepMarker(int repeats)
     return questions.join(QLatin1Char(';'));
 }
 
-// The answer to StepMarker(repeats): one field a question, each of them 1.
+// The answer to StepMarker(repeats): one field a question, each of them 1, or 0 from a source
+// whose firmware test holds "*opc?" at 0 while it runs (it would otherwise never come back in
+// step during the test). The number of fields alone tells the marker from a late reply.
 bool IsStepMarkerAnswer(const QString &line, int repeats)
 {
     const QStringList fields = line.split(QLatin1Char(';'));
-    return fields.size() == repeats
-           && std::all_of(fields.begin(), fields.end(), [](const QString &f) { return LeadingNumber(f) == 1; });
+    return fields.size() == repeats && std::all_of(fields.begin(), fields.end(), [](const QString &f) {
+               double v = -1;
+               return TryLeadingNumber(f, v) && (v == 1 || v == 0);
+           });
 }
 
 // Reads the lines arriving on device until the answer to StepMarker(repeats) comes, within

@@ -53,8 +53,9 @@ public:
     // False after a failure, which is shown.
     bool WriteHmdFile(const QString &path);
     bool ReadHmdFile(const QString &path);
-    // Prints both grids, each as a job of its own, headed with text.
-    void PrintHarmonicTable(const QString &text);
+    // Prints both grids, each as a job of its own, headed with text; false when a job failed
+    // (said in a box) or was cancelled, and the second grid is then not printed.
+    bool PrintHarmonicTable(const QString &text);
 
     // ---- State ----
     HarmonicTable VoltageHarmonics;

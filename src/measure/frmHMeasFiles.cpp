@@ -205,8 +205,8 @@ void frmHMeas::cmdPrint_Click()
     if (done && cmbPrint->currentIndex() == 1)
         done = PrintGraph();
     else if (done)
-        PrintHarmonicTable(QStringLiteral("THD Voltage = ") + lblVthd->text() + QStringLiteral(" %")
-                           + QStringLiteral(" THD Current = ") + lblCthd->text() + QStringLiteral(" %"));
+        done = PrintHarmonicTable(QStringLiteral("THD Voltage = ") + lblVthd->text() + QStringLiteral(" %")
+                                  + QStringLiteral(" THD Current = ") + lblCthd->text() + QStringLiteral(" %"));
     cmdPrint->setEnabled(true);
     SetStatus(done ? QStringLiteral("Ready...") : QStringLiteral("Print request failed..."));
 }
@@ -230,7 +230,7 @@ bool frmHMeas::PrintGraph()
     return printed;
 }
 
-void frmHMeas::PrintHarmonicTable(const QString &text)
+bool frmHMeas::PrintHarmonicTable(const QString &text)
 {
     GridPrintSettings s;
     s.jobName = gProgramTitle + QStringLiteral(" Harmonic Measurement Data");
@@ -247,6 +247,7 @@ void frmHMeas::PrintHarmonicTable(const QString &text)
         if (result == GridPrintResult::Failed)
             MsgBox(error, vbInformation);
         if (result != GridPrintResult::Printed)
-            return;
+            return false;
     }
+    return true;
 }

@@ -1,6 +1,7 @@
 // "Display Subsystem" window: state, mode, user text and flashing of the front-panel display.
 #include "shell/frmDisplayLCD.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -64,6 +65,9 @@ frmDisplayLCD::frmDisplayLCD(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmDisplayLCD"));
     setWindowTitle(QStringLiteral("Display Subsystem"));
+    // Closing unloads the window: its flashing ends with it (closing sends nothing), and the
+    // next opening loads it afresh.
+    setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     Form_Load();
     WatchFormActivation(this, [this] { Form_Activate(); });
@@ -180,6 +184,12 @@ void frmDisplayLCD::cmdFlash_Click()
         SendCommand(0, QStringLiteral("disp:wind:stat 1"));
         cmdFlash->setText(QStringLiteral("Flash"));
     }
+}
+
+void frmDisplayLCD::closeEvent(QCloseEvent *event)
+{
+    tmrFlashDisplay->stop();
+    QWidget::closeEvent(event);
 }
 
 void frmDisplayLCD::tmrFlashDisplay_Timer()

@@ -29,6 +29,9 @@ public:
     // Runs what the window does each time it becomes active.
     void Form_Activate();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void BuildControls();
     void Form_Load();

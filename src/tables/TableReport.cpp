@@ -44,6 +44,7 @@ QString TwoDigits(int n)
 
 void TestTableWindow::FillCommonReportHeader(TableReportRec &r, const QString &title, int kind)
 {
+    mRunRecord = &r;
     r.Header1 = gReportHeaders[0];
     r.Header2 = gReportHeaders[1];
     r.Title = title;

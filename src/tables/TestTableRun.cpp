@@ -18,18 +18,19 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/SourcePolls.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "platform/StringTable.h"
 #include "tables/StepList.h"
+#include "tables/TableReport.h"
 #include "tables/TestTableWindow.h"
 
 namespace {
 
 constexpr int kStatusQuerySeconds = 2;
-constexpr int kUnansweredPolls = 3;     // empty status replies in a row: the source stopped answering
 constexpr float kAbortSettleMs = 200;
 constexpr float kPollPauseSeconds = 0.05f;
 
@@ -44,11 +45,6 @@ void SetButtonColour(QPushButton *button, const QColor &colour)
 QString Masked(float v)
 {
     return FormatLocaleNumber(v, QStringLiteral("##0.0"));
-}
-
-bool Busy(const QString &reply)
-{
-    return reply.left(4) == QLatin1String("BUSY");
 }
 
 } // namespace
@@ -211,8 +207,9 @@ void TestTableWindow::cmbTestFrequency_Click()
 void TestTableWindow::RunTest()
 {
     mState.AbortRequested = false;
-    mSourceSilent = false;
+    mPolls.Reset();
     cmdStart->setEnabled(false);
+    mnuRStart->setEnabled(false);
     cmdAbort->setEnabled(true);
     fraExecOptions->setEnabled(false);
     grdSettings->setEnabled(false);
@@ -285,7 +282,7 @@ void TestTableWindow::RunTest()
                               : QStringLiteral("Executing test steps %1 through %2 of %3").arg(r).arg(e).arg(n));
             RunListSteps(r, e, threePhase);
             r = e + 1;
-            if (mSourceSilent)
+            if (mPolls.GaveUp())
                 break;
             if (mState.AbortRequested) {
                 ShowStatus(QStringLiteral("User aborted."));
@@ -302,7 +299,7 @@ void TestTableWindow::RunTest()
         if (e < n)
             HighlightRow(e + 1);
     }
-    if (mStd.fixedModesAfterRun && !mSourceSilent)
+    if (mStd.fixedModesAfterRun && !mPolls.GaveUp())
         WhenLinkFree([this] {
             QStringList fixed = FixedModeCommands();
             // The waveform runs from a list only with the advanced-features option.
@@ -315,8 +312,8 @@ void TestTableWindow::RunTest()
 
 void TestTableWindow::RunEnd()
 {
-    if (mSourceSilent) {
-        ShowStatus(QStringLiteral("The AC source stopped answering its status poll; the test did not complete."));
+    if (mPolls.GaveUp()) {
+        ShowStatus(mPolls.Reason() + QStringLiteral(" The test did not complete."));
     } else if (!mState.AbortRequested) {
         if (chkAutoAcquire->isChecked()) {
             ShowStatus(QStringLiteral("Acquiring EUT performance data, please wait..."));
@@ -335,13 +332,23 @@ void TestTableWindow::RunEnd()
     pgbProgressTest->setValue(0);
     mState.TestEndTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
         + LongTimeText(CurrentDateTime().time());
+    if (mPolls.GaveUp()) {
+        // The source, not the test, ended the run: the record does not say it completed.
+        mState.TestEndTime = QStringLiteral("NONE");
+        if (mRunRecord)
+            mRunRecord->Result = mPolls.LinkLost() ? QStringLiteral("Not completed: source link lost")
+                                                   : QStringLiteral("Not completed: source stopped answering");
+    }
     cmdStart->setEnabled(true);
+    mnuRStart->setEnabled(true);
     cmdAbort->setEnabled(false);
     fraExecOptions->setEnabled(true);
     grdSettings->setEnabled(true);
     grdTestNumbers->setEnabled(true);
     lblTestInProgress->hide();
     mState.TestRunning = false;
+    if (mPolls.GaveUp())
+        MsgBox(mPolls.Reason() + QStringLiteral("\r\nThe test did not complete.") + mAbortOutcome, vbExclamation);
 }
 
 void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
@@ -393,46 +400,51 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
 
 bool TestTableWindow::StopRunningList()
 {
-    int unanswered = 0;
     for (;;) {
         SendCommand(0, QStringLiteral("abort"));
         QCoreApplication::processEvents();
         DelayMs(kAbortSettleMs);
-        const QString reply = QuerySource(0, QStringLiteral("trig:stat?"), kStatusQuerySeconds);
-        if (reply.trimmed().isEmpty()) {
-            if (++unanswered >= kUnansweredPolls) {
-                mSourceSilent = true;
-                return false;
-            }
-            continue;
+        const PollReply state = ListStatusReply(QuerySource(0, QStringLiteral("trig:stat?"), kStatusQuerySeconds));
+        mPolls.Note(state);
+        if (mPolls.GaveUp()) {
+            GiveUpOnSource();
+            return false;
         }
-        if (!Busy(reply) || mState.AbortRequested)
+        if (state == PollReply::Done || (state == PollReply::Busy && mState.AbortRequested))
             return true;
-        unanswered = 0;
     }
 }
 
 bool TestTableWindow::PollUntilIdle()
 {
-    int unanswered = 0;
     for (;;) {
         QCoreApplication::processEvents();
         const QString reply = QuerySource(0, QStringLiteral("trig:stat?"), kStatusQuerySeconds);
         if (mState.AbortRequested)
             return true;
-        if (reply.trimmed().isEmpty()) {
-            // No answer is not the end of the run.
-            if (++unanswered >= kUnansweredPolls) {
-                mSourceSilent = true;
-                return false;
-            }
-            continue;
+        // Neither silence nor a reply the source cannot have meant is the end of the run.
+        const PollReply state = ListStatusReply(reply);
+        mPolls.Note(state);
+        if (mPolls.GaveUp()) {
+            GiveUpOnSource();
+            return false;
         }
-        if (!Busy(reply))
+        if (state == PollReply::Done)
             return true;
-        unanswered = 0;
-        WaitSeconds(kPollPauseSeconds);
+        if (state == PollReply::Busy)
+            WaitSeconds(kPollPauseSeconds);
     }
+}
+
+void TestTableWindow::GiveUpOnSource()
+{
+    // What Abort sends, without its error-queue read, which a silent source would only leave to
+    // time out.
+    mPolls.ReopenLostLink();
+    SendCommand(0, QStringLiteral("abort"));
+    if (chkReturnSteady->isChecked())
+        SendAll(GateFunctionCommands(RevertCommands()));
+    mAbortOutcome = SourcePollWatch::AbortOutcome();
 }
 
 void TestTableWindow::ShowStepProgress(float seconds)

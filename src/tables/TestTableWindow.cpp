@@ -633,6 +633,16 @@ void TestTableWindow::Form_Activate()
 
 void TestTableWindow::closeEvent(QCloseEvent *event)
 {
+    if (mRunActive) {
+        // The run still works in this window: it is stopped as Abort stops it, and the window
+        // closes once the run has unwound, never under it.
+        if (!mState.AbortRequested && mState.TestRunning)
+            cmdAbort_Click();
+        mState.AbortRequested = true;
+        mCloseAfterRun = true;
+        event->ignore();
+        return;
+    }
     if (mState.GridChanged) {
         const int answer = MsgBox(LoadResString(2044) + QStringLiteral("\r\n") + LoadResString(2045), vbYesNo | vbQuestion);
         if (answer == vbYes) {
@@ -640,10 +650,6 @@ void TestTableWindow::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-    }
-    if (mState.TestRunning) {
-        // A run still polls the source from this window: stop it before the window goes.
-        mState.AbortRequested = true;
     }
     ResetSourceList();
     gTestFormState[mStd.formSlot].LibraryIndex = cmbAirFrame->currentIndex();
@@ -665,9 +671,20 @@ void TestTableWindow::tabSections_Click(int index)
 
 void TestTableWindow::cmdStart_Click()
 {
+    // Start is greyed during a run, but Run > Run is another way in: a run never nests in one.
+    if (mRunActive)
+        return;
+    mRunActive = true;
     if (!mStd.startDescription.isEmpty())
         txtDescription->setText(mStd.startDescription);
     RunTest();
+    mRunActive = false;
+    if (mCloseAfterRun) {
+        mCloseAfterRun = false;
+        // What Abort held back while a query waited goes out before the window does.
+        RunPending();
+        close();
+    }
 }
 
 void TestTableWindow::optTrigOut_Click(bool listTrigger)

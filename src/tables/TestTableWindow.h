@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+#include "link/SourcePolls.h"
 #include "platform/FileDialogs.h"
 #include "tables/TableStandard.h"
 #include "tables/TestTableState.h"
@@ -261,10 +262,12 @@ private:
     void RunListSteps(int startRow, int endRow, int threePhase);
     // Sends "abort" until the source is idle; false when an abort was asked for meanwhile.
     bool StopRunningList();
-    // Polls "trig:stat?" until the source no longer reports BUSY; false when the source stopped
-    // answering.
+    // Polls "trig:stat?" until the source reports IDLE; false when the run gave up on the source.
     bool PollUntilIdle();
     void RunEnd();
+    // The run gives up on its source: what Abort sends goes out (a source that stopped answering
+    // may still listen), and the run is recorded as not completed.
+    void GiveUpOnSource();
     void HighlightRow(int row);
     void ShowStatus(const QString &text);
     void SendAll(const QStringList &commands);
@@ -287,7 +290,11 @@ private:
     double mStepGridWidthTwips = 10215;
     QVector<double> mStepWidths;            // twips of the step grid's columns (0..)
     bool mLoading = true;
-    bool mSourceSilent = false;             // the status poll got no answer
+    SourcePollWatch mPolls;                 // the run's status polls
+    QString mAbortOutcome;                  // whether a run that gave up could tell the source
+    TableReportRec *mRunRecord = nullptr;   // the standard's record of the present run
+    bool mRunActive = false;                // Start's handler runs: a run is under way
+    bool mCloseAfterRun = false;            // closed during a run: close once it has unwound
     QList<std::function<void()>> mPending;  // commands held while a query waited
     QList<QWidget *> mAcquisitionRests;     // the window's controls that rest with the acquisition buttons
 };

@@ -183,11 +183,12 @@ bool CheckStepLimits(SpreadGrid &grid, int r)
     for (int c = SEQ_VRMS; c <= SEQ_PF; ++c) {
         const bool hasUpper = !grid.Text(c, r - 1).trimmed().isEmpty();
         const bool hasLower = !grid.Text(c, r + 1).trimmed().isEmpty();
-        // A reading that never came back passes no limit: judging it as 0 could pass a dead link.
+        // A reading that never came back passes nothing, limits or none: a step is not
+        // "pass" on a source that did not answer.
         if (grid.Text(c, r).trimmed().isEmpty()) {
             grid.SetBackColor(c, r, kSeqPink);
-            upperFailed = upperFailed || hasUpper;
-            lowerFailed = lowerFailed || hasLower;
+            upperFailed = true;
+            lowerFailed = true;
             continue;
         }
         const double m = SheetNumber(grid, c, r);
@@ -209,6 +210,11 @@ bool CheckStepLimits(SpreadGrid &grid, int r)
     if (activeCol > 0 && activeRow > 0)
         grid.SetActiveCell(activeCol, activeRow);
     return upperFailed || lowerFailed;
+}
+
+void MarkStepUnmeasured(SpreadGrid &grid, int r)
+{
+    Paint(grid, SEQ_STATUS, r, kSeqPink, kNoReadingText);
 }
 
 // ---------------------------------------------------------------------------------------------

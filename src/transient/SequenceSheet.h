@@ -54,9 +54,15 @@ double SheetNumber(const SpreadGrid &grid, int col, int row);
 
 // Judges the five results of step row r against the limit rows above (upper) and below (lower):
 // a result beyond a limit turns pink, a result cell left empty (a reading that never came back)
-// turns pink and fails every limit set in its column; column 1 of the limit rows gets "FAIL" on
-// pink or "pass" on white. True when any check failed. The grid's active cell is kept.
+// turns pink and fails both verdicts, whether limits are set or not; column 1 of the limit rows
+// gets "FAIL" on pink or "pass" on white. True when any check failed. The grid's active cell is
+// kept.
 bool CheckStepLimits(SpreadGrid &grid, int row);
+
+// Column 1 of a step row whose readings did not all come back: why its verdicts are "FAIL".
+inline const QString kNoReadingText = QStringLiteral("No reading");
+// Writes kNoReadingText on pink into column 1 of step row row.
+void MarkStepUnmeasured(SpreadGrid &grid, int row);
 
 // ---------------------------------------------------------------------------------------------
 // A step on the source

@@ -19,7 +19,9 @@
 #include <algorithm>
 
 #include "link/CommandLayer.h"
+#include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -491,6 +493,7 @@ void frmMacro::BeginExecution()
     cmdStep->setEnabled(false);
     mAbort = 0;
     mLastFailure.clear();
+    mReplies.Reset();
     mRunning = true;
     cmdAbort->setEnabled(true);
     cmdAbort->setFocus();
@@ -544,6 +547,15 @@ void frmMacro::RunMacro()
             ExecuteMacroLine(i);
             executed = true;
             QCoreApplication::processEvents();
+            // A link that went, or a source that left its queries unanswered, ends the run:
+            // the rest of the macro, or its loop, would talk to nobody.
+            if (gInterfaceType != IF_SIMULATION && SourceLinkGone())
+                mReplies.Note(false);
+            if (mReplies.GaveUp()) {
+                Select(i);
+                SetStatus(mReplies.Reason() + QStringLiteral(" Execution stopped at entry #%1.").arg(i));
+                return;
+            }
             if (mAbort) {
                 Select(start);
                 SetStatus(QStringLiteral("Execution aborted by user."));
@@ -602,7 +614,7 @@ void frmMacro::ExecuteMacroLine(int index)
             mAbort = 1;
         return;
     case MacroAction::Save: {
-        const QString reply = QuerySource(0, step.text, 2);
+        const QString reply = Ask(step.text);
         QString error;
         if (!AppendMacroLog(step.file, index, step.text, reply, error))
             EntryFailed(index, error);
@@ -623,7 +635,7 @@ void frmMacro::ExecuteMacroLine(int index)
 void frmMacro::SendMacroText(int index, const MacroStep &step, const QString &text)
 {
     if (text.contains(QLatin1Char('?'))) {
-        const QString reply = QuerySource(0, text, 2);
+        const QString reply = Ask(text);
         lblRespData->setText(reply);
         if (step.keepReply)
             mLastRead = reply;
@@ -640,6 +652,14 @@ void frmMacro::SendMacroText(int index, const MacroStep &step, const QString &te
         if (!errors.isEmpty())
             MsgBox(errors, vbExclamation, QStringLiteral("Macro Runtime Error at entry #%1").arg(index));
     }
+}
+
+QString frmMacro::Ask(const QString &query)
+{
+    const QString reply = QuerySource(0, query, 2);
+    // Text the source could have sent is an answer; silence or garbage is not.
+    mReplies.Note(!reply.isEmpty() && IsReplyText(reply));
+    return reply;
 }
 
 // The entry is left and the run goes on; the status text says which entry failed and why.

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "link/SourcePolls.h"
 #include "platform/FileDialogs.h"
 #include "transient/MacroLine.h"
 
@@ -79,6 +80,8 @@ private:
     void EndExecution(QWidget *focus);
     // Sends a command or query as the entry asks, then checks the error queue when asked to.
     void SendMacroText(int index, const MacroStep &step, const QString &text);
+    // A query of the run (2 s time-out), counted by the run's watch on the source.
+    QString Ask(const QString &query);
     void EntryFailed(int index, const QString &why);
 
     QPushButton *cmdRun = nullptr;
@@ -106,4 +109,5 @@ private:
     bool mRunning = false;
     bool mDeleteAfterRun = false;
     QString mLastFailure;       // the last entry of a run that could not be carried out
+    SourcePollWatch mReplies;   // the run's queries: the source stopped answering or its link went
 };

@@ -27,6 +27,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
@@ -357,14 +358,20 @@ void frmModulation::RunModulation(int index)
             ProgressBar1->setValue(runTime - countdown);
         } while (countdown != 0 && !mAbort);
 
+        // A link that went during the run is made again, so that the source is put back; the
+        // run is said so, never shown as completed.
+        SourcePollWatch link;
+        if (gInterfaceType != IF_SIMULATION && SourceLinkGone()) {
+            link.Note(false);
+            link.ReopenLostLink();
+        }
         SendCommand(0, QStringLiteral("abort"));
         SendCommand(0, ModulationLevelCommand(index, r, r.Average, dc));
         StoreModulationAverage(index, r, dc);
-        // A link that went during the run is said so, never shown as a completed run.
         if (mAbort)
             ShowStatus(QStringLiteral("Modulation aborted by operator"));
-        else if (SourceLinkGone())
-            ShowStatus(kLinkLostText + LinkStatusText() + QStringLiteral(")."));
+        else if (link.LinkLost())
+            ShowStatus(link.Reason() + SourcePollWatch::AbortOutcome());
         else
             ShowStatus(QStringLiteral("Modulation run time completed"));
     }

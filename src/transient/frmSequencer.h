@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <array>
 
+#include "link/SourcePolls.h"
 #include "platform/FileDialogs.h"
 
 class QAction;
@@ -87,7 +88,9 @@ private:
     // Waits a step's dwell; false when a stop request ended it.
     bool Dwell(double seconds, int step);
     // Reads the five results of step row r into the sheet (simulated without a link).
-    void MeasureStep(int row, int mode, double volts, double current);
+    // Reads the five results of step row row into the sheet; false when any of them did not come
+    // back as a number (its cell stays empty).
+    bool MeasureStep(int row, int mode, double volts, double current);
     void EndOfPass(int phase, bool failed, QString &status);
     void SaveTestData(QString &status);
 
@@ -123,5 +126,5 @@ private:
     bool mRunning = false;
     bool mRunPending = false;       // Run chosen while a stopped pass unwound
     bool mCloseAfterRun = false;    // closed during a run: close once it has unwound
-    bool mLinkLost = false;         // the pass ended because the link went
+    SourcePollWatch mReadings;      // the run's readings: the source stopped answering or its link went
 };

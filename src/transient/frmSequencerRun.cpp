@@ -73,7 +73,7 @@ void frmSequencer::StartSequence()
     }
     AbortedByUser = false;
     mStopFlag = 0;
-    mLinkLost = false;
+    mReadings.Reset();
     const int phase = SelectedPhase();
     ClearStepResults(*grdSequence);
     SetRunState(true);
@@ -81,7 +81,7 @@ void frmSequencer::StartSequence()
     do {
         RunSequence(phase, gSteadyState.DcMode);
         QCoreApplication::processEvents();
-    } while (chkTestOption[OPT_LOOP]->isChecked() && !StopRequested() && !AbortedByUser && !mLinkLost);
+    } while (chkTestOption[OPT_LOOP]->isChecked() && !StopRequested() && !AbortedByUser && !mReadings.GaveUp());
     mRunning = false;
     SetRunState(false);
     if (mCloseAfterRun) {
@@ -154,14 +154,19 @@ void frmSequencer::RunSequence(int phase, int mode)
             }
             ShowStatus(QStringLiteral("Checking phase %1 output at %2 Volt...")
                            .arg(QChar(u'A' + phase), FormatLocaleNumber(volts, QStringLiteral("##0.00"))));
-            MeasureStep(r, mode, volts, current);
+            const bool measured = MeasureStep(r, mode, volts, current);
             const bool stepFailed = bCheckAgainstLimits(r);
             failed = failed || stepFailed;
-            g.SetText(SEQ_STATUS, r, QString());
-            // A link that went is said so; its empty readings would only fail every step after.
-            if (gInterfaceType != IF_SIMULATION && SourceLinkGone()) {
-                status = kLinkLostText + LinkStatusText() + QStringLiteral(").");
-                mLinkLost = true;
+            // A step whose readings did not all come back says so where its verdicts stand.
+            if (measured)
+                g.SetText(SEQ_STATUS, r, QString());
+            else
+                MarkStepUnmeasured(g, r);
+            // A source that stopped answering, or a link that went, ends the run: its empty
+            // readings would only fail every step after.
+            if (mReadings.GaveUp()) {
+                status = mReadings.Reason();
+                MsgBox(status + QStringLiteral("\r\nThe test sequence was stopped at step %1.").arg(n), vbExclamation);
                 break;
             }
             if (chkTestOption[OPT_ABORT_ON_FAIL]->isChecked() && stepFailed) {
@@ -174,6 +179,10 @@ void frmSequencer::RunSequence(int phase, int mode)
         status = QString::fromLocal8Bit(e.what());
         MsgBox(status, vbCritical);
     }
+    // The end-of-pass actions (the output switched off as ticked) still reach a source that
+    // stopped answering, or one whose LAN connection went and can be made again.
+    if (mReadings.GaveUp())
+        mReadings.ReopenLostLink();
     EndOfPass(phase, failed, status);
     ShowStatus(status);
 }
@@ -199,26 +208,34 @@ bool frmSequencer::Dwell(double seconds, int step)
     return true;
 }
 
-void frmSequencer::MeasureStep(int row, int mode, double volts, double current)
+bool frmSequencer::MeasureStep(int row, int mode, double volts, double current)
 {
     SpreadGrid &g = *grdSequence;
     const QStringList queries = SequenceQueries(mode);
     const double simulated[5] = {volts, current, 2.5 * current, current * volts * 0.0008, 0.8};
     const int timeout = IsFirstOrSecondFamily(gModelIndex) ? 6 : 2;
+    bool all = true;
     for (int k = 0; k < 5; ++k) {
         const int col = SEQ_VRMS + k;
         double value = simulated[k];
         bool read = true;
-        if (gInterfaceType != IF_SIMULATION)
-            read = TryLeadingNumber(QuerySource(0, queries[k], timeout), value);
+        if (gInterfaceType != IF_SIMULATION) {
+            // Once the run has given up on the source nothing more is asked of it.
+            const QString reply = mReadings.GaveUp() ? QString() : QuerySource(0, queries[k], timeout);
+            read = IsReplyText(reply) && TryLeadingNumber(reply, value);
+            if (!mReadings.GaveUp())
+                mReadings.Note(read && !SourceLinkGone());
+        }
         // A reading that did not come back stays empty; the limit check fails it.
         QString text;
         if (read) {
             text = FormatNumber(value, SequenceResultMask(col));
             text.replace(u'.', g.DecimalChar());
         }
+        all = all && read;
         g.SetText(col, row, text);
     }
+    return all;
 }
 
 void frmSequencer::SelectVoltageRange(float volts, QString &errorText)

@@ -19,6 +19,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
+#include "link/SourcePolls.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr int kQuerySeconds = 2;
-constexpr int kUnansweredPolls = 3;     // empty status replies in a row: the source stopped answering
 const QString kLogTag = QStringLiteral("[Ph");
 const QString kCompleted = QStringLiteral("Transient execution completed");
 const QString kCheckTable = QStringLiteral("Please ensure the parameters and their combination are valid in the transient table.");
@@ -42,22 +42,20 @@ bool IsIdle(const QString &reply)
     return reply.left(4) == QLatin1String("IDLE");
 }
 
-// The status polls of one run. An empty reply is no answer, never the end of the list: after
-// three in a row the run ends saying the source stopped answering. In simulation every reply is
-// empty; the loops there end after their first pass because there is no link.
+// The status polls of one run. A reply that is neither "IDLE" nor "BUSY" is no answer, never the
+// end of the list: the run gives up on the source as SourcePollWatch rules. In simulation every
+// reply is empty; the loops there end after their first pass because there is no link.
 class StatusPolls {
 public:
     QString Ask(const QString &query)
     {
         last = QuerySource(0, query, kQuerySeconds);
-        silent = last.isEmpty() ? silent + 1 : 0;
+        watch.Note(ListStatusReply(last));
         return last;
     }
-    bool Silent() const { return silent >= kUnansweredPolls; }
+    bool Silent() const { return watch.GaveUp(); }
     QString last;
-
-private:
-    int silent = 0;
+    SourcePollWatch watch;
 };
 
 bool Linked()
@@ -356,7 +354,7 @@ void frmTrans::FollowTransient(RunState &run)
         }
         run.polls.Ask(QStringLiteral("TRIG:STAT?"));
         const float elapsed = ElapsedSeconds(SecondsSinceMidnight(), startTime);
-        if (IsIdle(run.polls.last) || run.runCount == 0 || elapsed >= expected || StopRequested)
+        if (IsIdle(run.polls.last) || run.runCount == 0 || elapsed >= expected || StopRequested || run.polls.Silent())
             break;
     }
     // Until the source is idle: in continuous mode the run spends its time here.
@@ -369,18 +367,23 @@ void frmTrans::FollowTransient(RunState &run)
 
 void frmTrans::ReturnToFixedModes(RunState &run)
 {
-    const bool lost = run.linkedAtStart && SourceLinkGone();
-    if ((run.polls.Silent() && Linked()) || lost) {
-        run.status = (lost ? kLinkLostText : kSourceSilentText) + LinkStatusText() + QStringLiteral(").");
-        MsgBox(run.status, vbExclamation);
-        return;
-    }
-    if (!run.started && !run.failed)
-        return;
-    // After Stop this sends "abort" once. A run that an error ended stops the source too.
-    if (run.failed)
+    if (run.linkedAtStart && SourceLinkGone())
+        run.polls.watch.Note(false);
+    const bool gaveUp = run.polls.Silent();
+    if (gaveUp) {
+        // What Stop leaves the source with, without its polls: a source that stopped answering
+        // may still listen.
+        run.status = run.polls.watch.Reason();
+        run.polls.watch.ReopenLostLink();
         SendCommand(0, QStringLiteral("abort"));
-    while (!run.failed && !IsIdle(run.polls.last)) {
+    } else if (!run.started && !run.failed) {
+        return;
+    } else if (run.failed) {
+        // A run that an error ended stops the source too.
+        SendCommand(0, QStringLiteral("abort"));
+    }
+    // After Stop this sends "abort" once.
+    while (!gaveUp && !run.failed && !IsIdle(run.polls.last)) {
         SendCommand(0, QStringLiteral("abort"));
         WaitMs(200);
         run.polls.Ask(QStringLiteral("trig:stat?"));
@@ -390,6 +393,10 @@ void frmTrans::ReturnToFixedModes(RunState &run)
     SendCommand(0, TransientFixedModeCommand(run.dc, run.sync, run.multiPhase, run.advanced));
     SendCommand(0, QStringLiteral("OUTP:TTLT:STAT OFF"));
     SendCommand(0, QStringLiteral("OUTP:TTLT:MODE FSTR"));
+    if (gaveUp || run.polls.Silent()) {
+        run.status = run.polls.watch.Reason();
+        MsgBox(run.status + QStringLiteral("\r\nThe transient run ended.") + SourcePollWatch::AbortOutcome(), vbExclamation);
+    }
 }
 
 void frmTrans::EndTransientRun(const RunState &run)
@@ -407,7 +414,8 @@ void frmTrans::EndTransientRun(const RunState &run)
     if (gWaveAcquisition.Mode == 0)
         chkMonitor->setEnabled(true);
     QApplication::restoreOverrideCursor();
-    if (chkBanner->isChecked())
+    // A run the source ended has said so already: it did not complete.
+    if (chkBanner->isChecked() && !run.polls.Silent())
         MsgBox(QStringLiteral("Transient Execution Completed"), vbInformation);
     EnableTransientControls(true);
     RunInProgress = false;

@@ -28,6 +28,7 @@
 #include "link/Helpers.h"
 #include "link/Waits.h"
 #include "link/ModelDefaults.h"
+#include "link/SourcePolls.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -49,7 +50,6 @@ constexpr int kMaxRepeat = 99999;
 constexpr float kFirstPollDelayMs = 300;
 constexpr float kPollDelayMs = 500;
 constexpr int kQuerySeconds = 2;
-constexpr int kUnansweredPolls = 3;     // empty status replies in a row: the source stopped answering
 
 const QString kFilter = QStringLiteral("Transient List File (*.TRL)|*.TRL|All Files (*.*)|*.*");
 const QString kExtension = QStringLiteral(".trl");
@@ -603,7 +603,7 @@ void frmTrnstList::RunListTransient()
     DelayMs(kFirstPollDelayMs);
 
     const QPointer<frmTrnstList> self(this);
-    int unanswered = 0;
+    SourcePollWatch polls;
     for (;;) {
         QCoreApplication::processEvents();
         if (!self || mClosing)
@@ -626,15 +626,18 @@ void frmTrnstList::RunListTransient()
             mStopPending = false;
             StopListTransient();
         }
-        if (state.left(4) == QLatin1String("IDLE") || mStopFlag)
+        const PollReply reply = ListStatusReply(state);
+        if (reply == PollReply::Done || mStopFlag)
             break;
-        // An empty reply is no answer, never the end of the run.
-        unanswered = state.isEmpty() ? unanswered + 1 : 0;
-        if (unanswered >= kUnansweredPolls) {
-            const QString message = QStringLiteral("The AC source stopped answering. Transient run ended.");
-            StatusBar1->showMessage(message);
-            MsgBox(message, vbExclamation);
+        // No answer, or one that is neither "IDLE" nor "BUSY", is never the end of the run.
+        polls.Note(reply);
+        if (polls.GaveUp()) {
+            // Stop's commands first: a source that stopped answering may still listen.
+            StatusBar1->showMessage(polls.Reason());
+            polls.ReopenLostLink();
             StopListTransient();
+            MsgBox(polls.Reason() + QStringLiteral("\r\nTransient run ended.") + SourcePollWatch::AbortOutcome(),
+                   vbExclamation);
             return;
         }
     }

@@ -194,7 +194,8 @@ private slots:
             poll.stop();
             QVERIFY(w->CheckBusy());
             w->close();
-            closeRefused = w->isVisible();
+            closeRefused = w->isVisible()
+                           && Status(w) == QLatin1String("The check is running: Abort it before closing the window.");
             QCOMPARE(Child<QPushButton>(w, "cmdTest")->text(), QStringLiteral("Abor&t"));
             QVERIFY(!Child<QTabBar>(w, QStringLiteral("tbsPhase"))->isEnabled());
             Click(w, QStringLiteral("cmdTest"));
@@ -303,39 +304,51 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("value");
-        QTest::addColumn<bool>("lost");
-        QTest::newRow("late within the time-out") << "delay" << 600 << false;
-        QTest::newRow("garbage") << "garbage" << 0 << true;
-        QTest::newRow("link dropped") << "close" << 0 << true;
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("late within the time-out") << "delay" << 600 << 1 << 10 << "Ready...";
+        QTest::newRow("garbage once") << "garbage" << 0 << 1 << 10 << "The source gave no valid reply to ";
+        // A source that stopped answering, or a link that went, stops the check as Abort does.
+        QTest::newRow("link dropped") << "close" << 0 << 1 << 3 << "The connection to the AC source was lost (";
+        QTest::newRow("replies dropped") << "drop" << 0 << 0 << 3 << "The AC source stopped answering (";
+        QTest::newRow("garbage replies") << "garbage" << 0 << 0 << 3 << "The AC source stopped answering (";
     }
     void linkFaults()
     {
         QFETCH(QString, kind);
         QFETCH(int, value);
-        QFETCH(bool, lost);
+        QFETCH(int, count);
+        QFETCH(int, rows);
+        QFETCH(QString, status);
         CalSourceProfile p;
         p.extra << "load.ohms=10";
         QVERIFY(Start(p));
         gSourceLimits.HighRangeVolts = 50;   // ten steps
         frmCalCheck *w = ShowWindow();
-        // The third step's voltage reading is hit.
-        QVERIFY(s.emu->setFault(QStringLiteral("tcp"), kind, value, 1, QStringLiteral("meas:volt:ac?"), 2));
+        // The third step's voltage reading; with no count, every reply from it on (the two steps
+        // before it have three replies each).
+        if (count == 1)
+            QVERIFY(s.emu->setFault(QStringLiteral("tcp"), kind, value, 1, QStringLiteral("meas:volt:ac?"), 2));
+        else
+            QVERIFY(s.emu->setFault(QStringLiteral("tcp"), kind, value, 0, QString(), 6));
         QElapsedTimer t;
         t.start();
         Click(w, QStringLiteral("cmdTest"));
         QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
         SpreadGrid *grid = Grid(w);
-        QCOMPARE(grid->DataRowCount(), 10);
+        QCOMPARE(grid->DataRowCount(), rows);
         QCOMPARE(grid->Text(2, 2), FormatLocaleNumber(10, QStringLiteral("0.00")));
+        const bool lost = status != QLatin1String("Ready...");
         for (int col = 2; col <= 4; ++col)
             QCOMPARE(grid->Text(col, 3).isEmpty(), lost);
-        if (lost) {
-            QVERIFY2(Status(w).startsWith(QLatin1String("The source gave no valid reply to ")), qPrintable(Status(w)));
+        QVERIFY2(Status(w).startsWith(status), qPrintable(Status(w)));
+        if (rows < 10)
+            QVERIFY2(Status(w).endsWith(QLatin1String(" The check was stopped.")), qPrintable(Status(w)));
+        else if (lost)
             QVERIFY(Status(w).contains(QLatin1String("reading(s): their cells are empty.")));
-        } else {
-            QCOMPARE(Status(w), QStringLiteral("Ready..."));
+        else
             QCOMPARE(grid->Text(2, 3), FormatLocaleNumber(15, QStringLiteral("0.00")));
-        }
         // The window stays usable.
         QVERIFY(!w->CheckBusy());
         QCOMPARE(Child<QPushButton>(w, "cmdTest")->text(), QStringLiteral("Acquir&e"));

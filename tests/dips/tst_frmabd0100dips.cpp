@@ -44,6 +44,7 @@
 #include "support/MenuClick.h"
 #include "support/ListChoice.h"
 #include "support/ProgramWindows.h"
+#include "support/RunFaults.h"
 
 namespace {
 
@@ -561,7 +562,7 @@ private slots:
         QVERIFY(form->AbortRequested());
         bool said = false;
         for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
-            said = said || box.prompt == QStringLiteral("The AC source stopped answering. Transient run ended.");
+            said = said || box.prompt.startsWith(QStringLiteral("The connection to the AC source was lost ("));
         QVERIFY(said);
         QVERIFY(Status() != QStringLiteral("Transient execution completed."));
     }
@@ -832,12 +833,51 @@ private slots:
         if (kind == QLatin1String("close")) {
             bool said = false;
             for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
-                said = said || box.prompt == QStringLiteral("The AC source stopped answering. Transient run ended.");
+                said = said || box.prompt.startsWith(QStringLiteral("The connection to the AC source was lost ("));
             QVERIFY(said);
         } else {
             QCOMPARE(Count(Traffic(), ":init:seq1"), 4);
             QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
         }
+    }
+
+    // The source fails once the run polls a transient: the link dropped, replies dropped,
+    // garbage replies, or one reply 3 s late. A late reply is waited for; the others end the
+    // run, which sends "abort", says why and is not recorded as completed. (Closing mid-run and a
+    // second Start: closingDuringARun, startDuringARunIsRefused.)
+    void runFaults_data() { AddRunFaultRows(); }
+    void runFaults()
+    {
+        QFETCH(int, fault);
+        const bool late = RunFault(fault) == RunFault::Late;
+        Connect();
+        UseLanLinkOf(*emu);
+        Open();
+        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
+                                           [&] { return Status().startsWith(QStringLiteral("Transient in progress")); },
+                                           [&] { Click("cmdStart"); }, [&] { return !form->TestRunning(); }, 30,
+                                           [&] { Click("cmdAbort"); });
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        const SwitchingReportRec &record = form->ReportRecord();
+        if (late) {
+            QCOMPARE(Count(Traffic(), ":init:seq1"), 4);
+            QCOMPARE(Status(), QStringLiteral("Execution completed..."));
+            QCOMPARE(record.Result, QStringLiteral("Test completed"));
+            QVERIFY(MsgBoxSeam::shown().isEmpty());
+            return;
+        }
+        const QString why = RunFaultReason(RunFault(fault));
+        QCOMPARE(Count(Traffic(), ":init:seq1"), 1);
+        QCOMPARE(Status(), why);
+        QCOMPARE(record.Result, RunFault(fault) == RunFault::Dropped ? QStringLiteral("Not completed: source link lost")
+                                                                   : QStringLiteral("Not completed: source stopped answering"));
+        QCOMPARE(record.EndTime, QStringLiteral("NONE"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nTransient run ended.") + kAbortToldText);
     }
 
     // A second Start while a run goes (Start is enabled between the transients) is refused.

@@ -4,6 +4,7 @@
 // peak the source cannot deliver, a source that drops the link, and the report of the run.
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@
 #include "report/IEC_Shared.h"
 #include "shell/Globals.h"
 #include "support/FileBytes.h"
+#include "support/RunFaults.h"
 #include "support/Sanitizers.h"
 
 namespace {
@@ -513,51 +515,119 @@ private slots:
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
 
-    // The source drops the link, or stops answering, in the middle of a run: the run ends with
-    // the reason in a box and the status bar, never as completed and never hanging. (The
-    // emulated GPIB bus takes a dropped connection up again, so there the source falls silent.)
-    void linkLostMidRun_data()
+    // The source fails in the middle of a run: the link dropped (on the LAN made again, so
+    // that the abort still reaches the source; a serial line that hung up cannot be), replies
+    // dropped, garbage replies, or one reply 3 s late. A late reply is waited for; the others end
+    // the run with the reason in a box and the status bar, the output back at fixed nominal
+    // voltage, never as completed and never hanging. (The emulated GPIB bus takes a dropped
+    // connection up again, so there the source falls silent.)
+    void runFaults_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("LAN closed") << int(IF_LAN) << false << "The connection to the AC source was lost (";
-        QTest::newRow("serial closed") << int(IF_SERIAL) << false << "The connection to the AC source was lost (";
-        QTest::newRow("GPIB silent") << int(IF_GPIB) << true << "The AC source stopped answering (";
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("told");
+        const QString lost = QStringLiteral("The connection to the AC source was lost (");
+        const QString silent = QStringLiteral("The AC source stopped answering (");
+        for (RunFault fault : AllRunFaults())
+            QTest::newRow(qPrintable(QStringLiteral("LAN, ") + QLatin1String(RunFaultName(fault))))
+                << int(IF_LAN) << int(fault) << (fault == RunFault::Dropped ? lost : silent)
+                << (fault == RunFault::Dropped ? QStringLiteral("NONE, Source link lost")
+                                               : QStringLiteral("NONE, Source stopped answering"))
+                << true;
+        QTest::newRow("serial, link dropped") << int(IF_SERIAL) << int(RunFault::Dropped) << lost
+                                              << QStringLiteral("NONE, Source link lost") << false;
+        QTest::newRow("GPIB, replies dropped") << int(IF_GPIB) << int(RunFault::Silent) << silent
+                                               << QStringLiteral("NONE, Source stopped answering") << true;
     }
-    void linkLostMidRun()
+    void runFaults()
     {
         QFETCH(int, kind);
-        QFETCH(bool, silent);
+        QFETCH(int, fault);
         QFETCH(QString, reason);
+        QFETCH(QString, result);
+        QFETCH(bool, told);
         StartEmulator();
         StoreTwoDips();
         IEC411TestData.SeqDuration = 10;   // a second of the test's time per step
         gWaitTimeScale = 0.1;
         Open(kind);
+        if (kind == IF_LAN)
+            UseLanLinkOf(*emu);
         ClickStart();
         QTRY_VERIFY(w->StepIndex() == 1 && w->DelayPending());
         const QString endpoint = EmulatorEndpoint(kind).section(QLatin1Char(':'), 0, 0);
-        if (silent)
+        QElapsedTimer sinceFault;
+        sinceFault.start();
+        if (kind == IF_LAN)
+            QVERIFY(InjectRunFault(*emu, RunFault(fault), QStringLiteral("meas:volt:ac?")));
+        else if (RunFault(fault) == RunFault::Silent)
             QVERIFY(emu->setFault(endpoint, QStringLiteral("drop"), 0, 0));
         else
             QVERIFY(emu->closeLink(endpoint));
         AwaitEnd();
+        qInfo("ended %.1f s after the fault", sinceFault.elapsed() / 1000.0);
+        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), told ? QStringLiteral("FIX") : QStringLiteral("LIST"));
+        if (RunFault(fault) == RunFault::Late) {
+            QCOMPARE(w->StatusText(), QStringLiteral("Test Sequence Completed"));
+            QCOMPARE(w->lblResult->text(), QStringLiteral("PASS"));
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);   // the operator's verdict
+            return;
+        }
         QCOMPARE(w->lblResult->text(), QStringLiteral("ABORT"));
-        QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, Source link lost"));
+        QCOMPARE(w->ReportRecord().Result, result);
+        QVERIFY(w->ReportRecord().EndTime != QLatin1String("NONE"));
         // The link's own reports may come first; the run's says why it ended.
         QVERIFY(!MsgBoxSeam::shown().isEmpty());
         const MsgBoxSeam::Shown box = MsgBoxSeam::shown().last();
         QCOMPARE(box.style, int(vbCritical));
         QVERIFY2(box.prompt.startsWith(reason), qPrintable(box.prompt));
-        QVERIFY(box.prompt.endsWith(QLatin1String(").\r\nThe test run was stopped.")));
+        QVERIFY2(box.prompt.endsWith(told ? QLatin1String(").\r\nThe test run was stopped. The source was told to abort; "
+                                                         "check it before the next run.")
+                                          : QLatin1String(").\r\nThe test run was stopped. The abort could not be sent: "
+                                                          "check the source and its link.")),
+                 qPrintable(box.prompt));
         QCOMPARE(w->StatusText(), box.prompt.section(QLatin1Char('\r'), 0, 0));
         for (const MsgBoxSeam::Shown &b : MsgBoxSeam::shown())
             QVERIFY(!b.prompt.contains(QLatin1String("still functional")));
         QVERIFY(!w->cmdAbort->isEnabled());
         QVERIFY(w->cmdStart->isEnabled());
         QVERIFY(!w->tmrStateMachine->isActive());
-        emu->clearFaults();
+    }
+
+    // The engineer closes the window mid-run (the run stops as Stop stops it: the source back at
+    // fixed nominal voltage, then the window goes), or starts it again from Start or Run > All
+    // (both greyed: nothing starts).
+    void closeOrStartAgainMidRun_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("closed mid-run") << true;
+        QTest::newRow("started twice") << false;
+    }
+    void closeOrStartAgainMidRun()
+    {
+        QFETCH(bool, close);
+        StartEmulator();
+        StoreTwoDips();
+        IEC411TestData.SeqDuration = 10;
+        gWaitTimeScale = 0.1;
+        Open(IF_LAN);
+        ClickStart();
+        QTRY_VERIFY(w->StepIndex() == 1 && w->DelayPending());
+        if (close) {
+            w->close();
+            QVERIFY(!w->isVisible());
+            QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
+        } else {
+            QVERIFY(!w->cmdStart->isEnabled() && !w->mnuRAll->isEnabled());
+            QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+            w->mnuRAll->trigger();
+            QTest::mouseClick(w->cmdAbort, Qt::LeftButton);
+        }
+        QVERIFY(!w->tmrStateMachine->isActive());
+        QCOMPARE(Traffic().count(QStringLiteral(":volt 115.00")), 1);   // one step started, one run
+        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
     }
 
     // Stop while the pre-test runs (the button) or while the pre-test delay runs (the Run menu,

@@ -319,8 +319,9 @@ private slots:
         QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence stopped: the source stopped answering..."));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbExclamation));
-        QVERIFY(MsgBoxSeam::shown()[0].prompt.startsWith(
-            QLatin1String("The source stopped answering during '*OPC;:DO160:NORM:VOLT_FREQ:MIN'.")));
+        QVERIFY2(MsgBoxSeam::shown()[0].prompt.contains(
+                     QLatin1String("\r\nThe test sequence was stopped during '*OPC;:DO160:NORM:VOLT_FREQ:MIN'.")),
+                 qPrintable(MsgBoxSeam::shown()[0].prompt));
         QVERIFY(f.w->cmdStart->isEnabled());
     }
 

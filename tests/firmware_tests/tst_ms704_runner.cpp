@@ -237,8 +237,9 @@ private slots:
         QCOMPARE(gMS704Runner.Report.EndTime, QStringLiteral("NONE"));
         QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence stopped: the source stopped answering..."));
         QVERIFY(!MsgBoxSeam::shown().isEmpty());
-        QVERIFY(MsgBoxSeam::shown().last().prompt.startsWith(
-            QLatin1String("The source stopped answering during 'ms704:norm:ssl:nom'.")));
+        QVERIFY2(MsgBoxSeam::shown().last().prompt.contains(
+                     QLatin1String("\r\nThe test sequence was stopped during 'ms704:norm:ssl:nom'.")),
+                 qPrintable(MsgBoxSeam::shown().last().prompt));
         QVERIFY(f.w->cmdStart->isEnabled());
         QVERIFY(f.w->fraTestMode[0]->isEnabled());
     }

@@ -242,7 +242,7 @@ private slots:
         QTest::addColumn<QStringList>("profile");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("queries");
-        QTest::addColumn<QStringList>("fields");   // after date and time
+        QTest::addColumn<QStringList>("fields");   // after date and time; none: no line written
         QTest::addColumn<QStringList>("boxes");    // txtVOut(1..3), txtFOut
 
         const QStringList fourQueries = {"inst:nsel 1;:meas:volt:ac?", "inst:nsel 2;:fetc:volt:ac?",
@@ -252,8 +252,9 @@ private slots:
             << QStringList{"115.0", "preset B", "preset C", "400.0"};
         QTest::newRow("three-phase link") << int(IF_LAN) << true << kThreePhase << "C" << fourQueries
             << QStringList{"115.0", "116.2", "117.0", "400.0"} << QStringList{"115.0", "116.2", "117.0", "400.0"};
+        // A reading that never came is not logged: the box keeps its text, and no line is written.
         QTest::newRow("phase B left empty") << int(IF_LAN) << true << kThreePhase + QStringList{"--set", "meas.volt.blank=2"}
-            << "C" << fourQueries << QStringList{"115.0", "preset B", "117.0", "400.0"}
+            << "C" << fourQueries << QStringList{}
             << QStringList{"115.0", "preset B", "117.0", "400.0"};
         QTest::newRow("comma locale") << int(IF_LAN) << true << kThreePhase << "de_DE" << fourQueries
             << QStringList{"115.0", "116.2", "117.0", "400.0"} << QStringList{"115,0", "116,2", "117,0", "400,0"};
@@ -295,6 +296,10 @@ private slots:
         QCOMPARE(emu.traffic("tcp"), queries);
         QCOMPARE((QStringList{c.txtVOut[0]->text(), c.txtVOut[1]->text(), c.txtVOut[2]->text(), c.txtFOut->text()}), boxes);
         const QByteArray text = FileBytes(path);
+        if (fields.isEmpty()) {
+            QVERIFY(text.isEmpty());
+            return;
+        }
         QVERIFY(text.endsWith("\r\n"));
         QCOMPARE(text.count('\n'), 1);
         const QStringList line = QString::fromLatin1(text.chopped(2)).split(QLatin1Char('\t'));

@@ -590,6 +590,36 @@ private slots:
         QCOMPARE(g->YAxisLabel(GraphControl::LeftAxis), "Amplitude");
     }
 
+    // A table print that fails (no printer) or is cancelled in its box says so, and the second
+    // grid is not printed after it.
+    void failedTablePrint_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("no printer") << false << 1;
+        QTest::newRow("cancelled while printing") << true << 0;
+    }
+    void failedTablePrint()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, boxes);
+        Open();
+        Click("cmdMeas");
+        FileDialogSeam::printerAnswers().enqueue(true);
+        FileDialogSeam::printFiles() << dir.filePath("form.pdf");
+        if (cancel) {
+            FileDialogSeam::printFiles() << dir.filePath("odd.pdf") << dir.filePath("even.pdf");
+            GridPrintSeam::setPageHook([](QWidget *box, int) {
+                QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            });
+        }
+        Click("cmdPrint");
+        QCOMPARE(w->StatusText(), "Print request failed...");
+        QCOMPARE(MsgBoxSeam::shown().size(), boxes);
+        QCOMPARE(GridPrintSeam::jobs().size(), cancel ? 1 : 0);
+        QVERIFY(Child<QPushButton>(w, "cmdPrint")->isEnabled());
+    }
+
     void cancelledPrinterDialog()
     {
         Open();
@@ -602,6 +632,29 @@ private slots:
     }
 
     // ---- Closing ----
+
+    // Closing the window while its log runs ends the log after the pass in progress, closes
+    // its file, and the window goes once the log has returned, never under it.
+    void closingDuringTheLog()
+    {
+        Open();
+        gLogSettings[LOG_HARMONIC].Interval = 20;    // an interval wait to close into (1 s here)
+        gWaitTimeScale = 0.05;
+        bool closedAtOnce = true;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!w->Logging || w->StatusText() != "Counting down Acquisition Interval...")
+                return;
+            poll.stop();
+            w->close();
+            closedAtOnce = !w || !w->isVisible();
+        });
+        poll.start(1);
+        Click("cmdLog");
+        QVERIFY(!closedAtOnce);
+        QTRY_VERIFY(w.isNull() || !w->isVisible());
+        QCOMPARE(FileLines(dir.filePath("harm.txt")).size() > 0, true);
+    }
 
     void closeReportsOk()
     {

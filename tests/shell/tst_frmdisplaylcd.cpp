@@ -3,13 +3,16 @@
 // flashing.
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
+#include "shell/MenuWindows.h"
 #include "shell/frmDisplayLCD.h"
 #include "support/DialogTest.h"
+#include "support/StationLink.h"
 #include "support/SourceDialogFixture.h"
 
 class TestFrmDisplayLCD : public QObject {
@@ -164,10 +167,36 @@ private slots:
         QTRY_VERIFY(!f.emu->traffic(QStringLiteral("tcp")).isEmpty());
         QTest::mouseClick(w.cmdFlash, Qt::LeftButton);
         QCOMPARE(f.Traffic().first(), sent.size() % 2 == 0 ? QStringLiteral("disp:wind:stat 1") : QStringLiteral("disp:wind:stat 0"));
-        // Closing sends nothing.
+    }
+
+    // Closing while it flashes sends nothing and unloads the window, its flashing with it; the
+    // menu's next opening loads it afresh (the text read).
+    void closingEndsFlashing()
+    {
+        QVERIFY(f.Start({SourcePhases::Three, "1.70", "", {}}, IF_LAN));
+        QWidget main;
+        const WindowShowing menu{"frmDisplayLCD", WindowShow::Modeless, true, false};
+        QPointer<frmDisplayLCD> w = qobject_cast<frmDisplayLCD *>(ShowMenuWindow(menu, &main));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->tmrFlashDisplay->setInterval(40);
+        QTest::mouseClick(w->cmdFlash, Qt::LeftButton);
+        QTRY_VERIFY(f.Traffic().count(QStringLiteral("disp:wind:stat 0")) >= 1);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!FindOpenWindow(QStringLiteral("frmDisplayLCD")));
+        const QStringList atClose = SettledTraffic(*f.emu, IF_LAN);
+        QVERIFY(atClose.last().startsWith(QLatin1String("disp:wind:stat")));
+
         f.emu->clearTraffic();
-        w.close();
-        QCOMPARE(f.Traffic(), QStringList());
+        QPointer<frmDisplayLCD> again = qobject_cast<frmDisplayLCD *>(ShowMenuWindow(menu, &main));
+        QVERIFY(again);
+        QTRY_VERIFY(f.Traffic().contains(QStringLiteral("disp:wind:stat?")));
+        QCOMPARE(f.Traffic().first(), QStringLiteral("disp:text?"));
+        QCOMPARE(again->cmdFlash->text(), QStringLiteral("Flash"));
+        QVERIFY(!again->tmrFlashDisplay->isActive());
+        again->close();
+        QTRY_VERIFY(again.isNull());
     }
 
     void simulationShowsOnAndNormal()

@@ -38,6 +38,7 @@
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
+#include "support/RunFaults.h"
 
 namespace {
 
@@ -53,6 +54,17 @@ class TestFrmAbd010018Tables : public QObject, public TableWindowFixture<frmABD0
     void Connect(const QString &kind, const QStringList &more = {})
     {
         StartSource("ADV", kind, QStringList{"--set", "transient.scale=0.02"} + more);
+    }
+
+    // The first test of the library in the step grid, the relay closed, on a single-phase source.
+    void ReadyToRunFirstTest()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
     }
 
 private slots:
@@ -631,26 +643,90 @@ private slots:
         if (completes) {
             QCOMPARE(Status(), QStringLiteral("Test Completed."));
         } else {
-            QVERIFY2(Status().contains("stopped answering"), qPrintable(Status()));
+            QVERIFY2(Status().endsWith(" The test did not complete."), qPrintable(Status()));
         }
         emu->clearFaults();
     }
 
-    void garbageStatusReply()
+    // The source fails once the run polls its list: the link dropped, replies dropped, garbage
+    // replies, or one reply 3 s late. A late reply is waited for; the others end the run, which
+    // sends what Abort sends, says why, and is recorded as not completed.
+    void runFaults_data() { AddRunFaultRows(); }
+    void runFaults()
     {
-        UseSource(false);
-        Connect("single");
-        Open();
-        ClickTestRow(1);
-        Tab(1);
-        if (gSteadyState.OutputOn == 0)
-            ClickControl(form, "cmdOutputOn");
-        QVERIFY(emu->setFault("tcp", "garbage", 0, 0, "trig:stat?"));
-        Start();
-        // A reply that is not BUSY ends the poll; the run ends and the window is usable again.
+        QFETCH(int, fault);
+        ReadyToRunFirstTest();
+        UseLanLinkOf(*emu);
+        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
+                                           [&] { return Status() == QLatin1String("Polling power source completion status..."); },
+                                           [&] { Start(); }, [&] { return !form->State().TestRunning; }, 30,
+                                           [&] { ClickControl(form, "cmdAbort"); });
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QVERIFY(form->findChild<QAction *>(QStringLiteral("mnuRStart"))->isEnabled());
+        if (RunFault(fault) == RunFault::Late) {
+            QCOMPARE(Status(), QStringLiteral("Test Completed."));
+            QVERIFY(form->State().TestEndTime != QLatin1String("NONE"));
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+            return;
+        }
+        const QString why = RunFaultReason(RunFault(fault));
+        QCOMPARE(Status(), why + QStringLiteral(" The test did not complete."));
+        QCOMPARE(form->State().TestEndTime, QStringLiteral("NONE"));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nThe test did not complete.") + kAbortToldText);
+    }
+
+    // Closing the window while its test runs stops the run as Abort does; the window goes once
+    // the run has unwound (it never did so under the run, which then crashed).
+    void closeDuringRun()
+    {
+        ReadyToRunFirstTest();
+        bool shownAfterClose = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!form || !form->State().TestRunning)
+                return;
+            poll.stop();
+            form->close();
+            shownAfterClose = form && form->isVisible();
+        });
+        poll.start(1);
+        Start();
+        QVERIFY(shownAfterClose);
+        QTRY_VERIFY(form.isNull());
+        QVERIFY2(Commands(Traffic()).contains(QStringLiteral("abort")), qPrintable(Traffic().join(" | ")));
+        QCOMPARE(emu->ask("source", "trig:stat?"), QStringLiteral("IDLE"));
+    }
+
+    // Run > Run during a run (Start is greyed, the menu entry was not) starts nothing: the run's
+    // lists start as often as in a run left alone.
+    void runMenuDuringRun()
+    {
+        ReadyToRunFirstTest();
+        ClearTraffic();
+        Start();
+        const int alone = int(Commands(Traffic()).count(QStringLiteral(":init:seq1")));
+        QVERIFY(alone > 0);
+        ClearTraffic();
+        QAction *runEntry = form->findChild<QAction *>(QStringLiteral("mnuRStart"));
+        bool offered = true;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!form->State().TestRunning)
+                return;
+            poll.stop();
+            offered = runEntry->isEnabled();
+            runEntry->trigger();
+        });
+        poll.start(1);
+        Start();
+        QVERIFY(!offered);
+        QCOMPARE(int(Commands(Traffic()).count(QStringLiteral(":init:seq1"))), alone);
+        QVERIFY(runEntry->isEnabled());
         QVERIFY(!form->State().TestRunning);
-        emu->clearFaults();
     }
 };
 

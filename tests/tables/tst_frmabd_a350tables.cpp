@@ -466,7 +466,9 @@ private slots:
         RunToEnd();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(Status().contains("stopped answering"), qPrintable(Status()));
+        QVERIFY2(Status().startsWith("The connection to the AC source was lost (")
+                     && Status().endsWith(" The test did not complete."),
+                 qPrintable(Status()));
         emu->clearFaults();
     }
 

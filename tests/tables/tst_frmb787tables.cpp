@@ -514,7 +514,9 @@ private slots:
         RunToEnd();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Status(), QStringLiteral("The AC source stopped answering its status poll; the test did not complete."));
+        QVERIFY2(Status().startsWith("The connection to the AC source was lost (")
+                     && Status().endsWith(" The test did not complete."),
+                 qPrintable(Status()));
         emu->clearFaults();
     }
 

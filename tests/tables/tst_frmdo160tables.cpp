@@ -564,7 +564,7 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("late status replies") << "delay" << "Test Completed.";
         QTest::newRow("link closed at the poll")
-            << "close" << "The AC source stopped answering its status poll; the test did not complete.";
+            << "close" << "The connection to the AC source was lost (IP# ). The test did not complete.";
     }
     void faultyLink()
     {

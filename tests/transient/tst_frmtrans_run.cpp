@@ -354,7 +354,7 @@ private slots:
                  qPrintable(Status()));
         bool told = false;
         for (const auto &box : MsgBoxSeam::shown())
-            told = told || box.prompt == Status();
+            told = told || box.prompt.startsWith(Status() + QStringLiteral("\r\nThe transient run ended."));
         QVERIFY(told);
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
     }

@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(m_emu->ask("source", "trig:stat?"), QStringLiteral("IDLE"));
     }
 
-    // Empty status replies are no answer: after three in a row the run ends and says so.
+    // A dropped link during the status poll ends the run and says so.
     void sourceThatStopsAnswering()
     {
         OpenLinked();
@@ -446,10 +446,10 @@ private slots:
         QTimer::singleShot(300, this, [&] { m_emu->closeLink("tcp"); });
         QTest::mouseClick(Child<QPushButton>(form, "cmdStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 10000);
-        const QString said = QStringLiteral("The AC source stopped answering. Transient run ended.");
         bool told = false;
         for (const auto &box : MsgBoxSeam::shown())
-            told = told || box.prompt == said;
+            told = told || (box.prompt.startsWith(QStringLiteral("The connection to the AC source was lost ("))
+                            && box.prompt.contains(QStringLiteral("\r\nTransient run ended.")));
         QVERIFY(told);
         QVERIFY(Status() != kCompleted);
     }

@@ -121,9 +121,9 @@ private slots:
         QTest::newRow("a missing reading fails the limits of its column")
             << QStringList{"", "6"} << QStringList{"115.00", "", "7.071", "0.575", "1.000"} << QStringList{"", "4"}
             << "FAIL" << "FAIL" << QList<int>{7} << true;
-        QTest::newRow("a missing reading without limits is pink, and passes")
-            << QStringList() << QStringList{"115.00", "5.000", "", "0.575", "1.000"} << QStringList() << "pass" << "pass"
-            << QList<int>{8} << false;
+        QTest::newRow("a missing reading without limits is pink, and fails both")
+            << QStringList() << QStringList{"115.00", "5.000", "", "0.575", "1.000"} << QStringList() << "FAIL" << "FAIL"
+            << QList<int>{8} << true;
     }
     void limitCheck()
     {

@@ -1,0 +1,93 @@
+// The rule by which a run gives up on its source.
+#include "link/SourcePolls.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+
+#include "link/CommandLayer.h"
+#include "link/Globals.h"
+#include "link/LanLink.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
+
+namespace {
+
+constexpr int kReopenMs = 3000;     // the longest a lost LAN connection is waited for
+
+} // namespace
+
+PollReply ListStatusReply(const QString &reply)
+{
+    const QString head = reply.left(4);
+    if (head == QLatin1String("IDLE"))
+        return PollReply::Done;
+    if (head == QLatin1String("BUSY"))
+        return PollReply::Busy;
+    return PollReply::NoAnswer;
+}
+
+PollReply CompletionReply(const QString &reply, const QString &doneReply)
+{
+    if (reply == doneReply)
+        return PollReply::Done;
+    // A number, and nothing but a number: "0", "+0".
+    const QString text = reply.trimmed();
+    double value = 0;
+    bool whole = !text.isEmpty() && IsReplyText(text) && TryLeadingNumber(text, value);
+    for (const QChar c : text)
+        whole = whole && (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.'));
+    return whole ? PollReply::Busy : PollReply::NoAnswer;
+}
+
+void SourcePollWatch::Note(bool answered)
+{
+    if (gInterfaceType == IF_SIMULATION) {
+        // A link that fell back to simulation under a run that was already missing answers has
+        // gone; a run without a link has nobody to count.
+        mLinkLost = mLinkLost || mUnanswered > 0;
+        return;
+    }
+    if (answered) {
+        mUnanswered = 0;
+        return;
+    }
+    ++mUnanswered;
+    mLink = LinkStatusText();
+    mLinkLost = mLinkLost || SourceLinkGone();
+}
+
+QString SourcePollWatch::Reason() const
+{
+    const QString link = mLink.isEmpty() ? LinkStatusText() : mLink;
+    return (mLinkLost ? kLinkLostText : kSourceSilentText) + link + QStringLiteral(").");
+}
+
+void SourcePollWatch::Reset()
+{
+    *this = SourcePollWatch();
+}
+
+void SourcePollWatch::ReopenLostLink()
+{
+    if (gInterfaceType != IF_LAN || gIpAddress.isEmpty())
+        return;
+    QTcpSocket &socket = Winsock1();
+    if (LanState(socket) == kLanConnected)
+        return;
+    LanConnect(socket, gIpAddress, gSocketPort);
+    QElapsedTimer waited;
+    waited.start();
+    while (LanState(socket) != kLanConnected && waited.elapsed() < kReopenMs) {
+        QCoreApplication::processEvents();
+        socket.waitForConnected(20);
+    }
+    gLanConnected = LanState(socket) == kLanConnected ? 1 : 0;
+}
+
+QString SourcePollWatch::AbortOutcome()
+{
+    if (gInterfaceType != IF_SIMULATION && !SourceLinkGone())
+        return QStringLiteral(" The source was told to abort; check it before the next run.");
+    return QStringLiteral(" The abort could not be sent: check the source and its link.");
+}

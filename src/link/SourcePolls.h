@@ -1,0 +1,64 @@
+// The one rule by which a long run gives up on its source. A run polls the source again and again
+// (a status query, a completion query, a reading); a poll is answered when its reply is one the run
+// can use: done or busy for a status poll, a number for a reading. A late reply is tolerated, but
+// a few polls in a row without an answer, each given the link's time-out, or a link that is gone,
+// end the run: it then sends what its Abort sends (a source that stopped answering may still
+// listen), says why it ended and never records it as completed.
+#pragma once
+
+#include <QString>
+
+// What one status poll's reply says.
+enum class PollReply {
+    Done,       // the source reports the operation ended
+    Busy,       // the source reports it still runs
+    NoAnswer    // nothing came, or a reply that is neither of the two (garbage)
+};
+
+// The list system's "trig:stat?" reply: "IDLE" done, "BUSY" busy (its first four characters,
+// upper case); anything else is no answer.
+PollReply ListStatusReply(const QString &reply);
+
+// A completion query ("*OPC?"): exactly doneReply is done; any other number the source sends
+// ("0") is busy; anything else is no answer.
+PollReply CompletionReply(const QString &reply, const QString &doneReply = QStringLiteral("+1"));
+
+// Counts the polls of one run.
+class SourcePollWatch {
+public:
+    // Polls in a row without an answer after which a run gives up on its source.
+    static constexpr int kPollsWithoutAnswer = 3;
+
+    // Notes one poll. An answered poll ends a row of unanswered ones; an unanswered one counts,
+    // and also notes whether the link under it has gone. Nothing counts without a link, but a
+    // link that falls back to simulation while polls go unanswered has gone.
+    void Note(bool answered);
+    void Note(PollReply reply) { Note(reply != PollReply::NoAnswer); }
+
+    // The run must give up: the link is gone, or kPollsWithoutAnswer polls in a row went
+    // unanswered.
+    bool GaveUp() const { return mLinkLost || mUnanswered >= kPollsWithoutAnswer; }
+    bool LinkLost() const { return mLinkLost; }
+    int Unanswered() const { return mUnanswered; }
+
+    // Why the run gave up, for its message and status: "The AC source stopped answering (IP#
+    // 127.0.0.1)." or "The connection to the AC source was lost (...).".
+    QString Reason() const;
+
+    // Before a run that gave up sends what its Abort sends: a LAN connection that went is made
+    // once more (within a few seconds, window events processed), so that the commands can reach
+    // a source that is still there. The GPIB bus does so by itself on the next call.
+    void ReopenLostLink();
+    // The end of the run's message, once the abort commands have been sent: whether the link
+    // carried them. " The source was told to abort; check it before the next run." or " The
+    // abort could not be sent: check the source and its link."
+    static QString AbortOutcome();
+
+    // Starts afresh (a new run).
+    void Reset();
+
+private:
+    int mUnanswered = 0;
+    bool mLinkLost = false;
+    QString mLink;      // the link the unanswered polls went over
+};

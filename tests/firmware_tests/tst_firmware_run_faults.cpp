@@ -1,0 +1,188 @@
+// The firmware test windows (DO-160 section 16, MIL-STD-704 D to F, MS704) against a source that
+// fails once their run is busy: the link dropped, replies dropped, garbage replies, one reply 3 s
+// late; and the engineer who closes the window mid-run or starts it twice. Each row checks the
+// record, the message, the seconds to the end and the state the firmware test was left in.
+#include <QFile>
+#include <QtTest>
+
+#include "MS704Fixture.h"
+#include "Do160Fixture.h"
+#include "Mil704Fixture.h"
+#include "support/RunFaults.h"
+
+namespace {
+
+constexpr double kBoundSeconds = 30;
+
+// What a row does to the run: one of the faults, or the engineer's close or second start.
+enum class RunCase { Fault, Close, StartTwice };
+
+void AddRows()
+{
+    QTest::addColumn<int>("runCase");
+    QTest::addColumn<int>("fault");
+    for (RunFault fault : AllRunFaults())
+        QTest::newRow(RunFaultName(fault)) << int(RunCase::Fault) << int(fault);
+    QTest::newRow("closed mid-run") << int(RunCase::Close) << 0;
+    QTest::newRow("started twice") << int(RunCase::StartTwice) << 0;
+}
+
+// The status poll's query of each window, which the late reply answers.
+template <class F> QString PollQuery();
+template <> QString PollQuery<Do160Fixture>() { return QStringLiteral("*OPC?"); }
+template <> QString PollQuery<Mil704Fixture>() { return QStringLiteral("*OPC?"); }
+template <> QString PollQuery<MS704Fixture>() { return QStringLiteral("ms704:stat?"); }
+
+FirmwareReportRec &Record(const Do160Fixture &) { return gDo160Runner.Report; }
+FirmwareReportRec &Record(const Mil704Fixture &) { return gMil704Runner.Report; }
+FirmwareReportRec &Record(const MS704Fixture &) { return gMS704Runner.Report; }
+
+// The source's own view of its firmware test: "+1" / "IDLE" once none runs.
+QString TestState(MS704Fixture &f) { return SourceState(*f.emu, QStringLiteral("ms704:stat?")); }
+template <class F> QString TestState(F &f) { return SourceState(*f.emu, QStringLiteral("*OPC?")); }
+QString Idle(const MS704Fixture &) { return QStringLiteral("IDLE"); }
+template <class F> QString Idle(const F &) { return QStringLiteral("+1"); }
+
+template <class F> bool Busy(F &f)
+{
+    return TestInProgress(*f.w) || f.w->SimpleText().startsWith(QLatin1String("Execution count down"));
+}
+
+// One row against an opened window whose first two tests are ticked (only the first in the late
+// row); command is the first test's command. A firmware test lasts a minute; in the late row it
+// lasts long enough for the polls after the late reply to find the source answering again.
+template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QString &command, const QString &second)
+{
+    const bool late = runCase == RunCase::Fault && fault == RunFault::Late;
+    FirmwareReportRec &record = Record(f);
+    if (runCase == RunCase::Close || runCase == RunCase::StartTwice) {
+        bool closedAtOnce = true;
+        bool startable = false;
+        f.DuringRun([&] { return Busy(f); },
+                    [&] {
+                        if (runCase == RunCase::Close) {
+                            f.w->close();
+                            closedAtOnce = !f.w->isVisible();
+                            return;
+                        }
+                        // Neither Start nor Run > All can be reached; triggered anyway, they do nothing.
+                        startable = f.w->cmdStart->isEnabled() || f.w->mnuRAll->isEnabled();
+                        QTest::mouseClick(f.w->cmdStart, Qt::LeftButton);
+                        f.w->mnuRAll->trigger();
+                        QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton);
+                    });
+        f.Run();
+        QCOMPARE(record.Status, QStringLiteral("USER ABORT"));
+        QCOMPARE(SettledTraffic(*f.emu, IF_LAN).count(command), 1);
+        QVERIFY(!SettledTraffic(*f.emu, IF_LAN).contains(second));
+        QCOMPARE(TestState(f), Idle(f));
+        if (runCase == RunCase::Close)
+            QVERIFY2(!closedAtOnce && !f.w->isVisible(), "the window goes once its run has unwound");
+        else
+            QVERIFY(!startable && f.w->cmdStart->isEnabled());
+        return;
+    }
+
+    const FaultyRun run = RunWithFault(*f.emu, fault, PollQuery<F>(), f.w.get(), [&] { return Busy(f); },
+                                       [&] { f.Run(); }, [&] { return f.w->cmdStart->isEnabled(); }, kBoundSeconds,
+                                       [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
+    VerifyRunEnded(run, RunFault(fault));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(TestState(f), Idle(f));
+    if (late) {
+        QCOMPARE(record.Status, QStringLiteral("COMPLETED"));
+        QVERIFY(record.EndTime != QLatin1String("NONE"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        return;
+    }
+    QCOMPARE(record.Status, QStringLiteral("SOURCE STOPPED ANSWERING"));
+    QCOMPARE(record.EndTime, QStringLiteral("NONE"));
+    QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence stopped: the source stopped answering..."));
+    QCOMPARE(MsgBoxSeam::shown().size(), 1);
+    QCOMPARE(MsgBoxSeam::shown()[0].prompt, RunFaultReason(fault) + QStringLiteral("\r\nThe test sequence was stopped during '")
+                                                + command + QStringLiteral("'.") + kAbortToldText);
+    QVERIFY(!SettledTraffic(*f.emu, IF_LAN).contains(second));
+    QVERIFY(f.w->cmdStart->isEnabled());
+}
+
+} // namespace
+
+class TestFirmwareRunFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { MsgBoxSeam::reset(); }
+
+    void do160_data() { AddRows(); }
+    void do160()
+    {
+        QFETCH(int, runCase);
+        QFETCH(int, fault);
+        const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
+        Do160Fixture f;
+        f.Reset();
+        // "*OPC?" answers 0 while a test runs: the late row's test outlasts five polls of 2 s.
+        QVERIFY(f.Connect(IF_LAN, {late ? "fwtest.ms=12000" : "fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);
+        f.w->chkNormal[1]->setChecked(!late);
+        RunRow(f, RunCase(runCase), RunFault(fault), "*OPC;:DO160:NORM:VOLT_FREQ:MIN", "*OPC;:DO160:NORM:VOLT_FREQ:MAX");
+        f.w.reset();
+        f.Reset();
+    }
+
+    void mil704_data() { AddRows(); }
+    void mil704()
+    {
+        QFETCH(int, runCase);
+        QFETCH(int, fault);
+        const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
+        Mil704Fixture f;
+        f.Reset();
+        QVERIFY(f.Connect(IF_LAN, {late ? "fwtest.ms=12000" : "fwtest.ms=60000", "fwtest.opc.busy=1",
+                                   "answer.mil704:vers?=F"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);
+        f.w->chkNormal[1]->setChecked(!late);
+        RunRow(f, RunCase(runCase), RunFault(fault), "*OPC;:MIL704:SST:VOLT:LEV", "*OPC;:MIL704:SST:VOLT:MOD");
+        f.w.reset();
+        f.Reset();
+    }
+
+    // The MS704 window also keeps its monitor log: a line for each reading made, none for a
+    // reading the source never gave.
+    void ms704_data() { AddRows(); }
+    void ms704()
+    {
+        QFETCH(int, runCase);
+        QFETCH(int, fault);
+        const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
+        MS704Fixture f;
+        f.ResetMS704();
+        QVERIFY(f.ConnectSource(IF_LAN, true, {late ? "fwtest.ms=5000" : "fwtest.ms=60000"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->c->chkNormal[0]->setChecked(true);
+        f.w->c->chkNormal[1]->setChecked(!late);
+        RunRow(f, RunCase(runCase), RunFault(fault), "ms704:norm:ssl:nom", "ms704:norm:ssl:high");
+        QFile log(f.ReportsPath(QStringLiteral("MS704_Meas_Log.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QCOMPARE(fields.size(), 6);   // date, time, three voltages, the frequency
+            for (int i = 2; i < fields.size(); ++i)
+                QVERIFY2(fields[i].toDouble() > 100, qPrintable(line));
+        }
+        f.w.reset();
+        gMS704Folder.clear();
+        f.Reset();
+    }
+};
+
+QTEST_MAIN(TestFirmwareRunFaults)
+#include "tst_firmware_run_faults.moc"

@@ -1,0 +1,169 @@
+// The faults a long run meets on its source, injected through the emulator's control channel once
+// the run is busy: the LAN link dropped, every later reply dropped (a silent source), every later
+// reply garbage, or one reply 3 s late. Each run window's fault test takes them as _data rows and
+// checks what its run then did: the record, the message, the seconds to its end and the state the
+// source was left in, read past the link through the control channel.
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "link/Globals.h"
+#include "link/LanLink.h"
+#include "support/Emulator.h"
+
+enum class RunFault { Dropped, Silent, Garbage, Late };
+
+inline const char *RunFaultName(RunFault fault)
+{
+    switch (fault) {
+    case RunFault::Dropped:
+        return "link dropped";
+    case RunFault::Silent:
+        return "replies dropped";
+    case RunFault::Garbage:
+        return "garbage replies";
+    case RunFault::Late:
+        return "one reply 3 s late";
+    }
+    return "";
+}
+
+inline const QList<RunFault> &AllRunFaults()
+{
+    static const QList<RunFault> faults = {RunFault::Dropped, RunFault::Silent, RunFault::Garbage, RunFault::Late};
+    return faults;
+}
+
+// The _data table of a test that takes every fault: an int column "fault", a row a fault.
+inline void AddRunFaultRows()
+{
+    QTest::addColumn<int>("fault");
+    for (RunFault fault : AllRunFaults())
+        QTest::newRow(RunFaultName(fault)) << int(fault);
+}
+
+// The station's LAN link to emu as the engineer configured it (so that a run that gives up can
+// make a dropped connection again), with the standing reply time-out a test keeps short.
+inline void UseLanLinkOf(const Emulator &emu, int standingTimeoutMs = 1000)
+{
+    gIpAddress = QStringLiteral("127.0.0.1");
+    gSocketPort = emu.tcpPort();
+    SetLanTimeout(standingTimeoutMs);
+}
+
+// Injects fault on the LAN endpoint now. A late reply is the next one to a message beginning
+// with lateMatch.
+inline bool InjectRunFault(Emulator &emu, RunFault fault, const QString &lateMatch)
+{
+    switch (fault) {
+    case RunFault::Dropped:
+        return emu.closeLink(QStringLiteral("tcp"));
+    case RunFault::Silent:
+        return emu.setFault(QStringLiteral("tcp"), QStringLiteral("drop"), 0, 0);
+    case RunFault::Garbage:
+        return emu.setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 0);
+    case RunFault::Late:
+        return emu.setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 3000, 1, lateMatch);
+    }
+    return false;
+}
+
+// What one faulty run did.
+struct FaultyRun {
+    bool injected = false;      // busy() held and the fault went in
+    bool ended = false;         // ended() held within the bound
+    double seconds = -1;        // from the injection to the end
+};
+
+// Runs start (the user's click; a run that loops inside it returns when it has ended) with fault
+// injected from the event loop as soon as busy() holds (polled every few ms, for up to 20 s),
+// then waits for ended() for up to boundSeconds after the injection. A run still going then is
+// stopped with stop() (the engineer's Abort), so that a run that never ends fails its row instead
+// of holding the test. The faults stay on until the caller clears them (SourceState does).
+inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const QString &lateMatch, QObject *context,
+                              const std::function<bool()> &busy, const std::function<void()> &start,
+                              const std::function<bool()> &ended, double boundSeconds,
+                              const std::function<void()> &stop = {})
+{
+    auto run = std::make_shared<FaultyRun>();
+    auto sinceInjection = std::make_shared<QElapsedTimer>();
+    auto poll = new QTimer(context);
+    auto deadline = std::make_shared<QDeadlineTimer>(20000);
+    QObject::connect(poll, &QTimer::timeout, poll, [=, &emu] {
+        if (!busy() && !deadline->hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (deadline->hasExpired() && !busy())
+            return;
+        run->injected = InjectRunFault(emu, fault, lateMatch);
+        sinceInjection->start();
+        if (stop)
+            QTimer::singleShot(int(boundSeconds * 1000), poll->parent(), [ended, stop] {
+                if (!ended())
+                    stop();
+            });
+    });
+    poll->start(2);
+    start();
+    QDeadlineTimer bound(qint64(boundSeconds * 1000) + 20000);
+    while (!run->injected && !bound.hasExpired() && !ended())
+        QTest::qWait(5);
+    if (!run->injected)
+        return *run;
+    const qint64 limit = qint64(boundSeconds * 1000);
+    while (!ended() && sinceInjection->elapsed() < limit)
+        QTest::qWait(5);
+    run->ended = ended() && sinceInjection->elapsed() < limit;
+    run->seconds = sinceInjection->elapsed() / 1000.0;
+    return *run;
+}
+
+// Runs action once, from the event loop, as soon as busy() holds (polled every few ms): the
+// engineer's click during a run. The poll belongs to context, so it never outlives the window.
+inline void WhenBusy(QObject *context, const std::function<bool()> &busy, const std::function<void()> &action)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, busy, action] {
+        if (!busy())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(2);
+}
+
+// Why a run over the LAN link of UseLanLinkOf gave up after fault (not a late reply), as its
+// message and status begin.
+inline QString RunFaultReason(RunFault fault)
+{
+    return fault == RunFault::Dropped ? QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")
+                                      : QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
+}
+
+// How a run's give-up message ends once its abort went out.
+inline const QString kAbortToldText = QStringLiteral(" The source was told to abort; check it before the next run.");
+
+// Checks that the fault went in and the run ended within its bound, and logs how long it took;
+// the caller returns when QTest::currentTestFailed().
+inline void VerifyRunEnded(const FaultyRun &run, RunFault fault)
+{
+    QVERIFY2(run.injected, "the run never became busy");
+    QVERIFY2(run.ended, "the run did not end within its bound");
+    qInfo("%s: the run ended %.1f s after the fault", RunFaultName(fault), run.seconds);
+}
+
+// The source's reply to query read past the link (nothing is logged), every fault cleared first.
+inline QString SourceState(Emulator &emu, const QString &query)
+{
+    emu.clearFaults();
+    return emu.ask(QStringLiteral("source"), query);
+}

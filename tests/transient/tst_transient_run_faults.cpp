@@ -1,0 +1,422 @@
+// The runs of the transient windows (direct list, event rows, sequencer, macros)
+// against a source that fails once the run is busy: the link dropped, replies dropped, garbage
+// replies, one reply 3 s late; and the engineer who closes the window mid-run or starts it
+// twice. Each row checks what the run recorded and said, the seconds to its end and the state the
+// source was left in, read past the link.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QDir>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "../link/SourceTestLink.h"
+#include "DirectListWindow.h"
+#include "measure/Globals.h"
+#include "platform/Clock.h"
+#include "platform/FileDialogs.h"
+#include "platform/Globals.h"
+#include "platform/SpreadGrid.h"
+#include "support/DialogTest.h"
+#include "support/MenuClick.h"
+#include "support/RunFaults.h"
+#include "transient/EventRows.h"
+#include "transient/Globals.h"
+#include "transient/SequenceSheet.h"
+#include "transient/TransientListFile.h"
+#include "transient/frmMacro.h"
+#include "transient/frmSequencer.h"
+#include "transient/frmTrans.h"
+#include "transient/frmTrnstList.h"
+
+namespace {
+
+constexpr double kBoundSeconds = 30;
+
+enum class RunCase { Fault, Close, StartTwice };
+
+void AddRows(bool close = true)
+{
+    QTest::addColumn<int>("runCase");
+    QTest::addColumn<int>("fault");
+    for (RunFault fault : AllRunFaults())
+        QTest::newRow(RunFaultName(fault)) << int(RunCase::Fault) << int(fault);
+    if (close)
+        QTest::newRow("closed mid-run") << int(RunCase::Close) << 0;
+    QTest::newRow("started twice") << int(RunCase::StartTwice) << 0;
+}
+
+QString StatusOf(QWidget *w)
+{
+    return Child<QStatusBar>(w, "StatusBar1")->currentMessage();
+}
+
+void SetPoints(int k, const QStringList &points)
+{
+    gDirectLists[k][0] = ListValue::Num(points.size());
+    for (int p = 1; p <= points.size(); ++p)
+        gDirectLists[k][p] = ListValue::Txt(points[p - 1]);
+}
+
+// How a list run ended: as completed after a late reply, else with the reason in the status bar
+// and in a box that ends with ended and the abort that went out.
+void VerifyListRunEnd(QWidget *form, RunFault fault, const QString &completed, const QString &ended)
+{
+    if (fault == RunFault::Late) {
+        QCOMPARE(StatusOf(form), completed);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        return;
+    }
+    QCOMPARE(StatusOf(form), RunFaultReason(fault));
+    QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(fault) + ended + kAbortToldText);
+}
+
+TransientRow Row(const char *type, const char *time, const char *volt = "")
+{
+    return TransientRow{QString::fromUtf8(type), QString::fromUtf8(time), QString::fromUtf8(volt), QString(),
+                        QString(), QString(), QString()};
+}
+
+} // namespace
+
+class TestTransientRunFaults : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<Emulator> emu;
+
+    // The emulated single-phase source over the LAN, lists running at their real pace.
+    void Connect(const QStringList &args = {})
+    {
+        emu = std::make_unique<Emulator>(QStringList{"--options", "ADV"} + args);
+        QVERIFY2(emu->start(), qPrintable(emu->errorText()));
+        QVERIFY(ConnectSourceLink(*emu, IF_LAN));
+        UseLanLinkOf(*emu);
+        emu->clearTraffic();
+    }
+    bool SourceBusy() { return emu->ask(QStringLiteral("source"), QStringLiteral("trig:stat?")) == QLatin1String("BUSY"); }
+    QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
+
+    // A click on start with fault injected once busy() holds; the button stop ends a run that
+    // outlives its bound. The run is over when the window no longer runs.
+    template <class W>
+    FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, RunFault fault, const QString &lateMatch,
+                             const std::function<bool()> &busy)
+    {
+        return RunWithFault(*emu, fault, lateMatch, form, busy, [start] { QTest::mouseClick(start, Qt::LeftButton); },
+                            [form] { return !form->Running(); }, kBoundSeconds,
+                            [form, stop] { QTest::mouseClick(Child<QPushButton>(form, stop), Qt::LeftButton); });
+    }
+
+private slots:
+    void init()
+    {
+        ResetSourceTestLinks();
+        ResetTransientGlobals();
+        ResetMeasureGlobals();
+        ResetPlatformGlobals();
+        ClockSeam::reset();
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        FileDialogSeam::reset();
+        FileDialogSeam::setActive(true);
+        gWaitTimeScale = 0.05;
+        gModelIndex = 13;
+        gSourceLimits.HighRangeVolts = 270;
+        gSourceLimits.LowRangeVolts = 135;
+        gSourceLimits.MinFrequency = 45;
+        gSourceLimits.MaxFrequency = 1000;
+        gSteadyState.ThreePhase = 0;
+        gSteadyState.DcMode = 0;
+        gSteadyState.Frequency = 60;
+        gSteadyState.OutputOn = 1;
+        gSteadyState.Phase[0].CurrentLimit = 10;
+        gOptions[OPT_ADV] = 1;
+        gFirmwareRevision = 1.0f;
+        gRelayHoldOffMs = 20;
+    }
+    void cleanup()
+    {
+        DeleteTopLevelWindows();
+        emu.reset();
+        ResetSourceTestLinks();
+    }
+
+    // ---- The direct list editor: "trig:stat?" polled until IDLE ----------------------------
+
+    void directList_data() { AddRows(); }
+    void directList()
+    {
+        QFETCH(int, runCase);
+        QFETCH(int, fault);
+        const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
+        // A three-phase source; the lists of phase B: two points of 2 s, a list of 4 s, repeated
+        // 50 times unless the late reply must see it end by itself.
+        Connect({"--model", "18000Zr-3", "--options", "NOUT,ADV", "--phase-mode", "3", "--set", "phase.count=3",
+                 "--firmware", "REV1.00"});
+        gSteadyState.ThreePhase = 1;
+        gSourceLimits.PhaseCAngle = 120;
+        SetPoints(1, {"2", "2"});
+        SetPoints(13, {"0", "1"});
+        SetPoints(7, {"120", "100"});
+        SetPoints(8, {"1000", "1000"});
+        SetPoints(9, {"SINUSOID", "SQUARE"});
+        QPointer<frmTrnstList> form;
+        OpenDirectListEditor(form);
+        for (int i = 0; i < 4; ++i)
+            Child<QCheckBox>(form, QStringLiteral("chkSelect_%1").arg(i))->setChecked(i == 2);
+        Child<QLineEdit>(form, "txtRepeat")->setText(late ? QStringLiteral("1") : QStringLiteral("50"));
+        emu->clearTraffic();
+        auto *start = Child<QPushButton>(form, "cmdStart");
+        auto *menuRun = form->findChild<QAction *>(QStringLiteral("mnuTRun"));
+
+        if (RunCase(runCase) != RunCase::Fault) {
+            bool startable = true;
+            WhenBusy(form, [&] { return SourceBusy(); }, [&] {
+                if (RunCase(runCase) == RunCase::Close) {
+                    form->close();
+                    return;
+                }
+                startable = start->isEnabled() || menuRun->isEnabled();
+                QTest::mouseClick(start, Qt::LeftButton);
+                menuRun->trigger();
+                QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton);
+            });
+            QTest::mouseClick(start, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(form.isNull() || !form->Running(), 20000);
+            QCOMPARE(Traffic().count(QStringLiteral(":init:seq1")), 1);
+            QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+            if (RunCase(runCase) == RunCase::Close)
+                QVERIFY(form.isNull() || !form->isVisible());
+            else
+                QVERIFY(!startable && start->isEnabled());
+            return;
+        }
+
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault), QStringLiteral("trig:stat?"),
+                                             [this] { return SourceBusy(); });
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QVERIFY(start->isEnabled());
+        VerifyListRunEnd(form, RunFault(fault), QStringLiteral("Transient execution completed."),
+                         QStringLiteral("\r\nTransient run ended."));
+    }
+
+    // ---- The event-row window: "TRIG:STAT?" polled until IDLE, then fixed modes -----------
+
+    void eventRows_data() { AddRows(); }
+    void eventRows()
+    {
+        QFETCH(int, runCase);
+        QFETCH(int, fault);
+        const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
+        Connect();
+        // Five events of 1 s: 5 s a pass, run 8 times (once for the late reply, which must see
+        // the list end by itself).
+        TransientListSettings s;
+        s.runCount = late ? 1 : 8;
+        const QList<TransientRow> rows = {Row("V Step", "1", "100"), Row("V Sweep", "1", "120"), Row("Delay", "1"),
+                                          Row("V Step", "1", "110"), Row("Delay", "1"), Row("Empty", "")};
+        const QString path = dir.filePath(QStringLiteral("run.tls"));
+        QString error;
+        QVERIFY2(SaveTransientListFile(path, s, rows, error), qPrintable(error));
+        QPointer<frmTrans> form = new frmTrans;
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->LoadTransientList(path);
+        emu->clearTraffic();
+        auto *start = Child<QPushButton>(form, "cmdStart");
+        const QString fixed = QStringLiteral("FREQ:MODE FIX;:FREQ:SLEW:MODE FIX;:FUNC:MODE FIX;:INST:NSEL 1;"
+                                             ":VOLT:MODE FIX;:VOLT:SLEW:MODE FIX");
+
+        if (RunCase(runCase) != RunCase::Fault) {
+            bool startable = true;
+            bool refused = false;
+            WhenBusy(form, [&] { return SourceBusy(); }, [&] {
+                if (RunCase(runCase) == RunCase::Close) {
+                    // The window refuses to close during a run and says so; Stop then ends it.
+                    form->close();
+                    refused = form->isVisible() && !MsgBoxSeam::shown().isEmpty();
+                } else {
+                    startable = start->isEnabled();
+                    QTest::mouseClick(start, Qt::LeftButton);
+                }
+                QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton);
+            });
+            QTest::mouseClick(start, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 20000);
+            QCOMPARE(Traffic().count(QStringLiteral(":init")), 1);
+            QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+            QVERIFY(Traffic().contains(fixed));
+            if (RunCase(runCase) == RunCase::Close)
+                QVERIFY(refused);
+            else
+                QVERIFY(!startable && start->isEnabled());
+            return;
+        }
+
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault), QStringLiteral("TRIG:STAT?"),
+                                             [this] { return SourceBusy(); });
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
+        VerifyListRunEnd(form, RunFault(fault), QStringLiteral("Transient execution completed"),
+                         QStringLiteral("\r\nThe transient run ended."));
+    }
+
+    // ---- The sequencer: five readings a step ----------------------------------------------
+
+    // A step whose readings do not come back fails with its reason; a source that stops
+    // answering ends the run (no further pass in loop mode) with a message, and the one test
+    // data file says so. The output is switched off at the end of the pass as ticked.
+    void sequencer_data() { AddRows(); }
+    void sequencer()
+    {
+        QFETCH(int, runCase);
+        QFETCH(int, fault);
+        const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
+        gModelIndex = 14;    // a third-family source: 2 s for a reading
+        Connect({"--set", "load.ohms=23"});
+        QPointer<frmSequencer> form = new frmSequencer;
+        form->show();
+        SpreadGrid &sheet = *form->Sheet();
+        // Three steps of 1 s without limits.
+        for (int step = 1; step <= 3; ++step) {
+            const int r = StepRow(step);
+            sheet.SetText(SEQ_FREQ, r, QStringLiteral("60"));
+            sheet.SetText(SEQ_VOLT, r, QStringLiteral("115"));
+            sheet.SetText(SEQ_CURR, r, QStringLiteral("5"));
+            sheet.SetText(SEQ_DWELL, r, QStringLiteral("1"));
+        }
+        QTemporaryDir folder;
+        FileDialogSeam::answers().enqueue(folder.filePath(QStringLiteral("faults.seq")));
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFSAs"));
+        // Save data, output off, and loop mode but where the late reply must see the run end.
+        for (int option : {2, 3, 4})
+            Child<QCheckBox>(form, QStringLiteral("chkTestOption_%1").arg(option))->setChecked(option != 4 || !late);
+        QAction *run = form->findChild<QAction *>(QStringLiteral("mnuTRun"));
+        QAction *stop = form->findChild<QAction *>(QStringLiteral("mnuTStop"));
+        auto dwelling = [&] {
+            return form->StatusText().startsWith(QLatin1String("Executing 1 of 1 second dwell time for step 1"));
+        };
+
+        if (RunCase(runCase) != RunCase::Fault) {
+            bool startable = true;
+            WhenBusy(form, dwelling, [&] {
+                if (RunCase(runCase) == RunCase::Close) {
+                    form->close();
+                    return;
+                }
+                startable = run->isEnabled();
+                run->trigger();
+                stop->trigger();
+            });
+            run->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(form.isNull() || !form->Running(), 20000);
+            // One pass, stopped at its first step: one step command was sent.
+            QCOMPARE(Traffic().count(QStringLiteral("freq 60.00;:volt 115.00;:curr 5.00")), 1);
+            if (RunCase(runCase) == RunCase::Close)
+                QTRY_VERIFY(form.isNull() || !form->isVisible());
+            else
+                QVERIFY(!startable && run->isEnabled());
+            return;
+        }
+
+        const FaultyRun faulty = RunWithFault(*emu, RunFault(fault), QStringLiteral("meas:volt:ac?"), form, dwelling,
+                                              [&] { run->trigger(); }, [&] { return !form->Running(); }, kBoundSeconds,
+                                              [&] { stop->trigger(); });
+        VerifyRunEnded(faulty, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SourceState(*emu, QStringLiteral("outp?")), QStringLiteral("0"));
+        // Step 1's Vrms was the late (or lost) reading: it stays empty, and the step says why.
+        QCOMPARE(sheet.Text(SEQ_VRMS, 2), QString());
+        QCOMPARE(sheet.Text(SEQ_STATUS, 1), QStringLiteral("FAIL"));
+        QCOMPARE(sheet.Text(SEQ_STATUS, 3), QStringLiteral("FAIL"));
+        QCOMPARE(sheet.Text(SEQ_STATUS, 2), kNoReadingText);
+        const QStringList files = QDir(folder.path()).entryList({QStringLiteral("faults_*.seq")});
+        if (late) {
+            // The other readings came.
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+            QVERIFY(!sheet.Text(SEQ_IRMS, 2).isEmpty());
+            return;
+        }
+        QCOMPARE(form->StatusText(), RunFaultReason(RunFault(fault)));
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
+        QCOMPARE(files.size(), 1);
+        SpreadGrid saved;
+        InitSequenceGrid(saved, CurrentSequenceSheetSetup(8985));
+        QString error;
+        QVERIFY2(ReadSequenceSheet(saved, folder.filePath(files.first()), error), qPrintable(error));
+        QCOMPARE(saved.Text(SEQ_STATUS, 1), QStringLiteral("FAIL"));
+        QCOMPARE(saved.Text(SEQ_STATUS, 2), kNoReadingText);
+        QCOMPARE(saved.Text(SEQ_STATUS, 4), QString());     // step 2 never ran
+    }
+
+    // ---- Macros: the run's queries -------------------------------------------------------
+
+    void macro_data() { AddRows(); }
+    void macro()
+    {
+        QFETCH(int, runCase);
+        QFETCH(int, fault);
+        const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
+        Connect();
+        QPointer<frmMacro> form = new frmMacro;
+        form->show();
+        auto *list = Child<QListWidget>(form, "lstMacro");
+        list->addItems({"volt 110", "meas:volt?", "#DELAY 0.5", "volt 115", "meas:volt?", "#DELAY 0.5"});
+        auto *loop = Child<QCheckBox>(form, "chkLoop");
+        loop->setChecked(!late);
+        auto *start = Child<QPushButton>(form, "cmdRun");
+        auto busy = [&] { return form->Running() && emu->traffic(QStringLiteral("tcp")).contains(QStringLiteral("meas:volt?")); };
+
+        if (RunCase(runCase) != RunCase::Fault) {
+            bool startable = true;
+            WhenBusy(form, busy, [&] {
+                if (RunCase(runCase) == RunCase::Close) {
+                    form->close();
+                    return;
+                }
+                startable = start->isEnabled() || Child<QPushButton>(form, "cmdStep")->isEnabled();
+                QTest::mouseClick(start, Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(form, "cmdStep"), Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton);
+            });
+            QTest::mouseClick(start, Qt::LeftButton);
+            if (RunCase(runCase) == RunCase::Close) {
+                QTRY_VERIFY(form.isNull());
+                return;
+            }
+            QVERIFY(!startable && !form->Running());
+            QCOMPARE(StatusOf(form), QStringLiteral("Execution aborted by user."));
+            return;
+        }
+
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdAbort", RunFault(fault), QStringLiteral("meas:volt?"), busy);
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        if (late) {
+            QCOMPARE(StatusOf(form), QStringLiteral("Execution completed."));
+            return;
+        }
+        QVERIFY2(StatusOf(form).startsWith(RunFaultReason(RunFault(fault)) + QStringLiteral(" Execution stopped at entry #")),
+                 qPrintable(StatusOf(form)));
+    }
+};
+
+QTEST_MAIN(TestTransientRunFaults)
+#include "tst_transient_run_faults.moc"
