@@ -259,6 +259,11 @@ QString ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString SequenceTestFolder()
+{
+    return ProgramFolder() + QStringLiteral("/SEQ_Test");
+}
+
 void ReadSettings()
 {
     StoredSettingsReader r;
