@@ -252,6 +252,9 @@ private slots:
 
         QCOMPARE(Text("txtFreqMeas"), QStringLiteral("400.0"));
         QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
+        // The readings' captions of an AC output.
+        QCOMPARE(Label("lblCurrRMS"), QStringLiteral("Curr RMS (A):"));
+        QCOMPARE(Label("lblUnBal"), QStringLiteral("Total VA        "));
         QVERIFY(Child<QLineEdit>(form, "txtVoltDistortion_0")->isVisible());
         // 5 A: 3rd harmonic at 8 % fails its 5 % limit; the 5th at 2 % has no limit.
         SpreadGrid &grid = *Panel().grdSpectrum[0];
@@ -360,6 +363,38 @@ private slots:
         QCOMPARE(Panel().pegoCurrent[0]->MainTitle(), QStringLiteral("Output 1"));
         Panel().tabLoadMeas->setCurrentIndex(0);
         QVERIFY(Child<QTextEdit>(form, "txtObservations")->isVisible());
+    }
+
+    // A DC output over the link (Table D): the readings of a DC output, the power asked as
+    // "fetc:pow:ac?" as this window's acquisition asks it, no power factor, and the readings'
+    // captions of a DC output.
+    void dcAcquisitionOnSource()
+    {
+        UseSource(false, true);
+        StartLoadedSource("ADV", "single", tabletest::kHarmonics, ";:volt:dc 28");
+        if (QTest::currentTestFailed())
+            return;
+        Open();
+        MsgBoxSeam::shown().clear();
+        Tab(2);
+        ClearTraffic();
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QStringList sent = Traffic();
+        for (const char *query : {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:ac?", "fetc:curr:ampl:max?"})
+            QVERIFY2(sent.contains(QLatin1String(query)), query);
+        for (const char *query : {"freq?", "fetc:pow:ac:pfac?", "fetc:curr:harm:thd?"})
+            QVERIFY2(!sent.contains(QLatin1String(query)), query);
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(Text("txtVoltRMS_0"), FormatLocaleNumber(28, "##0.00"));
+        QCOMPARE(Text("txtPFResult"), QStringLiteral("n/a"));
+        QVERIFY(QFile::exists(MeasPath("DC")));
+        QCOMPARE(Label("lblVoltRMS"), QStringLiteral("Volt DC (V):"));
+        QCOMPARE(Label("lblCurrRMS"), QStringLiteral("Curr DC (A):"));
+        QCOMPARE(Label("lblFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(Label("lblPowerLev"), QStringLiteral("Power (W):"));
+        QCOMPARE(Label("lblUnBal"), QStringLiteral("Total W         "));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
     void acquireAtAllFrequencies_data()
