@@ -371,30 +371,13 @@ private slots:
     void dcAcquisitionOnSource()
     {
         UseSource(false, true);
-        StartLoadedSource("ADV", "single", tabletest::kHarmonics, ";:volt:dc 28");
+        QStringList sent;
+        AcquireOnLoadedSource("ADV", true, sent);
         if (QTest::currentTestFailed())
             return;
-        Open();
-        MsgBoxSeam::shown().clear();
-        Tab(2);
-        ClearTraffic();
-        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList sent = Traffic();
-        for (const char *query : {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:ac?", "fetc:curr:ampl:max?"})
-            QVERIFY2(sent.contains(QLatin1String(query)), query);
-        for (const char *query : {"freq?", "fetc:pow:ac:pfac?", "fetc:curr:harm:thd?"})
-            QVERIFY2(!sent.contains(QLatin1String(query)), query);
-        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("DC"));
-        QCOMPARE(Text("txtVoltRMS_0"), FormatLocaleNumber(28, "##0.00"));
+        VerifyDcAcquisition(sent, {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:ac?", "fetc:curr:ampl:max?"});
         QCOMPARE(Text("txtPFResult"), QStringLiteral("n/a"));
-        QVERIFY(QFile::exists(MeasPath("DC")));
-        QCOMPARE(Label("lblVoltRMS"), QStringLiteral("Volt DC (V):"));
-        QCOMPARE(Label("lblCurrRMS"), QStringLiteral("Curr DC (A):"));
-        QCOMPARE(Label("lblFreqMeas"), QStringLiteral("DC"));
-        QCOMPARE(Label("lblPowerLev"), QStringLiteral("Power (W):"));
-        QCOMPARE(Label("lblUnBal"), QStringLiteral("Total W         "));
-        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        VerifyDcCaptions();
     }
 
     void acquireAtAllFrequencies_data()

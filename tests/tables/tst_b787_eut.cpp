@@ -334,28 +334,17 @@ private slots:
     {
         UseSource(false, true);
         gOptions[OPT_ADV] = 1;
-        StartLoadedSource("ADV,B787", "single", {}, ";:volt:dc 28");
+        QStringList sent;
+        AcquireOnLoadedSource("ADV,B787", true, sent);
         if (QTest::currentTestFailed())
             return;
-        Open();
-        MsgBoxSeam::shown().clear();
-        Tab(2);
-        ClearTraffic();
-        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList sent = Traffic();
-        for (const char *query : {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:dc?", "fetc:curr:ampl:max?"})
-            QVERIFY2(sent.contains(QLatin1String(query)), query);
+        VerifyDcAcquisition(sent, {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:dc?", "fetc:curr:ampl:max?"});
         QVERIFY(!sent.contains("fetc:pow:ac?"));
-        QVERIFY(!sent.contains("freq?"));
-        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("DC"));
-        QCOMPARE(Text("txtVoltRMS_0"), FormatLocaleNumber(28, "##0.00"));
         QCOMPARE(Text("txtPowerLev_0"), FormatLocaleNumber(34.1, "###0.0"));
         QCOMPARE(Text("txtPFResult"), QStringLiteral("n/a"));
         const QList<QByteArray> lines = FileLines("DC");
         QVERIFY(lines.size() > 3);
         QCOMPARE(Fields(lines[3].trimmed())[2], Text("txtPowerLev_0"));
-        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
     // Above 16 kHz the analyser sees nothing: a multi-phase source (three- or split-phase)

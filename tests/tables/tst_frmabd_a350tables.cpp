@@ -583,18 +583,10 @@ private slots:
         UseSource(false, dc);
         gOptions[OPT_ADV] = 1;
         gWaveAcquisition = {};
-        StartLoadedSource("ADV", "single", {}, ";:volt:dc 28");
+        QStringList sent;
+        AcquireOnLoadedSource("ADV", dc, sent);
         if (QTest::currentTestFailed())
             return;
-        Open();
-        MsgBoxSeam::shown().clear();
-        Tab(2);
-        ClearTraffic();
-        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QStringList sent;
-        for (const QString &t : Traffic())
-            sent << t.trimmed();
         QCOMPARE(sent.count(dc ? "meas:volt:dc?" : "meas:volt:ac?"), 1);
         QCOMPARE(sent.count("meas:curr:ampl:max?"), 1);
         for (const char *fetched : {"fetc:volt:ac?", "fetc:volt:dc?", "fetc:curr:ampl:max?"})

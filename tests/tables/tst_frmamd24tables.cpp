@@ -553,8 +553,7 @@ private slots:
         QCOMPARE(SourceErrors(), kNoError);
     }
 
-    // An error the source reports once a step group has started stops that group: the message
-    // opens with "Execution step aborted." and gives the source's errors after it.
+    // An error the source reports once a step group has started stops that group.
     void sourceErrorStopsStep()
     {
         UseSource(false);
@@ -562,16 +561,7 @@ private slots:
         Open();
         ClickTestRow(1);
         Tab(1);
-        Steps()->SetText(3, 3, "200");   // above the 150 V range
-        MsgBoxSeam::answers().enqueue(vbYes);
-        Start();
-        QCOMPARE(MsgBoxSeam::shown().size(), 2);
-        QVERIFY(MsgBoxSeam::shown().first().prompt.contains("test voltages specified on row 3"));
-        const QString message = MsgBoxSeam::lastPrompt();
-        QVERIFY2(message.startsWith("Execution step aborted.\r\n") && message.contains("-222"), qPrintable(message));
-        QVERIFY(!message.endsWith("Execution step aborted."));
-        QCOMPARE(Status(), QStringLiteral("Test Completed."));
-        QCOMPARE(SourceErrors(), kNoError);
+        RunWithRefusedStep();
     }
 
     void droppedLinkEndsRun()
@@ -768,16 +758,10 @@ private slots:
     {
         UseSource(false, true);
         gOptions[OPT_ADV] = 1;
-        StartLoadedSource("ADV", "single", {}, ";:volt:dc 28");
+        QStringList sent;
+        AcquireOnLoadedSource("ADV", true, sent);
         if (QTest::currentTestFailed())
             return;
-        Open();
-        MsgBoxSeam::shown().clear();
-        Tab(2);
-        ClearTraffic();
-        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
-        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        const QStringList sent = Traffic();
         for (const char *query : {"meas:volt:dc?", "fetc:curr:dc?", "fetc:pow:dc?", "meas:curr:ampl:max?"})
             QVERIFY2(sent.contains(QLatin1String(query)), query);
         QVERIFY(!sent.contains("fetc:pow:ac?"));
