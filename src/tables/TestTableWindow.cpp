@@ -426,9 +426,9 @@ void TestTableWindow::Form_Load()
             if (mStd.loadMatchHasNoTop)
                 steps.topHz = std::numeric_limits<int>::max();
             cmbTestFrequency->setCurrentIndex(iMatchFrequencyIndex(gSteadyState.Frequency, DcMode(), steps));
-        }
-        else
+        } else {
             cmbTestFrequency->setCurrentIndex(2);   // its handler programs 400 Hz
+        }
         mState.MeasAcquired.fill(0);
 
         optTestTable[0]->setChecked(true);
