@@ -202,7 +202,7 @@ bool frmABD0100Dips::LoadDipTestFile(const QString &path)
 bool frmABD0100Dips::AskTestFileName(bool save, QString &path)
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/SEQ_Test/*") + kExtension;
+        dlgTestFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + kExtension;
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = save ? QStringLiteral("Save User Test File...") : QStringLiteral("Open User Test File...");

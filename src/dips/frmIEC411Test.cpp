@@ -642,7 +642,7 @@ void frmIEC411Test::mnuFNew_Click()
 void frmIEC411Test::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/Seq_Test/*") + QLatin1String(kIEC411Extension);
+        dlgTestFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Open IEC Test File...");
@@ -662,7 +662,7 @@ void frmIEC411Test::mnuFOpen_Click()
 bool frmIEC411Test::SaveAs()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/Seq_Test/*") + QLatin1String(kIEC411Extension);
+        dlgTestFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Save IEC Test File...");

@@ -118,7 +118,7 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
     if (!pending.isEmpty())
         Status(status, QueueText(pending));
     if (arm) {
-        if (gSteadyState.DcMode != 1) {
+        if (rules.phaseSync && gSteadyState.DcMode != 1) {
             SendCommand(0, QStringLiteral("trig:sync:sour phase"));
             SendCommand(0, QStringLiteral("trig:sync:phas 0"));
         }
@@ -215,7 +215,7 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
         const QString queries[4] = {
             advanced && !rules.freshReadings ? QStringLiteral("fetc:volt:dc?") : QStringLiteral("meas:volt:dc?"),
             QStringLiteral("fetc:curr:dc?"),
-            QStringLiteral("fetc:pow:ac?"),
+            rules.dcPower ? QStringLiteral("fetc:pow:dc?") : QStringLiteral("fetc:pow:ac?"),
             rules.freshReadings ? QStringLiteral("meas:curr:ampl:max?") : QStringLiteral("fetc:curr:ampl:max?"),
         };
         for (int k = 0; k < 4; ++k)

@@ -35,6 +35,9 @@ struct EutCaptureRules {
     QString armCommand = QStringLiteral("init:seq3");
     QString querySuffix;
     bool lanFetchesBuffer = false;
+    // Arming first synchronises the trigger to phase angle 0 ("trig:sync:sour phase",
+    // "trig:sync:phas 0", outside DC mode); without it only the acquisition source is set.
+    bool phaseSync = true;
 };
 
 // One record of a phase's voltage (current false) or current into samples[0 .. 256 x blocks -
@@ -72,6 +75,8 @@ struct EutScalarRules {
     bool freshReadings = false;
     // The power factor made up in simulation while the output is on.
     float simulatedPowerFactor = 0.7f;
+    // In DC mode the power is read as DC power ("fetc:pow:dc?"), not as "fetc:pow:ac?".
+    bool dcPower = false;
 };
 
 // The phase angle (degrees, -180..180) of phase's fundamental current: "inst:nsel n;:fetc:curr:

@@ -76,6 +76,11 @@ QString HarmonicVerdictText(HarmonicVerdict v)
     }
 }
 
+float RevisedHarmonicLimit(float limit, float voltagePercent)
+{
+    return limit + 1.25f * voltagePercent;
+}
+
 bool CurrentThdFails(float limit, std::span<const float> thds)
 {
     const float l = std::fabs(limit);
@@ -106,6 +111,25 @@ float VaUnbalanceLimit(float totalVa)
     return float(limit);
 }
 
+UnbalanceVerdict JudgeUnbalance(std::span<const float> phaseVa, float floorVa, const std::function<float(float)> &limit)
+{
+    float largest = 0, smallest = 999999, total = 0;
+    for (float va : phaseVa) {
+        largest = std::max(largest, va);
+        smallest = std::min(smallest, va);
+        total += va;
+    }
+    UnbalanceVerdict v;
+    if (!(total >= floorVa))
+        return v;
+    const float spread = largest - smallest;
+    v.judged = true;
+    v.fails = spread > limit(total);
+    // Nothing drawn is nothing out of balance, not a division by zero.
+    v.percent = total != 0 ? spread * 100 / total : 0.0f;
+    return v;
+}
+
 float JudgedPowerFactor(std::span<const float> pfs)
 {
     if (pfs.empty())
@@ -126,4 +150,10 @@ bool PowerFactorPasses(std::span<const float> pfs, float leadLimit, float lagLim
         return pf >= leadLimit;
     // A lagging power factor is as good as its magnitude: -0.9 is better than a -0.75 limit.
     return pf <= lagLimit;
+}
+
+bool PowerFactorPassesByCurrentAngle(float pf, float currentAngle, float leadLimit, float lagLimit)
+{
+    const float limit = currentAngle >= 0 ? std::fabs(lagLimit) : std::fabs(leadLimit);
+    return pf >= limit;
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <functional>
 #include <span>
 
 // Harmonics judged: 1 (the fundamental) to 50.
@@ -43,6 +44,9 @@ enum class HarmonicVerdict { None, Pass, Fail };
 HarmonicVerdict JudgeHarmonic(float percent, float limit);
 // " ", "Pass" or "Fail".
 QString HarmonicVerdictText(HarmonicVerdict v);
+// A current harmonic's limit revised by the voltage's own harmonic: the limit in percent plus
+// 1.25 x the voltage harmonic in percent of the voltage's fundamental.
+float RevisedHarmonicLimit(float limit, float voltagePercent);
 
 // True when any of the phases' current THD is greater than |limit|; a limit not above 0 judges
 // nothing (false).
@@ -53,8 +57,22 @@ bool CurrentThdFails(float limit, std::span<const float> thds);
 // total above it. Single precision.
 float VaUnbalanceLimit(float totalVa);
 
+// The VA unbalance of the measured phases' apparent powers: judged from floorVa of their total
+// on, failing when the largest less the smallest is above limit(total); percent is that spread
+// in percent of the total (0 of a total of 0).
+struct UnbalanceVerdict {
+    bool judged = false;
+    bool fails = false;
+    float percent = 0;
+};
+UnbalanceVerdict JudgeUnbalance(std::span<const float> phaseVa, float floorVa, const std::function<float(float)> &limit);
+
 // The power factor judged among the measured phases: phase A's, replaced by a later phase's
 // (signed) value when that one's magnitude is smaller than the value held so far. A positive
 // one passes at or above the lead limit, any other at or below the (negative) lag limit.
 float JudgedPowerFactor(std::span<const float> pfs);
 bool PowerFactorPasses(std::span<const float> pfs, float leadLimit, float lagLimit);
+// The judged power factor pf against the limit that the fundamental current's phase angle
+// chooses: the lag limit's magnitude at an angle of 0 or more, the lead limit's below 0. It
+// passes at or above that magnitude, so a power factor read as a negative number fails.
+bool PowerFactorPassesByCurrentAngle(float pf, float currentAngle, float leadLimit, float lagLimit);

@@ -472,10 +472,7 @@ void EutPanel::AcquireMeasData(bool allPhases)
     }
     if (!alive)
         return;
-    if (mHost.judgePowerFactor)
-        mHost.judgePowerFactor(allPhases);
-    else
-        JudgePowerFactor(allPhases);
+    JudgePowerFactor(allPhases);
     if (mHost.beforeThdVerdict)
         mHost.beforeThdVerdict(allPhases);
 
@@ -507,6 +504,7 @@ EutScalarRules EutPanel::ScalarRules() const
     rules.dcReadings = mHost.tableRules;
     rules.freshReadings = mHost.freshReadings;
     rules.simulatedPowerFactor = mHost.simulatedPowerFactor;
+    rules.dcPower = mHost.dcPower;
     return rules;
 }
 
@@ -530,7 +528,10 @@ void EutPanel::JudgePowerFactor(bool allPhases)
     const int phases = allPhases ? 3 : 1;
     for (int p = 0; p < phases; ++p)
         pfs[size_t(p)] = ParseSingle(txtPowerFactor[size_t(p)]->text());
-    const bool pass = PowerFactorPasses(std::span<const float>(pfs).first(size_t(phases)), lead, lag);
+    const std::span<const float> measured = std::span<const float>(pfs).first(size_t(phases));
+    const bool pass = mHost.pfByCurrentAngle
+                          ? PowerFactorPassesByCurrentAngle(JudgedPowerFactor(measured), FundamentalCurrentPhase(0), lead, lag)
+                          : PowerFactorPasses(measured, lead, lag);
     txtPFResult->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
     SetBoxColour(txtPFResult, pass ? ButtonFace() : EutFailColour());
 }
@@ -551,26 +552,20 @@ void EutPanel::ApplyScalars(int phase, const EutScalarTexts &texts)
 void EutPanel::MeasureAllScalars()
 {
     QPointer<EutPanel> alive(this);
-    float largest = 0, smallest = 999999, sum = 0;
+    std::array<float, 3> va{};
     for (int p = 0; p < 3; ++p) {
         const EutScalarTexts texts = MeasureScalarData(p, ScalarRules());
         if (!alive)
             return;
         ApplyScalars(p, texts);
-        const float va = ParseSingle(txtPowerLev[size_t(p)]->text());
-        largest = std::max(largest, va);
-        smallest = std::min(smallest, va);
-        sum += va;
+        va[size_t(p)] = ParseSingle(txtPowerLev[size_t(p)]->text());
     }
-    txtVATotal->setText(FormatLocaleNumber(sum, QStringLiteral("####0.0")));
-    if (sum >= mHost.unbalanceFloorVa) {
-        const float unbalance = largest - smallest;
-        SetBoxColour(txtPowerLev[3], unbalance > mHost.unbalanceLimit(sum) ? EutFailColour() : EutUnbalanceColour());
-        txtPowerLev[3]->setText(FormatLocaleNumber(unbalance * 100 / sum, QStringLiteral("#0.00")) + QStringLiteral(" %"));
-    } else {
-        SetBoxColour(txtPowerLev[3], EutUnbalanceColour());
-        txtPowerLev[3]->setText(QStringLiteral("-- %"));
-    }
+    txtVATotal->setText(FormatLocaleNumber(va[0] + va[1] + va[2], QStringLiteral("####0.0")));
+    const UnbalanceVerdict unbalance = JudgeUnbalance(va, mHost.unbalanceFloorVa, mHost.unbalanceLimit);
+    SetBoxColour(txtPowerLev[3], unbalance.fails ? EutFailColour() : EutUnbalanceColour());
+    txtPowerLev[3]->setText(unbalance.judged
+                                ? FormatLocaleNumber(unbalance.percent, QStringLiteral("#0.00")) + QStringLiteral(" %")
+                                : QStringLiteral("-- %"));
 }
 
 void EutPanel::ShowWaveform(int phase, int points)
@@ -844,12 +839,11 @@ void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &cur
         const float q = HarmonicPercent(currents, n);
         grid.SetText(3, n, FormatLocaleNumber(q, QStringLiteral("#0.00")));
         // The current may exceed its limit by a quarter more than the voltage's own distortion.
-        const float revised = ParseSingle(grid.Text(4, n)) + 1.25f * u;
+        const float revised = RevisedHarmonicLimit(ParseSingle(grid.Text(4, n)), u);
         grid.SetText(6, n, FormatLocaleNumber(revised, QStringLiteral("#0.00")));
-        const bool judged = revised != 0.0f;
-        const bool fail = judged && q > revised;
-        grid.SetText(7, n, !judged ? QStringLiteral(" ") : fail ? QStringLiteral("Fail") : QStringLiteral("Pass"));
-        grid.SetBackColor(7, n, fail ? EutHarmonicFailColour() : QColor(Qt::white));
+        const HarmonicVerdict verdict = JudgeHarmonic(q, revised);
+        grid.SetText(7, n, HarmonicVerdictText(verdict));
+        grid.SetBackColor(7, n, verdict == HarmonicVerdict::Fail ? EutHarmonicFailColour() : QColor(Qt::white));
     }
 }
 

@@ -73,8 +73,9 @@ struct EutPanelHost {
     std::function<void(int tab)> tabShown;
     // The measurement file of a test-frequency index was written.
     std::function<void(int index)> acquired;
-    // When set, the window's own power-factor verdict replaces the panel's (all phases or A).
-    std::function<void(bool allPhases)> judgePowerFactor;
+    // The power factor is judged against the limit that phase A's fundamental current angle
+    // chooses (PowerFactorPassesByCurrentAngle), not by the sign of the reading.
+    bool pfByCurrentAngle = false;
     // Run after the power-factor verdict and before the distortion verdict (a window reloads the
     // limits that suit the acquisition).
     std::function<void(bool allPhases)> beforeThdVerdict;
@@ -103,6 +104,8 @@ struct EutPanelHost {
     // and the power factor shown in simulation with the output on.
     bool freshReadings = false;
     float simulatedPowerFactor = 0.7f;
+    // In DC mode the power reading is the DC power (EutScalarRules::dcPower).
+    bool dcPower = false;
     // How the waveform capture starts the acquisition and asks for the record.
     EutCaptureRules capture;
     // In DC mode a file read leaves the power-factor and both distortion boxes as they are (the

@@ -296,6 +296,11 @@ QString ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString SequenceTestFolder()
+{
+    return ProgramFolder() + QStringLiteral("/SEQ_Test");
+}
+
 void ReadSettings()
 {
     StoredSettingsReader r;

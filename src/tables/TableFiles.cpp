@@ -34,6 +34,11 @@ bool IsDwell(const QString &header)
     return header == QLatin1String("Dwell");
 }
 
+bool IsTextColumn(const QString &header)
+{
+    return header == QLatin1String("Description") || header == QLatin1String("Comment");
+}
+
 bool IsSlew(const QString &header)
 {
     return header.contains(QLatin1String("slew"), Qt::CaseInsensitive);
@@ -130,8 +135,10 @@ bool ReadStructureTable(const QString &path, StructureTable &t, QString &error, 
 // Test-sequence files
 // ---------------------------------------------------------------------------------------------
 
-QString StoredCellText(const QString &header, const QString &text)
+QString StoredCellText(const QString &header, const QString &text, const TableFileStyle &style)
 {
+    if (style.textColumnsKept && IsTextColumn(header))
+        return text;
     if (IsDwell(header))
         return MaskedIfNumber(text, QStringLiteral("#0.0000"));
     if (IsSlew(header)) {
@@ -150,7 +157,7 @@ QString ShownCellText(const QString &header, const QString &value, const TableFi
         return FormatLocaleNumber(LeadingNumber(value), QStringLiteral("#0.00"));
     if (IsDwell(header))
         return FormatLocaleNumber(LeadingNumber(value), QStringLiteral("#0.0000"));
-    if (header == QLatin1String("Description") || header == QLatin1String("Comment"))
+    if (IsTextColumn(header))
         return value;
     if (!value.contains(QLatin1Char('.')))
         return value;
@@ -226,7 +233,7 @@ bool WriteSequenceFile(const QString &path, double gridWidthTwips, const Sequenc
             // A header is the key of its cells: an empty one has nothing to store them under.
             if (header.trimmed().isEmpty())
                 continue;
-            put(RowSection(j, style), header, StoredCellText(header, d.cells.value(j - 1).value(i - 1)));
+            put(RowSection(j, style), header, StoredCellText(header, d.cells.value(j - 1).value(i - 1), style));
         }
     }
     QString reason;

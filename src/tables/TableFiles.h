@@ -21,6 +21,7 @@ constexpr int kMaxTableFileRows = 10000;
 struct TableFileStyle {
     bool numberAfterWord = false;   // "Header0", "ColWidth0", [RowData1] instead of "0Header", [1RowData]
     bool freqTwoDecimals = false;   // a "Freq" cell always reads with two decimals
+    bool textColumnsKept = false;   // "Description" and "Comment" cells are written as typed
 };
 
 // A profile value without its surrounding blanks and without one terminating NUL.
@@ -63,7 +64,7 @@ struct SequenceData {
 using RecordProgress = std::function<void(int j, int n)>;
 
 // A cell's text as the sequence file stores it, by its column's header.
-QString StoredCellText(const QString &header, const QString &text);
+QString StoredCellText(const QString &header, const QString &text, const TableFileStyle &style = {});
 // A stored value as the grid shows it (user's decimal character), by its column's header.
 QString ShownCellText(const QString &header, const QString &value, const TableFileStyle &style = {});
 

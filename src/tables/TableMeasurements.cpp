@@ -14,6 +14,13 @@ int WaveformDisplayBlocks()
     return EutDisplayBlocks(gWaveAcquisition.Period, gSteadyState.Frequency);
 }
 
+int SingleBlockWaveformDisplay()
+{
+    if (gWaveAcquisition.Period == 0)
+        gWaveAcquisition.Period = gSteadyState.ThreePhase == 0 ? 10.4f : 31.2f;
+    return 1;
+}
+
 float tables::VaUnbalanceLimit(float totalVa)
 {
     return float(200.0 * std::pow(double(totalVa) / 1000.0, 0.47));

@@ -7,6 +7,10 @@
 // period (gWaveAcquisition.Period 0) is first set to 10.4 us on a single-phase source and
 // 31.2 us on a three-phase one.
 int WaveformDisplayBlocks();
+// The same count as the Boeing 787, AMD24 and A350 windows take it: the unset period is stored as
+// above, and the count is one block (their rule, the whole part of 1 / (f x 256 x T) + 1 with T
+// in microseconds, is 1 at every frequency and sample period a source offers).
+int SingleBlockWaveformDisplay();
 
 namespace tables {
 // The largest acceptable spread between the phases' apparent powers: 200 x (total / 1000)^0.47

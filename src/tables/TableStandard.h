@@ -70,6 +70,8 @@ struct TableStandard {
     bool testClickClearsChanges = false; // a test row's sequence replaces the edits without asking
     bool loadMatchesFrequency = false;   // the load picks the entry of the source's frequency and
                                          // leaves the selector enabled outside DC mode
+    bool loadMatchHasNoTop = false;      // that entry is the frequency's step on the selector even
+                                         // above its top frequency (within the entries)
     bool groupLoadsFirstTest = false;    // a newly taken group (and the load) acts as a click on its first test
     bool refusedGroupKeepsFrequency = false; // a refused group leaves the test frequency alone
     TableFileStyle fileStyle;            // key numbering and cell formats of its table files
@@ -83,6 +85,13 @@ struct TableStandard {
     bool activationQueriesSource = true; // the activation reads the steady state from the source
     bool fixedModesAfterRun = false;     // a run ends with frequency, voltage and shape in fixed mode
     bool stepAbortedFirst = false;       // "Execution step aborted." leads the source's errors
+    // When set: the sample period (microseconds) the load takes when the source leaves
+    // "sens:swe:tint?" unanswered; otherwise the period stays as it was.
+    float unansweredSamplePeriodUs = 0;
+    // The step grid's frequency, phase B and C and description columns, and the Trig column under
+    // "BoT", stay in view and are made read-only instead of hidden; the trigger options change
+    // the Trig column only at the next load.
+    bool locksColumns = false;
     MeasSweepStyle measSweep;            // the EUT page's acquisition at all frequencies
     QString distortionLimitsFile;        // the EUT page's limits file in the library's folder
     QString measFilePrefix;              // "MeasData_ABD01008_": a measurement file's name before the frequency

@@ -241,7 +241,7 @@ bool TestTableWindow::LoadTestSequenceFile(const QString &fileName)
         grdSettings->SetText(i, 0, d.headers[i]);
         grdSettings->SetColWidth(i, d.widthTwips[i] / kTwipsPerCharacter);
         if (i >= 1) {
-            grdSettings->SetColHidden(i, false);
+            OpenStepColumn(i, true);
             ColourColumn(*grdSettings, i, kWhite);
         }
     }
@@ -263,7 +263,7 @@ bool TestTableWindow::LoadTestSequenceFile(const QString &fileName)
     if (mState.TrigColumn > 1) {
         const bool list = optFuncStrobe->isChecked();
         ColourColumn(*grdSettings, mState.TrigColumn, list ? kLightYellow : kWhite);
-        grdSettings->SetColHidden(mState.TrigColumn, !list);
+        OpenStepColumn(mState.TrigColumn, list);
     }
     LockFrequencyColumns(DcMode() ? 0 : 1);
     LockDescriptionColumns();
@@ -391,26 +391,38 @@ void TestTableWindow::mnuFSave_Click()
 // Step grid editing
 // ---------------------------------------------------------------------------------------------
 
+void TestTableWindow::OpenStepColumn(int col, bool open)
+{
+    if (col < 1 || col > grdSettings->MaxCols())
+        return;
+    if (!mStd.locksColumns) {
+        grdSettings->SetColHidden(col, !open);
+        return;
+    }
+    CellFormat format = grdSettings->MaxRows() > 0 ? grdSettings->Format(col, 1) : CellFormat();
+    format.locked = !open;
+    grdSettings->SetColFormat(col, format);
+    grdSettings->SetColHidden(col, false);
+}
+
 void TestTableWindow::LockFrequencyColumns(int show)
 {
     for (int c : {1, 2})
-        if (c <= grdSettings->MaxCols())
-            grdSettings->SetColHidden(c, show != 1);
+        OpenStepColumn(c, show == 1);
 }
 
 void TestTableWindow::LockPhaseBCColumns(int show)
 {
-    for (int c = 6; c <= 11 && c <= grdSettings->MaxCols(); ++c)
-        grdSettings->SetColHidden(c, show != 1);
+    for (int c = 6; c <= 11; ++c)
+        OpenStepColumn(c, show == 1);
 }
 
 void TestTableWindow::LockDescriptionColumns()
 {
     const int n = grdSettings->MaxCols();
     if (n >= 2)
-        grdSettings->SetColHidden(n - 1, false);
-    if (n >= 1)
-        grdSettings->SetColHidden(n, true);
+        OpenStepColumn(n - 1, true);
+    OpenStepColumn(n, false);
 }
 
 void TestTableWindow::ClearGrid(SpreadGrid *grid)
@@ -442,17 +454,22 @@ void TestTableWindow::EditMenu(int action)
     const bool steps = tab == 1;
     const int cols = grid->MaxCols();
     const int rows = grid->MaxRows();
-    const int row = std::max(1, grid->ActiveRow());
+    // Without a current row, Cut, Copy and Delete have no row to act on; Insert and Paste put
+    // the new row first.
+    const int active = grid->ActiveRow();
+    const int row = std::max(1, active);
     auto store = [&](int i) -> QString & {
         return steps ? mState.StepClipboard[std::clamp(i, 0, 25)] : mState.TableClipboard[std::clamp(i, 0, 12)];
     };
     const int stored = std::min(cols, steps ? 25 : 12);
     auto copy = [&] {
+        if (active < 1)
+            return;
         for (int c = 1; c <= stored; ++c)
             store(c) = grid->Text(c, row);
     };
     auto deleteRow = [&] {
-        if (row > rows)
+        if (active < 1 || row > rows)
             return;
         grid->DeleteRow(row);
         grid->SetMaxRows(rows - 1);

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -420,10 +421,14 @@ void TestTableWindow::Form_Load()
             cmbTestFrequency->addItem(tables::TestFrequencyName(i, mStd.testFrequencies));
         // The source's mode and frequency as they were before the test frequency is programmed.
         const int startGroup = mStd.loadGroup ? mStd.loadGroup() : -1;
-        if (mStd.loadMatchesFrequency)
-            cmbTestFrequency->setCurrentIndex(iMatchFrequencyIndex(gSteadyState.Frequency, DcMode(), mStd.testFrequencies));
-        else
+        if (mStd.loadMatchesFrequency) {
+            TestFrequencySteps steps = mStd.testFrequencies;
+            if (mStd.loadMatchHasNoTop)
+                steps.topHz = std::numeric_limits<int>::max();
+            cmbTestFrequency->setCurrentIndex(iMatchFrequencyIndex(gSteadyState.Frequency, DcMode(), steps));
+        } else {
             cmbTestFrequency->setCurrentIndex(2);   // its handler programs 400 Hz
+        }
         mState.MeasAcquired.fill(0);
 
         optTestTable[0]->setChecked(true);
@@ -573,6 +578,8 @@ void TestTableWindow::SetupAcquisitionTiming()
     const QString now = QuerySource(0, QStringLiteral("sens:swe:tint?"), 2);
     if (!now.isEmpty())
         gWaveAcquisition.Period = static_cast<float>(LeadingNumber(now) * 1000000.0);
+    else if (mStd.unansweredSamplePeriodUs > 0)
+        gWaveAcquisition.Period = mStd.unansweredSamplePeriodUs;
     gWaveAcquisition.Offset = 0;
     SendCommand(0, QStringLiteral("sens:swe:offs 0"));
 }
@@ -689,6 +696,9 @@ void TestTableWindow::cmdStart_Click()
 
 void TestTableWindow::optTrigOut_Click(bool listTrigger)
 {
+    // Where the grid's columns are locked rather than hidden, the next load sets the Trig column.
+    if (mStd.locksColumns)
+        return;
     const int col = FindSettingsColumn(*grdSettings, QStringLiteral("Trig"));
     if (col < 2)
         return;

@@ -72,6 +72,9 @@ public:
     void LockPhaseBCColumns(int show);
     void LockDescriptionColumns();
     void ClearGrid(SpreadGrid *grid);
+    // Opens a step-grid column to the engineer, or closes it: hidden, or shown read-only where
+    // the standard locks columns.
+    void OpenStepColumn(int col, bool open);
 
     // ----- Steady state, test frequency, relay -------------------------------------------------
     void Display_Steady_State_Settings();

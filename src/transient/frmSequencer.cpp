@@ -323,7 +323,7 @@ bool frmSequencer::bCheckAgainstLimits(int iStep)
 void frmSequencer::PrepareDialog(const QString &filter, const QString &title)
 {
     if (dlgSequenceFile.FileName.isEmpty())
-        dlgSequenceFile.FileName = ProgramFolder() + QStringLiteral("/SEQ_Test/*") + kExtension;
+        dlgSequenceFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + kExtension;
     dlgSequenceFile.Filter = filter;
     dlgSequenceFile.FilterIndex = 1;
     dlgSequenceFile.DialogTitle = title;

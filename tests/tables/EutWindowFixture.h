@@ -156,6 +156,29 @@ protected:
                 frequencies << t;
         return frequencies;
     }
+    // What a DC acquisition (28 V) sent and shows: each query of asked, none of the frequency,
+    // power factor and current distortion; "DC" for the frequency, the DC voltage, the DC
+    // measurement file.
+    void VerifyDcAcquisition(const QStringList &sent, const QStringList &asked)
+    {
+        for (const QString &query : asked)
+            QVERIFY2(sent.contains(query), qPrintable(query));
+        for (const char *query : {"freq?", "fetc:pow:ac:pfac?", "fetc:curr:harm:thd?"})
+            QVERIFY2(!sent.contains(QLatin1String(query)), query);
+        QCOMPARE(this->Text("txtFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(this->Text("txtVoltRMS_0"), FormatLocaleNumber(28, "##0.00"));
+        QVERIFY(QFile::exists(MeasPath("DC")));
+        QCOMPARE(this->SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+    // The readings' captions of a DC output.
+    void VerifyDcCaptions()
+    {
+        QCOMPARE(this->Label("lblVoltRMS"), QStringLiteral("Volt DC (V):"));
+        QCOMPARE(this->Label("lblCurrRMS"), QStringLiteral("Curr DC (A):"));
+        QCOMPARE(this->Label("lblFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(this->Label("lblPowerLev"), QStringLiteral("Power (W):"));
+        QCOMPARE(this->Label("lblUnBal"), QStringLiteral("Total W         "));
+    }
     // After an acquisition: Acquire All and Update offered again, Abort withdrawn.
     bool AcquisitionIdle()
     {

@@ -20,6 +20,7 @@
 #include "../link/SourceTestLink.h"
 #include "../shell/MainFormFixture.h"
 #include "TableTestSource.h"
+#include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
 #include "link/Waits.h"
 #include "platform/FileDialogs.h"
@@ -175,6 +176,40 @@ protected:
         gFirmwareRevision = revision;
         Open();
         QCOMPARE(Commands(Traffic()).contains("list:mode eot"), sent);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+    // Update on the EUT page of a single-phase source over the LAN with these option words,
+    // loaded as StartLoadedSource has it, its output AC or DC (28 V): what the window then sent,
+    // with no message on the way.
+    void AcquireOnLoadedSource(const QString &options, bool dc, QStringList &sent)
+    {
+        StartLoadedSource(options, "single", {}, dc ? QStringLiteral(";:volt:dc 28") : QString());
+        if (QTest::currentTestFailed())
+            return;
+        Open();
+        MsgBoxSeam::shown().clear();   // the load's note of the group a DC output takes
+        Tab(2);
+        ClearTraffic();
+        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (const QString &t : Traffic())
+            sent << t.trimmed();
+    }
+    // Starts the test on the Test Control page with the phase A voltage of row 3, a group of
+    // its own, above the 150 V range (the range warning answered Yes): the source refuses that
+    // group's list. The message then opens with "Execution step aborted." and gives the source's
+    // errors after it; the run goes on to its end.
+    void RunWithRefusedStep()
+    {
+        Steps()->SetText(3, 3, "200");
+        MsgBoxSeam::answers().enqueue(vbYes);
+        Start();
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QVERIFY(MsgBoxSeam::shown().first().prompt.contains("test voltages specified on row 3"));
+        const QString message = MsgBoxSeam::lastPrompt();
+        QVERIFY2(message.startsWith("Execution step aborted.\r\n") && message.contains("-222"), qPrintable(message));
+        QVERIFY(!message.endsWith("Execution step aborted."));
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
     // The first test of the library on the Test Control page, the relay closed.

@@ -252,6 +252,9 @@ private slots:
 
         QCOMPARE(Text("txtFreqMeas"), QStringLiteral("400.0"));
         QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
+        // The readings' captions of an AC output.
+        QCOMPARE(Label("lblCurrRMS"), QStringLiteral("Curr RMS (A):"));
+        QCOMPARE(Label("lblUnBal"), QStringLiteral("Total VA        "));
         QVERIFY(Child<QLineEdit>(form, "txtVoltDistortion_0")->isVisible());
         // 5 A: 3rd harmonic at 8 % fails its 5 % limit; the 5th at 2 % has no limit.
         SpreadGrid &grid = *Panel().grdSpectrum[0];
@@ -360,6 +363,21 @@ private slots:
         QCOMPARE(Panel().pegoCurrent[0]->MainTitle(), QStringLiteral("Output 1"));
         Panel().tabLoadMeas->setCurrentIndex(0);
         QVERIFY(Child<QTextEdit>(form, "txtObservations")->isVisible());
+    }
+
+    // A DC output over the link (Table D): the readings of a DC output, the power asked as
+    // "fetc:pow:ac?" as this window's acquisition asks it, no power factor, and the readings'
+    // captions of a DC output.
+    void dcAcquisitionOnSource()
+    {
+        UseSource(false, true);
+        QStringList sent;
+        AcquireOnLoadedSource("ADV", true, sent);
+        if (QTest::currentTestFailed())
+            return;
+        VerifyDcAcquisition(sent, {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:ac?", "fetc:curr:ampl:max?"});
+        QCOMPARE(Text("txtPFResult"), QStringLiteral("n/a"));
+        VerifyDcCaptions();
     }
 
     void acquireAtAllFrequencies_data()

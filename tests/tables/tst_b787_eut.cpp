@@ -272,6 +272,81 @@ private slots:
         QCOMPARE(form->State().MeasAcquired[1], 0);
     }
 
+    // The power factor judged on three phases: phase A's, then B's or C's when its magnitude is
+    // below the value held, sign and all. Phase A's current leads (angle above 0), so the lag
+    // limit of 400 Hz, (400 - 360) / 350 + 0.3 = 0.4143, applies: 0.95, -0.90, 0.50 holds -0.90
+    // and fails; 0.95, 0.90, 0.50 holds 0.50 and passes.
+    void powerFactorPhaseOnSource_data()
+    {
+        QTest::addColumn<QStringList>("factors");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("0.95, -0.90, 0.50") << QStringList{"0.95", "-0.90", "0.50"} << "Fail";
+        QTest::newRow("0.95, 0.90, 0.50") << QStringList{"0.95", "0.90", "0.50"} << "Pass";
+    }
+    void powerFactorPhaseOnSource()
+    {
+        QFETCH(QStringList, factors);
+        QFETCH(QString, verdict);
+        UseSource(true);
+        QStringList load{"--set", "load.lead=1"};
+        for (int p = 0; p < 3; ++p)
+            load << "--set" << QStringLiteral("load.pf%1=%2").arg(p + 1).arg(factors[p]);
+        StartLoadedSource("ADV,B787", "three", load);
+        if (QTest::currentTestFailed())
+            return;
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (int p = 0; p < 3; ++p)
+            QCOMPARE(Text(QStringLiteral("txtPowerFactor_%1").arg(p)), FormatLocaleNumber(ParseSingle(factors[p]), "0.000"));
+        QCOMPARE(Text("txtPFLagLimit"), FormatLocaleNumber(0.41, "0.00"));
+        QCOMPARE(Text("txtPFResult"), verdict);
+    }
+
+    // Three phases that draw nothing (the relay open): the unbalance reads 0.00 %, on the page
+    // and in the measurement file.
+    void unbalanceWithoutLoad()
+    {
+        UseSource(true);
+        Connect(true);
+        if (QTest::currentTestFailed())
+            return;
+        emu->ask("source", "outp 0");
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Text("txtVATotal"), FormatLocaleNumber(0, "####0.0"));
+        const QString unbalance = FormatLocaleNumber(0, "#0.00") + QStringLiteral(" %");
+        QCOMPARE(Text("txtPowerLev_3"), unbalance);
+        QCOMPARE(Panel().txtPowerLev[3]->palette().color(QPalette::Base), QColor(255, 255, 192));
+        const QList<QByteArray> lines = FileLines("400_Hz");
+        QVERIFY(lines.size() > 2);
+        QCOMPARE(Fields(lines[1].trimmed())[2], unbalance);
+    }
+
+    // A DC output over the link: the DC readings, the power as DC power (28 V over 23 ohm:
+    // 34.1 W, where the AC power of the programmed 115 V would read 575), no power-factor limit.
+    void dcReadingsOnSource()
+    {
+        UseSource(false, true);
+        gOptions[OPT_ADV] = 1;
+        QStringList sent;
+        AcquireOnLoadedSource("ADV,B787", true, sent);
+        if (QTest::currentTestFailed())
+            return;
+        VerifyDcAcquisition(sent, {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:dc?", "fetc:curr:ampl:max?"});
+        QVERIFY(!sent.contains("fetc:pow:ac?"));
+        QCOMPARE(Text("txtPowerLev_0"), FormatLocaleNumber(34.1, "###0.0"));
+        QCOMPARE(Text("txtPFResult"), QStringLiteral("n/a"));
+        const QList<QByteArray> lines = FileLines("DC");
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(Fields(lines[3].trimmed())[2], Text("txtPowerLev_0"));
+    }
+
     // Above 16 kHz the analyser sees nothing: a multi-phase source (three- or split-phase)
     // judges up to the whole part of 16000 / f, a single-phase one up to three times that.
     void bandLimitOnSource_data()
@@ -743,11 +818,14 @@ private slots:
         QTest::addColumn<int>("bufferSize");
         QTest::addColumn<int>("bufferOffset");
         QTest::addColumn<QString>("arguments");   // of the fetch queries
-        QTest::newRow("LAN, whole buffer") << int(IF_LAN) << "single" << 16 << 0 << "";
-        QTest::newRow("LAN, 4 blocks from 2, three-phase") << int(IF_LAN) << "three" << 4 << 2 << " 2,4";
-        QTest::newRow("GPIB, single-phase") << int(IF_GPIB) << "single" << 16 << 0 << " 0,1";
-        QTest::newRow("GPIB, split-phase, from block 2") << int(IF_GPIB) << "split" << 16 << 2 << " 2,1";
-        QTest::newRow("serial, three-phase") << int(IF_SERIAL) << "three" << 4 << 0 << " 0,1";
+        QTest::addColumn<QString>("interval");    // the digitiser's sample interval, seconds
+        QTest::newRow("LAN, whole buffer") << int(IF_LAN) << "single" << 16 << 0 << "" << "10.4e-6";
+        QTest::newRow("LAN, 4 blocks from 2, three-phase") << int(IF_LAN) << "three" << 4 << 2 << " 2,4" << "10.4e-6";
+        QTest::newRow("GPIB, single-phase") << int(IF_GPIB) << "single" << 16 << 0 << " 0,1" << "10.4e-6";
+        QTest::newRow("GPIB, split-phase, from block 2") << int(IF_GPIB) << "split" << 16 << 2 << " 2,1" << "10.4e-6";
+        QTest::newRow("serial, three-phase") << int(IF_SERIAL) << "three" << 4 << 0 << " 0,1" << "10.4e-6";
+        // 5 us a sample at 400 Hz: a whole period would take two blocks; the record is one.
+        QTest::newRow("GPIB, 5 us a sample") << int(IF_GPIB) << "single" << 16 << 0 << " 0,1" << "5e-6";
     }
     void captureOnLink()
     {
@@ -756,16 +834,19 @@ private slots:
         QFETCH(int, bufferSize);
         QFETCH(int, bufferOffset);
         QFETCH(QString, arguments);
+        QFETCH(QString, interval);
         UseSourceKind(kind);
         gOptions[OPT_ADV] = 1;
-        gWaveAcquisition.Period = 10.4f;   // one block covers a 400 Hz period
+        gWaveAcquisition.Period = 10.4f;
         const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
         gWaveGraphSettings.BufferSize = bufferSize;
         gWaveGraphSettings.BufferOffset = bufferOffset;
-        StartLoadedSource("ADV,B787", kind, {}, {}, link);
+        StartLoadedSource("ADV,B787", kind, {"--set", "sweep.tint.min=" + interval}, {}, link);
         if (QTest::currentTestFailed())
             return;
         Open();
+        // The load takes the digitiser's shortest interval.
+        QCOMPARE(gWaveAcquisition.Period, float(interval.toDouble() * 1e6));
         MsgBoxSeam::shown().clear();
         Tab(2);
         SettledTraffic(*emu, link);

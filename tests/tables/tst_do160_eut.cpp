@@ -161,6 +161,9 @@ private slots:
 
         QCOMPARE(Text("txtFreqMeas"), QStringLiteral("400.0"));
         QCOMPARE(ParseSingle(Text("txtVoltRMS_0")), 115.0f);
+        // The readings' captions of an AC output.
+        QCOMPARE(Label("lblCurrRMS"), QStringLiteral("Curr RMS (A):"));
+        QCOMPARE(Label("lblUnBal"), QStringLiteral("Total VA        "));
         // No power-factor limit and no unbalance verdict in this standard.
         for (const char *name : {"txtPFLeadLimit", "txtPFLagLimit", "txtPFResult"})
             QCOMPARE(Text(name), QStringLiteral("n/a"));
@@ -439,6 +442,20 @@ private slots:
     // All frequencies of a power group, and a dropped link
     // -----------------------------------------------------------------------------------------
 
+    // A DC output over the link: the readings of a DC output, the power asked as "fetc:pow:ac?"
+    // as this window's acquisition asks it, no power factor or distortion, and the readings'
+    // captions of a DC output.
+    void dcAcquisitionOnSource()
+    {
+        UseSource("single", true);
+        QStringList sent;
+        AcquireOnLoadedSource("ADV,DO160", true, sent);
+        if (QTest::currentTestFailed())
+            return;
+        VerifyDcAcquisition(sent, {"fetc:volt:dc?", "fetc:curr:dc?", "fetc:pow:ac?", "fetc:curr:ampl:max?"});
+        VerifyDcCaptions();
+    }
+
     void acquireAtAllFrequencies_data()
     {
         QTest::addColumn<int>("group");
@@ -548,6 +565,7 @@ private slots:
         ClickTestRow(1);
         Child<QLineEdit>(form, "txtTestedBy")->setText("J. Doe");
         Child<QTextEdit>(form, "txtObservations")->setPlainText("All quiet.");
+        QTest::keyClicks(Child<QLineEdit>(form, "txtInput"), "115 V, 3 A");
         Tab(1);
         RunAndPrint();
         if (QTest::currentTestFailed())
@@ -567,6 +585,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("Rev G, A(CF) 115V"));
         QCOMPARE(doc.bookmarkText("Bk511"), kLibrary);
         QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_CF1.ini"));
+        QCOMPARE(doc.bookmarkText("bkInput"), QStringLiteral("115 V, 3 A"));
         QVERIFY(!doc.bookmarkText("Bk113").isEmpty());
 
         // The test table, and the step grid without its Trig column (15): its bookmark holds

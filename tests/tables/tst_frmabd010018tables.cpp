@@ -338,6 +338,14 @@ private slots:
         Steps()->SetActiveCell(3, 4);
         ClickMenu("mnuEDelete");
         QCOMPARE(Steps()->MaxRows(), 3);
+        // Without a current row Cut and Delete Row have no row to take: every row stays.
+        const QString first = Steps()->Text(12, 1);
+        Steps()->setCurrentCell(-1, -1);
+        QCOMPARE(Steps()->ActiveRow(), 0);
+        ClickMenu("mnuECut");
+        ClickMenu("mnuEDelete");
+        QCOMPARE(Steps()->MaxRows(), 3);
+        QCOMPARE(Steps()->Text(12, 1), first);
         // On the measurement page the Edit menu changes nothing.
         Tab(2);
         ClickMenu("mnuEInsert");

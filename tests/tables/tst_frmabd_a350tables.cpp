@@ -48,6 +48,9 @@
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
+#include "support/WhenModal.h"
+#include "platform/GraphControl.h"
+#include <QTabBar>
 
 namespace {
 
@@ -528,6 +531,172 @@ private slots:
             QCOMPARE(Text("txtCDistLimit"), QStringLiteral("7.0"));
         }
     }
+    // The power factor of three phases of 100 VA (115 V over 132.25 ohm; 300 VA in all): the
+    // limits are 0.2 x 15^0.46 = 0.6951 leading and -0.2 x 15^0.39 = -0.5750 lagging. Phase A's
+    // fundamental current angle picks one (0 or more: the lag limit), the magnitude is compared,
+    // and a power factor read as a negative number fails.
+    void powerFactorOnSource_data()
+    {
+        QTest::addColumn<QStringList>("load");
+        QTest::addColumn<QString>("angle");     // the sign of phase A's current angle
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("0.65, angle below 0: 0.65 < 0.6951") << QStringList{"--set", "load.pf=0.65"} << "-" << "Fail";
+        QTest::newRow("0.65, angle above 0: 0.65 >= 0.5750")
+            << QStringList{"--set", "load.pf=0.65", "--set", "load.lead=1"} << "+" << "Pass";
+        QTest::newRow("-0.90 on phase A, angle above 0")
+            << QStringList{"--set", "load.pf1=-0.90", "--set", "load.lead=1"} << "+" << "Fail";
+    }
+    void powerFactorOnSource()
+    {
+        QFETCH(QStringList, load);
+        QFETCH(QString, angle);
+        QFETCH(QString, verdict);
+        UseSource(true);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition = {};
+        StartLoadedSource("ADV", "three", QStringList{"--set", "load.ohms=132.25"} + load);
+        if (QTest::currentTestFailed())
+            return;
+        const float measured = ParseSingle(emu->ask("source", "inst:nsel 1;:fetc:curr:harm:phas? 1"));
+        QCOMPARE(QString(measured > 180 ? "-" : "+"), angle);
+        Open();
+        Tab(2);
+        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Text("txtVATotal"), FormatLocaleNumber(300, "####0.0"));
+        QCOMPARE(Text("txtPFLeadLimit"), FormatLocaleNumber(0.70, "0.00"));
+        QCOMPARE(Text("txtPFLagLimit"), FormatLocaleNumber(-0.58, "0.00"));
+        QCOMPARE(Text("txtPFResult"), verdict);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // The readings of a phase: the voltage and the peak current are new measurements also with
+    // the advanced-features option; in DC mode the power is the DC power (28 V over 23 ohm:
+    // 34.1 W, where the AC power of the programmed 115 V would read 575).
+    void readingsOnSource_data()
+    {
+        QTest::addColumn<bool>("dc");
+        QTest::newRow("AC") << false;
+        QTest::newRow("DC") << true;
+    }
+    void readingsOnSource()
+    {
+        QFETCH(bool, dc);
+        UseSource(false, dc);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition = {};
+        QStringList sent;
+        AcquireOnLoadedSource("ADV", dc, sent);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(sent.count(dc ? "meas:volt:dc?" : "meas:volt:ac?"), 1);
+        QCOMPARE(sent.count("meas:curr:ampl:max?"), 1);
+        for (const char *fetched : {"fetc:volt:ac?", "fetc:volt:dc?", "fetc:curr:ampl:max?"})
+            QVERIFY2(!sent.contains(QLatin1String(fetched)), fetched);
+        QCOMPARE(sent.contains("fetc:pow:dc?"), dc);
+        QCOMPARE(sent.contains("fetc:pow:ac?"), false);
+        QCOMPARE(sent.contains("fetc:pow:ac:app?"), !dc);
+        QCOMPARE(Text("txtVoltRMS_0"), FormatLocaleNumber(dc ? 28 : 115, "##0.00"));
+        QCOMPARE(Text("txtPowerLev_0"), FormatLocaleNumber(dc ? 34.1 : 575, "###0.0"));
+        QFile file(reports->path() + (dc ? "/MeasData_ABD_A350_DC.txt" : "/MeasData_ABD_A350_400_Hz.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(Fields(lines[3].trimmed())[2], Text("txtPowerLev_0"));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // Without a link the readings are made up from the programmed output: power factor 0.87.
+    void simulatedReadings()
+    {
+        UseSource(false);
+        Open();
+        Tab(2);
+        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Text("txtPowerFactor_0"), FormatLocaleNumber(0.87, "0.000"));
+        QCOMPARE(Text("txtInrush_0"), FormatLocaleNumber(20, "##0.00"));
+    }
+
+    // "Settings" on the waveform and the spectrum pages opens their settings dialogs; the graphs
+    // are then drawn again from the records held.
+    void settingsRedrawGraphs()
+    {
+        UseSource(true);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(2);
+        EutPanel &panel = *form->MeasurementPanel();
+        QTest::mouseClick(panel.cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QTabBar *tabs = panel.tabLoadMeas;
+        QStringList shown;
+        const auto close = [&shown](QWidget *w) {
+            shown << w->objectName();
+            w->close();
+        };
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QVERIFY(panel.cmdDispSettings->isEnabled());
+        for (GraphControl *g : panel.pegoCurrent)
+            g->SetSeriesData(0, std::vector<float>(10, 0.0f));
+        WhenModal(QStringLiteral("frmMeasGraphSetup"), close);
+        QTest::mouseClick(panel.cmdDispSettings, Qt::LeftButton);
+        for (int p = 0; p < 3; ++p) {
+            const QVector<double> volts = panel.pegoCurrent[size_t(p)]->SeriesValues(0);
+            QCOMPARE(volts.size(), 256);
+            QCOMPARE(float(volts[100]), panel.PhaseWaveformData[size_t(p)][100]);
+        }
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QVERIFY(panel.cmdDispSettings->isEnabled());
+        for (GraphControl *g : panel.pegoSpectrum)
+            g->SetSeriesData(0, std::vector<float>(3, 0.0f));
+        WhenModal(QStringLiteral("frmSetup"), close);
+        QTest::mouseClick(panel.cmdDispSettings, Qt::LeftButton);
+        for (int p = 0; p < 3; ++p) {
+            const QVector<double> odd = panel.pegoSpectrum[size_t(p)]->SeriesValues(0);
+            QCOMPARE(odd.size(), 25);
+            QCOMPARE(float(odd[0]), panel.PhaseCurrentSpectrum[size_t(p)][1]);
+        }
+        QCOMPARE(shown, (QStringList{"frmMeasGraphSetup", "frmSetup"}));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+        QVERIFY(!panel.cmdDispSettings->isEnabled());
+    }
+
+    // The capture on a GPIB link at 400 Hz with a sample period of 5 us: one block of 256 samples
+    // (a whole period would take two), armed by naming the acquisition's source only, each
+    // fetch waiting for the record.
+    void captureOnGpib()
+    {
+        UseSource(false);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition = {};
+        const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
+        gWaveGraphSettings.BufferSize = 16;
+        gWaveGraphSettings.BufferOffset = 0;
+        StartLoadedSource("ADV", "single", {"--set", "sweep.tint.min=5e-6"}, {}, IF_GPIB);
+        if (QTest::currentTestFailed())
+            return;
+        Open();
+        QCOMPARE(gWaveAcquisition.Period, 5.0f);
+        Tab(2);
+        SettledTraffic(*emu, IF_GPIB);
+        emu->clearTraffic();
+        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList capture;
+        for (const QString &t : SettledTraffic(*emu, IF_GPIB)) {
+            const QString m = t.trimmed();
+            if (m.startsWith("trig:") || m.startsWith("init:") || m.startsWith("fetc:arr:volt?")
+                || m.startsWith("fetc:arr:curr?"))
+                capture << m;
+        }
+        QCOMPARE(capture, (QStringList{"trig:acq:sour sync", "init:seq3", "fetc:arr:volt? 0,1;*wai",
+                                       "fetc:arr:curr? 0,1;*wai"}));
+        QCOMPARE(form->MeasurementPanel()->pegoCurrent[0]->SeriesValues(0).size(), 256);
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
     void resetPeak_data()
     {
         QTest::addColumn<QString>("kind");

@@ -33,6 +33,7 @@
 #include "TableTestSource.h"
 #include "EutWindowFixture.h"
 #include "TableWindowFixture.h"
+#include "firmware_tests/EutLimits.h"
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -392,7 +393,7 @@ private slots:
         QFETCH(float, pf);
         QFETCH(float, angle);
         QFETCH(bool, passes);
-        QCOMPARE(amd24::PowerFactorPasses(pf, angle, amd24::PfLeadLimit(300, 2), amd24::PfLagLimit(300, 2)), passes);
+        QCOMPARE(PowerFactorPassesByCurrentAngle(pf, angle, amd24::PfLeadLimit(300, 2), amd24::PfLagLimit(300, 2)), passes);
         QCOMPARE(amd24::PowerGroupCode(5), QString());
     }
 
@@ -413,7 +414,10 @@ private slots:
         ClickWindowMenuEntry(form.data(), "mnuFSAs");
         QCOMPARE(FileDialogSeam::shown().last().filter, QStringLiteral("AMD24 Test File (*.ini)|*.ini|All Files (*.*)|*.*"));
         QVERIFY(!form->State().GridChanged);
-        QCOMPARE(ReadIniString(path + ".ini", "2RowData", "Dwell", ""), QStringLiteral("5.0000"));
+        // The Boeing layout: the row's section after its word, its key the column's header.
+        QCOMPARE(ReadIniString(path + ".ini", "RowData2", "Dwell", ""), QStringLiteral("5.0000"));
+        QCOMPARE(ReadIniString(path + ".ini", "GridData", "Header12", ""), QStringLiteral("Dwell"));
+        QCOMPARE(ReadIniString(path + ".ini", "2RowData", "Dwell", "none"), QStringLiteral("none"));
         // File New labels the group with the revision letter; Open brings the saved steps back.
         MsgBoxSeam::answers().enqueue(vbYes);
         ClickWindowMenuEntry(form.data(), "mnuFNew");
@@ -422,6 +426,8 @@ private slots:
         FileDialogSeam::answers().enqueue(path + ".ini");
         ClickWindowMenuEntry(form.data(), "mnuFOpen");
         QCOMPARE(Steps()->Text(12, 2), QStringLiteral("5.0000"));
+        // A "Freq" cell reads with two decimals.
+        QCOMPARE(Steps()->Text(1, 1), FormatLocaleNumber(400, "#0.00"));
     }
 
     // -----------------------------------------------------------------------------------------
@@ -439,9 +445,9 @@ private slots:
         const QStringList trig{"trig:tran:source imm;:list:step auto;:list:coun 1", "trig:coun none",
                                "outp:ttlt:mode trig;:outp:ttlt 1", "outp:ttlt:sour bot",
                                ":init:cont 0;:trig:sync:phas 0.0;:trig:sync:sour phas"};
-        const QStringList group1{"list:freq 400.0,400.0;:list:freq:slew max,max", "inst:coup none;:inst:nsel 1",
+        const QStringList group1{"list:freq 400.00,400.00;:list:freq:slew max,max", "inst:coup none;:inst:nsel 1",
                                  "list:volt 115.0,130.0;:list:volt:slew max,max", "list:shap sin,sin"};
-        const QStringList group2{"list:freq 400.0;:list:freq:slew max", "inst:coup none;:inst:nsel 1",
+        const QStringList group2{"list:freq 400.00;:list:freq:slew max", "inst:coup none;:inst:nsel 1",
                                  "list:volt 115.0;:list:volt:slew max", "list:shap sin"};
         // With the advanced-features option the waveform returns to fixed mode too.
         const QStringList fixed{"freq:mode fix;:freq:slew:mode fix", "inst:coup all",
@@ -449,16 +455,16 @@ private slots:
         QTest::newRow("single-phase")
             << "single"
             << modes1 + trig + group1
-                   + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", ":init:seq1"} + group2
-                   + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", ":init:seq1"} + fixed;
+                   + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", ":init"} + group2
+                   + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", ":init"} + fixed;
         QStringList g1 = group1, g2 = group2;
         g1 << "inst:nsel 2" << "list:volt 115.0,130.0;:list:volt:slew max,max" << "list:shap sin,sin"
            << "inst:nsel 3" << "list:volt 115.0,130.0;:list:volt:slew max,max" << "list:shap sin,sin";
         g2 << "inst:nsel 2" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin"
            << "inst:nsel 3" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin";
         const QStringList three = modes3 + trig + QStringList{"inst:nsel 2;:phas 240.0", "inst:nsel 3;:phas 120.0"} + g1
-            + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", ":init:seq1"} + g2
-            + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", ":init:seq1"} + fixed;
+            + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", ":init"} + g2
+            + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", ":init"} + fixed;
         QTest::newRow("three-phase") << "three" << three;
         QTest::newRow("split-phase") << "split" << three;
     }
@@ -470,6 +476,8 @@ private slots:
         gOptions[OPT_ADV] = 1;
         Connect(kind);
         Open();
+        // The load's neutral list has the frequency of the run's lists, with two decimals.
+        QVERIFY(Commands(Traffic()).contains("list:freq 400.00;:list:freq:slew max"));
         ClickTestRow(1);
         Tab(1);
         ClearTraffic();
@@ -499,7 +507,7 @@ private slots:
         QCOMPARE(c.first(), QStringLiteral("freq:mode fix;:freq:slew:mode fix"));
         QVERIFY(c.contains("func:mode fix"));
         // Back to fixed mode: only the coupling and the voltage.
-        QVERIFY(EndsWith(c, {":init:seq1", "inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
+        QVERIFY(EndsWith(c, {":init", "inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
     }
 
     void relayQuestionCancelled()
@@ -543,6 +551,17 @@ private slots:
         QVERIFY(EndsWith(c, {"freq:mode fix;:freq:slew:mode fix", "inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
         QVERIFY(!form->State().TestRunning);
         QCOMPARE(SourceErrors(), kNoError);
+    }
+
+    // An error the source reports once a step group has started stops that group.
+    void sourceErrorStopsStep()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        RunWithRefusedStep();
     }
 
     void droppedLinkEndsRun()
@@ -690,25 +709,30 @@ private slots:
         QTest::addColumn<int>("link");
         QTest::addColumn<int>("bufferSize");
         QTest::addColumn<QString>("arguments");
-        QTest::newRow("LAN, whole buffer") << int(IF_LAN) << 16 << "";
-        QTest::newRow("LAN, 4 blocks") << int(IF_LAN) << 4 << " 0,4";
-        QTest::newRow("GPIB") << int(IF_GPIB) << 4 << " 0,1;*wai";
+        QTest::addColumn<QString>("interval");   // the digitiser's sample interval, seconds
+        QTest::newRow("LAN, whole buffer") << int(IF_LAN) << 16 << "" << "10.4e-6";
+        QTest::newRow("LAN, 4 blocks") << int(IF_LAN) << 4 << " 0,4" << "10.4e-6";
+        QTest::newRow("GPIB") << int(IF_GPIB) << 4 << " 0,1;*wai" << "10.4e-6";
+        // 5 us a sample at 400 Hz: a whole period would take two blocks; the record is one.
+        QTest::newRow("GPIB, 5 us a sample") << int(IF_GPIB) << 4 << " 0,1;*wai" << "5e-6";
     }
     void captureCommands()
     {
         QFETCH(int, link);
         QFETCH(int, bufferSize);
         QFETCH(QString, arguments);
+        QFETCH(QString, interval);
         UseSource(false);
         gOptions[OPT_ADV] = 1;
-        gWaveAcquisition.Period = 10.4f;   // one block covers a 400 Hz period
+        gWaveAcquisition.Period = 10.4f;
         const auto restore = qScopeGuard([saved = gWaveGraphSettings] { gWaveGraphSettings = saved; });
         gWaveGraphSettings.BufferSize = bufferSize;
         gWaveGraphSettings.BufferOffset = 0;
-        StartLoadedSource("ADV", "single", {}, {}, link);
+        StartLoadedSource("ADV", "single", {"--set", "sweep.tint.min=" + interval}, {}, link);
         if (QTest::currentTestFailed())
             return;
         Open();
+        QCOMPARE(gWaveAcquisition.Period, float(interval.toDouble() * 1e6));
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         Tab(2);
         SettledTraffic(*emu, link);
@@ -727,6 +751,28 @@ private slots:
         QVERIFY(armed);
         QCOMPARE(fetches, (QStringList{"fetc:arr:volt?" + arguments, "fetc:arr:curr?" + arguments}));
         QVERIFY(std::abs(Panel().PhaseWaveformData[0][64]) > 1.0f || std::abs(Panel().PhaseWaveformData[0][0]) > 1.0f);
+        QCOMPARE(SourceErrors(), kNoError);
+    }
+
+    // A DC output over the link: fresh voltage and peak readings, and the power read as DC power
+    // (28 V over 23 ohm: 34.1 W, where the AC power of the programmed 115 V would read 575).
+    void dcReadingsOnSource()
+    {
+        UseSource(false, true);
+        gOptions[OPT_ADV] = 1;
+        QStringList sent;
+        AcquireOnLoadedSource("ADV", true, sent);
+        if (QTest::currentTestFailed())
+            return;
+        for (const char *query : {"meas:volt:dc?", "fetc:curr:dc?", "fetc:pow:dc?", "meas:curr:ampl:max?"})
+            QVERIFY2(sent.contains(QLatin1String(query)), query);
+        QVERIFY(!sent.contains("fetc:pow:ac?"));
+        QCOMPARE(Text("txtFreqMeas"), QStringLiteral("DC"));
+        QCOMPARE(Text("txtPowerLev_0"), FormatLocaleNumber(34.1, "###0.0"));
+        QFile file(reports->path() + "/MeasData_AMD24_" + Freqs()->currentText() + ".txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(Fields(lines[3].trimmed())[2], Text("txtPowerLev_0"));
         QCOMPARE(SourceErrors(), kNoError);
     }
 

@@ -317,6 +317,13 @@ private slots:
         ChooseListEntry(Freqs(), 3);
         QCOMPARE(gSteadyState.Frequency, 440.0f);
         QVERIFY(Commands(Traffic()).contains("freq 440.0"));
+        // "DC" chosen while the source runs AC stands for the first entry, 360 Hz.
+        ClearTraffic();
+        Freqs()->setFocus();
+        QTest::keyClick(Freqs(), Qt::Key_Home);
+        QCOMPARE(Freqs()->currentText(), QStringLiteral("360_Hz"));
+        QCOMPARE(gSteadyState.Frequency, 360.0f);
+        QCOMPARE(Commands(Traffic()), QStringList{"freq 360.0"});
         // Choosing the group already chosen sends nothing.
         ClearTraffic();
         Tab(0);
@@ -345,6 +352,9 @@ private slots:
         TypeIntoCell(*Steps(), 3, 2, "120.5");
         TypeIntoCell(*Steps(), 1, 2, "400.26");
         QVERIFY(form->State().GridChanged);
+        // The comment and the step's description are texts: kept as they were typed.
+        TypeIntoCell(*Steps(), 18, 2, "2.25");
+        Steps()->SetText(19, 2, "1.25");
 
         const QString path = ProgramFile(kRevB + "/MY_TEST");
         FileDialogSeam::answers().enqueue(path);
@@ -357,6 +367,8 @@ private slots:
         QCOMPARE(ReadIniString(file, "RowData2", "Freq", ""), QStringLiteral("400.3"));
         QCOMPARE(ReadIniString(file, "RowData2", "VA_Slew", ""), QStringLiteral("2.000"));
         QCOMPARE(ReadIniString(file, "2RowData", "Volt_A", "none"), QStringLiteral("none"));
+        QCOMPARE(ReadIniString(file, "RowData2", "Comment", ""), QStringLiteral("2.25"));
+        QCOMPARE(ReadIniString(file, "RowData2", "Description", ""), QStringLiteral("1.25"));
 
         ClickTestRow(2);
         QCOMPARE(Steps()->MaxCols(), 1);
@@ -503,6 +515,16 @@ private slots:
         QCOMPARE(emu->ask("source", "trig:stat?").left(4), QStringLiteral("IDLE"));
         QCOMPARE(emu->ask("source", "volt:mode?").toUpper().left(3), QStringLiteral("FIX"));
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // An error the source reports once a step group has started stops that group.
+    void sourceErrorStopsStep()
+    {
+        UseSource(false);
+        Connect("single");
+        Open();
+        ReadyToRun();
+        RunWithRefusedStep();
     }
 
     void droppedLink()

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "TableWindowFixture.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "measure/Globals.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
@@ -343,6 +345,67 @@ private slots:
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
+    // The step grid's columns the engineer may not edit stay in view, read-only: the frequency
+    // columns in DC, phases B and C on a single-phase source, the step description, and the Trig
+    // column while the trigger goes out at the beginning of each list. A trigger option chosen
+    // later sets the Trig column at the next load.
+    void columnsLockedNotHidden_data()
+    {
+        QTest::addColumn<bool>("dc");
+        QTest::newRow("AC, single-phase") << false;
+        QTest::newRow("DC, single-phase") << true;
+    }
+    void columnsLockedNotHidden()
+    {
+        QFETCH(bool, dc);
+        UseSource(false, dc);
+        Open();
+        MsgBoxSeam::shown().clear();
+        ClickTestRow(1);
+        Tab(1);
+        SpreadGrid &g = *Steps();
+        const int n = g.MaxCols();
+        const auto locked = [&g](int col) { return g.Format(col, 1).locked; };
+        for (int c = 1; c <= n; ++c)
+            QVERIFY2(!g.ColHidden(c), qPrintable(QString::number(c)));
+        QCOMPARE(locked(1), dc);
+        QCOMPARE(locked(2), dc);
+        QVERIFY(!locked(3) && !locked(12));
+        for (int c = 6; c <= 11; ++c)
+            QVERIFY2(locked(c), qPrintable(QString::number(c)));
+        QVERIFY(!locked(n - 1));
+        QVERIFY(locked(n));
+        if (dc)
+            return;
+        const int trig = form->State().TrigColumn;
+        QCOMPARE(trig, 15);
+        QVERIFY(locked(trig));
+        QCOMPARE(g.BackColor(trig, 1), QColor(255, 255, 255));
+        ClickControl(form, "optFuncStrobe");
+        QVERIFY(locked(trig));
+        QCOMPARE(g.BackColor(trig, 1), QColor(255, 255, 255));
+        ClickTestRow(1);
+        Tab(1);
+        QVERIFY(!locked(trig));
+        QVERIFY(!g.ColHidden(trig));
+        QCOMPARE(g.BackColor(trig, 1), QColor(255, 255, 192));
+    }
+
+    // The load asks for the digitiser's shortest interval, sets it, and reads the present one; a
+    // source that leaves that question unanswered is taken to sample every 10.4 us.
+    void samplePeriodAtLoad()
+    {
+        UseSource(false);
+        gWaveAcquisition = {};
+        Connect("single", {"--set", "sweep.tint.min=5e-6", "--set", "answer.sens:swe:tint?="});
+        if (QTest::currentTestFailed())
+            return;
+        gOptions[OPT_ADV] = 1;
+        Open();
+        QCOMPARE(gWaveAcquisition.Period, 10.4f);
+        QVERIFY(Commands(Traffic()).filter(QRegularExpression("^sens:swe:tint \\S+$")).size() == 1);
+    }
+
     void editSaveAndReopen()
     {
         Open();
@@ -472,7 +535,9 @@ private slots:
         // The group alone leaves the step grid as it was; its test row loads the DC sequence.
         ClickTestRow(1);
         QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("DC surge"));
-        QVERIFY(Steps()->ColHidden(1) && Steps()->ColHidden(2));
+        // The frequency columns stay in view, read-only.
+        QVERIFY(!Steps()->ColHidden(1) && !Steps()->ColHidden(2));
+        QVERIFY(Steps()->Format(1, 1).locked && Steps()->Format(2, 1).locked);
         Tab(1);
         ClearTraffic();
         Start();

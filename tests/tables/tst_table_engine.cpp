@@ -7,10 +7,14 @@
 #include <QtTest>
 
 #include "link/Globals.h"
+#include "measure/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/SpreadGrid.h"
 #include "tables/StepList.h"
 #include "tables/TableFiles.h"
+#include "tables/TableMeasurements.h"
+#include "tables/a350/frmABD_A350Tables.h"
+#include "tables/b787/frmB787_Tables.h"
 
 namespace {
 
@@ -76,6 +80,66 @@ private slots:
         QCOMPARE(iMatchFrequencyIndex(300, false), 1);
         QCOMPARE(iMatchFrequencyIndex(900, false), 12);
         QCOMPARE(iMatchFrequencyIndex(439, false), 2);
+    }
+
+    // The entry a measured frequency picks on a standard's selector: above 800 Hz the A350's
+    // last entry (15, "900_Hz"), the Boeing's 800 Hz.
+    void standardFrequencyMatch_data()
+    {
+        QTest::addColumn<QString>("standard");
+        QTest::addColumn<float>("frequency");
+        QTest::addColumn<int>("index");
+        QTest::newRow("A350 359.9 Hz") << "A350" << 359.9f << 1;
+        QTest::newRow("A350 400 Hz") << "A350" << 400.0f << 2;
+        QTest::newRow("A350 800 Hz") << "A350" << 800.0f << 12;
+        QTest::newRow("A350 800.1 Hz") << "A350" << 800.1f << 15;
+        QTest::newRow("A350 840 Hz") << "A350" << 840.0f << 15;
+        QTest::newRow("B787 800 Hz") << "B787" << 800.0f << 12;
+        QTest::newRow("B787 800.1 Hz") << "B787" << 800.1f << 12;
+    }
+    void standardFrequencyMatch()
+    {
+        QFETCH(QString, standard);
+        QFETCH(float, frequency);
+        QFETCH(int, index);
+        const TestFrequencySteps &steps =
+            standard == "A350" ? A350TableStandard().testFrequencies : B787TableStandard().testFrequencies;
+        QCOMPARE(iMatchFrequencyIndex(frequency, false, steps), index);
+        QCOMPARE(iMatchFrequencyIndex(frequency, true, steps), 0);
+    }
+
+    // The 256-sample blocks of a waveform display: one whole period of the fundamental for the
+    // ABD0100.1.8 and DO-160 windows, one block for the Boeing, AMD24 and A350 windows. An
+    // unset sample period is first taken as 10.4 us (single-phase) or 31.2 us (three-phase).
+    void displayBlocks_data()
+    {
+        QTest::addColumn<float>("frequency");
+        QTest::addColumn<float>("period");   // 0: unset
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<int>("onePeriod");
+        QTest::addColumn<float>("periodAfter");
+        QTest::newRow("360 Hz, 10.4 us") << 360.0f << 10.4f << false << 2 << 10.4f;
+        QTest::newRow("400 Hz, 10.4 us") << 400.0f << 10.4f << false << 1 << 10.4f;
+        QTest::newRow("400 Hz, 5 us") << 400.0f << 5.0f << false << 2 << 5.0f;
+        QTest::newRow("60 Hz, 10.4 us") << 60.0f << 10.4f << false << 7 << 10.4f;
+        QTest::newRow("unset, single-phase") << 360.0f << 0.0f << false << 2 << 10.4f;
+        QTest::newRow("unset, three-phase") << 360.0f << 0.0f << true << 1 << 31.2f;
+    }
+    void displayBlocks()
+    {
+        QFETCH(float, frequency);
+        QFETCH(float, period);
+        QFETCH(bool, threePhase);
+        QFETCH(int, onePeriod);
+        QFETCH(float, periodAfter);
+        gSteadyState.Frequency = frequency;
+        gSteadyState.ThreePhase = threePhase ? 1 : 0;
+        gWaveAcquisition.Period = period;
+        QCOMPARE(WaveformDisplayBlocks(), onePeriod);
+        QCOMPARE(gWaveAcquisition.Period, periodAfter);
+        gWaveAcquisition.Period = period;
+        QCOMPARE(SingleBlockWaveformDisplay(), 1);
+        QCOMPARE(gWaveAcquisition.Period, periodAfter);
     }
 
     void runTimes_data()

@@ -7,7 +7,7 @@
 // chosen phase, from the same spectrum.
 //
 // The fundamental is the meter's reading (SourceMeter.h) at the phase's programmed angle (the
-// current lags by the load's power-factor angle). Profile key harm.content: a comma list of
+// current lags by the load's power-factor angle, or leads it for a leading load). Profile key harm.content: a comma list of
 // "n:percent:degrees" entries, harmonic n at percent of the fundamental and that phase angle,
 // the same for voltage and current (default none: a clean sine); n 0 is a DC part.
 #include <cmath>
@@ -43,7 +43,7 @@ Spectrum Measure(const Call &c, Quantity quantity)
         return s;
     double angle = r.phase;
     if (quantity == CURRENT)
-        angle -= qRadiansToDegrees(qAcos(qBound(0.0, r.powerFactor, 1.0)));
+        angle += r.currentAngle;
     s.amplitudes[1] = fundamental;
     s.phases[1] = angle;
     for (const QString &entry : c.profile.text(QStringLiteral("harm.content")).split(',', Qt::SkipEmptyParts)) {

@@ -11,6 +11,8 @@
 //
 // Profile key: meas.volt.blank (a phase number) makes that phase's voltage readings answer an
 // empty line, as a source that has no reading ready.
+#include <QtMath>
+
 #include "Instrument.h"
 #include "Profile.h"
 #include "Registry.h"
@@ -135,10 +137,14 @@ MeterReading ReadMeter(const InstrumentState &state, const Profile &profile, int
         return r;
     r.volts = out.voltage;
     const double ohms = profile.number(QStringLiteral("load.ohms"), 0);
-    const double pf = qBound(0.0, profile.number(QStringLiteral("load.pf"), 1), 1.0);
+    const QString ownPf = QStringLiteral("load.pf") + QString::number(qBound(0, phase, 2) + 1);
+    const double pf = profile.has(ownPf) ? qBound(-1.0, profile.number(ownPf, 1), 1.0)
+                                         : qBound(0.0, profile.number(QStringLiteral("load.pf"), 1), 1.0);
     const double crest = profile.number(QStringLiteral("load.crest"), kSineCrest);
     r.amps = ohms > 0 ? qMin(out.voltage / ohms, out.current) : 0;
     r.powerFactor = r.amps > 0 ? pf : 0;
+    const double shift = qRadiansToDegrees(qAcos(qAbs(pf)));
+    r.currentAngle = profile.integer(QStringLiteral("load.lead"), 0) != 0 ? shift : -shift;
     r.watts = r.volts * r.amps * pf;
     r.crest = r.amps > 0 ? crest : 0;
     r.peakAmps = r.amps * crest;

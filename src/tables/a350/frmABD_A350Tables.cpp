@@ -98,8 +98,8 @@ const TableStandard &A350TableStandard()
         t.dcGroup = kLdc;
         t.acGroup = 0;
         t.variableFrequencyGroups = {0, 1, 2, 3};
+        // Up to 880 Hz in steps of 40 Hz, then 900 Hz; a frequency above 800 Hz matches 900 Hz.
         t.testFrequencies = TestFrequencySteps{16, 320, 40, 900};
-        t.testFrequencies.topHz = 900;
         t.libraryLoadsFirstTest = true;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group LDC has been\r\n"
@@ -117,6 +117,8 @@ const TableStandard &A350TableStandard()
             return at400 ? 4 : 0;
         };
         t.loadMatchesFrequency = true;
+        // The load takes the frequency's step (900 Hz: 880 Hz), a run's end the last entry above 800 Hz.
+        t.loadMatchHasNoTop = true;
         t.newFileGroupLetter = true;
         t.threePhaseGroups = {1, 5, 7, 3};
         t.activationQueriesSource = false;
@@ -344,12 +346,22 @@ void frmABD_A350Tables::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
-    // The page's Settings button opens no dialog here.
-    h.settingsRequested = nullptr;
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float va) { return PfLeadLimit(va); };
     h.pfLagLimit = [](float va) { return PfLagLimit(va); };
+    // The limit follows phase A's fundamental current: lagging (an angle of 0 or more) or leading.
+    h.pfByCurrentAngle = true;
+    // The voltage and the peak current are new measurements, not results of the last one.
+    h.freshReadings = true;
+    h.simulatedPowerFactor = 0.87f;
+    h.dcPower = true;
+    h.displayBlocks = [] { return SingleBlockWaveformDisplay(); };
+    // The capture only names the acquisition's source when it arms it; GPIB and serial fetches
+    // wait for the record, the LAN asks for the waveform settings' buffer.
+    h.capture.phaseSync = false;
+    h.capture.querySuffix = QStringLiteral(";*wai");
+    h.capture.lanFetchesBuffer = true;
     BuildMeasurementPage(h, [this](QHBoxLayout *row) {
         // The peak-current reset follows Abort Meas.
         cmdResetPeak = NewPeakResetButton(fraEutPanel, [] { return QStringLiteral("0.00"); });

@@ -83,5 +83,7 @@ void frmABD010018Tables::ActivateMeasurements()
     if (!mEut)
         return;
     mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
+    // The readings' captions follow the output mode.
+    ShowModeCaptions(QStringLiteral("Total VA        "));
     LoadMeasurementLimits(gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 6 : 5);
 }

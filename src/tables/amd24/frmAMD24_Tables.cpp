@@ -4,7 +4,6 @@
 #include "tables/amd24/frmAMD24_Tables.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,12 +88,6 @@ float amd24::PfLagLimit(float totalVa, int revision)
     return float(-(0.1599 * std::log(totalVa / 1000.0) + 0.8257));
 }
 
-bool amd24::PowerFactorPasses(float powerFactor, float currentAngle, float lead, float lag)
-{
-    // The fundamental current's angle, not the sign of the reading, tells lagging from leading.
-    return currentAngle >= 0 ? std::fabs(lag) <= powerFactor : powerFactor >= lead;
-}
-
 int amd24::LimitsGroup(int powerGroup)
 {
     switch (powerGroup) {
@@ -137,6 +130,10 @@ const TableStandard &Amd24TableStandard()
         // The load picks its group from the phase count alone, never from the frequency.
         t.firstGroupSwitchHz = 1e9f;
         t.testFrequencies = amd24::TestFrequencies();
+        // Structure tables and sequence files in the Boeing window's layout.
+        t.fileStyle.numberAfterWord = true;
+        t.fileStyle.freqTwoDecimals = true;
+        t.fileStyle.textColumnsKept = true;
         // Taken without a group change: the load keeps the test frequency it matched.
         t.loadGroup = [] {
             if (gSteadyState.DcMode == 1)
@@ -148,6 +145,10 @@ const TableStandard &Amd24TableStandard()
         t.refusedGroupKeepsFrequency = true;
         t.dcEntryPicksFirst = true;
         t.fixedModesAfterRun = true;
+        // The lists run as the Boeing window runs them, but for a trigger count of "none".
+        t.runStyle.frequencyMask = QStringLiteral("##0.00");
+        t.runStyle.initCommand = QStringLiteral(":init");
+        t.stepAbortedFirst = true;
         // The acquisition at all frequencies programs a frequency only when its entry changes.
         t.measSweep.reselect = false;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
@@ -184,7 +185,7 @@ frmAMD24_Tables::frmAMD24_Tables(QWidget *parent) : TestTableWindow(Amd24TableSt
     if (gOptions[OPT_ADV] == 1 && gWaveAcquisition.Period == 0)
         gWaveAcquisition.Period = 10.4f;
     mEut->InitialiseDisplays();
-    mEut->Host().displayBlocks = [] { return WaveformDisplayBlocks(); };
+    mEut->Host().displayBlocks = [] { return SingleBlockWaveformDisplay(); };
     // The load's group is chosen without its click: its limits are read here.
     mEut->LoadDistortionLimits(amd24::LimitsGroup(SelectedPowerGroup()));
 
@@ -203,8 +204,9 @@ void frmAMD24_Tables::BuildMeasurementControls()
     h.thdSection = h.limitsSection;
     h.thdDefault = QStringLiteral("0.0");
     h.freshReadings = true;
+    h.dcPower = true;
     // The load sets the graphs up for one period of the fundamental (one block in DC); later
-    // set-ups and acquisitions ask the shared rule.
+    // set-ups and acquisitions take one block, as the Boeing window does.
     h.displayBlocks = [] {
         return gSteadyState.DcMode == 1 ? 1 : EutDisplayBlocks(gWaveAcquisition.Period, gSteadyState.Frequency);
     };
@@ -218,7 +220,8 @@ void frmAMD24_Tables::BuildMeasurementControls()
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [this](float va) { return amd24::PfLeadLimit(va, Revision()); };
     h.pfLagLimit = [this](float va) { return amd24::PfLagLimit(va, Revision()); };
-    h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
+    // The limit follows phase A's fundamental current: lagging (an angle of 0 or more) or leading.
+    h.pfByCurrentAngle = true;
     h.simulatedPowerFactor = 0.96f;
     h.tabShown = [this](int tab) {
         txtObservations->setVisible(tab == 0);
@@ -300,34 +303,4 @@ void frmAMD24_Tables::ActivateMeasurements()
     ShowModeCaptions(QStringLiteral("Total VA        "));
     LoadMeasurementLimits(dc ? 0 : gSteadyState.ThreePhase != 0 ? 5 : 4);
     ShowCategoryFrame();
-}
-
-void frmAMD24_Tables::JudgePowerFactor(bool allPhases)
-{
-    QLineEdit *lead = mEut->txtPFLeadLimit, *lag = mEut->txtPFLagLimit, *result = mEut->txtPFResult;
-    const auto colour = [result](const QColor &c) {
-        QPalette p = result->palette();
-        p.setColor(QPalette::Base, c);
-        result->setPalette(p);
-    };
-    if (gSteadyState.DcMode == 1) {
-        for (QLineEdit *box : {lead, lag, result})
-            box->setText(QStringLiteral("n/a"));
-        colour(QApplication::palette().color(QPalette::Button));
-        return;
-    }
-    // The curves read the total of a three-phase acquisition; a single phase sums none.
-    const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
-    const float leadLimit = amd24::PfLeadLimit(total, Revision());
-    const float lagLimit = amd24::PfLagLimit(total, Revision());
-    lead->setText(FormatLocaleNumber(leadLimit, QStringLiteral("0.00")));
-    lag->setText(FormatLocaleNumber(lagLimit, QStringLiteral("0.00")));
-    std::array<float, 3> pfs{};
-    const int phases = allPhases ? 3 : 1;
-    for (int p = 0; p < phases; ++p)
-        pfs[size_t(p)] = ParseSingle(mEut->txtPowerFactor[size_t(p)]->text());
-    const float held = JudgedPowerFactor(std::span<const float>(pfs).first(size_t(phases)));
-    const bool pass = amd24::PowerFactorPasses(held, FundamentalCurrentPhase(0), leadLimit, lagLimit);
-    result->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
-    colour(pass ? QApplication::palette().color(QPalette::Button) : EutFailColour());
 }

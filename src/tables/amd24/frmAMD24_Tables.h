@@ -23,10 +23,6 @@ const TestFrequencySteps &TestFrequencies();
 // The power-factor limits at a total apparent power (VA): 0 for a revision outside 0..2.
 float PfLeadLimit(float totalVa, int revision);
 float PfLagLimit(float totalVa, int revision);
-// The verdict of the power factor held at the fundamental current's angle (degrees): a lagging
-// current (angle 0 or more) passes when the lagging limit's magnitude is not above the power
-// factor, a leading one when the power factor reaches the leading limit.
-bool PowerFactorPasses(float powerFactor, float currentAngle, float lead, float lag);
 // The distortion-limits group of a power group: 4 single-phase AC, 5 three-phase AC, 0 DC.
 int LimitsGroup(int powerGroup);
 } // namespace amd24
@@ -59,7 +55,6 @@ protected:
 private:
     void BuildMeasurementControls();
     void ShowCategoryFrame();
-    void JudgePowerFactor(bool allPhases);
 
     // Report parts.
     void Guarded(const std::function<void()> &step);

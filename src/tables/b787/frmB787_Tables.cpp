@@ -5,9 +5,7 @@
 #include "tables/b787/frmB787_Tables.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -53,18 +51,6 @@ constexpr int kFirstDcGroup = 4;
 constexpr int kNotInRevisionA[] = {2, 3, 9};
 constexpr float kLargeLoadVa = 5000;   // above it a three-phase load has its own limits
 
-void SetBoxColour(QLineEdit *box, const QColor &colour)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, colour);
-    box->setPalette(p);
-}
-
-QColor ButtonFace()
-{
-    return QApplication::palette().color(QPalette::Button);
-}
-
 const TableStandard &MakeStandard()
 {
     static const TableStandard s = [] {
@@ -101,10 +87,14 @@ const TableStandard &MakeStandard()
         t.loadMatchesFrequency = true;
         t.fileStyle.numberAfterWord = true;
         t.fileStyle.freqTwoDecimals = true;
+        t.fileStyle.textColumnsKept = true;
         t.runStyle.frequencyMask = QStringLiteral("##0.00");
         t.runStyle.triggerCount = QStringLiteral("all");
         t.runStyle.initCommand = QStringLiteral(":init");
         t.runStyle.funcModeNeedsAdv = true;
+        t.stepAbortedFirst = true;
+        // "DC" chosen in AC mode stands for the first frequency, 360 Hz.
+        t.dcEntryPicksFirst = true;
         // The acquisition at all frequencies programs a frequency only when its entry changes.
         t.measSweep.reselect = false;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
@@ -239,7 +229,7 @@ void frmB787_Tables::BuildMeasurementControls()
     h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
     h.thdDefault = QStringLiteral("0.00");
     // A DC record is one block; the file's reader shows it at the same length.
-    h.displayBlocks = [] { return gSteadyState.DcMode == 1 ? 1 : WaveformDisplayBlocks(); };
+    h.displayBlocks = [] { return gSteadyState.DcMode == 1 ? 1 : SingleBlockWaveformDisplay(); };
     h.unbalanceFloorVa = 0;
     h.unbalanceLimit = [](float va) { return B787VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float) { return B787PfLeadLimit(gSteadyState.Frequency); };
@@ -252,9 +242,11 @@ void frmB787_Tables::BuildMeasurementControls()
     h.dcReadKeepsRatios = true;
     h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
     h.dcWaveScaleFromZero = true;
+    h.dcPower = true;
     // The LAN fetches the whole buffer of the waveform settings; the record's blocks are kept.
     h.capture.lanFetchesBuffer = true;
-    h.judgePowerFactor = [this](bool allPhases) { JudgePowerFactor(allPhases); };
+    // The limit follows phase A's fundamental current: lagging (an angle of 0 or more) or leading.
+    h.pfByCurrentAngle = true;
     h.beforeThdVerdict = [this](bool allPhases) {
         const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
         LoadMeasurementLimits(B787LimitGroup(gSteadyState.DcMode == 1, allPhases, total));
@@ -270,33 +262,6 @@ void frmB787_Tables::ActivateMeasurements()
     mEut->ShowPhaseDisplays(threePhase);
     ShowModeCaptions(QStringLiteral("Total VA                Unbal."));
     LoadMeasurementLimits(gSteadyState.DcMode == 1 ? 0 : threePhase ? 2 : 1);
-}
-
-// The power factor furthest from unity is judged, against the lagging limit when phase A's
-// fundamental current lags (angle 0 or more) and the leading one otherwise.
-void frmB787_Tables::JudgePowerFactor(bool allPhases)
-{
-    QLineEdit *lead = mEut->txtPFLeadLimit, *lag = mEut->txtPFLagLimit, *result = mEut->txtPFResult;
-    if (gSteadyState.DcMode == 1) {
-        for (QLineEdit *box : {lead, lag, result})
-            box->setText(QStringLiteral("n/a"));
-        SetBoxColour(result, ButtonFace());
-        return;
-    }
-    const float f = gSteadyState.Frequency;
-    lead->setText(FormatLocaleNumber(B787PfLeadLimit(f), QStringLiteral("0.00")));
-    lag->setText(FormatLocaleNumber(B787PfLagLimit(f), QStringLiteral("0.00")));
-    float held = ParseSingle(mEut->txtPowerFactor[0]->text());
-    if (allPhases)
-        for (int p = 1; p < 3; ++p) {
-            const float pf = ParseSingle(mEut->txtPowerFactor[size_t(p)]->text());
-            if (std::fabs(pf) < std::fabs(held))
-                held = pf;
-        }
-    const float limit = FundamentalCurrentPhase(0) >= 0 ? B787PfLagLimit(f) : B787PfLeadLimit(f);
-    const bool pass = held >= limit;
-    result->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
-    SetBoxColour(result, pass ? ButtonFace() : EutFailColour());
 }
 
 int frmB787_Tables::MeasSweepLastEntry(int group) const

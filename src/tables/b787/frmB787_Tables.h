@@ -56,7 +56,6 @@ protected:
 
 private:
     void BuildMeasurementControls();
-    void JudgePowerFactor(bool allPhases);
 
     // Report parts.
     bool ReportStep(const std::function<void()> &step);

@@ -158,9 +158,9 @@ bool frmDO160Tables::TypeSummary()
     QList<QPair<QString, QString>> marks = RunSummaryBookmarks(r, QStringLiteral("A"));
     // Every user library counts as the newest revision.
     const int revision = std::clamp(cmbAirFrame->currentIndex(), 0, 6);
-    // The window has no free-text user-data box of its own: the place is left blank. It is typed
-    // where the template has it, before the nominal values (the last three).
-    marks.insert(marks.size() - 3, {QStringLiteral("bkInput"), QStringLiteral(" ")});
+    // The EUT's input, typed before the nominal values (the last three); one blank when empty.
+    const QString input = txtInput ? txtInput->text() : QString();
+    marks.insert(marks.size() - 3, {QStringLiteral("bkInput"), input.isEmpty() ? QStringLiteral(" ") : input});
     marks += QList<QPair<QString, QString>>{
         {QStringLiteral("Bk504"), QStringLiteral("Rev ") + QChar(u'A' + revision) + QStringLiteral(", ")
                                       + PowerGroupCaption(State().PowerGroup)},

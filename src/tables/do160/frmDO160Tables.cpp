@@ -5,6 +5,10 @@
 #include "tables/do160/frmDO160Tables.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <limits>
 
@@ -103,6 +107,9 @@ const TableStandard &Do160TableStandard()
         t.groupPhaseAngles = false;
         t.testClickClearsChanges = true;
         t.groupFrameCaption = QStringLiteral("Power Group Test Category:");
+        t.fileStyle.textColumnsKept = true;
+        t.unansweredSamplePeriodUs = 10.4f;
+        t.locksColumns = true;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group Category A(DC) has been\r\n"
                                              "selected since previously selected group\r\n"
@@ -129,12 +136,30 @@ const TableStandard &Do160TableStandard()
 
 frmDO160Tables::frmDO160Tables(QWidget *parent) : TestTableWindow(Do160TableStandard(), parent)
 {
+    BuildInputBox();
     BuildMeasurementControls();
     mEut->InitialiseDisplays();
     // Until a run starts, the report describes the window as it was opened.
     FillReportHeader(gSteadyState.DcMode);
     mReport.Result = QStringLiteral("No Test Selected");
     mReport.EndTime = mReport.StartTime;
+}
+
+void frmDO160Tables::BuildInputBox()
+{
+    // The user data of this window end with the EUT's input, which the report names.
+    auto *frame = findChild<QGroupBox *>(QStringLiteral("fraUserData"));
+    auto *grid = frame ? qobject_cast<QGridLayout *>(frame->layout()) : nullptr;
+    if (!grid)
+        return;
+    auto *lblInput = new QLabel(QStringLiteral("Input:"), frame);
+    lblInput->setObjectName(QStringLiteral("lblInput"));
+    txtInput = new QLineEdit(frame);
+    txtInput->setObjectName(QStringLiteral("txtInput"));
+    const int row = grid->rowCount() - 1;
+    const bool rowFull = grid->itemAtPosition(row, 2) != nullptr;
+    grid->addWidget(lblInput, rowFull ? row + 1 : row, rowFull ? 0 : 2);
+    grid->addWidget(txtInput, rowFull ? row + 1 : row, rowFull ? 1 : 3);
 }
 
 int frmDO160Tables::LimitsGroupCode()
@@ -176,6 +201,8 @@ void frmDO160Tables::ActivateMeasurements()
     if (!mEut)
         return;
     mEut->ShowPhaseDisplays(gSteadyState.ThreePhase != 0);
+    // The readings' captions follow the output mode.
+    ShowModeCaptions(QStringLiteral("Total VA        "));
     LoadMeasurementLimits(LimitsGroupCode());
 }
 

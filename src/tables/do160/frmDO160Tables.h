@@ -9,6 +9,8 @@
 #include "tables/TableStandard.h"
 #include "tables/TestTableWindow.h"
 
+class QLineEdit;
+
 // The standard's libraries, file names, power groups and test frequencies.
 const TableStandard &Do160TableStandard();
 
@@ -41,6 +43,7 @@ protected:
 
 private:
     void BuildMeasurementControls();
+    void BuildInputBox();
 
     // Report parts; false from a step means the operator chose to end the report.
     bool TypeAt(const QString &bookmark, const QString &text);
@@ -53,6 +56,7 @@ private:
     bool PasteGraphs();
     bool TypeHarmonicTables();
 
+    QLineEdit *txtInput = nullptr;     // "Input:" of the user data, typed into the report
     TableReportRec mReport;
     bool mReportAbandoned = false;     // the writer's error prompt was answered No
     QString mReportPath;               // where the report being written is saved
