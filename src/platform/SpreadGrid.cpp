@@ -60,6 +60,7 @@ public:
         if (whole)
             setValue(v);
         lineEdit()->setText(text);
+        mShown = text;
         mTyped = text;
         mEdited = false;
     }
@@ -73,6 +74,17 @@ public:
     }
 
 protected:
+    // Showing the box writes its value over an empty text ("0") and leaves the cursor in front
+    // of it, after the view has selected the cell's text for the key that opened the editor:
+    // put the cell's text back, selected, so that key replaces it.
+    void showEvent(QShowEvent *event) override
+    {
+        QSpinBox::showEvent(event);
+        if (!mEdited) {
+            lineEdit()->setText(mShown);
+            lineEdit()->selectAll();
+        }
+    }
     QValidator::State validate(QString &input, int &) const override
     {
         static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
@@ -81,6 +93,7 @@ protected:
     void fixup(QString &) const override {}
 
 private:
+    QString mShown;
     QString mTyped;
     bool mEdited = false;
 };
