@@ -405,7 +405,7 @@ private slots:
         FileDialogSeam::answers().enqueue(Path(QStringLiteral("broken.411")));
         ClickWindowMenuEntry(w.get(), w->menuBar, QStringLiteral("mnuFSAs"));
         QCOMPARE(w->StatusText(), QStringLiteral("Copying of test sequence failed..."));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Type mismatch"));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Type mismatch\r\nRow 1, column \"Cycles\""));
         QVERIFY(!QFile::exists(Path(QStringLiteral("broken.411"))));
         QVERIFY(IEC411TestData.TestFileName.isEmpty());
     }
