@@ -202,6 +202,37 @@ private slots:
     }
 
     // Options > "S&cope Setup..." shows the oscilloscope dialog itself, and its Close stores.
+    // Every entry of every menu and submenu can be reached from the keyboard: it has an access
+    // key, and no other entry of its menu has the same one.
+    void everyEntryHasItsOwnAccessKey()
+    {
+        StartWithEveryEntry();
+        QList<QMenu *> menus;
+        for (QAction *a : f.form->menuBar()->actions())
+            if (a->menu())
+                menus << a->menu();
+        menus.prepend(nullptr);   // the menu bar itself
+        int entries = 0;
+        for (qsizetype m = 0; m < menus.size(); ++m) {
+            const QList<QAction *> actions = menus[m] ? menus[m]->actions() : f.form->menuBar()->actions();
+            QSet<QChar> keys;
+            for (QAction *a : actions) {
+                if (a->isSeparator())
+                    continue;
+                if (m > 0 && a->menu())
+                    menus << a->menu();
+                const QString text = a->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                QVERIFY2(amp >= 0 && amp + 1 < text.size() && text[amp + 1] != u'&', qPrintable(text));
+                const QChar key = text[amp + 1].toUpper();
+                QVERIFY2(!keys.contains(key), qPrintable(text));
+                keys.insert(key);
+                ++entries;
+            }
+        }
+        QVERIFY(entries > 40);   // the walk reached the submenus
+    }
+
     void scopeSetupOpensTheOscilloscopeDialog()
     {
         StartWithEveryEntry();
