@@ -452,6 +452,33 @@ private slots:
         gInterfaceType = IF_SIMULATION;
     }
 
+    // An administrator sets a new password from the console while the station runs: the next
+    // check takes it, without a restart (the console's process writes the settings file).
+    void passwordSetWhileRunningIsTaken()
+    {
+        QVERIFY(StoreTestPassword(kCalPassword, QStringLiteral("old one")));
+        QVERIFY(CheckPassword(kCalPassword, QStringLiteral("old one")));
+        const QString oldHash = PasswordHashInForce(kCalPassword);
+        const QString newHash = MakePasswordHash(QStringLiteral("new one"), kTestPasswordHashIterations);
+
+        QFile file(AppSettingsSeam::FileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        const QDateTime written = file.fileTime(QFileDevice::FileModificationTime);
+        file.close();
+        QVERIFY(text.contains(oldHash));
+        text.replace(oldHash, newHash);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        QVERIFY(file.flush());
+        // The same size as before: only a later time tells that the file changed.
+        QVERIFY(file.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
+        file.close();
+
+        QVERIFY(CheckPassword(kCalPassword, QStringLiteral("new one")));
+        QVERIFY(!CheckPassword(kCalPassword, QStringLiteral("old one")));
+    }
+
     void oneSecretTwoSalts()
     {
         const QString a = MakePasswordHash(kTestPassword, kTestPasswordHashIterations);
