@@ -200,6 +200,7 @@ void SetupSequenceGrid(SpreadGrid &grid, int mode)
     for (int col = 1; col <= kColumns; ++col) {
         const ColumnLayout &c = Layout(mode, col);
         grid.SetText(col, 0, QString::fromLatin1(c.header));
+        grid.SetColWidth(col, 0);   // as wide as the heading: the six columns fit the tab
         if (c.decimals < 0) {
             // A shared whole-number column takes a typed 0 so that the shared-column rule can
             // turn it into 1; every other value keeps to the column's range.

@@ -17,6 +17,7 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "report/frmIEC_Report_setup.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 
@@ -259,7 +260,7 @@ void frmABD0100Dips::mnuFPrint_Click()
     if (gReportFormat == 2)
         Print_ABD100_Word(*this);
     else
-        MsgBox(QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."), vbExclamation);
+        MsgBox(DocumentReportsOnlyText(), vbExclamation);
     mnuFPrint->setEnabled(true);
     cmdPrint->setEnabled(true);
     ShowStatus(QStringLiteral("Ready..."));

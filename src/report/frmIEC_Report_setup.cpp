@@ -21,6 +21,7 @@ namespace {
 constexpr int kHelpTopicReportSetup = 325;
 constexpr int errNoControlArrayElement = 340;
 const QString kCrLf = QStringLiteral("\r\n");
+const char *const kDocumentFormat = "Generate MS Word Document:";
 
 // The default destination as the load writes it before the folder chooser takes it.
 QString DefaultReportsFolder()
@@ -36,6 +37,13 @@ QString FullFolderPath(const QString &folder)
 }
 
 } // namespace
+
+QString DocumentReportsOnlyText()
+{
+    return QStringLiteral("Selected print format not supported.") + kCrLf
+        + QStringLiteral("For a document report choose \"%1\" in Options > Test Report Setup...")
+              .arg(QString::fromLatin1(kDocumentFormat).chopped(1));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -73,8 +81,7 @@ void frmIEC_Report_setup::BuildControls()
     fraFormat = named(new QGroupBox(QStringLiteral("Report format:"), this),
                       QStringLiteral("fraFormat"));
     auto *format = new QVBoxLayout(fraFormat);
-    const char *formats[] = {"Output directly to Windows Printer", "Direct to ASCII Test File",
-                             "Generate MS Word Document:"};
+    const char *formats[] = {"Output directly to the printer", "Direct to ASCII Test File", kDocumentFormat};
     for (int i = 0; i < 3; ++i) {
         optReportFormat[i] = named(new QRadioButton(QString::fromLatin1(formats[i]), fraFormat),
                                    QStringLiteral("optReportFormat_%1").arg(i));

@@ -42,6 +42,7 @@
 #include "report/Globals.h"
 #include "report/UserDataFrame.h"
 #include "report/WordReport.h"
+#include "report/frmIEC_Report_setup.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "tables/StepList.h"
@@ -702,7 +703,7 @@ void TestTableWindow::cmdPrint_Click()
     if (gReportFormat == 2)
         PrintWordReport();
     else
-        MsgBox(QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."), vbExclamation);
+        MsgBox(DocumentReportsOnlyText(), vbExclamation);
     mnuFPrint->setEnabled(true);
     cmdPrint->setEnabled(true);
     ShowStatus(LoadResString(1135));

@@ -131,6 +131,8 @@ void frmSequencer::BuildControls()
     };
     user->addWidget(box(txtTestedBy, "TestedBy", "Tested by:", "Enter user or department info", QStringLiteral("Test department")), 0, 0);
     user->addWidget(txtTestedBy, 0, 1);
+    // The default entry shows whole.
+    txtTestedBy->setMinimumWidth(txtTestedBy->fontMetrics().horizontalAdvance(QStringLiteral("Test department")) + 16);
     user->addWidget(box(txtEUT, "EUT", "EUT:", "Equipment Under Test model", QString()), 0, 2);
     user->addWidget(txtEUT, 0, 3);
     user->addWidget(box(txtComment, "Comment", "Comment:", "General information about test conditions", QString()), 1, 0);

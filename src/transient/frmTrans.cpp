@@ -136,6 +136,9 @@ void frmTrans::BuildControls()
     chkSteady = named(new QCheckBox(QStringLiteral("Use Steady State"), fraMode), QStringLiteral("chkSteady"));
     for (QWidget *w : {static_cast<QWidget *>(txtVnom), static_cast<QWidget *>(txtFnom), static_cast<QWidget *>(chkSteady)})
         w->setEnabled(false);
+    // Room for a nominal value such as "1000.0" beside the box's margins.
+    for (QLineEdit *box : {txtVnom, txtFnom})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000.0")) + 12);
     modeLayout->addWidget(lblVnom, 0, 1);
     modeLayout->addWidget(txtVnom, 0, 2);
     modeLayout->addWidget(label1, 1, 1);

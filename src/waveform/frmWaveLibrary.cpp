@@ -105,7 +105,7 @@ void frmWaveLibrary::BuildControls()
         b->setToolTip(tip);
         return b;
     };
-    Place(button(cmdDownLoadGroup, "cmdDownLoadGroup", QStringLiteral(" Transfer     &Group"),
+    Place(button(cmdDownLoadGroup, "cmdDownLoadGroup", QStringLiteral("Transfer\n&Group"),
                  QStringLiteral("Transfer all displayed waveforms to AC source")),
           7080, 120, 855, 615);
     Place(button(cmdDownLoadAll, "cmdDownLoadAll", QStringLiteral("Xfr &All"),

@@ -1,6 +1,7 @@
 // The calibration coefficient report window against the emulated source: what activation reads,
 // the calibration file written byte for byte and read back through its anchors, the load
 // password, the write-back with its unlock, waits, stops and store, and the printed report.
+#include <QPrinter>
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -635,6 +636,12 @@ private slots:
             QVERIFY2(text.contains(line), qPrintable(line));
         for (const QString &line : absent)
             QVERIFY2(!text.contains(line), qPrintable(line));
+        // No line runs past the right margin.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const double margin = printer.pageLayout().margins(QPageLayout::Point).right();
+        for (const PdfWord &word : PdfWords(pdf))
+            QVERIFY2(word.xMax <= word.pageWidth - margin + 0.5, qPrintable(word.text));
         QVERIFY(Child<QPushButton>(w.get(), "cmdPrint")->isEnabled());
     }
 

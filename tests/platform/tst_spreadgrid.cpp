@@ -2,6 +2,7 @@
 // is kept as given and shown in the cell's form, what the user types is checked against the
 // cell's kind and range, and only the user's changes raise the change notification.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSignalSpy>
@@ -181,6 +182,30 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(grid->Text(2, 5), shown);
         QCOMPARE(changes.count(), 1);
+    }
+
+    // A column shows its heading and its cells whole on the screen: a text wider than the set
+    // width widens the column, whether set by code or typed; the width in characters that code
+    // and printouts read stays as set.
+    void columnsFitWhatTheyShow()
+    {
+        grid->SetColFormat(1, CellFormat::Number(3, 0, 100000));
+        grid->SetColWidth(1, 3);
+        grid->SetColWidth(2, 3);
+        const int narrow = grid->columnWidth(0);
+        QVERIFY(narrow < grid->fontMetrics().horizontalAdvance(QStringLiteral("115,000")));
+        grid->SetText(2, 0, QStringLiteral("Voltage (V)"));
+        QVERIFY(grid->columnWidth(1)
+                > grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Voltage (V)")));
+        grid->SetValue(1, 4, 115);
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(QStringLiteral("115,000")));
+        TypeIntoCell(*grid, 1, 5, QStringLiteral("12345"));
+        QCOMPARE(grid->Text(1, 5), QStringLiteral("12345,000"));
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(QStringLiteral("12345,000")));
+        QCOMPARE(grid->ColWidth(1), 3.0);
+        // Set again, the width still holds what the column shows.
+        grid->SetColWidth(1, 3);
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(QStringLiteral("12345,000")));
     }
 
     void escapeAndCodeChangesRaiseNoChange()

@@ -45,6 +45,7 @@ private slots:
         QCOMPARE(Child<QLineEdit>(&dlg, "txtHeader_1")->text(),
                  QString("Zq/Zr Series AC Power Source Test System"));
         QVERIFY(Child<QRadioButton>(&dlg, "optReportFormat_0")->isChecked());
+        QCOMPARE(Child<QRadioButton>(&dlg, "optReportFormat_0")->text(), QString("Output directly to the printer"));
         QCOMPARE(Child<QRadioButton>(&dlg, "optReportFormat_2")->text(), QString("Generate MS Word Document:"));
         QVERIFY(Child<QRadioButton>(&dlg, "optUserPrompt_1")->isChecked());
         QCOMPARE(Child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());
