@@ -14,6 +14,7 @@
 #include "dips/frmABD0100Dips.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "platform/DataFolders.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
@@ -184,7 +185,7 @@ bool frmABD0100Dips::LoadDipTestFile(const QString &path)
 bool frmABD0100Dips::AskTestFileName(bool save, QString &path)
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/SEQ_Test/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + kExtension;
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = save ? QStringLiteral("Save User Test File...") : QStringLiteral("Open User Test File...");

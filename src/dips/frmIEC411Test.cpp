@@ -34,6 +34,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -639,7 +640,7 @@ void frmIEC411Test::mnuFNew_Click()
 void frmIEC411Test::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/Seq_Test/*") + QLatin1String(kIEC411Extension);
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Open IEC Test File...");
@@ -659,7 +660,7 @@ void frmIEC411Test::mnuFOpen_Click()
 bool frmIEC411Test::SaveAs()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/Seq_Test/*") + QLatin1String(kIEC411Extension);
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Save IEC Test File...");

@@ -28,6 +28,7 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "report/WordReport.h"
 #include "shell/Settings.h"
 
 namespace {
@@ -84,7 +85,7 @@ EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(
     if (!mHost.limitsSection)
         mHost.limitsSection = [](int g) { return QStringLiteral("MS704_Group_") + QString::number(g); };
     if (!mHost.measFolder)
-        mHost.measFolder = [] { return ProgramFolder() + QStringLiteral("/Reports"); };
+        mHost.measFolder = [] { return ReportFolder(); };
     if (!mHost.measFileName)
         mHost.measFileName = [](int i) { return QStringLiteral("MeasData_") + TestFrequencyName(i) + QStringLiteral(".txt"); };
     if (!mHost.testFrequencyIndex)

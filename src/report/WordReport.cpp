@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/MsgBox.h"
 #include "report/DocxDocument.h"
 #include "report/Globals.h"
@@ -196,9 +197,7 @@ void StartWordProcessor(QWidget *window)
 
 QString ReportFolder()
 {
-    QString folder = gReportFolder.isEmpty()
-                         ? JoinPath(ProgramFolder(), QStringLiteral("Reports"))
-                         : gReportFolder;
+    QString folder = gReportFolder.isEmpty() ? DefaultReportsFolder() : gReportFolder;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     return folder;

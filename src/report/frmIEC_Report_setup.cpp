@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -24,9 +25,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const char *const kDocumentFormat = "Generate MS Word Document:";
 
 // The default destination as the load writes it before the folder chooser takes it.
-QString DefaultReportsFolder()
+QString DefaultDestination()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("Reports")) + u'/';
+    return DefaultReportsFolder() + u'/';
 }
 
 // The folder's full path as the chooser reports it: absolute, without a final separator
@@ -159,15 +160,15 @@ void frmIEC_Report_setup::FormLoad()
         return noElement(gReportAutoName);
     optUserPrompt[gReportAutoName]->setChecked(true);
 
-    txtFolder->setText(gReportFolder.isEmpty() ? DefaultReportsFolder() : gReportFolder);
+    txtFolder->setText(gReportFolder.isEmpty() ? DefaultDestination() : gReportFolder);
     if (!QDir(txtFolder->text()).exists()) {
         MsgBox(QStringLiteral("Invalid directory selected. Destination directory") + kCrLf
                    + QStringLiteral("will be set to default reports directory."),
                vbInformation);
-        txtFolder->setText(DefaultReportsFolder());
+        txtFolder->setText(DefaultDestination());
     }
-    // The default folder holds the templates, so an installation has it; should it be gone
-    // too, the dialog still shows its path and says nothing more.
+    // The default folder is made when it is missing; should it not be made, the dialog still
+    // shows its path and says nothing more.
     SetChooserFolder(txtFolder->text());
 }
 

@@ -15,6 +15,7 @@
 #include "link/SerialLink.h"
 #include "measure/Globals.h"
 #include "platform/AppSettings.h"
+#include "platform/DataFolders.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
@@ -369,7 +370,7 @@ void ReadSettings()
 
     s = QStringLiteral("DiskLibrary");
     gWaveLibraryFolder = r.Text(s, Key("DefaultDirectory"),
-                                QDir(ProgramFolder()).filePath(QStringLiteral("Waveform Library")));
+                                QDir(UserDataFolder()).filePath(QStringLiteral("Waveform Library")));
 
     s = QStringLiteral("ReportSettings");
     gReportHeaders[0] = r.Text(s, Key("Header0"), QStringLiteral("Orrelin"));

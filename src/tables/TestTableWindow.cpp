@@ -33,6 +33,7 @@
 #include "link/Waveforms.h"
 #include "measure/Globals.h"
 #include "platform/CommandButton.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -493,9 +494,10 @@ void TestTableWindow::LoadTestLibraries()
     cmbAirFrame->blockSignals(true);
     cmbAirFrame->clear();
     cmbAirFrame->addItems(mStd.builtInLibraries);
-    const QString list = QDir(ProgramFolder()).filePath(mStd.libraryListFile);
-    if (QFileInfo::exists(list))
-        cmbAirFrame->addItems(ReadDelimitedItems(list));
+    // The libraries listed with the program, then the user's own.
+    for (const QString &list : {QDir(ProgramFolder()).filePath(mStd.libraryListFile), UserDataPath(mStd.libraryListFile)})
+        if (QFileInfo::exists(list))
+            cmbAirFrame->addItems(ReadDelimitedItems(list));
     cmbAirFrame->setCurrentIndex(-1);
     cmbAirFrame->blockSignals(false);
     const int saved = mStd.startLibrary >= 0 ? mStd.startLibrary : gTestFormState[mStd.formSlot].LibraryIndex;

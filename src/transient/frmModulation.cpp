@@ -30,6 +30,7 @@
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
+#include "platform/DataFolders.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
@@ -467,7 +468,7 @@ void frmModulation::mnuFNew_Click()
 void frmModulation::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder() + QStringLiteral("/*") + kExtension;
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Open Modulation Test File...");
@@ -489,7 +490,7 @@ void frmModulation::mnuFSave_Click()
         return;
     }
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder() + QStringLiteral("/*") + kExtension;
     mnuFAs_Click();
 }
 

@@ -25,6 +25,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/GridPrint.h"
 #include "platform/Help.h"
@@ -325,7 +326,7 @@ bool frmSequencer::bCheckAgainstLimits(int iStep)
 void frmSequencer::PrepareDialog(const QString &filter, const QString &title)
 {
     if (dlgSequenceFile.FileName.isEmpty())
-        dlgSequenceFile.FileName = ProgramFolder() + QStringLiteral("/SEQ_Test/*") + kExtension;
+        dlgSequenceFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + kExtension;
     dlgSequenceFile.Filter = filter;
     dlgSequenceFile.FilterIndex = 1;
     dlgSequenceFile.DialogTitle = title;

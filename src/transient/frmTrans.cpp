@@ -25,6 +25,7 @@
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
 #include "platform/CommandButton.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/Globals.h"
 #include "platform/GridPrint.h"
@@ -76,8 +77,7 @@ frmTrans::~frmTrans() = default;
 
 QString frmTrans::DefaultTransientFile()
 {
-    return ProgramFolder() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-           + QStringLiteral(".dtl");
+    return UserDataPath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".dtl"));
 }
 
 void frmTrans::BuildControls()

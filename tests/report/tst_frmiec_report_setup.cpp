@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -24,7 +25,7 @@ class TestFrmIecReportSetup : public QObject {
 
     QTemporaryDir mDir;
 
-    static QString DefaultFolder() { return ProgramFolder() + "/Reports"; }
+    static QString DefaultFolder() { return DefaultReportsFolder(); }
 
 private slots:
     void initTestCase() { QDir().mkpath(DefaultFolder()); }
