@@ -250,8 +250,7 @@ void frmHMeas::PrintHarmonicTable(const QString &text)
     }
     for (int col = 1; col <= columns; ++col) {
         for (int row = 0; row <= sheet.MaxRows(); ++row) {
-            if (row > 0)
-                sheet.SetText(col, row, grdOdd->Text(col, row));
+            sheet.SetText(col, row, grdOdd->Text(col, row));
             sheet.SetText(columns + 1 + col, row, grdEven->Text(col, row));
         }
         sheet.SetColHidden(col, grdOdd->ColHidden(col));

@@ -160,8 +160,3 @@ UserInputHold::~UserInputHold()
 {
     Holder().End();
 }
-
-bool UserInputHeld()
-{
-    return Holder().depth > 0;
-}

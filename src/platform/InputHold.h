@@ -15,6 +15,3 @@ public:
     UserInputHold(const UserInputHold &) = delete;
     UserInputHold &operator=(const UserInputHold &) = delete;
 };
-
-// Whether input is being held now.
-bool UserInputHeld();

@@ -521,11 +521,11 @@ private slots:
         auto *odd = Child<SpreadGrid>(w, "grdOdd");
         auto *even = Child<SpreadGrid>(w, "grdEven");
         QCOMPARE(page.cells.size(), 26);
-        for (int row : {1, 25}) {
-            QStringList expected = {odd->Text(0, row)};
+        for (int row : {0, 1, 25}) {
+            QStringList expected = {row == 0 ? QStringLiteral("Odd") : odd->Text(0, row)};
             for (SpreadGrid *g : {odd, even}) {
                 if (g == even)
-                    expected << even->Text(0, row);
+                    expected << (row == 0 ? QStringLiteral("Even") : even->Text(0, row));
                 for (int col = 1; col <= 3; ++col)
                     if (!g->ColHidden(col))
                         expected << g->Text(col, row);
