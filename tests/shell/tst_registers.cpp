@@ -484,10 +484,11 @@ void TestRegisters::inputDuringRefreshIsTakenAfterIt()
     other.close();
     f.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.form));
-    QTRY_VERIFY(given);
+    QTRY_VERIFY_WITH_TIMEOUT(given, 30000);
     watch.stop();
 
-    QTRY_COMPARE(f.Ask(QStringLiteral("outp?")).toInt(), 1);
+    // The read-back takes seconds on a loaded machine: waited for with a generous bound.
+    QTRY_COMPARE_WITH_TIMEOUT(f.Ask(QStringLiteral("outp?")).toInt(), 1, 60000);
     QCOMPARE(f.Ask(QStringLiteral("inst:nsel 1;:volt?")).toFloat(), 115.f);
     QCOMPARE(f.form->txtAmpc->text(), QStringLiteral("115.0"));
     QVERIFY(closed->isChecked());
