@@ -48,6 +48,12 @@ QString GridNumberText(const SpreadGrid &grid, float value)
     return text;
 }
 
+// The standard text of a cell's failure and, on a line of its own, the cell it is about.
+QString CellError(const SpreadGrid &grid, int col, int row, const QString &standard)
+{
+    return standard + QStringLiteral("\r\nRow %1, column \"%2\"").arg(row).arg(grid.Text(col, 0));
+}
+
 // A cell's value as a whole number of 16 bits, rounded halves to even as the old conversion
 // did; false with the standard text when it is none.
 bool CellInt16(const SpreadGrid &grid, int col, int row, qint16 &out, QString &error)
@@ -55,12 +61,12 @@ bool CellInt16(const SpreadGrid &grid, int col, int row, qint16 &out, QString &e
     bool ok = false;
     const double v = QLocale::c().toDouble(grid.Value(col, row), &ok);
     if (!ok || !std::isfinite(v)) {
-        error = kTypeMismatch;
+        error = CellError(grid, col, row, kTypeMismatch);
         return false;
     }
     const double whole = std::nearbyint(v);
     if (whole < std::numeric_limits<qint16>::min() || whole > std::numeric_limits<qint16>::max()) {
-        error = kOverflow;
+        error = CellError(grid, col, row, kOverflow);
         return false;
     }
     out = static_cast<qint16>(whole);
@@ -72,11 +78,11 @@ bool CellSingle(const SpreadGrid &grid, int col, int row, float &out, QString &e
     bool ok = false;
     const double v = QLocale::c().toDouble(grid.Value(col, row), &ok);
     if (!ok || !std::isfinite(v)) {
-        error = kTypeMismatch;
+        error = CellError(grid, col, row, kTypeMismatch);
         return false;
     }
     if (std::fabs(v) > std::numeric_limits<float>::max()) {
-        error = kOverflow;
+        error = CellError(grid, col, row, kOverflow);
         return false;
     }
     out = static_cast<float>(v);
@@ -194,6 +200,7 @@ void SetupSequenceGrid(SpreadGrid &grid, int mode)
     for (int col = 1; col <= kColumns; ++col) {
         const ColumnLayout &c = Layout(mode, col);
         grid.SetText(col, 0, QString::fromLatin1(c.header));
+        grid.SetColWidth(col, 0);   // as wide as the heading: the six columns fit the tab
         if (c.decimals < 0) {
             // A shared whole-number column takes a typed 0 so that the shared-column rule can
             // turn it into 1; every other value keeps to the column's range.

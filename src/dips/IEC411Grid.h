@@ -22,8 +22,9 @@ void ShowTestDataInGrid(SpreadGrid &grid, const IEC411TestDataRec &data, int mod
 // is empty, and the shared values come from the last used row. Variations: an empty level
 // stores -1, Ts or Ti of 0 become 1 and 0.5 (one warning box for both), an empty or 0 delay 1;
 // the cells are updated to match. A cell that is no value of its kind ends the copy with false
-// and error holding the standard text ("Type mismatch", "Overflow"); what was stored before
-// stays, and the dip count keeps its old value.
+// and error holding the standard text ("Type mismatch", "Overflow") and, on a second line, the
+// row and column heading of the cell; what was stored before stays, and the dip count keeps its
+// old value.
 bool CopyGridToTestData(SpreadGrid &grid, IEC411TestDataRec &data, int mode, QString &error);
 
 // The operator changed cell (col, row) of a grid in mode: a shared column takes the cell's value

@@ -14,9 +14,11 @@
 #include "dips/frmABD0100Dips.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "platform/DataFolders.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "report/frmIEC_Report_setup.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 
@@ -202,7 +204,7 @@ bool frmABD0100Dips::LoadDipTestFile(const QString &path)
 bool frmABD0100Dips::AskTestFileName(bool save, QString &path)
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + kExtension;
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = save ? QStringLiteral("Save User Test File...") : QStringLiteral("Open User Test File...");
@@ -278,7 +280,7 @@ void frmABD0100Dips::mnuFPrint_Click()
     if (gReportFormat == 2)
         Print_ABD100_Word(*this);
     else
-        MsgBox(QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."), vbExclamation);
+        MsgBox(DocumentReportsOnlyText(), vbExclamation);
     mnuFPrint->setEnabled(true);
     cmdPrint->setEnabled(true);
     ShowStatus(QStringLiteral("Ready..."));

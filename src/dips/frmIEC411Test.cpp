@@ -35,6 +35,7 @@
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -642,7 +643,7 @@ void frmIEC411Test::mnuFNew_Click()
 void frmIEC411Test::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Open IEC Test File...");
@@ -662,7 +663,7 @@ void frmIEC411Test::mnuFOpen_Click()
 bool frmIEC411Test::SaveAs()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Save IEC Test File...");

@@ -29,10 +29,12 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "report/WordReport.h"
 #include "shell/Settings.h"
 
 namespace {
 
+constexpr int kGraphMinimumHeight = 250;   // pixels of a waveform or spectrum graph
 constexpr int kSpectrumPoints = 25;
 constexpr int kGridColumns = 5;
 constexpr int kTwipsPerPixel = 15;
@@ -84,7 +86,7 @@ EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(
     if (!mHost.limitsSection)
         mHost.limitsSection = [](int g) { return QStringLiteral("MS704_Group_") + QString::number(g); };
     if (!mHost.measFolder)
-        mHost.measFolder = [] { return ProgramFolder() + QStringLiteral("/Reports"); };
+        mHost.measFolder = [] { return ReportFolder(); };
     if (!mHost.measFileName)
         mHost.measFileName = [](int i) { return QStringLiteral("MeasData_") + TestFrequencyName(i) + QStringLiteral(".txt"); };
     if (!mHost.testFrequencyIndex)
@@ -225,14 +227,15 @@ void EutPanel::BuildParametersPage(QWidget *page)
     grid->addWidget(lblCDistLimit, 5, 4, 1, 2);
     txtCDistLimit = Box(page, QStringLiteral("txtCDistLimit"), QStringLiteral("0.0"), false);
     grid->addWidget(txtCDistLimit, 6, 4);
-    txtCDistResult = Box(page, QStringLiteral("txtCDistResult"), QStringLiteral("Pass"));
+    // No verdict before a measurement.
+    txtCDistResult = Box(page, QStringLiteral("txtCDistResult"), QString());
     txtCDistResult->setAlignment(Qt::AlignCenter);
     grid->addWidget(txtCDistResult, 6, 5);
     if ((mHost.pfLeadLimit && mHost.pfLagLimit) || mHost.pfNotJudged) {
         grid->addWidget(new QLabel(QStringLiteral("PF Lead       PF Lag       P/F"), page), 7, 4, 1, 3);
         txtPFLeadLimit = Box(page, QStringLiteral("txtPFLeadLimit"), QStringLiteral("1.00"), false);
         txtPFLagLimit = Box(page, QStringLiteral("txtPFLagLimit"), QStringLiteral("-1.00"), false);
-        txtPFResult = Box(page, QStringLiteral("txtPFResult"), QStringLiteral("Pass"));
+        txtPFResult = Box(page, QStringLiteral("txtPFResult"), QString());
         txtPFResult->setAlignment(Qt::AlignCenter);
         grid->addWidget(txtPFLeadLimit, 8, 4);
         grid->addWidget(txtPFLagLimit, 8, 5);
@@ -252,8 +255,12 @@ void EutPanel::BuildPhasePage(QWidget *page, QGroupBox *&selector, std::array<QR
                               const char *optionName, const std::array<QWidget *, 3> &displays)
 {
     auto *layout = new QHBoxLayout(page);
-    for (QWidget *d : displays)
+    for (QWidget *d : displays) {
+        // Room for the axes, their labels and the legend at any window's own size.
+        if (qobject_cast<GraphControl *>(d))
+            d->setMinimumHeight(kGraphMinimumHeight);
         layout->addWidget(d, 1);
+    }
     selector = new QGroupBox(QStringLiteral("Phase:"), page);
     auto *column = new QVBoxLayout(selector);
     for (int p = 0; p < 3; ++p) {

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
+#include "report/WordReport.h"
 #include "shell/Settings.h"
 
 namespace {
@@ -121,7 +122,7 @@ void LoadInterruptDelay(MS704Controls &c)
 
 QString MS704MonitorLog::DefaultPath()
 {
-    return ProgramFolder() + QStringLiteral("/Reports/MS704_Meas_Log.txt");
+    return ReportFolder() + QStringLiteral("/MS704_Meas_Log.txt");
 }
 
 bool MS704MonitorLog::Open(const QString &path)

@@ -5,6 +5,7 @@
 
 #include "firmware_tests/FirmwareTestRunner.h"
 #include "platform/IniFile.h"
+#include "report/WordReport.h"
 #include "shell/Settings.h"
 
 const std::array<MS704TestRow, kMS704Tests> kMS704TestTable = {{
@@ -54,6 +55,11 @@ QString gMS704Folder;
 QString MS704Folder()
 {
     return gMS704Folder.isEmpty() ? ProgramFolder() : gMS704Folder;
+}
+
+QString MS704ReportsFolder()
+{
+    return gMS704Folder.isEmpty() ? ReportFolder() : gMS704Folder + QStringLiteral("/Reports");
 }
 
 QString MS704DurationsPath()

@@ -31,11 +31,14 @@ extern const std::array<MS704TestRow, kMS704Tests> kMS704TestTable;
 // The test index of a group's box.
 int MS704TestIndex(int group, int box);
 
-// The folder of the window's files (the durations and limits files; Reports for the measurement
-// files and the monitor log): the program folder unless a test points gMS704Folder elsewhere.
+// The folder of the window's files (the durations and limits files): the program folder unless
+// a test points gMS704Folder elsewhere.
 extern QString gMS704Folder;
 QString MS704Folder();
 QString MS704DurationsPath();
+// The folder of the measurement files and the monitor log: the reports folder, or the Reports
+// folder in gMS704Folder when a test points it elsewhere.
+QString MS704ReportsFolder();
 
 // The 33 durations of power group (0..4) in whole seconds from the durations file: section
 // "MS704_Group_" and the group, keys "time_secs_0" .. "time_secs_32"; 1 for a missing file,

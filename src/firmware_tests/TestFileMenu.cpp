@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
 #include "shell/Settings.h"
@@ -18,7 +19,7 @@ TestFileMenu::TestFileMenu(QWidget *window, CommonDialog &dialog, QString &fileN
 void TestFileMenu::PresetFolder()
 {
     if (mDialog.FileName.isEmpty())
-        mDialog.FileName = ProgramFolder() + QStringLiteral("/IEC_Test/*") + mTexts.extension;
+        mDialog.FileName = UserDataFolder(QStringLiteral("IEC_Test")) + QStringLiteral("/*") + mTexts.extension;
 }
 
 void TestFileMenu::New(const std::function<void()> &clearBoxes)

@@ -36,7 +36,7 @@ void frmMS704::BuildMeasurementPages(QWidget *page)
 {
     EutPanelHost host;
     host.limitsFile = MS704Folder() + QStringLiteral("/MS704_Distortion_Limits.ini");
-    host.measFolder = [] { return MS704Folder() + QStringLiteral("/Reports"); };
+    host.measFolder = [] { return MS704ReportsFolder(); };
     host.testFrequencyIndex = [this] { return int(c->Selection.TestFreqIndex); };
     host.updateAllPhases = [this] { return UpdateAllPhases(); };
     host.status = [this](const QString &text) { ShowSimpleText(text); };

@@ -203,7 +203,7 @@ void frmMS704::RunSelectedTests()
     const bool threePhase = group == GROUP_TAC || group == GROUP_TVF;
     AcquireMeasData(threePhase);
     const bool cycle = CycleActive();
-    mLog.Open(MS704Folder() + QStringLiteral("/Reports/MS704_Meas_Log.txt"));
+    mLog.Open(MS704ReportsFolder() + QStringLiteral("/MS704_Meas_Log.txt"));
     LogMonitorLine(*c, mLog);
 
     const FirmwareRunEnd end = mRunner->RunTests(Steps(cycle));

@@ -33,6 +33,7 @@
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -771,7 +772,7 @@ void frmRTCA::mnuFnew_Click()
 void frmRTCA::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/IEC_Test/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("IEC_Test")) + QStringLiteral("/*") + kExtension;
     dlgTestFile.DialogTitle = QStringLiteral("Open Test File...");
     dlgTestFile.Filter = QStringLiteral("DO-160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*");
     dlgTestFile.FilterIndex = 1;
@@ -798,7 +799,7 @@ void frmRTCA::mnuFSave_Click()
         return;
     }
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/IEC_Test/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder(QStringLiteral("IEC_Test")) + QStringLiteral("/*") + kExtension;
     SaveAs();
 }
 

@@ -152,7 +152,8 @@ void frmViewer::PlaceAtRightEdge()
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const int width = 3030 / kTwipsPerPixel;
+    // Narrow, yet wide enough for the title beside the window's buttons.
+    const int width = qMax(3030 / kTwipsPerPixel, fontMetrics().horizontalAdvance(windowTitle()) + 160);
     const int height = area.height() - 400 / kTwipsPerPixel;
     resize(width, height);
     move(area.right() + 1 - width, area.top());

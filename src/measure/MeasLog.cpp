@@ -126,3 +126,9 @@ QString MeasLogOpenFailureText(const QString &error, const QString &path)
                        QStringLiteral("or different path/file is selected.")}
         .join(QStringLiteral("\r\n"));
 }
+
+double CyclePauseSeconds(double interval, double secondsSinceReadingBegan)
+{
+    const double left = interval - secondsSinceReadingBegan;
+    return left > 0 ? left : 0.0;
+}

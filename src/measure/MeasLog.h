@@ -47,3 +47,8 @@ void CloseMeasLogFile(int f);
 // The message shown when a log cannot be opened: the reason, what was tried, the file name and
 // that logging waits for another file.
 QString MeasLogOpenFailureText(const QString &error, const QString &path);
+
+// The pause of a meter cycle after a reading, so that readings begin every interval seconds by
+// the clock: what is left of the interval since the reading began, and none when the reading
+// took the whole interval or longer (the next one then begins at once).
+double CyclePauseSeconds(double interval, double secondsSinceReadingBegan);

@@ -36,9 +36,10 @@ constexpr int kHelpTopic = 270;
 constexpr int kGridRows = 25;
 constexpr int kBarPoints = 25;
 constexpr int kModelWithoutPhaseData = 0;
-// Smallest graph frame and graph (7692 x 2532 and 7452 x 2172 twips): only they follow the size.
-constexpr QSize kFrameMinimum(513, 169);
-constexpr QSize kGraphMinimum(497, 145);
+// Smallest graph frame and graph: the width of the frame of 7692 twips, and height enough for the
+// axes, their labels and the legend under the bars. Only they follow the window's size.
+constexpr QSize kFrameMinimum(513, 272);
+constexpr QSize kGraphMinimum(497, 230);
 constexpr int kLinePaletteColour = 10;   // light green
 
 const QString kZoomHint = QStringLiteral("Use left mouse button to zoom graph...");

@@ -220,7 +220,7 @@ bool frmHMeas::PrintGraph()
     // Black and white for PrintMode 0 or 2; the border bit changes nothing here.
     const bool colour = (gHarmGraphSettings.PrintMode & 1) != 0;
     QString error;
-    const bool printed = Pego1->PrintGraph(ProgramPrinter(), {colour, false, kPrintFontFactor}, &error);
+    const bool printed = Pego1->PrintGraph(ProgramPrinter(), {colour, false, kPrintFontFactor, {}}, &error);
     // The screen look: the graph control has put back its colours; the titles come back here.
     Pego1->SetTitles(QStringLiteral(" "), QString());
     Pego1->SetYAxisLabel(GraphControl::LeftAxis, keptYTitle);
@@ -241,13 +241,33 @@ bool frmHMeas::PrintHarmonicTable(const QString &text)
         + PrintCodeLiteral(QLocale().toString(CurrentDateTime(), QLocale::ShortFormat));
     // The settings' defaults are the printout's: portrait, 1440 twips top and bottom and 720 at
     // the sides, border, headers, grid lines and colour, only the cells that hold data.
-    for (SpreadGrid *grid : {grdOdd, grdEven}) {
-        QString error;
-        const GridPrintResult result = PrintGrid(*grid, s, &error);
-        if (result == GridPrintResult::Failed)
-            MsgBox(error, vbInformation);
-        if (result != GridPrintResult::Printed)
-            return false;
+    // Both tables go on one sheet of one job, side by side: a row holds the odd harmonic and
+    // the even one after it.
+    SpreadGrid sheet;
+    const int columns = grdOdd->MaxCols();
+    sheet.SetMaxCols(2 * columns + 1);
+    sheet.SetMaxRows(grdOdd->MaxRows());
+    sheet.SetText(0, 0, QStringLiteral("Odd"));
+    sheet.SetText(columns + 1, 0, QStringLiteral("Even"));
+    for (int col = 1; col <= sheet.MaxCols(); ++col) {
+        sheet.SetColFormat(col, CellFormat::Text().Aligned(Qt::AlignRight));
+        sheet.SetColWidth(col, 9);
     }
-    return true;
+    for (int col = 1; col <= columns; ++col) {
+        for (int row = 0; row <= sheet.MaxRows(); ++row) {
+            sheet.SetText(col, row, grdOdd->Text(col, row));
+            sheet.SetText(columns + 1 + col, row, grdEven->Text(col, row));
+        }
+        sheet.SetColHidden(col, grdOdd->ColHidden(col));
+        sheet.SetColHidden(columns + 1 + col, grdEven->ColHidden(col));
+    }
+    for (int row = 1; row <= sheet.MaxRows(); ++row) {
+        sheet.SetText(0, row, grdOdd->Text(0, row));
+        sheet.SetText(columns + 1, row, grdEven->Text(0, row));
+    }
+    QString error;
+    const GridPrintResult result = PrintGrid(sheet, s, &error);
+    if (result == GridPrintResult::Failed)
+        MsgBox(error, vbInformation);
+    return result == GridPrintResult::Printed;
 }

@@ -224,7 +224,9 @@ void frmLimitEdit::showEvent(QShowEvent *event)
         move(screen->availableGeometry().center() - rect().center());
     SetupLimitGrid();
     mLimitsChanged = false;
-    if (!OpenLimitFile(CurrentLimitFile)) {
+    // Before any limit file was read there is none to open, and nothing to warn about: the
+    // editor starts on an empty table.
+    if (CurrentLimitFile.isEmpty() || !OpenLimitFile(CurrentLimitFile)) {
         // Nothing was read: the tables are cleared to match the empty grid, so a save writes
         // only what the window shows.
         HarmonicLimitFlags = {};

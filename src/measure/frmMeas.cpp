@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -775,10 +776,15 @@ void frmMeas::cmdMeas_Click()
             file = OpenLogFile(kLogTag);
         }
         // A closed window ends its own cycle even when a new window has started another.
+        // Readings begin every interval by the clock: the time a reading takes on a slow link
+        // comes off the pause after it, not on top of it.
+        QElapsedTimer reading;
         while (!gMeasStop && !mUnloading) {
+            reading.start();
             MeasData(file);
             QCoreApplication::processEvents();
-            WaitSeconds(ParseSingle(txtLog->text()));
+            const double taken = gWaitTimeScale > 0 ? double(reading.nsecsElapsed()) / 1e9 / gWaitTimeScale : 0.0;
+            WaitSeconds(float(CyclePauseSeconds(ParseSingle(txtLog->text()), taken)));
         }
         CloseMeasLogFile(file);
         chkLog->setEnabled(true);

@@ -109,7 +109,9 @@ frmTMeas::frmTMeas(QWidget *owner) : QMainWindow(owner)
     BuildControls();
     BuildMenus();
     Form_Load();
-    resize(556, 362);
+    // Wide enough for the toolbar with its two lists, which would otherwise go behind its
+    // overflow button.
+    resize(qMax(556, Toolbar1->sizeHint().width() + 8), 362);
     CentreForm(this);
     WatchFormActivation(this, [this] { Form_Activate(); });
 }
@@ -134,7 +136,10 @@ void frmTMeas::BuildControls()
         box->setReadOnly(true);
         box->setFrame(false);
         box->setFocusPolicy(Qt::NoFocus);
-        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(text) + 8);
+        // The box's own margins come on top of the text: with less room it scrolls the text's
+        // start out of sight.
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(text) + 12);
+        box->setCursorPosition(0);
         return box;
     };
     cmbParam = new QComboBox(fields);

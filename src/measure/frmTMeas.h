@@ -41,6 +41,7 @@ public:
     void OpenTraceFile();
     void SaveTraceFileAs();
     void PrintTrace();
+    QStringList GraphPrintNotes() const;
     void ShowTraceSetup();
     void ClearTraceDisplay();
     // Commits the offset box: rounded down, held within its limits, stored in gWaveAcquisition.

@@ -7,13 +7,16 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrinter>
 #include <QToolBar>
 
+#include "link/Globals.h"
 #include "link/Helpers.h"
 #include "measure/Globals.h"
 #include "measure/TracePrint.h"
 #include "measure/WfdFile.h"
+#include "platform/Clock.h"
 #include "platform/Globals.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
@@ -124,6 +127,21 @@ int frmTMeas::ReadWfdFile(const QString &path)
 // Printing
 // ---------------------------------------------------------------------------------------------
 
+// What the printed graph needs so that the sheet can be traced to its test: what was captured
+// and when, from which source, the readings shown beside the graph, and when it was printed.
+QStringList frmTMeas::GraphPrintNotes() const
+{
+    QStringList notes = TraceTableTitle(mStore.TraceTitle, mStore.TraceFrequency, gManufacturer, mStore.TraceTime);
+    notes << QStringLiteral("AC Source: Model = ") + gModelName + QStringLiteral(", Serial no. = ") + gSerialNumber;
+    QStringList readings;
+    for (int i = 0; i < kReadoutCount; ++i)
+        if (!lblMeas[i]->isHidden())
+            readings << lblMType[i]->text() + QStringLiteral(" = ") + lblMeas[i]->text();
+    notes << readings.join(QStringLiteral(",   "));
+    notes << QStringLiteral("Printed on: ") + QLocale().toString(CurrentDateTime(), QLocale::ShortFormat);
+    return notes;
+}
+
 void frmTMeas::PrintTrace()
 {
     QAction *setup = Toolbar1->findChild<QAction *>(QStringLiteral("tb-wavesetup"));
@@ -145,7 +163,8 @@ void frmTMeas::PrintTrace()
                                   TraceTableRows(values, mStore.TraceLength), error);
     } else if (chosen) {
         const int mode = gWaveGraphSettings.PrintMode;
-        printed = Pego1->PrintGraph(printer, {(mode & 1) != 0, (mode & 4) != 0, kPrintFontFactor}, &error);
+        printed = Pego1->PrintGraph(printer, {(mode & 1) != 0, (mode & 4) != 0, kPrintFontFactor, GraphPrintNotes()},
+                                    &error);
         Pego1->Redraw();
     }
 

@@ -66,7 +66,26 @@ QString ColumnPage::TextAt(int line, int column) const
 
 ColumnPage ColumnPage::LaidOut(const QFontMetricsF &metrics, int maxLines) const
 {
-    const qreal columnWidth = metrics.averageCharWidth();
+    return LaidOut(metrics, maxLines, metrics.averageCharWidth());
+}
+
+double ColumnPage::FittedColumnWidth(const QFontMetricsF &metrics, double width) const
+{
+    const double average = metrics.averageCharWidth();
+    // Never narrower than this: a text wider than the sheet is not worth crowding the rest.
+    const double narrowest = average * 0.5;
+    double fitted = average;
+    for (const ColumnItem &item : mItems) {
+        if (item.column <= 1)
+            continue;
+        const double room = width - metrics.horizontalAdvance(item.text);
+        fitted = qMin(fitted, qMax(narrowest, room / (item.column - 1)));
+    }
+    return fitted;
+}
+
+ColumnPage ColumnPage::LaidOut(const QFontMetricsF &metrics, int maxLines, double columnWidth) const
+{
     ColumnPage out;
     int shift = 0;          // lines added so far by items moved down
     int sourceLine = 0;
@@ -127,8 +146,10 @@ bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &er
     const qreal height = printer.pageLayout().paintRectPixels(printer.resolution()).height();
     const int maxLines = qMax(0, int((height - metrics.ascent() - metrics.descent()) / metrics.lineSpacing()) + 1);
     const int sheetLines = qMax(1, maxLines);
-    const ColumnPage printed = page.LaidOut(metrics, continued ? std::numeric_limits<int>::max() : maxLines);
-    const qreal columnWidth = metrics.averageCharWidth();
+    const qreal width = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+    const qreal columnWidth = page.FittedColumnWidth(metrics, width);
+    const ColumnPage printed =
+        page.LaidOut(metrics, continued ? std::numeric_limits<int>::max() : maxLines, columnWidth);
     int sheet = 0;
     for (const ColumnItem &item : printed.Items()) {
         while (sheet < (item.line - 1) / sheetLines) {

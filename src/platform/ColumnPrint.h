@@ -46,6 +46,13 @@ public:
     // the one before it on its line ended moves to the next line at its column (so texts never
     // overwrite each other), and lines below maxLines are left out (the page is never continued).
     ColumnPage LaidOut(const QFontMetricsF &metrics, int maxLines) const;
+    // The same with columns columnWidth apart instead of the font's average character width.
+    ColumnPage LaidOut(const QFontMetricsF &metrics, int maxLines, double columnWidth) const;
+
+    // The width of a column (at most the font's average character width) at which every item
+    // of the page ends within width, the page's printable width: fonts whose average
+    // character is wider than the one the columns were counted in keep the page on the sheet.
+    double FittedColumnWidth(const QFontMetricsF &metrics, double width) const;
 
 private:
     QList<ColumnItem> mItems;

@@ -50,8 +50,29 @@ GraphControl::GraphControl(QWidget *parent) : QCustomPlot(parent)
     plotLayout()->addElement(0, 0, mTitle);
     plotLayout()->addElement(1, 0, mSubTitle);
     axisRect()->setRangeZoomAxes({xAxis}, {yAxis, yAxis2});
+    // The legend stands under the graph, centred, its entries side by side, never over the
+    // data; its row is in the graph's layout only while it shows.
+    axisRect()->insetLayout()->take(legend);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setWrap(4);
     legend->setVisible(false);
+    mLegendRow = new QCPLayoutGrid;
+    mLegendRow->addElement(0, 0, new QCPLayoutElement(this));
+    mLegendRow->addElement(0, 1, legend);
+    mLegendRow->addElement(0, 2, new QCPLayoutElement(this));
+    mLegendRow->setColumnStretchFactors({1, 0.001, 1});
+    mLegendRow->setMargins(QMargins(0, 2, 0, 3));   // the legend's frame stays inside the graph
+    // Text labels of the x axis are thinned to what the axis has room for at each replot.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { FitXTextLabels(); });
     ResetGraph();
+}
+
+GraphControl::~GraphControl()
+{
+    // Out of the graph's layout, the legend's row would not be deleted with it; the graph uses
+    // its legend until the end of its own destruction.
+    if (!mLegendRow->layout())
+        plotLayout()->addElement(plotLayout()->rowCount(), 0, mLegendRow);
 }
 
 void GraphControl::ResetGraph()
@@ -68,6 +89,7 @@ void GraphControl::ResetGraph()
     yAxis2->setLabel(QString());
     xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
     mXTextLabels.clear();
+    mXLabelStep = 0;
     mXFixed = QCPRange(0, 0);
     mYFixed[0] = mYFixed[1] = false;
     xAxis->setRange(0, 1);
@@ -75,7 +97,7 @@ void GraphControl::ResetGraph()
     yAxis2->setRange(0, 1);
     yAxis2->setVisible(false);
     xAxis2->setVisible(false);
-    legend->setVisible(false);
+    ShowLegend(false);
     mZoomed = false;
     SetGrid(GridBoth);
     ApplyLook({mBackground, mForeground, false, mFontFactor});
@@ -205,15 +227,41 @@ void GraphControl::SetGrid(int grid)
 
 void GraphControl::SetXTextLabels(const QVector<double> &positions, const QStringList &labels)
 {
-    QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
-    ticker->setSubTickCount(0);
     mXTextLabels.clear();
-    for (int i = 0; i < positions.size() && i < labels.size(); ++i) {
-        ticker->addTick(positions[i], labels[i]);
+    for (int i = 0; i < positions.size() && i < labels.size(); ++i)
         mXTextLabels.append({positions[i], labels[i]});
-    }
     std::sort(mXTextLabels.begin(), mXTextLabels.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
+    mXLabelStep = 0;
+    FitXTextLabels();
+}
+
+void GraphControl::FitXTextLabels(int graphWidth)
+{
+    if (mXTextLabels.isEmpty())
+        return;
+    // Labels as far apart as the widest needs: every step-th of those in the shown range.
+    const QFontMetrics metrics(xAxis->tickLabelFont());
+    int widest = 0;
+    int shown = 0;
+    for (const auto &[position, text] : mXTextLabels) {
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+        shown += xAxis->range().contains(position) ? 1 : 0;
+    }
+    // The axis has about the graph's width less the room of the value axes' labels (the axis
+    // rectangle itself is laid out only after this runs).
+    const int room = (graphWidth > 0 ? graphWidth : width()) * 4 / 5;
+    const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    int step = 1;
+    while (room > 0 && shown / step > 1 && (shown / step) * (widest + gap) > room)
+        ++step;
+    if (step == mXLabelStep)
+        return;
+    mXLabelStep = step;
+    QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+    ticker->setSubTickCount(0);
+    for (int i = 0; i < mXTextLabels.size(); i += step)
+        ticker->addTick(mXTextLabels[i].first, mXTextLabels[i].second);
     xAxis->setTicker(ticker);
 }
 
@@ -345,6 +393,15 @@ Qt::PenStyle GraphControl::SeriesStyle(int series) const
 void GraphControl::ShowLegend(bool visible)
 {
     legend->setVisible(visible);
+    const bool placed = mLegendRow->layout() == plotLayout();
+    if (visible && !placed) {
+        const int row = plotLayout()->rowCount();
+        plotLayout()->addElement(row, 0, mLegendRow);
+        plotLayout()->setRowStretchFactor(row, 0.001);
+    } else if (!visible && placed) {
+        plotLayout()->take(mLegendRow);
+        plotLayout()->simplify();
+    }
 }
 
 void GraphControl::GroupBars(const QList<int> &series)
@@ -560,7 +617,20 @@ bool GraphControl::PrintGraph(QPrinter &printer, const PrintLook &look, QString 
     const Look printing = PrintLookOf(look);
     ApplyLook(printing);
     painter.fillRect(QRect(0, 0, width, height), printing.background);
+    FitXTextLabels(width);
     toPainter(&painter, width, height);
+    // The notes below the graph, in black on the white sheet.
+    QFont notesFont = font();
+    notesFont.setPointSizeF(10);
+    painter.setFont(notesFont);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(notesFont, &printer);
+    qreal y = height + metrics.lineSpacing();   // a blank line under the graph
+    for (const QString &line : look.notes) {
+        painter.drawText(QRectF(0, y, width, metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         line);
+        y += metrics.lineSpacing();
+    }
     painter.end();
     printer.setResolution(resolution);
     ApplyLook({mBackground, mForeground, false, 1.0});
@@ -575,6 +645,7 @@ QImage GraphControl::RenderPicture(const QSize &size, const PrintLook &look)
     picture.fill(printing.background);
     ApplyLook(printing);
     QCPPainter painter(&picture);
+    FitXTextLabels(size.width());
     toPainter(&painter, size.width(), size.height());
     painter.end();
     ApplyLook({mBackground, mForeground, false, 1.0});

@@ -34,9 +34,11 @@ public:
         bool colour = true;             // false: black on white, series told apart by line style
         bool whiteBackground = false;   // colour print with the backgrounds white, text black
         double fontFactor = 0.8;        // text size against the screen
+        QStringList notes;              // lines printed under the graph (what it shows, when)
     };
 
     explicit GraphControl(QWidget *parent = nullptr);
+    ~GraphControl() override;
 
     // An empty graph: no series, no titles or axis labels, x axis numbered automatically, both
     // y axes automatic, the right one hidden, grid in both directions, no legend, not zoomed.
@@ -177,4 +179,9 @@ private:
     bool mZoomed = false;
     QCPRange mHome[3];         // x, left y, right y before the first zoom
     QList<QPair<double, QString>> mXTextLabels;
+    QCPLayoutGrid *mLegendRow = nullptr;   // the legend, centred in a row of its own
+    int mXLabelStep = 0;            // every how many text labels the axis shows
+    // Shows every so many text labels of the x axis that they stand apart, on the screen or,
+    // with graphWidth, on a picture or page of that width.
+    void FitXTextLabels(int graphWidth = 0);
 };

@@ -60,6 +60,7 @@ public:
         if (whole)
             setValue(v);
         lineEdit()->setText(text);
+        mShown = text;
         mTyped = text;
         mEdited = false;
     }
@@ -73,6 +74,17 @@ public:
     }
 
 protected:
+    // Showing the box writes its value over an empty text ("0") and leaves the cursor in front
+    // of it, after the view has selected the cell's text for the key that opened the editor:
+    // put the cell's text back, selected, so that key replaces it.
+    void showEvent(QShowEvent *event) override
+    {
+        QSpinBox::showEvent(event);
+        if (!mEdited) {
+            lineEdit()->setText(mShown);
+            lineEdit()->selectAll();
+        }
+    }
     QValidator::State validate(QString &input, int &) const override
     {
         static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
@@ -81,6 +93,7 @@ protected:
     void fixup(QString &) const override {}
 
 private:
+    QString mShown;
     QString mTyped;
     bool mEdited = false;
 };
@@ -279,6 +292,22 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableWidget(parent)
                     emit LeaveCell(previousCol + 1, previousRow + 1, col + 1, row + 1);
             });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit Click(col + 1, row + 1); });
+    // A column is never narrower than what it shows: a text or heading wider than the column's
+    // set width widens it on the screen (the width in characters that code and printouts read
+    // stays as set).
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        for (int c = from.column(); c <= to.column(); ++c)
+            for (int r = from.row(); r <= to.row(); ++r)
+                FitColumn(c + 1, model()->index(r, c).data().toString(), false);
+    });
+    connect(model(), &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            if (o == Qt::Horizontal)
+                FitColumn(i + 1, Text(i + 1, 0), true);
+            else if (mColWidths.value(0) > 0)
+                ApplyColWidth(0);
+        }
+    });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { emit Click(col + 1, 0); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) { emit Click(0, row + 1); });
     for (QHeaderView *h : {horizontalHeader(), verticalHeader()})
@@ -338,13 +367,38 @@ double SpreadGrid::ColWidth(int col) const
     return col >= 0 && col < mColWidths.size() ? mColWidths[col] : 0;
 }
 
+int SpreadGrid::ShownWidth(const QString &text, bool heading) const
+{
+    if (text.isEmpty())
+        return 0;
+    // Headings carry the header's margins; cells the delegate's, and a pixel of grid line.
+    const QHeaderView *header = horizontalHeader();
+    return heading ? header->fontMetrics().horizontalAdvance(text) + 16 : fontMetrics().horizontalAdvance(text) + 10;
+}
+
+void SpreadGrid::FitColumn(int col, const QString &text, bool heading)
+{
+    if (col < 1 || col > MaxCols())
+        return;
+    const int need = ShownWidth(text, heading);
+    if (need > columnWidth(col - 1))
+        setColumnWidth(col - 1, need);
+}
+
 void SpreadGrid::ApplyColWidth(int col)
 {
-    const int px = static_cast<int>(std::lround(mColWidths[col] * fontMetrics().horizontalAdvance(u'0'))) + 6;
-    if (col == 0)
+    int px = static_cast<int>(std::lround(mColWidths[col] * fontMetrics().horizontalAdvance(u'0'))) + 6;
+    if (col == 0) {
+        for (int r = 1; r <= MaxRows(); ++r)
+            px = qMax(px, ShownWidth(mRowHeaders.value(r), true));
         verticalHeader()->setFixedWidth(px);
-    else
-        setColumnWidth(col - 1, px);
+        return;
+    }
+    setColumnWidth(col - 1, px);
+    FitColumn(col, Text(col, 0), true);
+    for (int r = 1; r <= MaxRows(); ++r)
+        if (const QTableWidgetItem *cell = Cell(col, r))
+            FitColumn(col, cell->text(), false);
 }
 
 void SpreadGrid::SetColHidden(int col, bool hidden)

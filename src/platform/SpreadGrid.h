@@ -152,6 +152,10 @@ private:
     bool IsDataCell(int col, int row) const;
     void ApplyRowHeaders(int fromRow);
     void ApplyColWidth(int col);
+    // Pixels that text needs in a cell, or as a heading.
+    int ShownWidth(const QString &text, bool heading) const;
+    // Widens col on the screen when text (one of its cells', or its heading) would not show whole.
+    void FitColumn(int col, const QString &text, bool heading);
     QString NumberText(double value, const CellFormat &format) const;
     bool ParseNumber(const QString &text, double &value) const;
     // The user's text for a cell: checked, shown in the cell's form; false when refused.

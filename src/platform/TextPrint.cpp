@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QPrinter>
 
+namespace {
+constexpr double kSmallestListingPoints = 5;   // below it a printout is no longer read
+}
+
 QFont ListingFont(double points)
 {
     QFont font;
@@ -28,7 +32,18 @@ bool PrintTextLines(QPrinter &printer, const QStringList &lines, const TextPrint
     QPainter painter;
     if (!BeginTextPrint(painter, printer, error))
         return false;
-    const QFont font = ListingFont(look.points);
+    // A listing whose longest line (indent included) is wider than the sheet is printed smaller,
+    // so that no line runs past the right margin.
+    QFont font = ListingFont(look.points);
+    const double width = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+    {
+        const QFontMetricsF wanted(font, &printer);
+        double widest = 0;
+        for (const QString &line : lines)
+            widest = qMax(widest, wanted.horizontalAdvance(QString(look.indentColumns, QLatin1Char(' ')) + line));
+        if (widest > width && width > 0)
+            font.setPointSizeF(qMax(kSmallestListingPoints, look.points * width / widest * 0.99));
+    }
     painter.setFont(font);
     const QFontMetricsF metrics(font, &printer);
     const double left = metrics.horizontalAdvance(QString(look.indentColumns, QLatin1Char(' ')));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/MsgBox.h"
 #include "platform/WholeFile.h"
 #include "report/DocxDocument.h"
@@ -197,9 +198,7 @@ void StartWordProcessor(QWidget *window)
 
 QString ReportFolder()
 {
-    QString folder = gReportFolder.isEmpty()
-                         ? JoinPath(ProgramFolder(), QStringLiteral("Reports"))
-                         : gReportFolder;
+    QString folder = gReportFolder.isEmpty() ? DefaultReportsFolder() : gReportFolder;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     return folder;

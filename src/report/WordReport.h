@@ -18,8 +18,9 @@ class QWidget;
 // a test window's load. Starts nothing and reports nothing.
 void StartWordProcessor(QWidget *window);
 
-// The destination folder of document reports: gReportFolder, or <program folder>/Reports when
-// it is empty; never ends in a separator (except the root).
+// The destination folder of document reports: gReportFolder, or the default reports folder
+// among the user's documents (DataFolders.h) when it is empty; never ends in a separator
+// (except the root).
 QString ReportFolder();
 
 // The path of a template in the program's Reports folder ("DO160.docx" ->

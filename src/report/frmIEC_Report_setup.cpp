@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -21,11 +22,12 @@ namespace {
 constexpr int kHelpTopicReportSetup = 325;
 constexpr int errNoControlArrayElement = 340;
 const QString kCrLf = QStringLiteral("\r\n");
+const char *const kDocumentFormat = "Generate MS Word Document:";
 
 // The default destination as the load writes it before the folder chooser takes it.
-QString DefaultReportsFolder()
+QString DefaultDestination()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("Reports")) + u'/';
+    return DefaultReportsFolder() + u'/';
 }
 
 // The folder's full path as the chooser reports it: absolute, without a final separator
@@ -36,6 +38,13 @@ QString FullFolderPath(const QString &folder)
 }
 
 } // namespace
+
+QString DocumentReportsOnlyText()
+{
+    return QStringLiteral("Selected print format not supported.") + kCrLf
+        + QStringLiteral("For a document report choose \"%1\" in Options > Test Report Setup...")
+              .arg(QString::fromLatin1(kDocumentFormat).chopped(1));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -73,8 +82,7 @@ void frmIEC_Report_setup::BuildControls()
     fraFormat = named(new QGroupBox(QStringLiteral("Report format:"), this),
                       QStringLiteral("fraFormat"));
     auto *format = new QVBoxLayout(fraFormat);
-    const char *formats[] = {"Output directly to Windows Printer", "Direct to ASCII Test File",
-                             "Generate MS Word Document:"};
+    const char *formats[] = {"Output directly to the printer", "Direct to ASCII Test File", kDocumentFormat};
     for (int i = 0; i < 3; ++i) {
         optReportFormat[i] = named(new QRadioButton(QString::fromLatin1(formats[i]), fraFormat),
                                    QStringLiteral("optReportFormat_%1").arg(i));
@@ -152,15 +160,15 @@ void frmIEC_Report_setup::FormLoad()
         return noElement(gReportAutoName);
     optUserPrompt[gReportAutoName]->setChecked(true);
 
-    txtFolder->setText(gReportFolder.isEmpty() ? DefaultReportsFolder() : gReportFolder);
+    txtFolder->setText(gReportFolder.isEmpty() ? DefaultDestination() : gReportFolder);
     if (!QDir(txtFolder->text()).exists()) {
         MsgBox(QStringLiteral("Invalid directory selected. Destination directory") + kCrLf
                    + QStringLiteral("will be set to default reports directory."),
                vbInformation);
-        txtFolder->setText(DefaultReportsFolder());
+        txtFolder->setText(DefaultDestination());
     }
-    // The default folder holds the templates, so an installation has it; should it be gone
-    // too, the dialog still shows its path and says nothing more.
+    // The default folder is made when it is missing; should it not be made, the dialog still
+    // shows its path and says nothing more.
     SetChooserFolder(txtFolder->text());
 }
 

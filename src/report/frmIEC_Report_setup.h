@@ -4,12 +4,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <array>
 
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// What a window whose Print makes document reports only says when another report format is
+// chosen: that it cannot print so, and where the document format is chosen.
+QString DocumentReportsOnlyText();
 
 class frmIEC_Report_setup : public QDialog {
     Q_OBJECT

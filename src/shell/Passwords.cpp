@@ -191,6 +191,9 @@ QString PasswordHashInForce(const GuardedPassword &password)
 
 bool CheckPassword(const GuardedPassword &password, const QString &answer)
 {
+    // An administrator may have stored a new hash from the console since the station started:
+    // take the settings file as it is now.
+    SyncSettings();
     // The station has always accepted the password in any letter case.
     return PasswordHashMatches(PasswordHashInForce(password), answer.toLower());
 }

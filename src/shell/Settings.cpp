@@ -16,6 +16,7 @@
 #include "link/SerialLink.h"
 #include "measure/Globals.h"
 #include "platform/AppSettings.h"
+#include "platform/DataFolders.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
@@ -296,11 +297,6 @@ QString ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-QString SequenceTestFolder()
-{
-    return ProgramFolder() + QStringLiteral("/SEQ_Test");
-}
-
 void ReadSettings()
 {
     StoredSettingsReader r;
@@ -421,7 +417,7 @@ void ReadSettings()
 
     s = QStringLiteral("DiskLibrary");
     gWaveLibraryFolder = r.Text(s, Key("DefaultDirectory"),
-                                QDir(ProgramFolder()).filePath(QStringLiteral("Waveform Library")));
+                                QDir(UserDataFolder()).filePath(QStringLiteral("Waveform Library")));
 
     s = QStringLiteral("ReportSettings");
     gReportHeaders[0] = r.Text(s, Key("Header0"), QStringLiteral("Orrelin"));

@@ -7,9 +7,6 @@
 
 // The folder of the executable, where the program's data folders and OEMInfo.ini lie.
 QString ProgramFolder();
-// The program folder's "SEQ_Test" folder, where the sequencer and the dip windows keep their
-// test files (the build creates it under this name, letter case included).
-QString SequenceTestFolder();
 
 // Reads every stored setting into its global; a missing key gives its default. A stored text
 // that its conversion refuses gives that key's default too, the keys after it are read as

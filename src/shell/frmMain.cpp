@@ -265,8 +265,8 @@ void frmMain::BuildMenus()
     entry(cal, "mnuSCalMeas", QStringLiteral("&Measurements..."), &frmMain::mnuSCalMeas_Click);
     entry(cal, "mnuSCalRep", QStringLiteral("&Report..."), &frmMain::mnuSCalRep_Click);
     entry(cal, "mnuSCalCheck", QStringLiteral("&Check output..."), &frmMain::mnuSCalCheck_Click);
-    entry(source, "mnuSSelftest", QStringLiteral("Selftest..."), &frmMain::mnuSSelftest_Click);
-    entry(source, "mnuSDisplay", QStringLiteral("Display..."), &frmMain::mnuSDisplay_Click);
+    entry(source, "mnuSSelftest", QStringLiteral("S&elftest..."), &frmMain::mnuSSelftest_Click);
+    entry(source, "mnuSDisplay", QStringLiteral("Disp&lay..."), &frmMain::mnuSDisplay_Click);
 
     QMenu *wave = submenu(nullptr, "mnuWave", QStringLiteral("&Waveforms"));
     entry(wave, "mnuWHarm", QStringLiteral("&Harmonics..."), &frmMain::mnuWHarm_Click);
@@ -283,8 +283,8 @@ void frmMain::BuildMenus()
     QMenu *options = submenu(nullptr, "mnuOptions", QStringLiteral("&Options"));
     entry(options, "mnuOViewer", QStringLiteral("&Bus Monitor"), &frmMain::mnuOViewer_Click);
     entry(options, "mnuOMacros", QStringLiteral("Command &Macros"), &frmMain::mnuOMacros_Click);
-    entry(options, "mnuOReports", QStringLiteral("Test Report Setup..."), &frmMain::mnuOReports_Click);
-    entry(options, "mnuOGUISettings", QStringLiteral("GUI Settings..."), &frmMain::mnuOGUISettings_Click);
+    entry(options, "mnuOReports", QStringLiteral("Test &Report Setup..."), &frmMain::mnuOReports_Click);
+    entry(options, "mnuOGUISettings", QStringLiteral("&GUI Settings..."), &frmMain::mnuOGUISettings_Click);
     entry(options, "mnuOScope", QStringLiteral("S&cope Setup..."), &frmMain::mnuOScope_Click);
     QAction *dmm = AddMenuEntry(options, "mnuODmm", QStringLiteral("&DMM Setup..."));
     dmm->setVisible(false);
@@ -295,16 +295,16 @@ void frmMain::BuildMenus()
     entry(mil, "mnuAMilAdvanced", QStringLiteral("Revisions &A-F"), &frmMain::mnuAMilAdvanced_Click);
     entry(mil, "mnuAMilLegacy", QStringLiteral("Revisions &D-F"), &frmMain::mnuAMilLegacy_Click);
     QMenu *rtca = submenu(apps, "mnuARTCA", QStringLiteral("&RTCA/DO-160"));
-    entry(rtca, "mnuADO160Tables", QStringLiteral("Revision E, F,G(SW)"), &frmMain::mnuADO160Tables_Click);
-    entry(rtca, "mnuADO160FW", QStringLiteral("Revision D (FW)"), &frmMain::mnuADO160FW_Click);
+    entry(rtca, "mnuADO160Tables", QStringLiteral("Revision &E, F,G(SW)"), &frmMain::mnuADO160Tables_Click);
+    entry(rtca, "mnuADO160FW", QStringLiteral("Revision &D (FW)"), &frmMain::mnuADO160FW_Click);
     QMenu *airbus = submenu(apps, "mnuAABD", QStringLiteral("&Airbus"));
-    entry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 Tables A-E"), &frmMain::mnuAABDTables_Click);
-    entry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A350"), &frmMain::mnuAABDA350Tables_Click);
-    entry(airbus, "mnuAABDTransients", QStringLiteral("ABD Switching Transients"), &frmMain::mnuAABDTransients_Click);
+    entry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 &Tables A-E"), &frmMain::mnuAABDTables_Click);
+    entry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A&350"), &frmMain::mnuAABDA350Tables_Click);
+    entry(airbus, "mnuAABDTransients", QStringLiteral("ABD &Switching Transients"), &frmMain::mnuAABDTransients_Click);
     airbus->addSeparator()->setObjectName(QStringLiteral("mnuAABDBar1"));
-    entry(airbus, "mnuAAirbusAMDTables", QStringLiteral("AMD24 Rev C"), &frmMain::mnuAAirbusAMDTables_Click);
+    entry(airbus, "mnuAAirbusAMDTables", QStringLiteral("A&MD24 Rev C"), &frmMain::mnuAAirbusAMDTables_Click);
     QMenu *boeing = submenu(apps, "mnuABoeing", QStringLiteral("&Boeing"));
-    entry(boeing, "mnuAB787Tables", QStringLiteral("B787-0147 Rev A-C (SW)"), &frmMain::mnuAB787Tables_Click);
+    entry(boeing, "mnuAB787Tables", QStringLiteral("&B787-0147 Rev A-C (SW)"), &frmMain::mnuAB787Tables_Click);
     // The aircraft standards above, the mains standard below.
     apps->addSeparator()->setObjectName(QStringLiteral("mnuABar1"));
     entry(apps, "mnuAIEC411", QStringLiteral("EN/IE&C 61000-4-11"), &frmMain::mnuAIEC411_Click);

@@ -436,7 +436,10 @@ void frmMain::ShowCurrentLimitRange()
         ApplyRange(hscCur, SliderRange{hscCur->minimum(), WholeSteps(mMaxCurrent, mCurrentScale),
                                        (WholeSteps(mMaxCurrent, mCurrentScale) - hscCur->minimum()) / 10});
     }
-    if (gSteadyState.Phase[0].CurrentLimit > mMaxCurrent) {
+    // A connected source keeps the limit it was sent when its maximum falls below it, and the
+    // panel shows what the source holds: only the range shrinks. Without a source the record
+    // is all there is, and it keeps to the range.
+    if (!Connected() && gSteadyState.Phase[0].CurrentLimit > mMaxCurrent) {
         gSteadyState.Phase[0].CurrentLimit = mMaxCurrent;
         txtCurc->setText(Shown(mMaxCurrent, kCurrentMask));
         for (int i = 0; i < 3; ++i) {
@@ -633,7 +636,11 @@ void frmMain::txtAmpc_Enter()
         value = std::min(value, cap);
     }
     txtAmpc->setText(Shown(value, kVoltMask));
-    hscAmp->setValue(RoundToStep(double(value) * mVoltScale));
+    {
+        // The thumb follows the box; the box's own step below sends the value, once.
+        const QSignalBlocker hold(hscAmp);
+        hscAmp->setValue(RoundToStep(double(value) * mVoltScale));
+    }
     SetPhaseVoltage(value);
 }
 
@@ -646,7 +653,10 @@ void frmMain::txtCurc_Enter()
         return;
     }
     txtCurc->setText(Shown(value, kCurrentShownMask));
-    hscCur->setValue(RoundToStep(double(value) * mCurrentScale));
+    {
+        const QSignalBlocker hold(hscCur);   // sent once, by the step below
+        hscCur->setValue(RoundToStep(double(value) * mCurrentScale));
+    }
     SetPhaseCurrentLimit(value);
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <optional>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -23,6 +24,7 @@
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "platform/FormActivation.h"
+#include "platform/InputHold.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 
@@ -237,7 +239,12 @@ void frmMain::Form_Activate(bool displayOnly)
         return;
     mActivateBusy = true;
     if (gMeasStop) {
+        // The read-back takes seconds on a slow link. A key or click meanwhile would run its
+        // handler inside a query, whose commands the busy link drops and whose display the
+        // read-back then overwrites: it is held, and handled once the panel shows the source.
+        std::optional<UserInputHold> hold;
         if (!displayOnly && gInterfaceType != IF_SIMULATION && !gLimitsQueryBusy && !gCatalogQueryBusy) {
+            hold.emplace();
             EnableMenusForRefresh(false);
             QueryLimits(gModelIndex);
             QuerySteadyState(gModelIndex);

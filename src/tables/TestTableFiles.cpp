@@ -16,6 +16,7 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "platform/DataFolders.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "shell/Settings.h"
@@ -57,7 +58,12 @@ QString TestTableWindow::LibraryFile(const QString &fileName) const
 {
     QString folder = mState.LibraryFolder;
     folder.remove(QLatin1Char('\\'));
-    const QString dir = QDir(ProgramFolder()).filePath(folder);
+    // The user's own library of that name (in the user's data folder) is read where it has the
+    // file; the library shipped in the program folder otherwise.
+    const QString own = QDir(UserDataFolder()).filePath(folder);
+    const bool pattern = fileName.isEmpty() || fileName.contains(QLatin1Char('*'));
+    const bool ownHasIt = QFileInfo::exists(pattern ? own : QDir(own).filePath(fileName));
+    const QString dir = ownHasIt ? own : QDir(ProgramFolder()).filePath(folder);
     return fileName.isEmpty() ? dir : QDir(dir).filePath(fileName);
 }
 
@@ -382,8 +388,11 @@ void TestTableWindow::mnuFSave_Click()
             MsgBox(QStringLiteral("ERROR: Test file save failed."), vbCritical);
         return;
     }
+    // A new test file goes into the user's own folder of the library: the shipped one is not
+    // the user's to write.
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = LibraryFile(QStringLiteral("*.ini"));
+        dlgTestFile.FileName = QDir(UserDataFolder(QString(mState.LibraryFolder).remove(QLatin1Char('\\'))))
+                                   .filePath(QStringLiteral("*.ini"));
     mnuFSAs_Click();
 }
 

@@ -34,6 +34,7 @@
 #include "link/Waveforms.h"
 #include "measure/Globals.h"
 #include "platform/CommandButton.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -43,6 +44,7 @@
 #include "report/Globals.h"
 #include "report/UserDataFrame.h"
 #include "report/WordReport.h"
+#include "report/frmIEC_Report_setup.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "tables/StepList.h"
@@ -497,9 +499,10 @@ void TestTableWindow::LoadTestLibraries()
     cmbAirFrame->blockSignals(true);
     cmbAirFrame->clear();
     cmbAirFrame->addItems(mStd.builtInLibraries);
-    const QString list = QDir(ProgramFolder()).filePath(mStd.libraryListFile);
-    if (QFileInfo::exists(list))
-        cmbAirFrame->addItems(ReadDelimitedItems(list));
+    // The libraries listed with the program, then the user's own.
+    for (const QString &list : {QDir(ProgramFolder()).filePath(mStd.libraryListFile), UserDataPath(mStd.libraryListFile)})
+        if (QFileInfo::exists(list))
+            cmbAirFrame->addItems(ReadDelimitedItems(list));
     cmbAirFrame->setCurrentIndex(-1);
     cmbAirFrame->blockSignals(false);
     const int saved = mStd.startLibrary >= 0 ? mStd.startLibrary : gTestFormState[mStd.formSlot].LibraryIndex;
@@ -729,7 +732,7 @@ void TestTableWindow::cmdPrint_Click()
     if (gReportFormat == 2)
         PrintWordReport();
     else
-        MsgBox(QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."), vbExclamation);
+        MsgBox(DocumentReportsOnlyText(), vbExclamation);
     mnuFPrint->setEnabled(true);
     cmdPrint->setEnabled(true);
     ShowStatus(LoadResString(1135));

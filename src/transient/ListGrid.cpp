@@ -20,6 +20,11 @@ constexpr double kMaxSlew = 1000000000;
 
 } // namespace
 
+QString ListColumnHeading(int k)
+{
+    return k >= 1 && k <= kListCount ? QString::fromLatin1(kHeaders[k]) : QString();
+}
+
 ListGridSetup CurrentListGridSetup(double gridWidthTwips)
 {
     ListGridSetup s;

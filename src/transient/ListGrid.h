@@ -25,6 +25,9 @@ struct ListGridSetup {
 // a grid gridWidthTwips wide.
 ListGridSetup CurrentListGridSetup(double gridWidthTwips);
 
+// The heading of list k's column ("Dwell", "Slew", ...), as a three-phase source shows it.
+QString ListColumnHeading(int k);
+
 // Sets the grid up: 14 columns and 100 rows, the headers, the columns of the lists that apply
 // shown and the others hidden (their cells kept), the cell kinds, decimals and limits, and each
 // column 1/(100 N) of the grid's width (N 8, or 11 for a split-phase unit; 3 less in DC mode).

@@ -9,6 +9,7 @@
 #include "link/Helpers.h"
 #include "measure/Globals.h"
 #include "platform/MsgBox.h"
+#include "transient/ListGrid.h"
 
 namespace {
 
@@ -31,6 +32,17 @@ bool PhaseSent(int phase, const ListConfig &c)
 QString TwoLines(const char *first, const char *second)
 {
     return QLatin1String(first) + QStringLiteral("\r\n") + QLatin1String(second);
+}
+
+// A refusal followed by a line naming the columns of lists among asked that hold no point, so
+// the engineer sees where to fill in.
+QString NamingEmptyColumns(const QString &refusal, std::initializer_list<int> asked, const ListTable &table)
+{
+    QStringList empty;
+    for (int k : asked)
+        if (ListPointCount(table, k) == 0)
+            empty << ListColumnHeading(k);
+    return refusal + QStringLiteral("\r\nNo data in: ") + empty.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 } // namespace
@@ -60,16 +72,21 @@ QString CheckListDownload(ListTable &table, const ListRunSettings &s, const List
     if (!s.select[0] && !s.select[1] && !s.select[2] && !s.select[3])
         return TwoLines("None of the available list systems", "is selected. Nothing do to.");
     if (s.select[0] && (count(2) == 0 || count(3) == 0))
-        return TwoLines("Frequency list is selected but not", "all data is entered. Run aborted.");
+        return NamingEmptyColumns(TwoLines("Frequency list is selected but not", "all data is entered. Run aborted."),
+                                  {2, 3}, table);
     for (int phase = 0; phase < 3; ++phase) {
         const int volt = VoltageList(phase);
-        if (s.select[1 + phase]
-            && (count(volt) == 0 || count(volt + 1) == 0 || (c.advanced && c.ac && count(volt + 2) == 0)))
-            return QStringLiteral("Voltage phase %1 list is selected but not\r\nall data is entered. Run aborted.")
-                .arg(kPhaseLetters[phase]);
+        const bool shapes = c.advanced && c.ac;
+        if (s.select[1 + phase] && (count(volt) == 0 || count(volt + 1) == 0 || (shapes && count(volt + 2) == 0))) {
+            const QString refusal =
+                QStringLiteral("Voltage phase %1 list is selected but not\r\nall data is entered. Run aborted.")
+                    .arg(kPhaseLetters[phase]);
+            return shapes ? NamingEmptyColumns(refusal, {volt, volt + 1, volt + 2}, table)
+                          : NamingEmptyColumns(refusal, {volt, volt + 1}, table);
+        }
     }
     if (count(1) == 0 || count(13) == 0)
-        return TwoLines("Dwell or repeat list", "has no data. Run aborted.");
+        return NamingEmptyColumns(TwoLines("Dwell or repeat list", "has no data. Run aborted."), {1, 13}, table);
     if (count(14) > 0) {
         bool anyTrigger = false;
         for (int p = 1; p <= count(14); ++p)

@@ -31,6 +31,7 @@
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
+#include "platform/DataFolders.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
@@ -474,7 +475,7 @@ void frmModulation::mnuFNew_Click()
 void frmModulation::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder() + QStringLiteral("/*") + kExtension;
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;
     dlgTestFile.DialogTitle = QStringLiteral("Open Modulation Test File...");
@@ -496,7 +497,7 @@ void frmModulation::mnuFSave_Click()
         return;
     }
     if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = ProgramFolder() + QStringLiteral("/*") + kExtension;
+        dlgTestFile.FileName = UserDataFolder() + QStringLiteral("/*") + kExtension;
     mnuFAs_Click();
 }
 

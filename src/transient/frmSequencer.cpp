@@ -25,6 +25,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/GridPrint.h"
 #include "platform/Help.h"
@@ -131,6 +132,8 @@ void frmSequencer::BuildControls()
     };
     user->addWidget(box(txtTestedBy, "TestedBy", "Tested by:", "Enter user or department info", QStringLiteral("Test department")), 0, 0);
     user->addWidget(txtTestedBy, 0, 1);
+    // The default entry shows whole.
+    txtTestedBy->setMinimumWidth(txtTestedBy->fontMetrics().horizontalAdvance(QStringLiteral("Test department")) + 16);
     user->addWidget(box(txtEUT, "EUT", "EUT:", "Equipment Under Test model", QString()), 0, 2);
     user->addWidget(txtEUT, 0, 3);
     user->addWidget(box(txtComment, "Comment", "Comment:", "General information about test conditions", QString()), 1, 0);
@@ -323,7 +326,7 @@ bool frmSequencer::bCheckAgainstLimits(int iStep)
 void frmSequencer::PrepareDialog(const QString &filter, const QString &title)
 {
     if (dlgSequenceFile.FileName.isEmpty())
-        dlgSequenceFile.FileName = SequenceTestFolder() + QStringLiteral("/*") + kExtension;
+        dlgSequenceFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + kExtension;
     dlgSequenceFile.Filter = filter;
     dlgSequenceFile.FilterIndex = 1;
     dlgSequenceFile.DialogTitle = title;

@@ -25,6 +25,7 @@
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
 #include "platform/CommandButton.h"
+#include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
 #include "platform/Globals.h"
 #include "platform/GridPrint.h"
@@ -76,8 +77,7 @@ frmTrans::~frmTrans() = default;
 
 QString frmTrans::DefaultTransientFile()
 {
-    return ProgramFolder() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-           + QStringLiteral(".dtl");
+    return UserDataPath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".dtl"));
 }
 
 void frmTrans::BuildControls()
@@ -136,6 +136,9 @@ void frmTrans::BuildControls()
     chkSteady = named(new QCheckBox(QStringLiteral("Use Steady State"), fraMode), QStringLiteral("chkSteady"));
     for (QWidget *w : {static_cast<QWidget *>(txtVnom), static_cast<QWidget *>(txtFnom), static_cast<QWidget *>(chkSteady)})
         w->setEnabled(false);
+    // Room for a nominal value such as "1000.0" beside the box's margins.
+    for (QLineEdit *box : {txtVnom, txtFnom})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000.0")) + 12);
     modeLayout->addWidget(lblVnom, 0, 1);
     modeLayout->addWidget(txtVnom, 0, 2);
     modeLayout->addWidget(label1, 1, 1);

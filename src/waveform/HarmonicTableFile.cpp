@@ -6,9 +6,15 @@
 
 #include "link/Helpers.h"
 #include "platform/DataFile.h"
+#include "platform/DataFolders.h"
 #include "waveform/WaveFile.h"
 
 const QString kLastSaveFile = QStringLiteral("lastsave.$$$");
+
+QString LastSaveFilePath()
+{
+    return UserDataPath(kLastSaveFile);
+}
 
 namespace {
 

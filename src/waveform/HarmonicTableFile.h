@@ -9,8 +9,9 @@
 
 #include "waveform/HarmonicSynthesis.h"
 
-// Where the last table is kept: a bare name, so the file lies in the current working folder.
+// The name of the file that keeps the last table, and where it is kept: the user's data folder.
 extern const QString kLastSaveFile;
+QString LastSaveFilePath();
 
 // The file's text for the table.
 QString HarmonicTableText(const HarmonicCells &cells);

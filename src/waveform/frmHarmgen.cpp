@@ -275,10 +275,10 @@ void frmHarmgen::Form_Load()
 {
     WaitCursor hourglass;
     SetupHarmonicGrids();
-    if (QFileInfo::exists(kLastSaveFile)) {
+    if (QFileInfo::exists(LastSaveFilePath())) {
         // A last table that cannot be read whole still opens the window, with the rows read.
         QString error;
-        if (!LoadHarmonicTable(kLastSaveFile, error))
+        if (!LoadHarmonicTable(LastSaveFilePath(), error))
             MsgBox(kLastSaveFile + QStringLiteral(": ") + error, vbInformation);
     } else {
         WaveName.clear();
@@ -689,7 +689,7 @@ void frmHarmgen::CloseWindow(int dialogResult)
     gDialogResult = dialogResult;
     if (dialogResult == 1) {
         QString error;
-        if (!SaveHarmonicTable(kLastSaveFile, error))
+        if (!SaveHarmonicTable(LastSaveFilePath(), error))
             MsgBox(kLastSaveFile + QStringLiteral(": ") + error, vbInformation);
     }
     if (gInterfaceType != IF_SIMULATION) {

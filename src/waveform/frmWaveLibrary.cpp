@@ -20,6 +20,7 @@
 #include "link/Waits.h"
 #include "link/Waveforms.h"
 #include "platform/CommandButton.h"
+#include "platform/DataFolders.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -105,7 +106,7 @@ void frmWaveLibrary::BuildControls()
         b->setToolTip(tip);
         return b;
     };
-    Place(button(cmdDownLoadGroup, "cmdDownLoadGroup", QStringLiteral(" Transfer     &Group"),
+    Place(button(cmdDownLoadGroup, "cmdDownLoadGroup", QStringLiteral("Transfer\n&Group"),
                  QStringLiteral("Transfer all displayed waveforms to AC source")),
           7080, 120, 855, 615);
     Place(button(cmdDownLoadAll, "cmdDownLoadAll", QStringLiteral("Xfr &All"),
@@ -179,9 +180,10 @@ void frmWaveLibrary::Form_Load()
         tbsWaveforms->setCurrentIndex(0);
     }
     FillDriveList();
-    // A library folder that is gone falls back to the program folder, which becomes the library.
+    // A library folder that is gone falls back to the user's own library folder, which becomes
+    // the library.
     if (!SetFolder(gWaveLibraryFolder)) {
-        gWaveLibraryFolder = ProgramFolder();
+        gWaveLibraryFolder = UserDataFolder(QStringLiteral("Waveform Library"));
         SetFolder(gWaveLibraryFolder);
     }
 }

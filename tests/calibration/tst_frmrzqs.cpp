@@ -1,6 +1,7 @@
 // The calibration coefficient report window against the emulated source: what activation reads,
 // the calibration file written byte for byte and read back through its anchors, the load
 // password, the write-back with its unlock, waits, stops and store, and the printed report.
+#include <QPrinter>
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -630,6 +631,11 @@ private slots:
         QVERIFY(Start(p));
         auto w = ShowWindow();
         TypeText(Child<QLineEdit>(w.get(), "txtCalTech"), "N. Ortiz");
+        // A full equipment line, as a calibration laboratory fills it in.
+        TypeText(Child<QLineEdit>(w.get(), "txtMake_0"), "Precision Meter Instruments");
+        TypeText(Child<QLineEdit>(w.get(), "txtModel_0"), "DMM-6500 Series 2");
+        TypeText(Child<QLineEdit>(w.get(), "txtSerial_0"), "SN-2024-0001193");
+        TypeText(Child<QLineEdit>(w.get(), "txtCalDate_0"), "12-01-2026");
         const QString pdf = files.filePath(QStringLiteral("report-%1.pdf").arg(phases));
         FileDialogSeam::printFiles().enqueue(pdf);
         Click(w.get(), QStringLiteral("cmdPrint"));
@@ -637,10 +643,17 @@ private slots:
         QVERIFY2(!text.isEmpty(), "no report printed");
         for (const QString &line : present + QStringList{"Zq/Zr Series AC Source Calibration Coefficient Report",
                                                         "Print Date : 03-04-2026 09:08:07", "Installed Options: ADV,-704,",
-                                                        "Cal Technician: N. Ortiz", "Last cal date = \"01-02-2020\""})
+                                                        "Cal Technician: N. Ortiz", "Last cal date = \"01-02-2020\"",
+                                                        "SN-2024-0001193"})
             QVERIFY2(text.contains(line), qPrintable(line));
         for (const QString &line : absent)
             QVERIFY2(!text.contains(line), qPrintable(line));
+        // No line runs past the right margin.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const double margin = printer.pageLayout().margins(QPageLayout::Point).right();
+        for (const PdfWord &word : PdfWords(pdf))
+            QVERIFY2(word.xMax <= word.pageWidth - margin + 0.5, qPrintable(word.text));
         QVERIFY(Child<QPushButton>(w.get(), "cmdPrint")->isEnabled());
     }
 

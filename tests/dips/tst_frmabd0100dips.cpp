@@ -1325,7 +1325,8 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk107"), QStringLiteral("User Abort"));
         gReportFormat = 1;
         Click("cmdPrint");
-        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nFor a document report "
+                                                          "choose \"Generate MS Word Document\" in Options > Test Report Setup..."));
     }
 
     // A template without one bookmark: one box, and the text goes where the previous one ended;

@@ -107,7 +107,7 @@ private slots:
         FillGrid(grid, IEC411_DIPS, {{"40", "10.0", "0", "3", "10", "5"}, {"50", "", "0", "3", "10", "5"}});
         QString error;
         QVERIFY(!CopyGridToTestData(grid, data, IEC411_DIPS, error));
-        QCOMPARE(error, QStringLiteral("Type mismatch"));
+        QCOMPARE(error, QStringLiteral("Type mismatch\r\nRow 2, column \"Cycles\""));
         QCOMPARE(data.SeqNumberDips, qint16(5));
         QCOMPARE(data.TestLevel[1], qint16(50));
     }

@@ -17,6 +17,7 @@
 #include "link/CommandLayer.h"
 #include "dips/frmIEC411Test.h"
 #include "link/SourceTestLink.h"
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
@@ -405,7 +406,7 @@ private slots:
         FileDialogSeam::answers().enqueue(Path(QStringLiteral("broken.411")));
         ClickWindowMenuEntry(w.get(), w->menuBar, QStringLiteral("mnuFSAs"));
         QCOMPARE(w->StatusText(), QStringLiteral("Copying of test sequence failed..."));
-        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Type mismatch"));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Type mismatch\r\nRow 1, column \"Cycles\""));
         QVERIFY(!QFile::exists(Path(QStringLiteral("broken.411"))));
         QVERIFY(IEC411TestData.TestFileName.isEmpty());
     }
@@ -430,7 +431,7 @@ private slots:
         QCOMPARE(FileDialogSeam::shown()[0].title, QStringLiteral("Open IEC Test File..."));
         QCOMPARE(FileDialogSeam::shown()[0].filter,
                  QStringLiteral("EN 61000-4-11 Voltage Immunity Test (*.411)|*.411|All Files (*.*)|*.*"));
-        QVERIFY(FileDialogSeam::shown()[0].fileName.endsWith(QLatin1String("/SEQ_Test/*.411")));
+        QCOMPARE(FileDialogSeam::shown()[0].fileName, UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*.411"));
         QCOMPARE(IEC411TestData.TestFileName, base + ".411");
         QCOMPARE(w->txtEUT->text(), QStringLiteral("From companion"));
         QCOMPARE(w->txtComment->text(), QStringLiteral("Kept"));

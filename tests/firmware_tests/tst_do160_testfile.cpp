@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "Do160Fixture.h"
+#include "platform/DataFolders.h"
 #include "shell/Settings.h"
 #include "support/FileBytes.h"
 #include "support/MenuClick.h"
@@ -88,7 +89,7 @@ private slots:
         QCOMPARE(dialog.kind, FileDialogSeam::Save);
         QCOMPARE(dialog.title, QStringLiteral("Save DO160 Test File As..."));
         QCOMPARE(dialog.filter, QStringLiteral("DO 160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*"));
-        QCOMPARE(dialog.fileName, ProgramFolder() + QStringLiteral("/IEC_Test/*.160"));
+        QCOMPARE(dialog.fileName, UserDataFolder(QStringLiteral("IEC_Test")) + QStringLiteral("/*.160"));
         QCOMPARE(FileBytes(Path(QStringLiteral("example.160"))), kExampleFile);
         QCOMPARE(gDo160Runner.TestFileName, Path(QStringLiteral("example.160")));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);

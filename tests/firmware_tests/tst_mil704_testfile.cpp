@@ -6,6 +6,7 @@
 
 #include "Mil704Fixture.h"
 #include "platform/IniFile.h"
+#include "platform/DataFolders.h"
 #include "shell/Settings.h"
 #include "support/FileBytes.h"
 #include "support/MenuClick.h"
@@ -91,7 +92,7 @@ private slots:
         QCOMPARE(dialog.kind, FileDialogSeam::Save);
         QCOMPARE(dialog.title, QStringLiteral("Save MIL-STD 704 Test File As..."));
         QCOMPARE(dialog.filter, QStringLiteral("MIL-STD 704 Immunity Tests (*.704)|*.704|All Files (*.*)|*.*"));
-        QCOMPARE(dialog.fileName, ProgramFolder() + QStringLiteral("/IEC_Test/*.704"));
+        QCOMPARE(dialog.fileName, UserDataFolder(QStringLiteral("IEC_Test")) + QStringLiteral("/*.704"));
         QCOMPARE(FileBytes(Path("sel.704")), kSavedFile);
         QCOMPARE(gMil704Runner.TestFileName, Path("sel.704"));
 

@@ -13,6 +13,7 @@
 #include "firmware_tests/MS704Setup.h"
 #include "link/CommandLayer.h"
 #include "link/SourceTestLink.h"
+#include "report/WordReport.h"
 #include "shell/Settings.h"
 #include "support/FileBytes.h"
 
@@ -344,7 +345,7 @@ private slots:
         QCOMPARE(FileBytes(path).count('\n'), 2);
         QCOMPARE(MsgBoxSeam::shown().size(), 2);
 
-        QCOMPARE(MS704MonitorLog::DefaultPath(), ProgramFolder() + QStringLiteral("/Reports/MS704_Meas_Log.txt"));
+        QCOMPARE(MS704MonitorLog::DefaultPath(), ReportFolder() + QStringLiteral("/MS704_Meas_Log.txt"));
     }
 };
 

@@ -64,7 +64,9 @@ private slots:
         QCOMPARE(form->lstCommands->selectionMode(), QAbstractItemView::ExtendedSelection);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(form->geometry().right(), screen.right());
-        QCOMPARE(form->width(), 202);
+        // Narrow (3030 twips), yet wide enough for its title beside the window's buttons.
+        QCOMPARE(form->width(), qMax(202, form->fontMetrics().horizontalAdvance(form->windowTitle()) + 160));
+        QVERIFY(form->width() > form->fontMetrics().horizontalAdvance(QStringLiteral("Command Viewer")) + 100);
 
         ShowViewerForm();
         QVERIFY(form->isVisible());

@@ -529,37 +529,69 @@ private slots:
         QVERIFY(Child<QPushButton>(w, "cmdOk")->isEnabled());
     }
 
+    // At the window's own size the graph has room for its axes, with the legend under the bars
+    // rather than over the high harmonics; the rms column shows its readings whole.
+    void graphAndTablesShowWhole()
+    {
+        Open();
+        Click("cmdMeas");
+        GraphControl *g = w->Pego1;
+        g->Redraw();
+        QVERIFY2(g->axisRect()->rect().height() >= 90, qPrintable(QString::number(g->axisRect()->rect().height())));
+        QVERIFY(g->legend->visible());
+        QVERIFY(g->legend->outerRect().top() >= g->axisRect()->outerRect().bottom());
+        QVERIFY(g->legend->outerRect().bottom() <= g->height());
+        SpreadGrid *odd = Grid("grdOdd");
+        odd->SetText(1, 1, QStringLiteral("100.000"));
+        QVERIFY(odd->columnWidth(0) > odd->fontMetrics().horizontalAdvance(QStringLiteral("100.000")));
+    }
+
     // ---- Printing ----
 
+    // Both tables on one sheet of one job: a row holds the odd harmonic and the even one after it.
     void printTable()
     {
         Open();
         ClickControl(w, "optPhs_1");
         Click("cmdMeas");
         FileDialogSeam::printerAnswers().enqueue(true);
-        const QString odd = dir.filePath("odd.pdf"), even = dir.filePath("even.pdf");
-        FileDialogSeam::printFiles() << dir.filePath("form.pdf") << odd << even;
+        const QString table = dir.filePath("table.pdf");
+        FileDialogSeam::printFiles() << dir.filePath("form.pdf") << table;
         Click("cmdPrint");
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(w->StatusText(), "Ready...");
-        QCOMPARE(GridPrintSeam::jobs().size(), 2);
+        QCOMPARE(GridPrintSeam::jobs().size(), 1);
         const QString thd = "THD Voltage = " + Label("lblVthd") + " % THD Current = " + Label("lblCthd") + " %";
-        for (int j = 0; j < 2; ++j) {
-            const GridPrintJob &job = GridPrintSeam::jobs()[j];
-            QCOMPARE(job.jobName, "Tarvo Harmonic Measurement Data");
-            QCOMPARE(job.abortMessage, "Printing Harmonic Measurement Data - Click Cancel to quit");
-            const GridPrintPage &page = job.pages.first();
-            QCOMPARE(page.header.value(0), (PrintLine{"Acquisition Date : 05-19-2026 , 20:46:27", "", "Page #1"}));
-            QCOMPARE(page.header.value(1).left, "Maker");
-            QCOMPARE(page.header.value(2).left, thd);
-            QVERIFY(page.footer.value(1).left.startsWith("Printed on: "));
-            QCOMPARE(page.cells.value(1).value(0), j == 0 ? "Fund" : "2");
+        const GridPrintJob &job = GridPrintSeam::jobs().first();
+        QCOMPARE(job.jobName, "Tarvo Harmonic Measurement Data");
+        QCOMPARE(job.abortMessage, "Printing Harmonic Measurement Data - Click Cancel to quit");
+        QCOMPARE(job.pages.size(), 1);
+        const GridPrintPage &page = job.pages.first();
+        QCOMPARE(page.header.value(0), (PrintLine{"Acquisition Date : 05-19-2026 , 20:46:27", "", "Page #1"}));
+        QCOMPARE(page.header.value(1).left, "Maker");
+        QCOMPARE(page.header.value(2).left, thd);
+        QVERIFY(page.footer.value(1).left.startsWith("Printed on: "));
+        auto *odd = Child<SpreadGrid>(w, "grdOdd");
+        auto *even = Child<SpreadGrid>(w, "grdEven");
+        QCOMPARE(page.cells.size(), 26);
+        for (int row : {0, 1, 25}) {
+            QStringList expected = {row == 0 ? QStringLiteral("Odd") : odd->Text(0, row)};
+            for (SpreadGrid *g : {odd, even}) {
+                if (g == even)
+                    expected << (row == 0 ? QStringLiteral("Even") : even->Text(0, row));
+                for (int col = 1; col <= 3; ++col)
+                    if (!g->ColHidden(col))
+                        expected << g->Text(col, row);
+            }
+            QCOMPARE(page.cells[row], expected);
         }
-        const QStringList oddPages = PdfPageTexts(odd);
-        QVERIFY(oddPages.value(0).contains("Acquisition Date : 05-19-2026 , 20:46:27"));
-        QVERIFY(oddPages.value(0).contains(thd));
-        QVERIFY(oddPages.value(0).contains("Fund"));
-        QVERIFY(PdfPageTexts(even).value(0).contains("50"));
+        QCOMPARE(page.cells[25].value(0), "49");
+        const QStringList pages = PdfPageTexts(table);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains("Acquisition Date : 05-19-2026 , 20:46:27"));
+        QVERIFY(pages[0].contains(thd));
+        QVERIFY(pages[0].contains("Fund"));
+        QVERIFY(pages[0].contains("50"));
     }
 
     // The time-domain graph printed in black and white; the screen keeps white on black.

@@ -95,16 +95,15 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
-    // No file read yet: both warnings, an empty grid, and nothing stale left to save.
+    // No file read yet: no file to complain about, an empty grid, and nothing stale left to
+    // save.
     void opensBeforeAnyFileWasRead()
     {
         CurrentLimitFile.clear();
         HarmonicLimitFlags[7] = 1;
         HarmonicLimits[7] = 3;
         Open();
-        QCOMPARE(Prompts().size(), 2);
-        QVERIFY(Prompts()[0].startsWith("File not found"));
-        QCOMPARE(Prompts()[1], QStringLiteral("Select limit file is invalid."));
+        QCOMPARE(Prompts(), QStringList());
         QCOMPARE(grid->Text(1, 7), QString());
         QCOMPARE(grid->DataRowCount(), 0);
         QCOMPARE(HarmonicLimitFlags[7], qint16(0));

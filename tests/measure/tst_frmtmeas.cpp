@@ -516,6 +516,19 @@ private slots:
         QVERIFY(w->ReplotEnabled);
     }
 
+    // The toolbar's two captions show whole at the window's own size, beside their lists.
+    void toolbarCaptionsShowWhole()
+    {
+        Open();
+        for (const char *name : {"txtParam_0", "txtParam_2"}) {
+            auto *caption = Child<QLineEdit>(w, name);
+            QVERIFY2(caption->isVisible(), name);
+            QCOMPARE(caption->cursorPosition(), 0);
+            QVERIFY(caption->width() > caption->fontMetrics().horizontalAdvance(caption->text()) + 4);
+        }
+        QVERIFY(Child<QComboBox>(w, "cmbPrint")->isVisible());
+    }
+
     // ---- Printing ----
 
     void tablePrintout()
@@ -552,9 +565,13 @@ private slots:
         QCOMPARE(rows, 1024);
     }
 
+    // The printed graph says what it shows, when it was captured, from which source, the
+    // readings beside it and when it was printed; the screen keeps its own look.
     void graphPrintoutRestoresTheScreenLook()
     {
         gWaveGraphSettings.PrintMode = 4;   // monochrome, white background
+        gModelName = "4500Zq";
+        gSerialNumber = "HB1234";
         Open();
         Acquire();
         const QString pdf = dir.filePath("graph.pdf");
@@ -562,7 +579,15 @@ private slots:
         FileDialogSeam::printFiles().enqueue(pdf);
         ClickToolButton(w, "tb-print");
         QVERIFY(MsgBoxSeam::shown().isEmpty());
-        QVERIFY(PdfPageTexts(pdf).value(0).contains("Voltage for Phase A"));
+        const QString page = PdfPageTexts(pdf).value(0);
+        QVERIFY(page.contains("Voltage for Phase A"));
+        QVERIFY2(page.contains("Waveform Data : Voltage phase A @ 60.00 Hz"), qPrintable(page));
+        QVERIFY(page.contains("Maker - Acquisition Date : " + w->Store().TraceTime));
+        QVERIFY(page.contains("AC Source: Model = 4500Zq, Serial no. = HB1234"));
+        QVERIFY(page.contains("V rms = " + Child<QLabel>(w, "lblMeas_0")->text()));
+        QVERIFY(page.contains("I rms = " + Child<QLabel>(w, "lblMeas_3")->text()));
+        QVERIFY(!page.contains("V dc"));
+        QVERIFY(page.contains("Printed on: "));
         QCOMPARE(w->Pego1->BackgroundColour(), QColor(Qt::black));
         QCOMPARE(w->Pego1->ForegroundColour(), QColor(Qt::white));
         QCOMPARE(w->Pego1->FontFactor(), 1.0);

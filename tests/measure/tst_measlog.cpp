@@ -108,6 +108,28 @@ private slots:
 
     // A new log replaces an old file and starts with its head lines; appending adds to the end
     // and writes no head; every line is 8-bit text ended by CR LF.
+    // "Log Data every 5 secs": a reading that takes 3 s on a loaded link leaves a 2 s pause, so
+    // the log's lines stay 5 s apart; a reading longer than the interval is followed at once.
+    void cyclePause_data()
+    {
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<double>("reading");
+        QTest::addColumn<double>("pause");
+        QTest::newRow("instant reading") << 5.0 << 0.0 << 5.0;
+        QTest::newRow("3 s reading") << 5.0 << 3.0 << 2.0;
+        QTest::newRow("just inside") << 5.0 << 4.75 << 0.25;
+        QTest::newRow("the whole interval") << 5.0 << 5.0 << 0.0;
+        QTest::newRow("longer than the interval") << 5.0 << 8.0 << 0.0;
+        QTest::newRow("1 s, the shortest interval") << 1.0 << 0.5 << 0.5;
+    }
+    void cyclePause()
+    {
+        QFETCH(double, interval);
+        QFETCH(double, reading);
+        QFETCH(double, pause);
+        QCOMPARE(CyclePauseSeconds(interval, reading), pause);
+    }
+
     void newAndAppendedFiles()
     {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 // on the station's printer (a PDF under the dialog seam) in the report font.
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -99,6 +100,44 @@ private slots:
         const qsizetype first = lines[2].indexOf("SELECTED");
         QVERIFY(first > lines[2].indexOf("Voltage (16.5.1.1):") + 19);
         QCOMPARE(lines[3].indexOf("SELECTED"), first);
+    }
+
+    // The columns were counted in a font whose average character is narrower than the report
+    // font's here: the widest lines of a firmware test report (the rule of 147 dashes from
+    // column 10, "Page 1 of 1" at column 110) still end inside the right margin, and the
+    // columns keep their order.
+    void staysWithinTheMargins()
+    {
+        const QString pdf = dir.filePath("wide.pdf");
+        FileDialogSeam::printFiles().enqueue(pdf);
+        ColumnPage page;
+        page.PrintLine({{10, "RTCA/DO-160D Section 16 Test Report"}, {110, "Page 1 of 1"}});
+        PrintSeparatorLine(page);
+        page.PrintLine({{10, "  Test Site:"}, {40, "Lab 2"}, {70, "Ambient Temperature:"}, {100, "21 C"}});
+        QString error;
+        QVERIFY2(PrintColumnPage(page, "wide", error), qPrintable(error));
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Point);
+        const QList<PdfWord> words = PdfWords(pdf);
+        QVERIFY(!words.isEmpty());
+        double right = 0;
+        for (const PdfWord &w : words) {
+            QVERIFY2(w.xMax <= w.pageWidth - margins.right() + 0.5, qPrintable(w.text));
+            right = qMax(right, w.xMax);
+        }
+        auto left = [&words](const QString &text) {
+            for (const PdfWord &w : words)
+                if (w.text == text)
+                    return w.xMin;
+            return -1.0;
+        };
+        QVERIFY(left("Page") > left("Section"));
+        QVERIFY(left("Ambient") > left("Lab"));
+        QVERIFY(left("21") > left("Temperature:"));
+        // The sheet's width is used: the page number ends near the right margin.
+        QVERIFY(right > words.first().pageWidth - margins.right() - 72);
     }
 
     // Arial where it is installed, else its metric twin, never a stand-in of other widths.

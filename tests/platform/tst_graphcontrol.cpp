@@ -113,6 +113,60 @@ private slots:
         QCOMPARE(ticker->ticks().value(50), QStringLiteral("1.0 ms"));
     }
 
+    // A label every 10 points of 1000 on a graph 600 pixels wide would run together: the axis
+    // shows as many as stand apart, evenly, and more when the graph is wider; the list of
+    // labels stays whole.
+    void textLabelsStandApart()
+    {
+        GraphControl g;
+        Fill(g);
+        QVector<double> positions;
+        QStringList texts;
+        for (int p = 0; p < 1000; p += 10) {
+            positions << p;
+            texts << QString::number(p - 20);
+        }
+        g.SetXTextLabels(positions, texts);
+        g.SetXRange(0, 999);
+        g.resize(600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.Redraw();
+        auto shownTicks = [&g] { return g.xAxis->ticker().dynamicCast<QCPAxisTickerText>()->ticks(); };
+        const QMap<double, QString> narrow = shownTicks();
+        const QFontMetrics metrics(g.xAxis->tickLabelFont());
+        QVERIFY(narrow.size() > 2);
+        QVERIFY2(narrow.size() * metrics.horizontalAdvance(QStringLiteral("-20 ")) < g.axisRect()->width(),
+                 qPrintable(QString::number(narrow.size())));
+        QCOMPARE(narrow.first(), QStringLiteral("-20"));
+        g.resize(1400, 300);
+        QCoreApplication::processEvents();
+        g.Redraw();
+        QVERIFY(shownTicks().size() > narrow.size());
+        QCOMPARE(g.XTextLabels().size(), 100);
+    }
+
+    // The legend stands under the data, never over it; hidden, it takes no room.
+    void legendStandsUnderTheData()
+    {
+        GraphControl g;
+        Fill(g);
+        g.resize(500, 250);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.Redraw();
+        const int plainHeight = g.axisRect()->rect().height();
+        g.ShowLegend(true);
+        g.Redraw();
+        QVERIFY(g.legend->visible());
+        QVERIFY(g.legend->outerRect().top() >= g.axisRect()->outerRect().bottom());
+        QVERIFY(g.legend->outerRect().bottom() <= g.height());
+        QVERIFY(g.axisRect()->rect().height() < plainHeight);
+        g.ShowLegend(false);
+        g.Redraw();
+        QCOMPARE(g.axisRect()->rect().height(), plainHeight);
+    }
+
     // Each axis is scaled by hand or from its own series only.
     void fixedAndAutomaticRanges()
     {
@@ -217,7 +271,7 @@ private slots:
         GraphControl g;
         g.resize(500, 300);
         Fill(g);
-        const QImage picture = g.RenderPicture(QSize(500, 300), {colour, white, 0.8});
+        const QImage picture = g.RenderPicture(QSize(500, 300), {colour, white, 0.8, {}});
         QCOMPARE(picture.size(), QSize(500, 300));
         QCOMPARE(picture.pixelColor(2, 2), background);
         QCOMPARE(ColouredShare(picture) > 0.001, coloured);
@@ -240,7 +294,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         QString error;
-        QVERIFY2(g.PrintGraph(printer, {false, true, 0.8}, &error), qPrintable(error));
+        QVERIFY2(g.PrintGraph(printer, {false, true, 0.8, {}}, &error), qPrintable(error));
         const QStringList pages = PdfPageTexts(path);
         QCOMPARE(pages.size(), 1);
         QVERIFY2(pages[0].contains(QStringLiteral("Voltage for Phase A @ 60.00 Hz")), qPrintable(pages[0]));

@@ -2,6 +2,7 @@
 // is kept as given and shown in the cell's form, what the user types is checked against the
 // cell's kind and range, and only the user's changes raise the change notification.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSignalSpy>
@@ -137,6 +138,74 @@ private slots:
             QCOMPARE(changes.first(), QVariantList({1, 3}));
         QCOMPARE(ended.count(), 1);
         QCOMPARE(ended.first(), QVariantList({1, 3, changed}));
+    }
+
+    // A key typed on the active cell starts its editor and replaces what the cell showed, as in
+    // any spreadsheet: 3 typed over an empty whole-number cell is 3, not 30 (the spin box shows
+    // its value, 0, in an empty cell).
+    void keyTypedOnCellReplacesItsContent_data()
+    {
+        QTest::addColumn<CellFormat>("format");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+
+        const CellFormat dips = CellFormat::Integer(0, 30);
+        const CellFormat level = CellFormat::Integer(0, 100);
+        QTest::newRow("empty whole-number cell") << dips << "" << "3" << "3";
+        QTest::newRow("empty whole-number cell, two keys") << level << "" << "40" << "40";
+        QTest::newRow("whole-number cell showing 0") << dips << "0" << "1" << "1";
+        QTest::newRow("whole-number cell showing 7") << dips << "7" << "12" << "12";
+        QTest::newRow("whole-number cell below its range") << CellFormat::Integer(1, 30) << "" << "5" << "5";
+        QTest::newRow("number cell") << CellFormat::Number(1, 0, 100) << "7,0" << "4" << "4,0";
+        QTest::newRow("text cell") << CellFormat::Text() << "old" << "n" << "n";
+    }
+
+    void keyTypedOnCellReplacesItsContent()
+    {
+        QFETCH(CellFormat, format);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+
+        grid->SetColFormat(2, format);
+        grid->SetText(2, 5, before);
+        grid->SetActiveCell(2, 5);
+        grid->setFocus();
+        QSignalSpy changes(grid, &SpreadGrid::Change);
+        // The first key reaches the grid, which opens the editor and hands the key on.
+        QTest::keyClick(grid, typed.at(0).toLatin1());
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != grid);
+        QWidget *editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->Text(2, 5), shown);
+        QCOMPARE(changes.count(), 1);
+    }
+
+    // A column shows its heading and its cells whole on the screen: a text wider than the set
+    // width widens the column, whether set by code or typed; the width in characters that code
+    // and printouts read stays as set.
+    void columnsFitWhatTheyShow()
+    {
+        grid->SetColFormat(1, CellFormat::Number(3, 0, 100000));
+        grid->SetColWidth(1, 3);
+        grid->SetColWidth(2, 3);
+        const int narrow = grid->columnWidth(0);
+        QVERIFY(narrow < grid->fontMetrics().horizontalAdvance(QStringLiteral("115,000")));
+        grid->SetText(2, 0, QStringLiteral("Voltage (V)"));
+        QVERIFY(grid->columnWidth(1)
+                > grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Voltage (V)")));
+        grid->SetValue(1, 4, 115);
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(QStringLiteral("115,000")));
+        TypeIntoCell(*grid, 1, 5, QStringLiteral("12345"));
+        QCOMPARE(grid->Text(1, 5), QStringLiteral("12345,000"));
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(QStringLiteral("12345,000")));
+        QCOMPARE(grid->ColWidth(1), 3.0);
+        // Set again, the width still holds what the column shows.
+        grid->SetColWidth(1, 3);
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(QStringLiteral("12345,000")));
     }
 
     void escapeAndCodeChangesRaiseNoChange()

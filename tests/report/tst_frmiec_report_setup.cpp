@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -24,7 +25,7 @@ class TestFrmIecReportSetup : public QObject {
 
     QTemporaryDir mDir;
 
-    static QString DefaultFolder() { return ProgramFolder() + "/Reports"; }
+    static QString DefaultFolder() { return DefaultReportsFolder(); }
 
 private slots:
     void initTestCase() { QDir().mkpath(DefaultFolder()); }
@@ -45,6 +46,7 @@ private slots:
         QCOMPARE(Child<QLineEdit>(&dlg, "txtHeader_1")->text(),
                  QString("Zq/Zr Series AC Power Source Test System"));
         QVERIFY(Child<QRadioButton>(&dlg, "optReportFormat_0")->isChecked());
+        QCOMPARE(Child<QRadioButton>(&dlg, "optReportFormat_0")->text(), QString("Output directly to the printer"));
         QCOMPARE(Child<QRadioButton>(&dlg, "optReportFormat_2")->text(), QString("Generate MS Word Document:"));
         QVERIFY(Child<QRadioButton>(&dlg, "optUserPrompt_1")->isChecked());
         QCOMPARE(Child<QLineEdit>(&dlg, "txtFolder")->text(), DefaultFolder());

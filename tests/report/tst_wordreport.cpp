@@ -12,6 +12,7 @@
 #include "support/FileBytes.h"
 #include "support/Sanitizers.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/MsgBox.h"
 #include "report/Globals.h"
 #include "report/WordReport.h"
@@ -410,8 +411,7 @@ private slots:
 
     void numberedName()
     {
-        const QString reports = ProgramFolder() + "/Reports";
-        QDir().mkpath(reports);
+        const QString reports = DefaultReportsFolder();
         const QString taken = reports + "/DO160-000057.docx";
         QFile::remove(taken);
         gReportAutoName = 1;
@@ -462,12 +462,16 @@ private slots:
                                      "Report will be saved in:\r\n") + mDir.path());
     }
 
-    void typedNameDefaultsToPrefixInProgramReports()
+    // Without a chosen folder reports go among the user's documents, never into the program
+    // folder, which holds the templates.
+    void typedNameDefaultsToPrefixInTheUsersReports()
     {
         gReportAutoName = 0;
         gReportFolder.clear();
-        QCOMPARE(ReportFileName("DO160-"), ProgramFolder() + "/Reports/DO160-.docx");
-        QVERIFY(MsgBoxSeam::lastPrompt().endsWith("\r\n" + ProgramFolder() + "/Reports"));
+        QCOMPARE(ReportFileName("DO160-"), DefaultReportsFolder() + "/DO160-.docx");
+        QVERIFY(MsgBoxSeam::lastPrompt().endsWith("\r\n" + DefaultReportsFolder()));
+        QVERIFY(!DefaultReportsFolder().startsWith(ProgramFolder()));
+        QVERIFY(QFileInfo(DefaultReportsFolder()).isDir());
     }
 
     void startWordProcessorOnlyForDocuments()

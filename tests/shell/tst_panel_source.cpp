@@ -144,9 +144,9 @@ QStringList tst_panel_source::Sent()
 void tst_panel_source::voltageOnAllPhases()
 {
     Type(form->txtAmpc, QStringLiteral("115"));
-    // The box moves the slider, whose change sends first; then the box's own step sends again.
-    const QStringList once = {"inst:coup all;:volt:ac 115.0", "inst:nsel 1;:curr? max"};
-    QCOMPARE(Sent(), once + once);
+    // The box moves the slider too, which sends nothing of its own: the value goes out once.
+    QCOMPARE(Sent(), QStringList({"inst:coup all;:volt:ac 115.0", "inst:nsel 1;:curr? max"}));
+    QCOMPARE(form->hscAmp->value(), 1150);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(gSteadyState.Phase[i].Voltage, 115.f);
         QCOMPARE(form->lblAmp[i]->text(), QStringLiteral("115.0"));
@@ -158,9 +158,8 @@ void tst_panel_source::voltageOnPhasesAandC()
 {
     form->chkPh[1]->click();
     Type(form->txtAmpc, QStringLiteral("115"));
-    const QStringList once = {"inst:coup none;:inst:nsel 1;:volt 115.0", "inst:nsel 3;:volt 115.0",
-                              "inst:nsel 1;:curr? max"};
-    QCOMPARE(Sent(), once + once);
+    QCOMPARE(Sent(), QStringList({"inst:coup none;:inst:nsel 1;:volt 115.0", "inst:nsel 3;:volt 115.0",
+                                  "inst:nsel 1;:curr? max"}));
     QCOMPARE(gSteadyState.Phase[1].Voltage, 0.f);
     QCOMPARE(form->lblAmp[1]->text(), QStringLiteral("0.0"));
     QCOMPARE(Ask("inst:nsel 1;:volt?").toFloat(), 115.f);
@@ -181,8 +180,7 @@ void tst_panel_source::voltageSinglePhaseAndDc()
     Rebuild();
     emu->clearTraffic();
     Type(form->txtAmpc, QStringLiteral("115"));
-    QCOMPARE(Sent(), QStringList({"volt 115.0", "inst:nsel 1;:curr? max", "volt 115.0",
-                                  "inst:nsel 1;:curr? max"}));
+    QCOMPARE(Sent(), QStringList({"volt 115.0", "inst:nsel 1;:curr? max"}));
 
     // DC in the 300 V range: a negative value is accepted and sent with ":dc".
     gSteadyState.ThreePhase = 1;
@@ -226,8 +224,8 @@ void tst_panel_source::currentLoweredToSourceMaximum()
     Type(form->txtCurc, QStringLiteral("20"));
     const QString sentMax = FormatNumber(max, "##0.00");
     const QStringList sent = Sent();
-    QVERIFY(sent.contains("inst:coup all;:curr " + sentMax));
-    QVERIFY(!sent.join('|').contains("curr 20.00"));
+    // Asked and sent once: the slider the box moves sends nothing of its own.
+    QCOMPARE(sent, QStringList({"inst:nsel 1;:curr? max", "inst:coup all;:curr " + sentMax}));
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(gSteadyState.Phase[i].CurrentLimit, sentMax.toFloat());
         QCOMPARE(form->lblCur[i]->text(), FormatLocaleNumber(sentMax.toFloat(), "###0.00"));
@@ -240,9 +238,7 @@ void tst_panel_source::currentLoweredToSourceMaximum()
     Rebuild();
     emu->clearTraffic();
     Type(form->txtCurc, QStringLiteral("5"));
-    const QStringList single = Sent();
-    QVERIFY(single.size() >= 2);
-    QCOMPARE(single.mid(single.size() - 2), QStringList({"curr? max", "curr 5.00"}));
+    QCOMPARE(Sent(), QStringList({"curr? max", "curr 5.00"}));
 }
 
 void tst_panel_source::currentPerPhaseKeepsWhatWasSent()
@@ -273,20 +269,27 @@ void tst_panel_source::currentPerPhaseKeepsWhatWasSent()
 
 void tst_panel_source::currentRangeFollowsVoltage()
 {
-    // After a voltage entry the current range is the source's answer, rounded down to 0.01 A,
-    // and a larger programmed limit is lowered in display and records, not sent.
+    // After a voltage entry the current range is the source's answer, rounded down to 0.01 A.
+    // The source keeps the 10 A it was sent although its maximum at 140 V is lower, and so do
+    // the panel's records and read-outs: nothing of the current is sent.
+    Ask(QStringLiteral("inst:coup all;:curr 10"));
     for (auto &p : gSteadyState.Phase)
-        p.CurrentLimit = 13;
+        p.CurrentLimit = 10;
     Rebuild();
     emu->clearTraffic();
     Type(form->txtAmpc, QStringLiteral("140"));
     const float answered = Ask(QStringLiteral("inst:nsel 1;:curr? max")).toFloat();
+    QVERIFY2(answered > 1 && answered < 10, qPrintable(QString::number(answered)));
     const float expected = std::floor(answered * 100 + 1e-3) / 100;
     QCOMPARE(form->mMaxCurrent, expected);
     QCOMPARE(form->hscCur->maximum(), qRound(expected * 100));
-    QCOMPARE(gSteadyState.Phase[0].CurrentLimit, expected);
-    for (const QString &cmd : Sent())
-        QVERIFY2(!cmd.contains(":curr ") && !cmd.startsWith("curr "), qPrintable(cmd));
+    QCOMPARE(Sent(), QStringList({"inst:coup all;:volt:ac 140.0", "inst:nsel 1;:curr? max"}));
+    QCOMPARE(form->txtCurc->text(), QStringLiteral("10.00"));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(gSteadyState.Phase[i].CurrentLimit, 10.f);
+        QCOMPARE(form->lblCur[i]->text(), QStringLiteral("10.00"));
+        QCOMPARE(Ask(QStringLiteral("inst:nsel %1;:curr?").arg(i + 1)).toFloat(), 10.f);
+    }
 }
 
 void tst_panel_source::currentRangeTakesUsableAnswersOnly_data()

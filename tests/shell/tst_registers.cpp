@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "MainFormFixture.h"
@@ -58,6 +59,7 @@ private slots:
     void menusAndListsSendNothing();
     void exitFromMenuLeavesPanelAlone();
     void refreshWaitsForRunningQuery();
+    void inputDuringRefreshIsTakenAfterIt();
 
 private:
     void ShowAndSettle();
@@ -446,4 +448,55 @@ void TestRegisters::refreshWaitsForRunningQuery()
 }
 
 QTEST_MAIN(TestRegisters)
+// The engineer closes another window and at once types a voltage and clicks "Closed", while the
+// main window's refresh is still reading the source: neither is lost. They are taken once the
+// refresh has shown the source's state, in the order they came.
+void TestRegisters::inputDuringRefreshIsTakenAfterIt()
+{
+    QVERIFY(f.ConnectLan());
+    f.Ask(QStringLiteral("inst:coup all;:volt 20;:outp 0"));
+    ShowAndSettle();
+    f.form->txtAmpc->setFocus();
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    // The keys and the click come from the window system, to the main window, as soon as the
+    // refresh has begun (its menus are greyed while it reads).
+    QWindow *window = f.form->windowHandle();
+    QRadioButton *closed = f.form->optRelay[1];
+    bool given = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (given || f.form->Toolbar1->isEnabled())
+            return;
+        given = true;
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (char c : {'1', '1', '5'})
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::mouseClick(window, Qt::LeftButton, {}, closed->mapTo(f.form, closed->rect().center()));
+    });
+    watch.start();
+    other.close();
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form));
+    QTRY_VERIFY_WITH_TIMEOUT(given, 30000);
+    watch.stop();
+
+    // The read-back takes seconds on a loaded machine: waited for with a generous bound.
+    QTRY_COMPARE_WITH_TIMEOUT(f.Ask(QStringLiteral("outp?")).toInt(), 1, 60000);
+    QCOMPARE(f.Ask(QStringLiteral("inst:nsel 1;:volt?")).toFloat(), 115.f);
+    QCOMPARE(f.form->txtAmpc->text(), QStringLiteral("115.0"));
+    QVERIFY(closed->isChecked());
+    // Sent after the refresh's last query, the voltage before the relay.
+    const QStringList traffic = f.Traffic();
+    const qsizetype volts = traffic.indexOf(QStringLiteral("inst:coup all;:volt:ac 115.0"));
+    const qsizetype relay = traffic.indexOf(QStringLiteral("outp 1"));
+    QVERIFY2(volts > traffic.indexOf(QStringLiteral("*opt?")) && relay > volts, qPrintable(traffic.join('|')));
+}
+
 #include "tst_registers.moc"

@@ -202,6 +202,37 @@ private slots:
     }
 
     // Options > "S&cope Setup..." shows the oscilloscope dialog itself, and its Close stores.
+    // Every entry of every menu and submenu can be reached from the keyboard: it has an access
+    // key, and no other entry of its menu has the same one.
+    void everyEntryHasItsOwnAccessKey()
+    {
+        StartWithEveryEntry();
+        QList<QMenu *> menus;
+        for (QAction *a : f.form->menuBar()->actions())
+            if (a->menu())
+                menus << a->menu();
+        menus.prepend(nullptr);   // the menu bar itself
+        int entries = 0;
+        for (qsizetype m = 0; m < menus.size(); ++m) {
+            const QList<QAction *> actions = menus[m] ? menus[m]->actions() : f.form->menuBar()->actions();
+            QSet<QChar> keys;
+            for (QAction *a : actions) {
+                if (a->isSeparator())
+                    continue;
+                if (m > 0 && a->menu())
+                    menus << a->menu();
+                const QString text = a->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                QVERIFY2(amp >= 0 && amp + 1 < text.size() && text[amp + 1] != u'&', qPrintable(text));
+                const QChar key = text[amp + 1].toUpper();
+                QVERIFY2(!keys.contains(key), qPrintable(text));
+                keys.insert(key);
+                ++entries;
+            }
+        }
+        QVERIFY(entries > 40);   // the walk reached the submenus
+    }
+
     void scopeSetupOpensTheOscilloscopeDialog()
     {
         StartWithEveryEntry();
@@ -419,6 +450,33 @@ private slots:
         MsgBoxSeam::inputAnswers().enqueue(answer);
         QCOMPARE(VerifyCalPassword(), passes);
         gInterfaceType = IF_SIMULATION;
+    }
+
+    // An administrator sets a new password from the console while the station runs: the next
+    // check takes it, without a restart (the console's process writes the settings file).
+    void passwordSetWhileRunningIsTaken()
+    {
+        QVERIFY(StoreTestPassword(kCalPassword, QStringLiteral("old one")));
+        QVERIFY(CheckPassword(kCalPassword, QStringLiteral("old one")));
+        const QString oldHash = PasswordHashInForce(kCalPassword);
+        const QString newHash = MakePasswordHash(QStringLiteral("new one"), kTestPasswordHashIterations);
+
+        QFile file(AppSettingsSeam::FileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        const QDateTime written = file.fileTime(QFileDevice::FileModificationTime);
+        file.close();
+        QVERIFY(text.contains(oldHash));
+        text.replace(oldHash, newHash);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        QVERIFY(file.flush());
+        // The same size as before: only a later time tells that the file changed.
+        QVERIFY(file.setFileTime(written.addSecs(2), QFileDevice::FileModificationTime));
+        file.close();
+
+        QVERIFY(CheckPassword(kCalPassword, QStringLiteral("new one")));
+        QVERIFY(!CheckPassword(kCalPassword, QStringLiteral("old one")));
     }
 
     void oneSecretTwoSalts()

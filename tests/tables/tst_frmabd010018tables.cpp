@@ -26,6 +26,7 @@
 #include "../shell/MainFormFixture.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
@@ -81,6 +82,8 @@ private slots:
         EndTest();
         QDir(ProgramFile(kLibrary)).removeRecursively();
         QFile::remove(ProgramFile("ABDUserTestLibraries.txt"));
+        QDir(UserDataFolder(QStringLiteral("MyLib"))).removeRecursively();
+        QFile::remove(UserDataPath(QStringLiteral("ABDUserTestLibraries.txt")));
     }
 
     // -----------------------------------------------------------------------------------------
@@ -156,6 +159,28 @@ private slots:
         QCOMPARE(shown, entries);
         QCOMPARE(libs->currentText(), selected);
         QCOMPARE(form->State().LibraryFolder, "\\" + selected + "\\");
+    }
+
+    // The user's own library lies in the user's data folder, named in the user's own list: it
+    // is offered after the shipped ones and read from there, and a new test file is saved into
+    // it, never into the program folder.
+    void usersOwnLibrary()
+    {
+        const QString own = UserDataFolder(QStringLiteral("MyLib"));
+        QDir fixtures(QStringLiteral(TARVO_SOURCE_DIR "/tests/tables/fixtures/") + kLibrary);
+        for (const QString &name : fixtures.entryList(QDir::Files))
+            QVERIFY(QFile::copy(fixtures.filePath(name), own + "/" + name));
+        WriteFile(UserDataPath(QStringLiteral("ABDUserTestLibraries.txt")), "MyLib\r\n");
+        gTestFormState[TF_ABD].LibraryIndex = 2;
+        Open();
+        QCOMPARE(Libraries()->count(), 3);
+        QCOMPARE(Libraries()->currentText(), QStringLiteral("MyLib"));
+        QCOMPARE(Tests()->Text(3, 1), QStringLiteral("Voltage surge"));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+        FileDialogSeam::answers().enqueue(QString());   // the save dialog cancelled
+        ClickMenu("mnuFSave");
+        QCOMPARE(FileDialogSeam::shown().last().fileName, own + "/*.ini");
+        QVERIFY(!QFileInfo::exists(ProgramFile("MyLib")));
     }
 
     void libraryChangeReloads()

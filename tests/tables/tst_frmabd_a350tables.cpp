@@ -884,7 +884,8 @@ private slots:
         Tab(1);
         Start();
         ClickControl(form, "cmdPrint");
-        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nSelect MS Word from Options menu."));
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nFor a document report "
+                                                          "choose \"Generate MS Word Document\" in Options > Test Report Setup..."));
         QVERIFY(QDir(reports->path()).entryList({"*.docx"}).isEmpty());
         gReportFormat = 2;
         gReportAutoName = 1;

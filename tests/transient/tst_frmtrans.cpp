@@ -15,6 +15,7 @@
 #include "link/Globals.h"
 #include "measure/Globals.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
 #include "platform/GridPrint.h"
@@ -391,8 +392,9 @@ private slots:
         TypeIntoCell(*grid, COL_TIME, 1, "2");
         form->close();
         QTRY_VERIFY(!form);
+        // Kept in the user's data folder, not beside the program.
         const QString path = frmTrans::DefaultTransientFile();
-        QVERIFY(path.endsWith("/tst_frmtrans.dtl"));
+        QCOMPARE(path, UserDataFolder() + "/tst_frmtrans.dtl");
         QCOMPARE(FileLines(path).size(), 15);
         Open();
         QCOMPARE(grid->Text(COL_TYPE, 1), QStringLiteral("Delay"));

@@ -224,8 +224,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing ticked") << QList<int>{} << 0
                                         << "None of the available list systems\r\nis selected. Nothing do to.";
-        QTest::newRow("no dwell") << QList<int>{2} << 1 << "Dwell or repeat list\r\nhas no data. Run aborted.";
-        QTest::newRow("no repeat") << QList<int>{2} << 13 << "Dwell or repeat list\r\nhas no data. Run aborted.";
+        QTest::newRow("no dwell") << QList<int>{2} << 1
+                                  << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Dwell.";
+        QTest::newRow("no repeat") << QList<int>{2} << 13
+                                   << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Repeat.";
+        QTest::newRow("phase B without its slew") << QList<int>{2} << 8
+                                                  << "Voltage phase B list is selected but not\r\n"
+                                                     "all data is entered. Run aborted.\r\nNo data in: Slew.";
     }
 
     void refusedRun()

@@ -166,22 +166,26 @@ private slots:
         QTest::newRow("nothing ticked") << full << Ticked(false, false, false, false) << kThreePhaseAdv
                                         << "None of the available list systems\r\nis selected. Nothing do to.";
         QTest::newRow("frequency without its slew") << without({3}) << Ticked(true, false, false, false) << kThreePhaseAdv
-                                                    << "Frequency list is selected but not\r\nall data is entered. Run aborted.";
+                                                    << "Frequency list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: FSlew.";
         QTest::newRow("phase A without shapes, advanced AC")
             << without({6}) << Ticked(false, true, false, false) << kThreePhaseAdv
-            << "Voltage phase A list is selected but not\r\nall data is entered. Run aborted.";
+            << "Voltage phase A list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: Function.";
+        QTest::newRow("phase A with voltages only, advanced AC")
+            << without({5, 6}) << Ticked(false, true, false, false) << kThreePhaseAdv
+            << "Voltage phase A list is selected but not\r\nall data is entered. Run aborted.\r\n"
+               "No data in: Slew, Function.";
         QTest::newRow("phase A without shapes, DC: allowed") << without({6}) << Ticked(false, true, false, false)
                                                              << kThreePhaseDcAdv << "";
         QTest::newRow("phase B without slew") << without({8}) << Ticked(false, true, true, true) << kThreePhaseAdv
-                                              << "Voltage phase B list is selected but not\r\nall data is entered. Run aborted.";
+                                              << "Voltage phase B list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: Slew.";
         QTest::newRow("phase C without voltage") << without({10}) << Ticked(false, false, false, true) << kThreePhase
-                                                 << "Voltage phase C list is selected but not\r\nall data is entered. Run aborted.";
+                                                 << "Voltage phase C list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: Volt(C).";
         QTest::newRow("phase B unticked: its lists not asked for") << without({7, 8, 9}) << Ticked(false, true, false, true)
                                                                    << kThreePhaseAdv << "";
         QTest::newRow("no dwell") << without({1}) << Ticked(false, true, true, true) << kThreePhaseAdv
-                                  << "Dwell or repeat list\r\nhas no data. Run aborted.";
+                                  << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Dwell.";
         QTest::newRow("no repeat") << without({13}) << Ticked(false, true, true, true) << kThreePhaseAdv
-                                   << "Dwell or repeat list\r\nhas no data. Run aborted.";
+                                   << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Repeat.";
         ListTable zeros = full;
         SetPoints(zeros, 14, {"0", "0"});
         QTest::newRow("trigger list of zeros, advanced") << zeros << Ticked(false, true, true, true) << kThreePhaseAdv

@@ -98,13 +98,13 @@ class TestFrmHarmgen : public QObject {
         QTRY_VERIFY(!w);
     }
     QString Caption() { return Child<QGroupBox>(w, "fraPreview")->title(); }
-    QString LastSave() const { return QDir::current().filePath(kLastSaveFile); }
+    QString LastSave() const { return LastSaveFilePath(); }
 
 private slots:
     void initTestCase()
     {
         savedFolder = QDir::currentPath();
-        // lastsave.$$$ lies in the working folder.
+        // Nothing of the tests lands in the working folder.
         QVERIFY(QDir::setCurrent(dir.path()));
     }
     void cleanupTestCase() { QDir::setCurrent(savedFolder); }

@@ -12,6 +12,7 @@
 
 #include "link/Globals.h"
 #include "link/Waveforms.h"
+#include "platform/DataFolders.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "shell/Settings.h"
@@ -260,12 +261,14 @@ private slots:
 
     // ---- Folders ----
 
-    void missingFolderFallsBackToTheProgramFolder()
+    // The program folder is not the user's to write: the user's own library folder is taken.
+    void missingFolderFallsBackToTheUsersLibrary()
     {
         gWaveLibraryFolder = dir->filePath("gone");
         w = new frmWaveLibrary;
-        QCOMPARE(gWaveLibraryFolder, ProgramFolder());
-        QCOMPARE(w->CurrentFolder(), QDir::cleanPath(ProgramFolder()));
+        QCOMPARE(gWaveLibraryFolder, UserDataFolder(QStringLiteral("Waveform Library")));
+        QCOMPARE(w->CurrentFolder(), gWaveLibraryFolder);
+        QVERIFY(!gWaveLibraryFolder.startsWith(ProgramFolder()));
     }
 
     void folderListChangesTheLibrary()

@@ -93,7 +93,7 @@ private slots:
         QVERIFY(settingsDir.isValid());
         AppSettingsSeam::SetLocation(settingsDir.path());
         AppSettingsSeam::Clear();
-        QFile::remove(QDir::current().filePath(kLastSaveFile));
+        QFile::remove(LastSaveFilePath());
     }
     void cleanup()
     {
@@ -269,7 +269,7 @@ private slots:
         QVERIFY(openAfterClose);
         QTRY_VERIFY(!w);
         QCOMPARE(gWaveformNames[3], QStringLiteral("LATER"));
-        QVERIFY(QFile::exists(QDir::current().filePath(kLastSaveFile)));
+        QVERIFY(QFile::exists(LastSaveFilePath()));
         QCOMPARE(gDialogResult, 1);
     }
 };
