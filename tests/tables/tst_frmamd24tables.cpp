@@ -409,6 +409,9 @@ private slots:
         Tab(1);
         TypeIntoCell(*Steps(), 12, 2, "5");
         QVERIFY(form->State().GridChanged);
+        // The comment and the step's description are texts: kept as they were typed.
+        TypeIntoCell(*Steps(), 18, 2, "2.25");
+        Steps()->SetText(19, 2, "1.25");
         const QString path = ProgramFile(kLibrary + "/MY_TEST");
         FileDialogSeam::answers().enqueue(path);
         ClickWindowMenuEntry(form.data(), "mnuFSAs");
@@ -418,6 +421,8 @@ private slots:
         QCOMPARE(ReadIniString(path + ".ini", "RowData2", "Dwell", ""), QStringLiteral("5.0000"));
         QCOMPARE(ReadIniString(path + ".ini", "GridData", "Header12", ""), QStringLiteral("Dwell"));
         QCOMPARE(ReadIniString(path + ".ini", "2RowData", "Dwell", "none"), QStringLiteral("none"));
+        QCOMPARE(ReadIniString(path + ".ini", "RowData2", "Comment", ""), QStringLiteral("2.25"));
+        QCOMPARE(ReadIniString(path + ".ini", "RowData2", "Description", ""), QStringLiteral("1.25"));
         // File New labels the group with the revision letter; Open brings the saved steps back.
         MsgBoxSeam::answers().enqueue(vbYes);
         ClickWindowMenuEntry(form.data(), "mnuFNew");

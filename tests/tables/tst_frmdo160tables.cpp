@@ -415,6 +415,9 @@ private slots:
         QVERIFY(!form->State().GridChanged);
         TypeIntoCell(*Steps(), 3, 2, "120.5");
         QVERIFY(form->State().GridChanged);
+        // The comment and the step's description are texts: kept as they were typed.
+        TypeIntoCell(*Steps(), 18, 2, "2.25");
+        Steps()->SetText(19, 2, "1.25");
         Steps()->SetActiveCell(3, 1);
         ClickMenu("mnuECopy");
         ClickMenu("mnuEPaste");
@@ -428,6 +431,8 @@ private slots:
         QVERIFY(!form->State().GridChanged);
         QCOMPARE(ReadIniString(path + ".ini", "Dimensions", "NoRows", ""), QStringLiteral("4"));
         QCOMPARE(ReadIniString(path + ".ini", "3RowData", "Volt_A", ""), QStringLiteral("120.5"));
+        QCOMPARE(ReadIniString(path + ".ini", "3RowData", "Comment", ""), QStringLiteral("2.25"));
+        QCOMPARE(ReadIniString(path + ".ini", "3RowData", "Description", ""), QStringLiteral("1.25"));
 
         // Another test replaces the grid; File Open brings the saved sequence back.
         ClickTestRow(2);

@@ -28,9 +28,11 @@ private slots:
     // load: the total apparent power in VA (the Boeing limits: the frequency in Hz). angle: phase
     // A's fundamental current in degrees. The limits at the loads used, by hand:
     //   ABD and A350 at 300 VA: lead 0.2 x (300 / 20)^0.46 = 0.6951, lag -0.2 x 15^0.39 = -0.5750;
-    //     at 600 VA: lag -0.7535; above 600 VA: 0.95 and -0.75; below 20 VA: 0.20 and -0.20.
+    //     at 600 VA: lead 0.2 x 30^0.46 = 0.9561, lag -0.7535; above 600 VA: 0.95 and -0.75;
+    //     below 20 VA: 0.20 and -0.20.
     //   Boeing: lead 0.98; lag (f - 360) / 350 + 0.3: 0.4143 at 400 Hz, 0.30 at 360 Hz, 0.70 above 500 Hz.
-    //   AMD24 at 300 VA: lead 0.221 x ln(0.3) + 1.0636 = 0.7975, lag -(0.1599 x ln(0.3) + 0.8257) = -0.6332.
+    //   AMD24 at 300 VA: lead 0.221 x ln(0.3) + 1.0636 = 0.7975, lag -(0.1599 x ln(0.3) + 0.8257) = -0.6332;
+    //     above 600 VA: 0.95 and -0.75.
     void powerFactor_data()
     {
         QTest::addColumn<QString>("standard");
@@ -65,6 +67,10 @@ private slots:
         QTest::newRow("A350 0.694 leading") << "A350" << QList<float>{0.694f} << -0.1f << 300.0f << false;
         QTest::newRow("A350 0.754 lagging at 600 VA") << "A350" << QList<float>{0.754f} << 10.0f << 600.0f << true;
         QTest::newRow("A350 0.753 lagging at 600 VA") << "A350" << QList<float>{0.753f} << 10.0f << 600.0f << false;
+        QTest::newRow("A350 0.957 leading at 600 VA") << "A350" << QList<float>{0.957f} << -10.0f << 600.0f << true;
+        QTest::newRow("A350 0.955 leading at 600 VA") << "A350" << QList<float>{0.955f} << -10.0f << 600.0f << false;
+        QTest::newRow("A350 0.95 leading at 600.1 VA") << "A350" << QList<float>{0.95f} << -10.0f << 600.1f << true;
+        QTest::newRow("A350 0.949 leading at 600.1 VA") << "A350" << QList<float>{0.949f} << -10.0f << 600.1f << false;
         QTest::newRow("A350 0.20 leading below 20 VA") << "A350" << QList<float>{0.20f} << -5.0f << 19.9f << true;
         QTest::newRow("A350 three phases: -0.90 held") << "A350" << QList<float>{0.95f, -0.90f, 0.97f} << 10.0f
                                                        << 300.0f << false;
@@ -93,6 +99,8 @@ private slots:
         QTest::newRow("AMD24 0.633 at angle 0") << "AMD24" << QList<float>{0.633f} << 0.0f << 300.0f << false;
         QTest::newRow("AMD24 0.798 leading") << "AMD24" << QList<float>{0.798f} << -5.0f << 300.0f << true;
         QTest::newRow("AMD24 0.797 leading") << "AMD24" << QList<float>{0.797f} << -5.0f << 300.0f << false;
+        QTest::newRow("AMD24 0.75 lagging at 600.1 VA") << "AMD24" << QList<float>{0.75f} << 10.0f << 600.1f << true;
+        QTest::newRow("AMD24 0.749 lagging at 600.1 VA") << "AMD24" << QList<float>{0.749f} << 10.0f << 600.1f << false;
         QTest::newRow("AMD24 -0.90 lagging") << "AMD24" << QList<float>{-0.90f} << 10.0f << 300.0f << false;
     }
     void powerFactor()
@@ -135,11 +143,16 @@ private slots:
             const QString std = QLatin1String(s);
             QTest::addRow("%s 499.9 VA not judged", s) << std << QList<float>{199.9f, 150, 150} << false << false << 0.0f;
             QTest::addRow("%s 500 VA, spread 50", s) << std << QList<float>{200, 150, 150} << true << false << 10.0f;
+            QTest::addRow("%s 500 VA, spread 144", s) << std << QList<float>{250, 106, 144} << true << false << 28.8f;
+            QTest::addRow("%s 500 VA, spread 145", s) << std << QList<float>{250, 105, 145} << true << true << 29.0f;
+            QTest::addRow("%s 1000 VA, spread 201", s) << std << QList<float>{401, 200, 399} << true << true << 20.1f;
             QTest::addRow("%s 1000 VA, spread 200 (equal)", s) << std << QList<float>{400, 200, 400} << true << false << 20.0f;
             QTest::addRow("%s 1000 VA, spread 250", s) << std << QList<float>{500, 250, 250} << true << true << 25.0f;
         }
         QTest::newRow("B787 0 VA") << "B787" << QList<float>{0, 0, 0} << true << false << 0.0f;
         QTest::newRow("B787 999 VA, spread 150") << "B787" << QList<float>{433, 283, 283} << true << false << 15.015f;
+        QTest::newRow("B787 999 VA, spread 200 (equal)") << "B787" << QList<float>{400, 200, 399} << true << false << 20.02f;
+        QTest::newRow("B787 999 VA, spread 201") << "B787" << QList<float>{400.5f, 199.5f, 399} << true << true << 20.1201f;
         QTest::newRow("B787 999 VA, spread 250.5") << "B787" << QList<float>{500, 249.5f, 249.5f} << true << true << 25.075f;
         QTest::newRow("B787 1000 VA, spread 193") << "B787" << QList<float>{260, 453, 287} << true << false << 19.3f;
         QTest::newRow("B787 1000 VA, spread 194") << "B787" << QList<float>{259, 453, 288} << true << true << 19.4f;

@@ -7,9 +7,10 @@
 // chosen phase, from the same spectrum.
 //
 // The fundamental is the meter's reading (SourceMeter.h) at the phase's programmed angle (the
-// current lags by the load's power-factor angle, or leads it for a leading load). Profile key harm.content: a comma list of
-// "n:percent:degrees" entries, harmonic n at percent of the fundamental and that phase angle,
-// the same for voltage and current (default none: a clean sine); n 0 is a DC part.
+// current lags by the load's power-factor angle, or leads it for a leading load). Profile key
+// harm.content: a comma list of "n:percent:degrees" entries, harmonic n at percent of the
+// fundamental and that phase angle, the same for voltage and current (default none: a clean
+// sine); n 0 is a DC part.
 #include <cmath>
 #include <QtMath>
 
