@@ -139,11 +139,18 @@ void HarmonicAnalysis(benchmark::State &state)
     auto *w = new frmHMeas;
     w->show();
     QPushButton *measure = Control<QPushButton>(w, QStringLiteral("cmdMeas"));
-    for (auto _ : state) {
+    const auto analyse = [w, measure] {
         for (int phase = 0; phase < 3; ++phase) {
             Control<QRadioButton>(w, QStringLiteral("optPhs_%1").arg(phase))->click();
             measure->click();
         }
+    };
+    // One pass untimed: the window's first drawing of its grids and graph loads fonts and
+    // builds caches once per program.
+    analyse();
+    s_emu->clearTraffic();
+    for (auto _ : state) {
+        analyse();
         state.PauseTiming();
         s_harmonics = Recorded();
         s_emu->clearTraffic();
@@ -169,11 +176,20 @@ void WaveformCapture(benchmark::State &state)
         return;
     }
     parameter->setCurrentIndex(4);
+    const auto capture = [w, acquire] {
+        acquire->trigger();
+        return RunEventsUntil([w] { return !w->AcquisitionRunning(); }, 30000);
+    };
+    // One capture untimed, as for the harmonic analysis: the first drawing pays once per program.
+    if (!capture()) {
+        state.SkipWithError("the acquisition did not end");
+        delete w;
+        return;
+    }
     s_emu->clearTraffic();
     for (auto _ : state) {
         const double recordS = CaptureWaitMs(gWaveAcquisition.Period, gSourceLimits.MinFrequency) / 1000.0;
-        acquire->trigger();
-        if (!RunEventsUntil([w] { return !w->AcquisitionRunning(); }, 30000)) {
+        if (!capture()) {
             state.SkipWithError("the acquisition did not end");
             break;
         }
@@ -294,6 +310,16 @@ void LanQueryDefaults(benchmark::State &state)
     ResetSourceTestLinks();
 }
 
+// The pause owed after a command, slept out before the next message: on a busy machine the
+// thread wakes late, which every pause of a conversation pays.
+void SourcePause(benchmark::State &state)
+{
+    for (auto _ : state) {
+        OweSourcePause(20);
+        PayOwedSourcePause();
+    }
+}
+
 // A wait that keeps the window answering (Stop, Abort) while a test step runs its course.
 void EventWait(benchmark::State &state)
 {
@@ -371,6 +397,8 @@ void Register()
     benchmark::RegisterBenchmark("lan_query_default_settings", LanQueryDefaults)
         ->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(kRepetitions)
         ->ReportAggregatesOnly();
+    benchmark::RegisterBenchmark("source_pause_20ms", SourcePause)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly();
     benchmark::RegisterBenchmark("event_wait_100ms", EventWait)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(10)
         ->Repetitions(3)->ReportAggregatesOnly();
@@ -402,21 +430,33 @@ void PrintSummary(const BenchSummary &summary)
         if (summary.figure(Name("query_steady_state", link), f))
             std::printf("%s QuerySteadyState: %s\n", link.name, FormatSeconds(f.realSeconds).c_str());
     }
+    // A 20 ms pause as this machine sleeps it.
+    BenchFigure pause;
+    const bool pauseMeasured = summary.figure("source_pause_20ms", pause);
+    if (pauseMeasured)
+        std::printf("The 20 ms pause after a command, slept: %s\n", FormatSeconds(pause.realSeconds).c_str());
     // The waits kept: the pause after each command (the source's pace) and, for the capture, the
-    // time the digitiser takes to fill its record after the trigger.
-    const auto conversation = [&summary](const char *what, const char *key, const Conversation &c) {
+    // time the digitiser takes to fill its record after the trigger, which also covers the pause
+    // after the trigger's command.
+    const auto conversation = [&](const char *what, const char *key, const Conversation &c) {
         BenchFigure window, layer, raw;
         if (!summary.figure(std::string(key) + "/station", window) || !summary.figure(std::string(key) + "/raw", raw))
             return;
+        const int pausesPaid = c.commands - (c.recordS > 0 && c.commands > 0 ? 1 : 0);
         const double pauses = c.commands * 20e-3;
-        const double kept = pauses + c.recordS;
+        const double kept = pausesPaid * 20e-3 + c.recordS;
         std::printf("%s (LAN, default settings, %lld messages): station %s, raw client's replay %s; waits kept %s "
                     "(20 ms after each of %d commands%s%s); station less those waits, against the replay: %.2f "
                     "(at most 2)\n",
                     what, static_cast<long long>(c.messages.size()), FormatSeconds(window.realSeconds).c_str(),
-                    FormatSeconds(raw.realSeconds).c_str(), FormatSeconds(kept).c_str(), c.commands,
+                    FormatSeconds(raw.realSeconds).c_str(), FormatSeconds(kept).c_str(), pausesPaid,
                     c.recordS > 0 ? ", and the record, " : "", c.recordS > 0 ? FormatSeconds(c.recordS).c_str() : "",
                     (window.realSeconds - kept) / raw.realSeconds);
+        if (pauseMeasured && pausesPaid > 0) {
+            const double slept = pausesPaid * pause.realSeconds + c.recordS;
+            std::printf("  with the pauses as this machine sleeps them (%s): %.2f\n", FormatSeconds(slept).c_str(),
+                        (window.realSeconds - slept) / raw.realSeconds);
+        }
         if (summary.figure(std::string(key) + "/layer", layer))
             std::printf("  the same messages through the station's command layer, without the window: %s; less "
                         "the pauses after the commands, against the replay: %.2f\n",

@@ -113,7 +113,8 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
         return;
     }
 
-    WaitSeconds(0.1f);
+    // The source answers a query once it has taken the commands before it: the error queue is
+    // read at once.
     const QString pending = ReadErrorQueue();
     if (!pending.isEmpty())
         Status(status, QueueText(pending));
@@ -134,6 +135,7 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
     }
     if (arm) {
         SendCommand(0, rules.armCommand);
+        // The one wait the source needs: the digitiser fills its record after the trigger.
         DelayMs(float(CaptureWaitMs(gWaveAcquisition.Period, gSourceLimits.MinFrequency)));
     }
 
@@ -169,7 +171,6 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
         failure = kTransferFailed;
     }
 
-    WaitSeconds(0.1f);
     SendCommand(0, QStringLiteral("*cls"));
     SendCommand(0, QStringLiteral("*cls"));
     ReadErrorQueue();

@@ -178,6 +178,26 @@ private slots:
         QTRY_COMPARE(m_emu->traffic(Endpoint(link)), QStringList{err});
     }
 
+    // The pause after a command is the source's pace: the next message waits it out. A query's
+    // reply shows that the source has taken everything before it, so queries add no pause.
+    void pauseAfterACommandIsOwedToTheNextMessage_data() { LinkRows(); }
+    void pauseAfterACommandIsOwedToTheNextMessage()
+    {
+        QFETCH(int, link);
+        QVERIFY(StartAndConnect(link));
+        gCmdDelay = 800;
+        QElapsedTimer t;
+        t.start();
+        SendCommand(0, QStringLiteral("*cls"));
+        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 2), QStringLiteral("+1"));
+        QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
+        t.restart();
+        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 2), QStringLiteral("+1"));
+        QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 2), QStringLiteral("+1"));
+        QVERIFY2(t.elapsed() < 800, qPrintable(QString::number(t.elapsed())));
+        QTRY_COMPARE(m_emu->traffic(Endpoint(link)).size(), 4);
+    }
+
     // While a query waits for its reply, a handler's command is held and follows the reply, a
     // checked command is refused and a nested query touches nothing.
     void commandDuringQueryFollowsTheReply_data()
