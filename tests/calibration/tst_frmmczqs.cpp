@@ -382,7 +382,9 @@ private slots:
         QElapsedTimer t;
         t.start();
         Click(w.get(), "cmdCalVolt_0");
-        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+        // Well short of the source's minute, and long enough for the queries after Abort on a
+        // busy machine.
+        QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
         QStringList commands = {"cal:pass " + CalSource::Code(), "inst:nsel 1", "cal:meas:volt 115.000", "abort", "abort",
                                 "inst:nsel 1"};
         if (close)

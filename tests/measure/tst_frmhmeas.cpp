@@ -481,8 +481,9 @@ private slots:
             }
         });
         poll.start(0);
-        // A log that never reaches its Stop must not hold the test.
-        QTimer::singleShot(10000, w, [this] { w->Logging = false; });
+        // A log that never reaches its Stop must not hold the test. The bound is far beyond two
+        // passes on a busy machine, so that it cannot end a log that is only slow.
+        QTimer::singleShot(120000, w, [this] { w->Logging = false; });
         // The interval wait is what is left of the interval after the pass; a pass takes over a
         // second under the address sanitizer, so the interval is long and the wait shortened.
         s.Interval = 5;

@@ -72,6 +72,8 @@ private slots:
     void init()
     {
         StartTest();
+        // A run ended before its clean-up (a time-out) can have left its list of user libraries.
+        QFile::remove(ProgramFile("ABDUserTestLibraries.txt"));
         gTestFormState[TF_ABD].LibraryIndex = 1;
         UseSource(false);
         InstallLibrary(kLibrary);

@@ -100,6 +100,8 @@ private slots:
     void init()
     {
         StartTest();
+        // A run ended before its clean-up (a time-out) can have left its list of user libraries.
+        QFile::remove(ProgramFile("ABD350UserTestLibraries.txt"));
         gTestFormState[TF_A350].LibraryIndex = 1;
         reports = std::make_unique<QTemporaryDir>();
         gReportFolder = reports->path();

@@ -93,6 +93,8 @@ private slots:
     void init()
     {
         StartTest();
+        // A run ended before its clean-up (a time-out) can have left its list of user libraries.
+        QFile::remove(ProgramFile("AMD24UserTestLibraries.txt"));
         gTestFormState[TF_AMD24].LibraryIndex = 2;
         reports = std::make_unique<QTemporaryDir>();
         gReportFolder = reports->path();

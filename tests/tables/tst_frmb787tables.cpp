@@ -61,6 +61,8 @@ private slots:
     void init()
     {
         StartTest();
+        // A run ended before its clean-up (a time-out) can have left its list of user libraries.
+        QFile::remove(ProgramFile(kUserList));
         FileDialogSeam::setActive(true);
         gTestFormState[TF_B787].LibraryIndex = 1;
         UseSource(false);

@@ -62,6 +62,8 @@ private slots:
     void init()
     {
         StartTest();
+        // A run ended before its clean-up (a time-out) can have left its list of user libraries.
+        QFile::remove(ProgramFile(kUserList));
         FileDialogSeam::setActive(true);
         UseSource(false);
         InstallLibrary(kLibrary);

@@ -299,7 +299,9 @@ private slots:
     {
         Open({"volt 1", "meas:volt?", "volt 2"}, 0);
         Tick("chkLoop");
-        emu.setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 150, 1, QStringLiteral("meas:volt?"), 1);
+        // The second query's reply comes a second late: Abort, clicked 20 ms into it, lands while
+        // it waits also when a busy machine holds the station off the processor for a while.
+        emu.setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 1000, 1, QStringLiteral("meas:volt?"), 1);
         int queries = 0;
         connect(list, &QListWidget::currentRowChanged, this, [&](int row) {
             if (row == 1 && ++queries == 2)
