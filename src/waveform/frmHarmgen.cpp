@@ -12,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -117,6 +119,11 @@ void frmHarmgen::BuildControls()
         grid->SetMaxCols(2);
         grid->SetText(1, 0, QStringLiteral("Ampl (%)"));
         grid->SetText(2, 0, QStringLiteral("Phase"));
+        // Wide enough for "-360.00" and the row headings ("Fund"); SetupHarmonicGrids makes the
+        // grid as wide as its columns.
+        grid->SetColWidth(0, 4);
+        grid->SetColWidth(1, 8);
+        grid->SetColWidth(2, 8);
         label->setBuddy(grid);
         box->addWidget(label);
         box->addWidget(grid);
@@ -261,6 +268,9 @@ void frmHarmgen::SetupHarmonicGrids()
         grid->SetDecimalChar(QChar(gDecimalChar > 0 ? gDecimalChar : '.'));
         grid->SetColFormat(1, CellFormat::Number(2, 0, 100));
         grid->SetColFormat(2, CellFormat::Number(2, -360, 360));
+        // The phase column in view beside the amplitude at the window's own size.
+        grid->setMinimumWidth(grid->verticalHeader()->minimumWidth() + grid->columnWidth(0) + grid->columnWidth(1)
+                              + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
     }
     PresetFundamental();
 }

@@ -169,6 +169,21 @@ private slots:
         QVERIFY(!QFile::exists(LastSave()));
     }
 
+    // At the window's own size both columns of each grid, amplitude and phase, are in view.
+    void gridsShowBothColumnsAtTheDefaultSize()
+    {
+        w = new frmHarmgen;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (SpreadGrid *grid : {w->grdOdd, w->grdEven}) {
+            QCOMPARE(grid->Text(2, 0), QStringLiteral("Phase"));
+            const int right = grid->columnViewportPosition(1) + grid->columnWidth(1);
+            QVERIFY2(right <= grid->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: columns end at %2, view is %3 wide")
+                                    .arg(grid->objectName()).arg(right).arg(grid->viewport()->width())));
+            QVERIFY(grid->columnWidth(1) >= grid->fontMetrics().horizontalAdvance(QStringLiteral("-360.00")));
+        }
+    }
     void peakVoltsComeFromTheRangeAtOpening()
     {
         Open();
