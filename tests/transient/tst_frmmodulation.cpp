@@ -459,9 +459,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // The list was aborted and the modes set back to fixed at the given average.
-        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
-        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
-        QCOMPARE(SourceState(*emu, QStringLiteral("volt?")).toDouble(), 115.0);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt?")).toDouble(), 115.0, kSourceSettlesMs);
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(Status(), RunFault(fault) == RunFault::Late ? QStringLiteral("Modulation run time completed")
