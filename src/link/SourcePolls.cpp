@@ -40,6 +40,13 @@ PollReply CompletionReply(const QString &reply, const QString &doneReply)
     return whole ? PollReply::Busy : PollReply::NoAnswer;
 }
 
+bool IsErrorQueueReply(const QString &reply)
+{
+    bool whole = false;
+    reply.section(QLatin1Char(','), 0, 0).trimmed().toInt(&whole);
+    return whole && IsReplyText(reply);
+}
+
 void SourcePollWatch::Note(bool answered)
 {
     if (gInterfaceType == IF_SIMULATION) {

@@ -23,6 +23,10 @@ PollReply ListStatusReply(const QString &reply);
 // ("0") is busy; anything else is no answer.
 PollReply CompletionReply(const QString &reply, const QString &doneReply = QStringLiteral("+1"));
 
+// An error-queue reply ("syst:err?"): a whole number, then the error's text after a comma
+// ("0,\"No error\""); anything else (nothing, garbage) is no answer.
+bool IsErrorQueueReply(const QString &reply);
+
 // Counts the polls of one run.
 class SourcePollWatch {
 public:

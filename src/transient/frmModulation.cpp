@@ -378,8 +378,24 @@ void frmModulation::RunModulation(int index)
     }
 
     SendCommand(0, QStringLiteral("abort"));
-    const QString endErrors = ReadErrorQueue();
-    if (!endErrors.isEmpty())
+    // The error queue is the run's one question to the source once the list has run: a source
+    // that gives no error-queue reply to a few of them in a row has stopped answering, and the
+    // run says so rather than that its time completed (the abort and the level went out all the
+    // same: such a source may still listen).
+    SourcePollWatch answers;
+    QString endErrors = gInterfaceType == IF_SIMULATION ? ReadErrorQueue() : QString();
+    while (gInterfaceType != IF_SIMULATION && !answers.GaveUp()) {
+        const QString reply = QuerySource(0, QStringLiteral("syst:err?"), 2);
+        answers.Note(IsErrorQueueReply(reply));
+        if (!IsErrorQueueReply(reply))
+            continue;
+        if (LeadingNumber(reply) != 0)
+            endErrors = QStringLiteral("\r\n") + reply + ReadErrorQueue();
+        break;
+    }
+    if (answers.GaveUp())
+        ShowStatus(answers.Reason() + SourcePollWatch::AbortOutcome());
+    else if (!endErrors.isEmpty())
         MsgBox(endErrors, vbCritical);
     ProgressBar1->setValue(0);
     // The set-up and the restore leave one phase selected: coupled again, every modulated phase

@@ -860,7 +860,7 @@ private slots:
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         const SwitchingReportRec &record = form->ReportRecord();
         if (late) {

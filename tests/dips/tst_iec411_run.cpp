@@ -568,7 +568,7 @@ private slots:
             QVERIFY(emu->closeLink(endpoint));
         AwaitEnd();
         qInfo("ended %.1f s after the fault", sinceFault.elapsed() / 1000.0);
-        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), told ? QStringLiteral("FIX") : QStringLiteral("LIST"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), told ? QStringLiteral("FIX") : QStringLiteral("LIST"), kSourceSettlesMs);
         if (RunFault(fault) == RunFault::Late) {
             QCOMPARE(w->StatusText(), QStringLiteral("Test Sequence Completed"));
             QCOMPARE(w->lblResult->text(), QStringLiteral("PASS"));
@@ -627,7 +627,7 @@ private slots:
         }
         QVERIFY(!w->tmrStateMachine->isActive());
         QCOMPARE(Traffic().count(QStringLiteral(":volt 115.00")), 1);   // one step started, one run
-        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
     }
 
     // Stop while the pre-test runs (the button) or while the pre-test delay runs (the Run menu,

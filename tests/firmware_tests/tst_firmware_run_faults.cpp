@@ -75,7 +75,7 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
         QCOMPARE(record.Status, QStringLiteral("USER ABORT"));
         QCOMPARE(SettledTraffic(*f.emu, IF_LAN).count(command), 1);
         QVERIFY(!SettledTraffic(*f.emu, IF_LAN).contains(second));
-        QCOMPARE(TestState(f), Idle(f));
+        QTRY_COMPARE_WITH_TIMEOUT(TestState(f), Idle(f), kSourceSettlesMs);
         if (runCase == RunCase::Close)
             QVERIFY2(!closedAtOnce && !f.w->isVisible(), "the window goes once its run has unwound");
         else
@@ -89,7 +89,7 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
     VerifyRunEnded(run, RunFault(fault));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(TestState(f), Idle(f));
+    QTRY_COMPARE_WITH_TIMEOUT(TestState(f), Idle(f), kSourceSettlesMs);
     if (late) {
         QCOMPARE(record.Status, QStringLiteral("COMPLETED"));
         QVERIFY(record.EndTime != QLatin1String("NONE"));

@@ -161,6 +161,11 @@ inline void VerifyRunEnded(const FaultyRun &run, RunFault fault)
     qInfo("%s: the run ended %.1f s after the fault", RunFaultName(fault), run.seconds);
 }
 
+// How long a check of the source's state waits for it: what the station sent last (the abort)
+// may still be on its way to the emulated source when the run has ended, since the control
+// channel that reads the state is another connection.
+constexpr int kSourceSettlesMs = 10000;
+
 // The source's reply to query read past the link (nothing is logged), every fault cleared first.
 inline QString SourceState(Emulator &emu, const QString &query)
 {

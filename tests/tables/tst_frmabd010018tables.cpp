@@ -699,7 +699,7 @@ private slots:
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QVERIFY(form->findChild<QAction *>(QStringLiteral("mnuRStart"))->isEnabled());
         if (RunFault(fault) == RunFault::Late) {

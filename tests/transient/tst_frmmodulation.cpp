@@ -26,6 +26,7 @@
 #include "support/FileBytes.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
+#include "support/RunFaults.h"
 #include "transient/frmModulation.h"
 
 namespace {
@@ -433,6 +434,38 @@ private slots:
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 0);
         QVERIFY2(Status().startsWith(QStringLiteral("The connection to the AC source was lost (")), qPrintable(Status()));
+    }
+
+    // The source fails once the modulation list runs: the link dropped, replies dropped, garbage
+    // replies, one reply 3 s late. The run has nothing to poll while the list runs; at its end
+    // the list is aborted and the level put back, over a connection made again if the link went,
+    // and its error-queue reads tell a source that went or stopped answering, which the status
+    // then says instead of a completed run.
+    void runFaults_data() { AddRunFaultRows(); }
+    void runFaults()
+    {
+        QFETCH(int, fault);
+        Connect(Shape::ThreePhase);
+        UseLanLinkOf(*emu);
+        Open();
+        Type(0, QStringLiteral("115"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("4"));
+        auto *progress = Child<QProgressBar>(form, "ProgressBar1");
+        const FaultyRun run = RunWithFault(
+            *emu, RunFault(fault), QStringLiteral("syst:err?"), form,
+            [&] { return form->Running() && progress->value() >= 1; }, [&] { Start(); },
+            [&] { return !form->Running(); }, 30,
+            [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton); });
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        // The list was aborted and the modes set back to fixed at the given average.
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt?")).toDouble(), 115.0, kSourceSettlesMs);
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QCOMPARE(Status(), RunFault(fault) == RunFault::Late ? QStringLiteral("Modulation run time completed")
+                                                             : RunFaultReason(RunFault(fault)) + kAbortToldText);
     }
 
     // Closing during a run aborts it at once; the window goes once the run has unwound, and

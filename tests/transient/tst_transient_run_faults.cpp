@@ -191,7 +191,7 @@ private slots:
             QTest::mouseClick(start, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(form.isNull() || !form->Running(), 20000);
             QCOMPARE(Traffic().count(QStringLiteral(":init:seq1")), 1);
-            QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+            QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
             if (RunCase(runCase) == RunCase::Close)
                 QVERIFY(form.isNull() || !form->isVisible());
             else
@@ -204,7 +204,7 @@ private slots:
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
         QVERIFY(start->isEnabled());
         VerifyListRunEnd(form, RunFault(fault), QStringLiteral("Transient execution completed."),
                          QStringLiteral("\r\nTransient run ended."));
@@ -255,7 +255,7 @@ private slots:
             QTest::mouseClick(start, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 20000);
             QCOMPARE(Traffic().count(QStringLiteral(":init")), 1);
-            QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
+            QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
             QVERIFY(Traffic().contains(fixed));
             if (RunCase(runCase) == RunCase::Close)
                 QVERIFY(refused);
@@ -269,8 +269,8 @@ private slots:
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
-        QCOMPARE(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
         VerifyListRunEnd(form, RunFault(fault), QStringLiteral("Transient execution completed"),
                          QStringLiteral("\r\nThe transient run ended."));
     }
@@ -339,7 +339,7 @@ private slots:
         VerifyRunEnded(faulty, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(SourceState(*emu, QStringLiteral("outp?")), QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("outp?")), QStringLiteral("0"), kSourceSettlesMs);
         // Step 1's Vrms was the late (or lost) reading: it stays empty, and the step says why.
         QCOMPARE(sheet.Text(SEQ_VRMS, 2), QString());
         QCOMPARE(sheet.Text(SEQ_STATUS, 1), QStringLiteral("FAIL"));
