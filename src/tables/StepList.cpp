@@ -6,6 +6,7 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "platform/ClampedInt.h"
 #include "platform/SpreadGrid.h"
 
 namespace {
@@ -15,10 +16,14 @@ bool DcMode()
     return gSteadyState.DcMode == 1;
 }
 
+// Far more passes or linked rows than a table holds; a larger count ("1e20") is held here, so
+// that it converts and the rows it links can still be counted.
+constexpr int kMostStepCount = 1000000;
+
 // A cell as a whole number (halves to even); 0 for an empty cell or one that is no number.
 int WholeNumber(const QString &text)
 {
-    return static_cast<int>(std::nearbyint(ParseSingle(text)));
+    return ClampedInt(std::nearbyint(double(ParseSingle(text))), -kMostStepCount, kMostStepCount);
 }
 
 QString Cell(const SpreadGrid &grid, int col, int row)
@@ -108,7 +113,8 @@ QString SelectedStepTimeText(const SpreadGrid &grid, int row)
     const int links = WholeNumber(Cell(grid, linkCol, row));
     for (int r = row + 1; r <= std::min(row + links, grid.MaxRows()); ++r)
         sum += ParseSingle(Cell(grid, dwellCol, r));
-    const qint64 group = static_cast<qint64>(std::nearbyint(sum)) * passes;
+    // Held far beyond any real step before it converts: a dwell of 1e30 s has no whole seconds.
+    const qint64 group = static_cast<qint64>(std::clamp(std::nearbyint(sum), -1e12, 1e12)) * passes;
     return prefix + FormatElapsedTime(0) + QStringLiteral(" / ") + FormatElapsedTime(group);
 }
 
@@ -243,7 +249,7 @@ bool BuildGroupProgram(const SpreadGrid &grid, int first, int last, int phases, 
         trigs << (trigColumn > 0 && ParseSingle(grid.Text(trigColumn, r)) == 1.0f ? QStringLiteral("1")
                                                                                    : QStringLiteral("0"));
     }
-    program.passes = static_cast<int>(std::nearbyint(ParseSingle(grid.Text(13, first))));
+    program.passes = WholeNumber(grid.Text(13, first));
     if (program.passes == 0)
         program.passes = 1;
 

@@ -6,6 +6,7 @@
 #include "firmware_tests/EutAcquisition.h"
 #include "link/Globals.h"
 #include "measure/Globals.h"
+#include "platform/ClampedInt.h"
 
 int WaveformDisplayBlocks()
 {
@@ -49,6 +50,7 @@ int HarmonicBandLimit(float frequency, bool threePhase)
     // No fundamental, no band: every row is judged as the grid has always been.
     if (!(frequency > 0))
         return 50;
-    const int band = int(std::floor(16000.0 / double(frequency)));
+    // A frequency near zero judges every row; the count is held before it converts.
+    const int band = ClampedInt(std::floor(16000.0 / double(frequency)), 0, 1000000);
     return threePhase ? band : 3 * band;
 }

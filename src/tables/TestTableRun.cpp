@@ -20,6 +20,7 @@
 #include "link/Helpers.h"
 #include "link/SourcePolls.h"
 #include "link/Waits.h"
+#include "platform/ClampedInt.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
@@ -451,7 +452,7 @@ void TestTableWindow::ShowStepProgress(float seconds)
 {
     if (seconds < 1)
         return;
-    const int n = static_cast<int>(std::nearbyint(seconds));
+    const int n = ClampedInt(std::nearbyint(double(seconds)), 1);
     const QString total = FormatElapsedTime(n);
     const QString prefix = QStringLiteral("Active step:     ");
     pgbProgressStep->setRange(0, n);

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 #include "link/Globals.h"
 #include "measure/Globals.h"
 #include "platform/IniFile.h"
@@ -158,6 +161,15 @@ private slots:
         // Rows a link reaches beyond the last count as empty ones in the total.
         QTest::newRow("link past the end") << QList<QStringList>{Row("115", "4", "2", "5")} << 8.01
                                            << "Selected step: 000:00:00:00 / 000:00:00:08";
+        // Typed or stored counts beyond any table are held (a million) before they convert.
+        QTest::newRow("loop 1e20") << QList<QStringList>{Row("115", "4", "1e20")} << 4.0e6
+                                   << "Selected step: 000:00:00:00 / 046:07:06:40";
+        QTest::newRow("link 1e20") << QList<QStringList>{Row("115", "4", "", "1e20")} << 1004.0
+                                   << "Selected step: 000:00:00:00 / 000:00:00:04";
+        QTest::newRow("link -1e20") << QList<QStringList>{Row("115", "4", "", "-1e20")} << 4.0
+                                    << "Selected step: 000:00:00:00 / 000:00:00:04";
+        QTest::newRow("dwell 1e30") << QList<QStringList>{Row("115", "1e30")} << double(1e30f)
+                                    << "Selected step: 000:00:00:00 / 11574074:01:46:40";
     }
     void runTimes()
     {
@@ -166,8 +178,18 @@ private slots:
         QFETCH(QString, selectedRow1);
         SpreadGrid g;
         Fill(g, kHeaders, rows);
-        QVERIFY(qAbs(TotalTestTime(g) - total) < 1e-6);
+        QVERIFY(qAbs(TotalTestTime(g) - total) < 1e-6 * std::max(1.0, std::abs(total)));
         QCOMPARE(SelectedStepTimeText(g, 1), selectedRow1);
+    }
+
+    // The harmonic band of a fundamental near zero is held before it converts.
+    void harmonicBands()
+    {
+        QCOMPARE(HarmonicBandLimit(400, true), 40);
+        QCOMPARE(HarmonicBandLimit(400, false), 120);
+        QCOMPARE(HarmonicBandLimit(0, true), 50);
+        QCOMPARE(HarmonicBandLimit(1e-30f, true), 1000000);
+        QCOMPARE(HarmonicBandLimit(1e-30f, false), 3000000);
     }
 
     void groupsAndColumns()
