@@ -504,6 +504,9 @@ private slots:
         sent.removeAll("abort");   // the idle checks before each download and start
         QCOMPARE(sent, expected);
         QCOMPARE(SourceErrors(), kNoError);
+        // The source itself is back in fixed modes.
+        QCOMPARE(emu->ask("source", "freq:mode?"), QStringLiteral("FIX"));
+        QCOMPARE(emu->ask("source", "volt:mode?"), QStringLiteral("FIX"));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QVERIFY(!form->State().TestRunning);
     }
