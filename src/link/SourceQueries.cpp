@@ -527,7 +527,7 @@ QString QueryFrequencyMode()
     const QString reply = QuerySource(0, QStringLiteral("freq:mode?"), 2);
     KnownFacts &f = Facts();
     f.frequencyModeKnown = Connected() && Rb().reports > 0 && IsReplyText(reply)
-                           && (Has(reply, "FIX") || Has(reply, "SENS") || Has(reply, "AUX"));
+                           && (Has(reply, "FIX") || Has(reply, "SENS") || Has(reply, "AUX") || Has(reply, "LIST"));
     if (f.frequencyModeKnown) {
         f.frequencyMode = reply;
         f.frequencyModeCommands = SourceCommandsSent();
@@ -772,7 +772,8 @@ std::optional<QString> FrequencyModeReply()
         return f.frequencyMode;
     }
     f.frequencyModeKnown = false;
-    return WordReply(QStringLiteral("freq:mode?"), {"FIX", "SENS", "AUX"});
+    // A test run leaves the frequency in list mode: the clock is then the source's own.
+    return WordReply(QStringLiteral("freq:mode?"), {"FIX", "SENS", "AUX", "LIST"});
 }
 
 void ReadPhaseSettings(int phase)

@@ -491,6 +491,9 @@ void TestTableWindow::Form_Load()
         MsgBox(QStringLiteral("Error loading ") + mStd.form + QStringLiteral(".\r\n") + QString::fromLocal8Bit(e.what()),
                vbCritical);
     }
+    // The window is first painted while its activation still reads the source back, which
+    // takes seconds on a slow link: until then it shows the link and relay the station knows.
+    ShowLinkAndRelay();
     mLoading = false;
 }
 
@@ -587,6 +590,12 @@ void TestTableWindow::SetupAcquisitionTiming()
     SendCommand(0, QStringLiteral("sens:swe:offs 0"));
 }
 
+void TestTableWindow::ShowLinkAndRelay()
+{
+    lblDemoMode->setVisible(gInterfaceType == IF_SIMULATION);
+    ShowOutputRelayState();
+}
+
 void TestTableWindow::Form_Activate()
 {
     for (int g : mStd.lockedGroups)
@@ -599,9 +608,9 @@ void TestTableWindow::Form_Activate()
         else
             QCoreApplication::processEvents();
     }
-    lblDemoMode->setVisible(gInterfaceType == IF_SIMULATION);
+    // Read again: a link lost during the read-back leaves the station in simulation.
+    ShowLinkAndRelay();
     Display_Steady_State_Settings();
-    ShowOutputRelayState();
     if (gSteadyState.ThreePhase == 0) {
         chkPhaseDisplay->setChecked(false);
         chkPhaseDisplay->setEnabled(false);

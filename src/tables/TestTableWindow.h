@@ -79,6 +79,8 @@ public:
     // ----- Steady state, test frequency, relay -------------------------------------------------
     void Display_Steady_State_Settings();
     void ShowOutputRelayState();
+    // The demo-mode label and the relay buttons for the present link and output state.
+    void ShowLinkAndRelay();
 
     // ----- Runner ------------------------------------------------------------------------------
     void RunTest();

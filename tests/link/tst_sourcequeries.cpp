@@ -391,6 +391,35 @@ private slots:
         QVERIFY(!emu.ask("source", "syst:err?").startsWith(QStringLiteral("-113"))); // nothing unknown asked
     }
 
+    // Every frequency mode the source reports is one the read-back knows: the clock flags follow
+    // it, and no reply is called unusable. A test run leaves the frequency in list mode.
+    void frequencyModes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("extSync");
+        QTest::addColumn<int>("auxSync");
+        QTest::newRow("fixed") << "fix" << 0 << 0;
+        QTest::newRow("sense") << "sens" << -1 << 0;
+        QTest::newRow("auxiliary") << "ext" << 0 << -1;
+        QTest::newRow("list") << "list" << 0 << 0;
+    }
+    void frequencyModes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, extSync);
+        QFETCH(int, auxSync);
+        START_SOURCE(emu, Args("REV1.70", "NOUT"));
+        emu.ask("source", "freq:mode " + mode);
+        gSteadyState.ExtSync = 1;
+        gSteadyState.AuxSync = 1;
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        QuerySteadyState(1);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(gSteadyState.ExtSync, extSync);
+        QCOMPARE(gSteadyState.AuxSync, auxSync);
+    }
+
     void singlePhaseReadsPhaseAOnlyWithoutAdvancedFeatures()
     {
         START_SOURCE(emu, (QStringList{"--options", "NOUT"}));

@@ -32,6 +32,26 @@
 
 namespace tabletest {
 
+// Notes each painting of the demo-mode label, and the Off button's state at each of its
+// paintings: what the engineer saw of the window.
+class FirstSightWatch : public QObject {
+public:
+    int demoLabelPaints = 0;
+    QList<bool> offEnabled;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (watched->objectName() == QLatin1String("lblDemoMode"))
+                ++demoLabelPaints;
+            else
+                offEnabled << static_cast<QWidget *>(watched)->isEnabled();
+        }
+        return false;
+    }
+};
+
 template <typename Form>
 class TableWindowFixture {
 protected:
@@ -63,6 +83,33 @@ protected:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCoreApplication::processEvents();   // the first activation
+    }
+
+    // Opens the window on a connected source whose output is on and which answers slowly, so
+    // that the first activation's read-back takes a while, and checks what the window showed from
+    // its first painting until that read-back was over: never the demo-mode label, and Off as
+    // the relay button to press.
+    void VerifyFirstSightOnLiveSource()
+    {
+        emu->ask("source", "outp 1");
+        gSteadyState.OutputOn = 1;
+        emu->setAnswerDelay(40);
+        form = new Form;
+        FirstSightWatch watch;
+        auto *label = Child<QLabel>(form, "lblDemoMode");
+        label->installEventFilter(&watch);
+        Child<QPushButton>(form, "cmdOutputOff")->installEventFilter(&watch);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        // The activation ends with the source's error queue, after the read-back.
+        QTRY_VERIFY_WITH_TIMEOUT(!label->isVisibleTo(form) && Traffic().contains("syst:err?"), 30000);
+        QCoreApplication::processEvents();
+        emu->setAnswerDelay(0);
+        label->removeEventFilter(&watch);
+        Child<QPushButton>(form, "cmdOutputOff")->removeEventFilter(&watch);
+        QCOMPARE(watch.demoLabelPaints, 0);
+        QVERIFY(!watch.offEnabled.isEmpty());
+        QVERIFY(!watch.offEnabled.contains(false));
     }
 
     // Opens the window as a user does: the station's main window rebuilt (options and source set

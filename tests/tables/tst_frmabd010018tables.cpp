@@ -129,6 +129,15 @@ private slots:
         f.Stop();
     }
 
+    // Opened on a live source, the window never shows the demo-mode label or relay buttons that
+    // contradict the source, not even while its first activation reads the source back.
+    void opensOnLiveSource()
+    {
+        UseSource(false);
+        Connect("single");
+        VerifyFirstSightOnLiveSource();
+    }
+
     void testLibraries_data()
     {
         QTest::addColumn<QByteArray>("listFile");
@@ -553,6 +562,45 @@ private slots:
         QVERIFY(!form->State().TestRunning);
         QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
         QVERIFY(!form->State().TestEndTime.isEmpty());
+    }
+
+    // A run leaves the source's frequency in list mode, as this window's runs do. Coming back to
+    // the main window or to this one then reads the source back without a word: list mode is a
+    // mode the station knows, and its clock is the source's own.
+    void activationsAfterRun()
+    {
+        MainFormFixture f;
+        f.Start();
+        gOptions[OPT_ABD] = 1;
+        UseSource(false);
+        Connect("single");
+        gTestFormState[TF_ABD].LibraryIndex = 1;
+        OpenFromMainMenu(f, "mnuAABDTables", "frmABD010018Tables");
+        if (QTest::currentTestFailed())
+            return;
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QCOMPARE(emu->ask("source", "freq:mode?"), QStringLiteral("LIST"));
+        MsgBoxSeam::shown().clear();
+
+        QWidget *windows[] = {f.form, form.data()};
+        for (QWidget *w : windows) {
+            gSteadyState.ExtSync = -1;
+            gSteadyState.AuxSync = -1;
+            ClearTraffic();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            // The read-back runs from the event loop and is over once the wait sees its query.
+            QTRY_VERIFY_WITH_TIMEOUT(Traffic().contains("freq:mode?") && !gSteadyStateQueryBusy, 30000);
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(w->objectName() + ": " + MsgBoxSeam::lastPrompt()));
+            QCOMPARE(gSteadyState.ExtSync, 0);
+            QCOMPARE(gSteadyState.AuxSync, 0);
+        }
+        form->close();
+        f.Stop();
     }
 
     void runInDcMode()

@@ -180,6 +180,15 @@ private slots:
         QTest::newRow("920 Hz: 900 Hz") << false << 0 << 920.0f << 0 << "900_Hz";
         QTest::newRow("DC") << false << 1 << 400.0f << 8 << "DC";
     }
+    // Opened on a live source, the window never shows the demo-mode label or relay buttons that
+    // contradict the source, not even while its first activation reads the source back.
+    void opensOnLiveSource()
+    {
+        UseSource(false);
+        Connect("single");
+        VerifyFirstSightOnLiveSource();
+    }
+
     void loadFollowsSource()
     {
         QFETCH(bool, threePhase);

@@ -176,6 +176,15 @@ private slots:
         QTest::newRow("three-phase AC at 600 Hz") << "three" << false << 600.0f << 1 << "AMD24C, TCF" << "400_Hz";
         QTest::newRow("DC mode") << "single" << true << 400.0f << 4 << "AMD24C, LDC" << "400_Hz";
     }
+    // Opened on a live source, the window never shows the demo-mode label or relay buttons that
+    // contradict the source, not even while its first activation reads the source back.
+    void opensOnLiveSource()
+    {
+        UseSource(false);
+        Connect("single");
+        VerifyFirstSightOnLiveSource();
+    }
+
     void loadChoosesGroup()
     {
         QFETCH(QString, kind);
@@ -495,6 +504,9 @@ private slots:
         sent.removeAll("abort");   // the idle checks before each download and start
         QCOMPARE(sent, expected);
         QCOMPARE(SourceErrors(), kNoError);
+        // The source itself is back in fixed modes.
+        QCOMPARE(emu->ask("source", "freq:mode?"), QStringLiteral("FIX"));
+        QCOMPARE(emu->ask("source", "volt:mode?"), QStringLiteral("FIX"));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QVERIFY(!form->State().TestRunning);
     }

@@ -119,6 +119,15 @@ private slots:
         f.Stop();
     }
 
+    // Opened on a live source, the window never shows the demo-mode label or relay buttons that
+    // contradict the source, not even while its first activation reads the source back.
+    void opensOnLiveSource()
+    {
+        UseSource(false);
+        Connect("single");
+        VerifyFirstSightOnLiveSource();
+    }
+
     void testLibraries_data()
     {
         QTest::addColumn<QByteArray>("listFile");
