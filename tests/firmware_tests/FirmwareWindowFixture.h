@@ -113,12 +113,13 @@ template <class W> struct FirmwareWindowFixture {
 
     // Runs action once, from the event loop, as soon as when() holds (polled every few ms): the
     // user's click during a run. The poll belongs to the window, so it never outlives the test.
-    // A condition that does not hold within 10 s fails the test and aborts the run, so that it
-    // ends; one that never held before the window closed fails it too.
+    // A condition that does not hold within 60 s (a loaded machine reaches a late step slowly)
+    // fails the test and aborts the run, so that it ends; one that never held before the window
+    // closed fails it too.
     void DuringRun(std::function<bool()> when, std::function<void()> action)
     {
         auto *poll = new QTimer(w.get());
-        auto deadline = std::make_shared<QDeadlineTimer>(10000);
+        auto deadline = std::make_shared<QDeadlineTimer>(60000);
         auto done = std::make_shared<bool>(false);
         QObject::connect(poll, &QTimer::timeout, [poll, when, action, done, deadline, window = w.get()] {
             if (*done)

@@ -178,7 +178,9 @@ private slots:
     // frequency; the source is idle at its steady state and its error queue empty.
     void abortDuringCycle()
     {
-        QVERIFY(f.ConnectSource(IF_LAN, true, {"fwtest.ms=400"}));
+        // Each step runs long enough on the source that the click lands in the third one even
+        // when a loaded machine polls late.
+        QVERIFY(f.ConnectSource(IF_LAN, true, {"fwtest.ms=2000"}));
         f.emu->ask("source", "ms704:gro TVF");
         f.Open();
         Click(f.w->c->chkVarFreqRepeat);
