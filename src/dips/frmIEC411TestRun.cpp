@@ -189,8 +189,6 @@ void frmIEC411Test::StartRun()
 void frmIEC411Test::cmdAbort_Click()
 {
     tmrStateMachine->stop();
-    mStopRequested = true;
-    mStopWait = 1;
     StopIEC411Sequence(gModelIndex);
     EndRunControls();
 }

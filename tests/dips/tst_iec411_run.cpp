@@ -680,15 +680,16 @@ private slots:
     void stopBeforeTheFirstStep_data()
     {
         QTest::addColumn<bool>("inrush");
-        QTest::addColumn<bool>("byMenu");
-        QTest::newRow("button during the inrush pre-test") << true << false;
-        QTest::newRow("button during the pre-test delay") << false << false;
-        QTest::newRow("menu during the pre-test delay") << false << true;
+        QTest::addColumn<int>("how");   // 0 the Stop button, 1 Run > Stop, 2 the window closed
+        QTest::newRow("button during the inrush pre-test") << true << 0;
+        QTest::newRow("button during the pre-test delay") << false << 0;
+        QTest::newRow("menu during the pre-test delay") << false << 1;
+        QTest::newRow("window closed during the pre-test delay") << false << 2;
     }
     void stopBeforeTheFirstStep()
     {
         QFETCH(bool, inrush);
-        QFETCH(bool, byMenu);
+        QFETCH(int, how);
         StartEmulator({"--set", "load.inrush=50"});
         StoreTwoDips();
         Open(IF_LAN);
@@ -705,8 +706,10 @@ private slots:
                 return;
             poll.stop();
             buttonDuringDelay = w->cmdAbort->isEnabled();
-            if (byMenu)
+            if (how == 1)
                 w->mnuRAbort->trigger();
+            else if (how == 2)
+                w->close();
             else
                 QTest::mouseClick(w->cmdAbort, Qt::LeftButton);
         });
@@ -726,12 +729,16 @@ private slots:
         QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
         QCOMPARE(w->StepIndex(), 100);
         QVERIFY(!w->tmrStateMachine->isActive());
+        QCOMPARE(emu->ask("source", "volt:mode?").toUpper(), QStringLiteral("FIX"));
+        if (how == 2) {
+            QVERIFY(!w->isVisible());
+            return;
+        }
         QVERIFY(!w->cmdAbort->isEnabled());
         QVERIFY(!w->mnuRAbort->isEnabled());
         QVERIFY(w->cmdPrint->isEnabled());
         QTest::qWait(100);
         QVERIFY(w->cmdStart->isEnabled());
-        QCOMPARE(emu->ask("source", "volt:mode?").toUpper(), QStringLiteral("FIX"));
     }
 
     // Without a source: nothing is sent, the read-back shows Unom and the current limit, the
