@@ -729,7 +729,7 @@ private slots:
         QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
         QCOMPARE(w->StepIndex(), 100);
         QVERIFY(!w->tmrStateMachine->isActive());
-        QCOMPARE(emu->ask("source", "volt:mode?").toUpper(), QStringLiteral("FIX"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
         if (how == 2) {
             QVERIFY(!w->isVisible());
             return;
