@@ -20,8 +20,10 @@ struct IEC411TestDataRec {
     std::array<float, kIEC411DipSlots> CycleTime{};  // cycles of Fnom a dip lasts
     std::array<float, kIEC411DipSlots> StartPhase{}; // degrees at which each dip starts
     std::array<qint16, kIEC411DipSlots> GapDelay{};  // s after the step; -1 prompts the operator
-    qint16 SeqRepeat = 0;       // dips (variations) per step, shared by all steps and both modes
-    qint16 SeqDuration = 0;     // s between the repeated dips of a step
+    std::array<qint16, kIEC411DipSlots> DipRepeat{}; // dips of each step ("No. Dips"); 0: SeqRepeat
+    std::array<qint16, kIEC411DipSlots> DipGap{};    // s at Unom after each dip of a step; 0: SeqDuration
+    qint16 SeqRepeat = 0;       // variations per step; for dips the last step's count
+    qint16 SeqDuration = 0;     // s at Unom in a variation; for dips the last step's gap
     qint16 InterSeqDelay = 0;   // s; only an edited test file sets it
     QString UserPrompt;         // shown while a run waits for the operator; from the file only
     qint16 MeasUpdateRate = 0;  // ms between read-backs during a run; from the file only
@@ -36,5 +38,9 @@ struct IEC411TestDataRec {
 };
 
 extern IEC411TestDataRec IEC411TestData;
+
+// The dips and the gap of dip step k: its own, or the shared value for data that never had one.
+qint16 StepDipCount(const IEC411TestDataRec &data, int k);
+qint16 StepDipGap(const IEC411TestDataRec &data, int k);
 
 void ResetDipsGlobals();

@@ -57,6 +57,7 @@ public:
     }
     void WriteInt(const QString &key, int value) { Write(kTestSection, key, QString::number(value)); }
     void WriteSingle(const QString &key, float value) { Write(kTestSection, key, ShortestSingleText(value)); }
+    bool Has(const QString &key) const { return mFile.Has(kTestSection, key); }
     // The whole file in one step.
     void Save() const
     {
@@ -115,6 +116,14 @@ void WriteTestFile(IniAccess &ini, const IEC411TestDataRec &data, const IEC411Fi
         ini.WriteSingle(Key("CycleTime", i), data.CycleTime[i]);
         ini.WriteSingle(Key("StartPhase", i), data.StartPhase[i]);
         ini.WriteInt(Key("GapDelay", i), data.GapDelay[i]);
+        // A step whose dips or gap differ from the shared values keeps its own (a file of
+        // uniform steps reads as it always has); a step's key from an earlier save is rewritten.
+        const QString repeatKey = Key("SeqRepeat", i);
+        if (StepDipCount(data, i) != data.SeqRepeat || ini.Has(repeatKey))
+            ini.WriteInt(repeatKey, StepDipCount(data, i));
+        const QString gapKey = Key("SeqDuration", i);
+        if (StepDipGap(data, i) != data.SeqDuration || ini.Has(gapKey))
+            ini.WriteInt(gapKey, StepDipGap(data, i));
     }
     ini.WriteSingle(QStringLiteral("FallTimeVar"), data.FallTimeVar);
     ini.WriteSingle(QStringLiteral("HoldTimeVar"), data.HoldTimeVar);
@@ -200,6 +209,8 @@ void ReadTestFile(const IniAccess &ini, IEC411TestDataRec &data, IEC411FileBoxes
         data.StartPhase[i] = phase.isEmpty() ? 0.0f : qBound(-360.0f, FileSingle(phase), 360.0f);
         data.TestLevel[i] = Held(0, ini.Int16(kTestSection, Key("TestLevel", i), 0), 200);
         data.GapDelay[i] = Held(-1, ini.Int16(kTestSection, Key("GapDelay", i), 1), 60);
+        data.DipRepeat[i] = Held(1, ini.Int16(kTestSection, Key("SeqRepeat", i), data.SeqRepeat), 60);
+        data.DipGap[i] = Held(1, ini.Int16(kTestSection, Key("SeqDuration", i), data.SeqDuration), 60 / data.DipRepeat[i]);
     }
     for (int i = 0; i < 2; ++i) {
         // The grid takes levels up to 99: a file's 100 and above read as 99.

@@ -98,9 +98,13 @@ bool CopyDips(SpreadGrid &grid, IEC411TestDataRec &data, QString &error)
         }
         const int i = r - 1;
         if (!CellInt16(grid, 1, r, data.TestLevel[i], error) || !CellSingle(grid, 2, r, data.CycleTime[i], error)
-            || !CellSingle(grid, 3, r, data.StartPhase[i], error) || !CellInt16(grid, 4, r, data.SeqRepeat, error)
-            || !CellInt16(grid, 5, r, data.SeqDuration, error) || !CellInt16(grid, 6, r, data.GapDelay[i], error))
+            || !CellSingle(grid, 3, r, data.StartPhase[i], error) || !CellInt16(grid, 4, r, data.DipRepeat[i], error)
+            || !CellInt16(grid, 5, r, data.DipGap[i], error) || !CellInt16(grid, 6, r, data.GapDelay[i], error))
             return false;
+        // Each step runs its own dips and gap; the shared fields keep the last step's, as the
+        // test file and the variations' "No. Vars" have always had them.
+        data.SeqRepeat = data.DipRepeat[i];
+        data.SeqDuration = data.DipGap[i];
     }
     data.SeqNumberDips = kDipRows;
     return true;
@@ -165,10 +169,20 @@ double DipCycleSeconds(const IEC411TestDataRec &data)
     double t = 0;
     const int steps = qBound(0, int(data.SeqNumberDips), kIEC411MaxDips);
     for (int i = 0; i < steps; ++i) {
-        t += CycleSeconds(double(data.SeqRepeat) * data.CycleTime[i], data.NominalValues[1]);
+        t += CycleSeconds(double(StepDipCount(data, i)) * data.CycleTime[i], data.NominalValues[1]);
         if (data.GapDelay[i] > 0)
             t += data.GapDelay[i];
     }
+    return t;
+}
+
+// The time at Unom after the dips: each step's gap after each of its dips.
+double DipGapSeconds(const IEC411TestDataRec &data)
+{
+    double t = 0;
+    const int steps = qBound(0, int(data.SeqNumberDips), kIEC411MaxDips);
+    for (int i = 0; i < steps; ++i)
+        t += double(StepDipGap(data, i)) * StepDipCount(data, i);
     return t;
 }
 
@@ -224,8 +238,8 @@ void ShowTestDataInGrid(SpreadGrid &grid, const IEC411TestDataRec &data, int mod
             grid.SetText(1, r, whole(data.TestLevel[i]));
             grid.SetText(2, r, GridNumberText(grid, data.CycleTime[i]));
             grid.SetText(3, r, GridNumberText(grid, data.StartPhase[i]));
-            grid.SetText(4, r, whole(data.SeqRepeat));
-            grid.SetText(5, r, whole(data.SeqDuration));
+            grid.SetText(4, r, whole(StepDipCount(data, i)));
+            grid.SetText(5, r, whole(StepDipGap(data, i)));
             grid.SetText(6, r, whole(data.GapDelay[i]));
         }
         return;
@@ -292,8 +306,7 @@ double ModeSwitchEstimateSeconds(const IEC411TestDataRec &data, int mode)
 {
     if (mode != IEC411_DIPS)
         return VariationSeconds(data);
-    const int steps = qBound(0, int(data.SeqNumberDips), kIEC411MaxDips);
-    return DipCycleSeconds(data) + double(data.SeqDuration) * data.SeqRepeat * steps;
+    return DipCycleSeconds(data) + DipGapSeconds(data);
 }
 
 double OpenedTestEstimateSeconds(const IEC411TestDataRec &data, int mode)
@@ -301,7 +314,7 @@ double OpenedTestEstimateSeconds(const IEC411TestDataRec &data, int mode)
     if (mode != IEC411_DIPS)
         return VariationSeconds(data);
     const int steps = qBound(0, int(data.SeqNumberDips), kIEC411MaxDips);
-    return DipCycleSeconds(data) + double(steps) * (double(data.SeqDuration) * data.SeqRepeat + data.InterSeqDelay);
+    return DipCycleSeconds(data) + DipGapSeconds(data) + double(steps) * data.InterSeqDelay;
 }
 
 QString TestTimeText(double seconds)

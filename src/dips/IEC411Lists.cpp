@@ -31,7 +31,7 @@ QString BuildDipList(const IEC411TestDataRec &data, int k, float unom, float fno
     const float dipDwell = period * data.CycleTime[k];
     const float dipLevel = unom * float(data.TestLevel[k]) / 100.0f;
     return QStringLiteral(":list:dwell ") + FormatNumber(dipDwell, kDwellMask) + QLatin1Char(',')
-           + FormatNumber(float(data.SeqDuration), kDwellMask) + QStringLiteral(";:list:volt ")
+           + FormatNumber(float(StepDipGap(data, k)), kDwellMask) + QStringLiteral(";:list:volt ")
            + FormatNumber(dipLevel, kVoltMask) + QLatin1Char(',') + FormatNumber(unom, kVoltMask)
            + QStringLiteral(";:list:volt:slew max;:list:rep 0");
 }
@@ -70,11 +70,11 @@ void TriggerAtPhase(float phaseDegrees)
 
 double IEC411StepSeconds(const IEC411TestDataRec &data, int mode, int k, float fnom)
 {
-    const float repeat = float(data.SeqRepeat);
     if (mode == IEC411_DIPS) {
         const float period = fnom > 0 ? 1.0f / fnom : 0.0f;
-        return repeat * (period * data.CycleTime[k] + float(data.SeqDuration)) + 0.5f;
+        return float(StepDipCount(data, k)) * (period * data.CycleTime[k] + float(StepDipGap(data, k))) + 0.5f;
     }
+    const float repeat = float(data.SeqRepeat);
     return repeat * (CycleSeconds(data.FallTimeVar, fnom) + float(data.SeqDuration)
                      + CycleSeconds(data.HoldTimeVar, fnom) + CycleSeconds(data.RiseTimeVar, fnom));
 }

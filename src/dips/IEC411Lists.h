@@ -8,7 +8,7 @@
 
 #include "dips/Globals.h"
 
-// The list command of dip step k: the dip level for the dip's cycles, then Unom for SeqDuration
+// The list command of dip step k: the dip level for the dip's cycles, then Unom for the step's gap
 // seconds, both at maximum slew (":list:dwell ...;:list:volt ...;:list:volt:slew max;:list:rep 0").
 // A nominal frequency of 0 gives a dip dwell of 0.
 QString BuildDipList(const IEC411TestDataRec &data, int k, float unom, float fnom);

@@ -542,6 +542,10 @@ void frmIEC411Test::RestoreNominalOutput(int unitSelector, int threePhase)
 
 void frmIEC411Test::StopIEC411Sequence(int unitSelector)
 {
+    // Stop, or closing the window, during the pre-test delay ends the delay, and the run must
+    // not start when the Start handler's wait returns.
+    mStopRequested = true;
+    mStopWait = 1;
     mStepIndex = 100;
     mRunArmed = false;
     tmrMeas->stop();

@@ -216,6 +216,8 @@ private:
     bool mRunArmed = false;       // the step timer drives a run: its ticks act
     bool mStopRequested = false;  // Stop ran since the last Start
     bool mStarting = false;       // the Start handler runs (it waits inside)
+    int mStopWait = 0;            // set by Stop: ends the pre-test delay
+    int mListCount = 0;           // the list count the source was last given
     bool mTicking = false;        // a tick of the step timer runs (it waits for the source)
     bool mNominalBusy = false;
     bool mUnloading = false;

@@ -189,7 +189,6 @@ void frmIEC411Test::StartRun()
 void frmIEC411Test::cmdAbort_Click()
 {
     tmrStateMachine->stop();
-    mStopRequested = true;
     StopIEC411Sequence(gModelIndex);
     EndRunControls();
 }
@@ -202,8 +201,10 @@ bool frmIEC411Test::InitIEC411Source(int unitSelector, int threePhase, float uno
         SendCommand(0, (threePhase != 0 ? QStringLiteral("abort;:inst:coup all;") : QStringLiteral("abort;:inst:coup none;"))
                            + QStringLiteral(":volt ") + FormatNumber(unom, kVoltMask) + QStringLiteral(";:freq ")
                            + FormatNumber(fnom, QStringLiteral("##0.0")));
+        // A dips run starts with its first step's count; a step with another count sends its own.
+        mListCount = Mode() == IEC411_DIPS ? StepDipCount(IEC411TestData, 0) : IEC411TestData.SeqRepeat;
         QString mode = QStringLiteral(":trig:tran:source imm;:list:step auto;:list:coun ")
-                       + QString::number(IEC411TestData.SeqRepeat)
+                       + QString::number(mListCount)
                        + QStringLiteral(";:freq:mode fix;:freq:slew:mode fix;");
         if (gOptions[OPT_ADV] == 1)
             mode += QStringLiteral(":func:mode fix;");
@@ -244,13 +245,12 @@ bool frmIEC411Test::InitIEC411Source(int unitSelector, int threePhase, float uno
         txtPreTest->setText(QStringLiteral("0"));
         return true;
     }
-    cmdAbort->setEnabled(false);
+    // Stop stays usable through the delay and ends it at once: the engineer who sees a wrong
+    // setting need not sit out the delay before the source is put back.
     ShowStatus(QStringLiteral("Executing ") + QString::number(double(delay)) + QStringLiteral(" second Pre-test delay..."));
-    WaitSeconds(delay);
-    if (!mStopRequested) {
-        cmdAbort->setEnabled(true);
-        mnuRAbort->setEnabled(true);
-    }
+    float seconds = delay;
+    mStopWait = 0;
+    WaitWithAbort(seconds, mStopWait);
     return true;
 }
 
@@ -334,6 +334,10 @@ void frmIEC411Test::ExecuteIEC411Step()
         QString list;
         float level = 0;
         if (mode == IEC411_DIPS) {
+            if (const int dips = StepDipCount(IEC411TestData, k); dips != mListCount) {
+                SendToAllUnits(QStringLiteral(":list:coun ") + QString::number(dips));
+                mListCount = dips;
+            }
             list = BuildDipList(IEC411TestData, k, unom, fnom);
             level = float(IEC411TestData.TestLevel[k]) / 100.0f * unom;
         } else if (IEC411TestData.VarLevel[k] == -1) {

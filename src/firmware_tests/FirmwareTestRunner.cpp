@@ -2,6 +2,7 @@
 #include "firmware_tests/FirmwareTestRunner.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPalette>
 #include <QProgressBar>
@@ -39,13 +40,17 @@ QString TimeOfDay(qint64 seconds)
     return QTime(0, 0).addSecs(int(((seconds % day) + day) % day)).toString(QStringLiteral("hh:mm:ss"));
 }
 
-// The running test's box is cyan; afterwards it takes the window's colours again.
+// The running test's box is cyan; afterwards it takes the window's colours again. Its frame is
+// disabled during the run, so its text is drawn in the disabled colours: black keeps it legible
+// on the cyan.
 void PaintRunning(QCheckBox *box, bool running)
 {
     if (running) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Window, QColor(0, 255, 255));
         palette.setColor(QPalette::Button, QColor(0, 255, 255));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, Qt::black);
         box->setPalette(palette);
         box->setAutoFillBackground(true);
     } else {
@@ -198,6 +203,12 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
     QProgressBar *progress = mView.progress;
     progress->setValue(0);
     progress->setMaximum(qMax(1, seconds));
+    // A test runs for minutes: the seconds counted show that it goes on before the bar's
+    // length can show it.
+    progress->setFormat(QStringLiteral("%v s of %m s"));
+    progress->setTextVisible(true);
+    QElapsedTimer running;
+    running.start();
 
     if (mSettings.beforeTest)
         mSettings.beforeTest();
@@ -237,8 +248,10 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
             }
             if (state == PollReply::Busy && HaveLink() && !mSettings.busyStatusPrefix.isEmpty())
                 mView.showStatus(mSettings.busyStatusPrefix + mLastReply);
-            if (progress->value() < progress->maximum())
-                progress->setValue(progress->value() + 1);
+            // One second a pass, as the poll is paced; a pass that took longer (a slow reply,
+            // the monitor's readings) counts the seconds that really went by.
+            const int elapsed = int(double(running.elapsed()) / (1000.0 * qMax(gWaitTimeScale, 1e-6)));
+            progress->setValue(qMin(progress->maximum(), qMax(progress->value() + 1, elapsed)));
             // A pass whose poll went unanswered reads no monitor: its queries would only wait
             // out their time-outs as well before the run can give up on the source.
             if (mSettings.afterPoll && state != PollReply::NoAnswer)
@@ -263,6 +276,7 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
             mView.showStatus(QStringLiteral("Completed"));
         progress->setValue(0);
     }
+    progress->setTextVisible(false);
 
     if (mSourceStopped)
         return;   // its error queue cannot be read either

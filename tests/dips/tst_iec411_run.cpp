@@ -19,6 +19,7 @@
 #include "../link/SourceTestLink.h"
 #include "support/MenuClick.h"
 #include "dips/Globals.h"
+#include "dips/IEC411File.h"
 #include "dips/IEC411Lists.h"
 #include "dips/frmIEC411Test.h"
 #include "link/ModelDefaults.h"
@@ -30,6 +31,7 @@
 #include "report/IEC_Shared.h"
 #include "shell/Globals.h"
 #include "support/FileBytes.h"
+#include "support/GridTest.h"
 #include "support/RunFaults.h"
 #include "support/Sanitizers.h"
 
@@ -312,6 +314,48 @@ private slots:
         QCOMPARE(emu->ask("source", "volt?").toDouble(), 115.0);
         QCOMPARE(emu->ask("source", "outp?"), QStringLiteral("1"));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    // Rows typed with their own "No. Dips" and "Gap (s)" run with them: the list count goes out
+    // again before a step whose count differs, and each list keeps its own gap. Saved and read
+    // back, the rows keep them.
+    void dipRowsRunTheirOwnCountAndGap()
+    {
+        StartEmulator();
+        Open(IF_LAN);
+        w->TabStrip1->setCurrentIndex(1);
+        const QStringList rows[] = {{"40", "10", "0", "2", "1", "0"}, {"0", "0.5", "90", "3", "2", "0"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 6; ++c)
+                TypeIntoCell(*w->grdSequence, c + 1, r + 1, rows[r][c]);
+        QCOMPARE(w->grdSequence->Text(4, 1), QStringLiteral("2"));
+        QCOMPARE(w->grdSequence->Text(5, 2), QStringLiteral("2"));
+        emu->clearTraffic();
+        ClickStart();
+        AwaitEnd();
+
+        QStringList expected = InitCommands(QStringLiteral("none"), 2);
+        expected << ":volt 115.00" << ":list:dwell 0.200,1.000;:list:volt 46.00,115.00;:list:volt:slew max;:list:rep 0"
+                 << Trigger("0.0") << kReadBack;
+        expected << ":volt 115.00" << ":list:coun 3"
+                 << ":list:dwell 0.010,2.000;:list:volt 0.00,115.00;:list:volt:slew max;:list:rep 0" << Trigger("90.0")
+                 << kReadBack;
+        expected << kRestore << kReadBack;
+        QCOMPARE(Traffic(), expected);
+        // Each step lasts its own dips: 2 x (0.2 + 1) + 0.5 s and 3 x (0.01 + 2) + 0.5 s.
+        QVERIFY(std::fabs(IEC411StepSeconds(IEC411TestData, IEC411_DIPS, 0, 50) - 2.9) < 1e-4);
+        QVERIFY(std::fabs(IEC411StepSeconds(IEC411TestData, IEC411_DIPS, 1, 50) - 6.53) < 1e-4);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rows.411"));
+        IEC411FileBoxes boxes;
+        QVERIFY(SaveIEC411File(path, IEC411TestData, boxes));
+        IEC411TestDataRec read;
+        QVERIFY(LoadIEC411File(path, read, boxes));
+        QCOMPARE(StepDipCount(read, 0), qint16(2));
+        QCOMPARE(StepDipGap(read, 0), qint16(1));
+        QCOMPARE(StepDipCount(read, 1), qint16(3));
+        QCOMPARE(StepDipGap(read, 1), qint16(2));
     }
 
     // The source refuses the set-up (the station takes it for one with the advanced option):
@@ -630,56 +674,71 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
     }
 
-    // Stop while the pre-test runs (the button) or while the pre-test delay runs (the Run menu,
-    // the button is disabled then): the stop sequence goes out at once and the run never starts.
+    // Stop while the pre-test runs or while the pre-test delay runs, by the button or the Run
+    // menu: Stop is usable throughout, the stop sequence goes out at once, the delay ends there
+    // and the run never starts.
     void stopBeforeTheFirstStep_data()
     {
         QTest::addColumn<bool>("inrush");
-        QTest::newRow("during the inrush pre-test") << true;
-        QTest::newRow("during the pre-test delay") << false;
+        QTest::addColumn<int>("how");   // 0 the Stop button, 1 Run > Stop, 2 the window closed
+        QTest::newRow("button during the inrush pre-test") << true << 0;
+        QTest::newRow("button during the pre-test delay") << false << 0;
+        QTest::newRow("menu during the pre-test delay") << false << 1;
+        QTest::newRow("window closed during the pre-test delay") << false << 2;
     }
     void stopBeforeTheFirstStep()
     {
         QFETCH(bool, inrush);
+        QFETCH(int, how);
         StartEmulator({"--set", "load.inrush=50"});
         StoreTwoDips();
         Open(IF_LAN);
         w->chkPeakCurrent->setChecked(inrush);
-        w->txtPreTest->setText(QStringLiteral("100"));   // one second at the tests' scale
-        bool buttonDuringDelay = true;
+        // A minute at the tests' scale: Start returns long before, or Stop did not end the delay.
+        w->txtPreTest->setText(QStringLiteral("6000"));
+        bool buttonDuringDelay = false;
         // Stop as soon as the first off period, or the delay, shows in the status bar.
         const QString waiting = inrush ? QStringLiteral("Executing 5 minute delay, ")
-                                       : QStringLiteral("Executing 100 second Pre-test delay...");
+                                       : QStringLiteral("Executing 6000 second Pre-test delay...");
         QTimer poll;
         connect(&poll, &QTimer::timeout, w.get(), [&] {
             if (!w->StatusText().startsWith(waiting))
                 return;
             poll.stop();
             buttonDuringDelay = w->cmdAbort->isEnabled();
-            if (inrush)
-                QTest::mouseClick(w->cmdAbort, Qt::LeftButton);
-            else
+            if (how == 1)
                 w->mnuRAbort->trigger();
+            else if (how == 2)
+                w->close();
+            else
+                QTest::mouseClick(w->cmdAbort, Qt::LeftButton);
         });
         poll.start(1);
+        QElapsedTimer started;
+        started.start();
         ClickStart();
         QVERIFY(!poll.isActive());
+        QVERIFY2(started.elapsed() < 30000, qPrintable(QString::number(started.elapsed())));
         AwaitEnd();
         const QStringList traffic = Traffic();
         QVERIFY(traffic.contains(QStringLiteral("abort;:volt:mode fix;:volt:slew:mode fix")));
         QCOMPARE(traffic.contains(QStringLiteral("abort;:inst:coup none;:volt 115.00;:freq 50.0")), !inrush);
-        QCOMPARE(buttonDuringDelay, inrush);
+        QVERIFY(buttonDuringDelay);
         QVERIFY(!traffic.contains(QStringLiteral(":volt 115.00")));   // no step went out
         QCOMPARE(w->lblResult->text(), QStringLiteral("ABORT"));
         QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
         QCOMPARE(w->StepIndex(), 100);
         QVERIFY(!w->tmrStateMachine->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
+        if (how == 2) {
+            QVERIFY(!w->isVisible());
+            return;
+        }
         QVERIFY(!w->cmdAbort->isEnabled());
         QVERIFY(!w->mnuRAbort->isEnabled());
         QVERIFY(w->cmdPrint->isEnabled());
         QTest::qWait(100);
         QVERIFY(w->cmdStart->isEnabled());
-        QCOMPARE(emu->ask("source", "volt:mode?").toUpper(), QStringLiteral("FIX"));
     }
 
     // Without a source: nothing is sent, the read-back shows Unom and the current limit, the

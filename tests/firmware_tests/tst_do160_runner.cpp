@@ -89,6 +89,7 @@ private slots:
         f.Open();
         f.w->chkNormal[0]->setChecked(true);
         bool frames = true, selection = true, start = true, abort = false, observations = false, cyan = false;
+        QColor textColour;
         f.DuringRun([&] { return TestInProgress(*f.w); },
                   [&] {
                       frames = f.w->fraTestMode[0]->isEnabled() || f.w->fraTestMode[1]->isEnabled()
@@ -99,7 +100,11 @@ private slots:
                       start = f.w->cmdStart->isEnabled() || f.w->mnuRAll->isEnabled();
                       abort = f.w->cmdAbort->isEnabled() && f.w->mnuRStop->isEnabled();
                       observations = f.w->fraTestMode[3]->isEnabled();
-                      cyan = f.w->chkNormal[0]->palette().color(QPalette::Window) == QColor(0, 255, 255);
+                      QCheckBox *box = f.w->chkNormal[0];
+                      cyan = box->palette().color(QPalette::Window) == QColor(0, 255, 255);
+                      // The box's text as drawn now (its frame is disabled): dark on the cyan.
+                      const QPalette::ColorGroup drawn = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
+                      textColour = box->palette().color(drawn, QPalette::WindowText);
                       ClickMenuAction(f.w.get(), f.w->mnuRStop, QStringLiteral("mnuRStop"));
                   });
         f.Run();
@@ -109,11 +114,44 @@ private slots:
         QVERIFY(abort);
         QVERIFY(observations);
         QVERIFY(cyan);
+        QVERIFY2(textColour.lightness() < 64, qPrintable(textColour.name()));
         QVERIFY(f.w->chkNormal[0]->palette().color(QPalette::Window) != QColor(0, 255, 255));
         QVERIFY(f.w->cmdPrint->isEnabled());
         QVERIFY(f.w->mnuFPrint->isEnabled());
         QCOMPARE(Count(f.Traffic(), "ABORT"), 1);
         QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("USER ABORT"));
+    }
+
+    // A slow source: each completion poll waits for its reply, so a pass takes longer than the
+    // second it is paced at. The bar counts the seconds of the running test as they go by and
+    // says them in its text; after the test it is empty again.
+    void progressCountsTheSecondsOfASlowSource()
+    {
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=2000", "fwtest.opc.busy=1"}));
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);   // half an hour: far longer than the source's test
+        QVERIFY(f.emu->setAnswerDelay(100));
+        int highest = 0, maximum = 0;
+        QString text;
+        bool textShown = false;
+        connect(f.w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v <= highest)
+                return;
+            highest = v;
+            maximum = f.w->ProgressBar1->maximum();
+            text = f.w->ProgressBar1->text();
+            textShown = f.w->ProgressBar1->isTextVisible();
+        });
+        f.Run();
+        QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("COMPLETED"));
+        // The source's test lasts 2 s: 100 of the program's seconds at the tests' scale of 0.02.
+        // One count a pass would reach about 2000 / (20 + 100) = 17 of them.
+        QVERIFY2(highest >= 60 && highest <= maximum, qPrintable(QString::number(highest)));
+        QCOMPARE(maximum, int(gDo160Runner.TestDurations.value(0)));
+        QVERIFY(textShown);
+        QCOMPARE(text, QStringLiteral("%1 s of %2 s").arg(highest).arg(maximum));
+        QCOMPARE(f.w->ProgressBar1->value(), 0);
+        QVERIFY(!f.w->ProgressBar1->isTextVisible());
     }
 
     // The surge tests keep the relay closed in the low range of an AC source only.
