@@ -285,7 +285,7 @@ private slots:
             {"Bk111", "Observations:\vEUT reset at step 2\vno damage"}, {"Bk112", "start"}, {"Bk113", "end"},
             {"Bk114", " "}, {"Bk115", peakInrush.isEmpty() ? " " : peakInrush}, {"Bk116", " "}, {"Bk117", " "},
             {"Bk118", qswText}, {"Bk119", inrushLine}, {"Bk120", "03-07-2026 14:05:09"},
-            {"Bk121", "Tarvo ,version: 1.2.3"}, {"Bk122", "Bay 2"}, {"Bk123", "25 \u00B0C"},
+            {"Bk121", "Tarvo, version 1.2.3"}, {"Bk122", "Bay 2"}, {"Bk123", "25 \u00B0C"},
             {"Bk124", "40 %"}, {"Bk125", "1013 hPa"}};
         for (int b = 102; b <= 125; ++b) {
             const QString name = QStringLiteral("Bk%1").arg(b);
