@@ -297,9 +297,15 @@ private slots:
         QCOMPARE(r.bookmarkText("bkc26"), QString("5"));
         QCOMPARE(r.bookmarkText("bkc23"), QString(" "));
         QCOMPARE(r.bookmarkText("bkc41"), QString("70"));
+        // The parameter table: its heading row and the four rows of the grid, no padding rows.
         for (int row = 5; row <= 32; ++row)
             for (int c = 1; c <= 6; ++c)
-                QCOMPARE(r.bookmarkText(QStringLiteral("bkc%1%2").arg(row).arg(c)), QString(""));
+                QVERIFY(!r.hasBookmark(QStringLiteral("bkc%1%2").arg(row).arg(c)));
+        int parameterRows = 0;
+        for (const DocxReader::Table &t : r.tables())
+            if (!t.isEmpty() && t[0].value(0) == kHeadings[0])
+                parameterRows = int(t.size());
+        QCOMPARE(parameterRows, 5);
     }
 
     // Every shipped IEC template holds every bookmark the writer fills.
