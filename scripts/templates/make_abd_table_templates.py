@@ -58,11 +58,14 @@ class Doc:
     def labelled(self, label, bookmark):
         self.para(self.run(label + ': ') + self.mark(bookmark))
 
-    def table(self, rows, widths=None):
+    def table(self, rows, widths=None, narrow=False):
+        """narrow: small cell margins, for tables of many columns."""
+        margins = ('<w:tblCellMar><w:left w:w="28" w:type="dxa"/><w:right w:w="28" w:type="dxa"/>'
+                   '</w:tblCellMar>' if narrow else '')
         out = ['<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>'
                + ''.join('<w:%s w:val="single" w:sz="4" w:space="0" w:color="auto"/>' % e
                          for e in ('top', 'left', 'bottom', 'right', 'insideH', 'insideV'))
-               + '</w:tblBorders></w:tblPr>']
+               + '</w:tblBorders>' + margins + '</w:tblPr>']
         for row in rows:
             out.append('<w:tr>')
             for cell in row:
@@ -118,7 +121,7 @@ def step_grid(d, rows, cols):
     d.heading('Test sequence')
     d.table([[d.ranged('S00%02d' % c, bold=True, size=14) for c in range(0, cols + 1)]]
              + [[d.ranged('S%02d%02d' % (r, c), size=14) for c in range(0, cols + 1)]
-                for r in range(1, rows + 1)])
+                for r in range(1, rows + 1)], narrow=True)
 
 
 def eut_data(d, heading, blocks, phase_items, total_items, phases=3, measured='measured'):
