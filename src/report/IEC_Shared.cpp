@@ -12,11 +12,11 @@
 #include "platform/Globals.h"
 #include "platform/GridPrint.h"
 #include "platform/IniFile.h"
-#include "report/ReportSummary.h"
 #include "platform/MsgBox.h"
 #include "platform/WholeFile.h"
 #include "report/ReportError.h"
 #include "report/ReportGrid.h"
+#include "report/ReportSummary.h"
 #include "report/WordReport.h"
 #include "report/rptTestReport.h"
 
