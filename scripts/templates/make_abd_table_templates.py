@@ -35,6 +35,13 @@ class Doc:
         self.next_id += 1
         return '<w:bookmarkStart w:id="%d" w:name="%s"/><w:bookmarkEnd w:id="%d"/>' % (i, name, i)
 
+    def ranged(self, name, bold=False, size=None):
+        """A bookmark around an empty run: what is typed there takes the run's formatting."""
+        i = self.next_id
+        self.next_id += 1
+        return '<w:bookmarkStart w:id="%d" w:name="%s"/>%s<w:bookmarkEnd w:id="%d"/>' % (
+            i, name, self.run('', bold, size), i)
+
     @staticmethod
     def run(text, bold=False, size=None):
         props = ('<w:b/>' if bold else '') + ('<w:sz w:val="%d"/>' % size if size else '')
@@ -51,11 +58,14 @@ class Doc:
     def labelled(self, label, bookmark):
         self.para(self.run(label + ': ') + self.mark(bookmark))
 
-    def table(self, rows, widths=None):
+    def table(self, rows, widths=None, narrow=False):
+        """narrow: small cell margins, for tables of many columns."""
+        margins = ('<w:tblCellMar><w:left w:w="28" w:type="dxa"/><w:right w:w="28" w:type="dxa"/>'
+                   '</w:tblCellMar>' if narrow else '')
         out = ['<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblBorders>'
                + ''.join('<w:%s w:val="single" w:sz="4" w:space="0" w:color="auto"/>' % e
                          for e in ('top', 'left', 'bottom', 'right', 'insideH', 'insideV'))
-               + '</w:tblBorders></w:tblPr>']
+               + '</w:tblBorders>' + margins + '</w:tblPr>']
         for row in rows:
             out.append('<w:tr>')
             for cell in row:
@@ -97,18 +107,21 @@ def summary(d, title, fields):
 
 
 def test_table(d, heading, rows, cols):
+    """The test table: its headings at Ts00<col>, row r at Ts<r><col>; the report leaves out the
+    rows and columns it does not fill."""
     d.heading(heading)
-    d.table([[d.mark('Ts%02d%02d' % (r, c)) for c in range(1, cols + 1)] for r in range(1, rows + 1)])
+    d.table([[d.ranged('Ts00%02d' % c, bold=True, size=18) for c in range(1, cols + 1)]]
+             + [[d.ranged('Ts%02d%02d' % (r, c), size=18) for c in range(1, cols + 1)]
+                for r in range(1, rows + 1)])
 
 
 def step_grid(d, rows, cols):
+    """The step grid: the step number at S<r>00, the headings at S00<col>, step r at S<r><col>;
+    the report leaves out the rows and columns it does not fill."""
     d.heading('Test sequence')
-    for r in range(1, rows + 1):
-        pieces = [d.run('%d: ' % r)]
-        for c in range(1, cols + 1):
-            pieces.append(d.mark('S%02d%02d' % (r, c)))
-            pieces.append(d.run(' | ' if c < cols else ''))
-        d.para(''.join(pieces))
+    d.table([[d.ranged('S00%02d' % c, bold=True, size=14) for c in range(0, cols + 1)]]
+             + [[d.ranged('S%02d%02d' % (r, c), size=14) for c in range(0, cols + 1)]
+                for r in range(1, rows + 1)], narrow=True)
 
 
 def eut_data(d, heading, blocks, phase_items, total_items, phases=3, measured='measured'):

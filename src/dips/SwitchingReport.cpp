@@ -186,7 +186,10 @@ void Print_ABD100_Word(frmABD0100Dips &w)
             PasteGraphAtBookmark(w.PreviewGraph(), QStringLiteral("Gbkvi%1").arg(i), kGraphPictureHeight);
         });
     }
-    Guarded([&] { SaveReport(report.save_name); });
+    Guarded([&] {
+        DropUnfilledTableRows();
+        SaveReport(report.save_name);
+    });
     CloseDocuments();
     w.ShowStatus(QStringLiteral("Print processing: Completed."));
 }

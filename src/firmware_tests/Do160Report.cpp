@@ -17,6 +17,9 @@ constexpr int kSections = 3;
 // The first bookmark of each section's descriptions; its states follow ten numbers later.
 constexpr std::array<int, kSections> kFirstDescriptionBookmark = {115, 140, 160};
 constexpr int kStateBookmarkOffset = 10;
+// The modulation boxes choose the modulation's rate: 0.014 to 100 Hz for the frequency, 1 to
+// 200 Hz for the voltage.
+const QString kModulationUnit = QStringLiteral(" Hz");
 
 QString Bookmark(int number)
 {
@@ -38,9 +41,9 @@ QString Do160TestDescription(const Do160ReportView &view, int section, int k)
     const QString caption = view.sections[section].value(k).caption;
     if (section == 0) {
         if (k == DO160_FREQ_MODULATION)
-            return caption + QStringLiteral(" Level = ") + view.frequencyLevel + QStringLiteral(":");
+            return caption + QStringLiteral(" Level = ") + view.frequencyLevel + kModulationUnit + QStringLiteral(":");
         if (k == DO160_VOLT_MODULATION && view.dcMode == 0)
-            return caption + QStringLiteral(" Depth = ") + view.modulationDepth + QStringLiteral(":");
+            return caption + QStringLiteral(" Depth = ") + view.modulationDepth + kModulationUnit + QStringLiteral(":");
         if (k == DO160_POWER_INTERRUPTION)
             return caption + kBlank + view.interruption + QStringLiteral(", Repeat= ") + view.repeat
                 + QStringLiteral(":");
@@ -148,6 +151,7 @@ void WriteDo160Document(FirmwareReportRec &rec, const Do160ReportView &view, con
         WriteHeaderFooter(rec.Header1, rec.Header2);
         for (const auto &[name, text] : Do160Bookmarks(rec, view))
             FillBookmark(name, text);
+        DropUnfilledTableRows();
         SaveReport(report.save_name);
         CloseDocuments();
     } catch (const ReportError &e) {

@@ -230,6 +230,7 @@ void Print_MS704_Word(frmMS704 &w)
             FillTestOptions(w.GroupBoxes(t), kCaptionBase[size_t(t)], kStateBase[size_t(t)]);
         FillBookmark(QStringLiteral("Bk510"), w.txtObservations->toPlainText());
 
+        DropUnfilledTableRows();
         SaveReport(report.save_name);
         CloseDocuments();
         stage(QStringLiteral("Completed."));

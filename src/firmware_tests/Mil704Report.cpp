@@ -112,6 +112,7 @@ void Print_MIL704_Word(frmMil704 &w)
             FillTestOptions(w.GroupBoxes(g), kCaptionBase[g], kStateBase[g]);
         FillBookmark(QStringLiteral("Bk510"), w.txtObservations->toPlainText());
 
+        DropUnfilledTableRows();
         SaveReport(report.save_name);
         CloseDocuments();
     } catch (const ReportError &error) {

@@ -242,6 +242,102 @@ void DocxDocument::IndexBookmarks()
     }
 }
 
+namespace {
+
+// Text (other than blanks), a picture or an embedded object somewhere inside n.
+bool HoldsContent(pugi::xml_node n)
+{
+    for (pugi::xml_node c = n.first_child(); c; c = NextWithin(c, n)) {
+        if (Is(c, "w:drawing") || Is(c, "w:pict") || Is(c, "w:object"))
+            return true;
+        if (Is(c, "w:t") && !QString::fromUtf8(c.text().get()).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool HoldsBookmark(pugi::xml_node n)
+{
+    for (pugi::xml_node c = n.first_child(); c; c = NextWithin(c, n))
+        if (Is(c, "w:bookmarkStart"))
+            return true;
+    return false;
+}
+
+QList<pugi::xml_node> ChildrenNamed(pugi::xml_node n, const char *name)
+{
+    QList<pugi::xml_node> found;
+    for (pugi::xml_node c : n.children(name))
+        found.append(c);
+    return found;
+}
+
+void DropUnfilledColumns(pugi::xml_node table)
+{
+    const QList<pugi::xml_node> rows = ChildrenNamed(table, "w:tr");
+    if (rows.isEmpty())
+        return;
+    QList<QList<pugi::xml_node>> cells;
+    for (pugi::xml_node row : rows) {
+        cells.append(ChildrenNamed(row, "w:tc"));
+        // Merged cells make columns ambiguous: such a table keeps its columns.
+        for (pugi::xml_node cell : cells.last())
+            if (cell.child("w:tcPr").child("w:gridSpan") || cell.child("w:tcPr").child("w:vMerge"))
+                return;
+        if (cells.last().size() != cells.first().size())
+            return;
+    }
+    pugi::xml_node grid = table.child("w:tblGrid");
+    const QList<pugi::xml_node> gridColumns = ChildrenNamed(grid, "w:gridCol");
+    for (qsizetype c = cells.first().size() - 1; c >= 0; --c) {
+        bool filled = false, marked = false;
+        for (const QList<pugi::xml_node> &row : cells) {
+            filled = filled || HoldsContent(row[c]);
+            marked = marked || HoldsBookmark(row[c]);
+        }
+        // A table keeps at least one column.
+        if (filled || !marked || cells.first().size() == 1)
+            continue;
+        for (QList<pugi::xml_node> &row : cells) {
+            row[c].parent().remove_child(row[c]);
+            row.removeAt(c);
+        }
+        if (gridColumns.size() > c)
+            grid.remove_child(gridColumns[c]);
+    }
+}
+
+} // namespace
+
+void DocxDocument::DropUnfilledTableParts()
+{
+    const pugi::xml_node body = FindPart(m_mainName)->xml->child("w:document").child("w:body");
+    QList<pugi::xml_node> tables;
+    for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body))
+        if (Is(n, "w:tbl"))
+            tables.append(n);
+    // Inner tables first, so an outer row sees what is left of them.
+    for (auto t = tables.rbegin(); t != tables.rend(); ++t) {
+        for (pugi::xml_node row : ChildrenNamed(*t, "w:tr"))
+            if (HoldsBookmark(row) && !HoldsContent(row))
+                t->remove_child(row);
+        if (!t->child("w:tr")) {
+            // A table without rows is not a table; a cell keeps the paragraph it must end with.
+            pugi::xml_node parent = t->parent();
+            parent.remove_child(*t);
+            if (Is(parent, "w:tc") && !parent.child("w:p"))
+                parent.append_child("w:p");
+            continue;
+        }
+        DropUnfilledColumns(*t);
+    }
+    m_bookmarkStarts.clear();
+    m_bookmarkEnds.clear();
+    IndexBookmarks();
+    m_ipPart = m_mainName;
+    m_ip = InsertionPoint{body, body.first_child(), {}, {}};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Relationships and content types
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/WholeFile.h"
 #include "report/ReportError.h"
 #include "report/ReportGrid.h"
+#include "report/ReportSummary.h"
 #include "report/WordReport.h"
 #include "report/rptTestReport.h"
 
@@ -230,7 +231,7 @@ void WriteIECWordReport(const ReportGrid &grid, IECReportRec &rec)
         rec.EUT, rec.TestedBy, rec.Comment,
         rec.Observations, rec.StartTime, rec.EndTime, rec.Spare1, rec.PeakInrush, rec.Spare2, rec.Spare3,
         qsw, inrush, PrintDateText(CurrentDateTime()),
-        gProgramTitle + QStringLiteral(" ,version: ") + gVersionText,
+        ReportProgramLine(),
         rec.Site, rec.Temperature, rec.Humidity, rec.Pressure,
     };
     report.gen_IECText(grid, texts);

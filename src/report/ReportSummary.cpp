@@ -16,12 +16,17 @@ const QString &BlankIfEmpty(QString &field)
 
 } // namespace
 
+QString ReportProgramLine()
+{
+    return gProgramTitle + QStringLiteral(", version ") + gVersionText;
+}
+
 QList<QPair<QString, QString>> SummaryBookmarks(const ReportSummary &s)
 {
     return {
         {QStringLiteral("Bk102"), s.Title},
         {QStringLiteral("Bk300"), CurrentDateTime().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"))},
-        {QStringLiteral("Bk301"), gProgramTitle + QStringLiteral(" ,version: ") + gVersionText},
+        {QStringLiteral("Bk301"), ReportProgramLine()},
         {QStringLiteral("Bk302"), QStringLiteral("Model = ") + gModelName + QStringLiteral(", Serial no.= ") + gSerialNumber},
         {QStringLiteral("Bk107"), s.Result},
         {QStringLiteral("Bk112"), s.StartTime},

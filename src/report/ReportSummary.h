@@ -29,3 +29,6 @@ struct ReportSummary {
 // number, Bk107 result, Bk112 start, Bk113 end, Bk103 test file, Bk104 test type, Bk109 tested
 // by, Bk108 EUT, Bk110 comment, Bk500 site, Bk501 temperature, Bk502 humidity, Bk503 pressure.
 QList<QPair<QString, QString>> SummaryBookmarks(const ReportSummary &s);
+
+// The program and its version as the reports name them: "Tarvo, version 1.2.3".
+QString ReportProgramLine();

@@ -299,6 +299,11 @@ void PasteGraphAtBookmark(QCustomPlot *graph, const QString &bookmark, int heigh
     doc.InsertPicture(png, kGraphPictureWidth * kEmuPerHmm, heightHmm * kEmuPerHmm);
 }
 
+void DropUnfilledTableRows()
+{
+    Active().DropUnfilledTableParts();
+}
+
 void SaveReport(const QString &path)
 {
     DocxDocument &doc = Active();

@@ -79,6 +79,11 @@ constexpr int kGraphPictureWidth = 15240;
 void PasteGraphAtBookmark(QCustomPlot *graph, const QString &bookmark, int heightHmm,
                           const PaperColours &paper = {});
 
+// Takes out of the active document's tables the rows and columns whose bookmarks the report
+// left empty (DocxDocument::DropUnfilledTableParts): a template's table sized for the longest
+// list shows only the rows that hold data. The last step before SaveReport.
+void DropUnfilledTableRows();
+
 // Writes the active document to path: a temporary file in the destination folder renamed onto
 // path, so a report of that name is replaced whole or not at all. Throws ReportError 76 when
 // the folder does not exist, 75 when it cannot be written.

@@ -22,6 +22,7 @@ int rptTestReport::gen_IECText(const ReportGrid &grdGrid, QStringList &strArray)
                          MissingBookmark::Skip);
         }
         FillGridTable(grdGrid);
+        DropUnfilledTableRows();
         SaveReport(save_name);
         CloseDocuments();
         return 0;

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/GraphControl.h"
 #include "platform/SpreadGrid.h"
+#include "report/DocxDocument.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
@@ -40,6 +41,64 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
+// The unit of a step-grid column, from its heading; empty when it has none (or none is known).
+QString HeadingUnit(const QString &heading)
+{
+    const QString h = heading.trimmed().toLower();
+    if (h == QLatin1String("freq"))
+        return QStringLiteral("Hz");
+    if (h == QLatin1String("f_slew"))
+        return QStringLiteral("Hz/s");
+    if (h.startsWith(QLatin1String("volt")))
+        return QStringLiteral("V");
+    if (h.startsWith(QLatin1Char('v')) && h.endsWith(QLatin1String("_slew")))
+        return QStringLiteral("V/s");
+    if (h == QLatin1String("dwell"))
+        return QStringLiteral("s");
+    if (h == QLatin1String("phsb") || h == QLatin1String("phsc"))
+        return QStringLiteral("deg");
+    return {};
+}
+
+// A grid's cell as the report types it: row 0 is the heading row, with its column's unit.
+QString ReportCell(const SpreadGrid &grid, int col, int row)
+{
+    const QString text = grid.Text(col, row);
+    if (row != 0)
+        return text;
+    const QString unit = HeadingUnit(text);
+    return unit.isEmpty() || text.contains(QLatin1Char('(')) ? text : text + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+bool RowHoldsData(const SpreadGrid &grid, int row)
+{
+    for (int c = 1; c <= grid.MaxCols(); ++c)
+        if (!grid.Text(c, row).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool ReportHasBookmark(const QString &name)
+{
+    const DocxDocument *doc = ActiveReport();
+    return doc && doc->HasBookmark(name);
+}
+
+// The first grid row typed: 0 (the headings) when the template has a heading row.
+int FirstTypedRow(const QString &prefix)
+{
+    return ReportHasBookmark(prefix + QStringLiteral("0001")) ? 0 : 1;
+}
+
+// A step's number in the template's first column, when it has one; the heading row's says "Step".
+bool TypeStepNumber(int row, const ReportTyper &type)
+{
+    const QString bookmark = QStringLiteral("S") + TwoDigits(row) + QStringLiteral("00");
+    if (!ReportHasBookmark(bookmark))
+        return true;
+    return type(bookmark, row == 0 ? QStringLiteral("Step") : QString::number(row));
+}
+
 } // namespace
 
 void TestTableWindow::FillCommonReportHeader(TableReportRec &r, const QString &title, int kind)
@@ -49,8 +108,9 @@ void TestTableWindow::FillCommonReportHeader(TableReportRec &r, const QString &t
     r.Header2 = gReportHeaders[1];
     r.Title = title;
     r.Result = QStringLiteral("Test completed");
-    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
-                                                     : State().TableSequencePath;
+    // The file's name: where it lies on this station's disk tells the reader nothing.
+    r.TestFile = FileNameFromPath(!State().SequenceFilePath.isEmpty() ? State().SequenceFilePath
+                                                                      : State().TableSequencePath);
     if (kind == 0) {
         r.TestType = QStringLiteral("AC Frequency and Voltage test");
         r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);
@@ -137,10 +197,13 @@ QList<QPair<QString, QString>> RunSummaryBookmarks(TableReportRec &r, const QStr
 
 bool TypeGridCells(const SpreadGrid &grid, const QString &prefix, const ReportTyper &type)
 {
-    for (int r = 1; r <= grid.MaxRows(); ++r)
+    for (int r = FirstTypedRow(prefix); r <= grid.MaxRows(); ++r) {
+        if (r > 0 && !RowHoldsData(grid, r))
+            continue;
         for (int c = 1; c <= grid.MaxCols(); ++c)
-            if (!type(prefix + TwoDigits(r) + TwoDigits(c), grid.Text(c, r)))
+            if (!type(prefix + TwoDigits(r) + TwoDigits(c), ReportCell(grid, c, r)))
                 return false;
+    }
     return true;
 }
 
@@ -156,16 +219,20 @@ bool TypeStepGridWithAngles(const SpreadGrid &grid, bool angleColumns, int trigC
     const int missingAngles = angleColumns || lackingOutsideAngleGroups ? (phaseB > 0 ? 0 : 1) + (phaseC > 0 ? 0 : 1) : 0;
     const int offset = missingAngles - (trigColumn > 0 ? 1 : 0);
     const int last = grid.MaxCols() - 1;
-    for (int r = 1; r <= grid.MaxRows(); ++r) {
+    for (int r = FirstTypedRow(QStringLiteral("S")); r <= grid.MaxRows(); ++r) {
+        if (r > 0 && !RowHoldsData(grid, r))
+            continue;
         const QString row = QStringLiteral("S") + TwoDigits(r);
+        if (!TypeStepNumber(r, type))
+            return false;
         for (int c = 1; c <= kTypedStepColumns; ++c)
-            if (!type(row + TwoDigits(c), c <= grid.MaxCols() ? grid.Text(c, r) : QString()))
+            if (!type(row + TwoDigits(c), c <= grid.MaxCols() ? ReportCell(grid, c, r) : QString()))
                 return false;
-        if (phaseB > 0 && !type(row + TwoDigits(phaseB), grid.Text(phaseB, r)))
+        if (phaseB > 0 && !type(row + TwoDigits(phaseB), ReportCell(grid, phaseB, r)))
             return false;
-        if (phaseC > 0 && !type(row + TwoDigits(phaseC), grid.Text(phaseC, r)))
+        if (phaseC > 0 && !type(row + TwoDigits(phaseC), ReportCell(grid, phaseC, r)))
             return false;
-        if (!type(row + TwoDigits(last + offset), grid.Text(last, r)))
+        if (!type(row + TwoDigits(last + offset), ReportCell(grid, last, r)))
             return false;
     }
     return true;
@@ -173,11 +240,15 @@ bool TypeStepGridWithAngles(const SpreadGrid &grid, bool angleColumns, int trigC
 
 bool TypeStepGridWithoutTrig(const SpreadGrid &grid, int trigColumn, const ReportTyper &type)
 {
-    for (int r = 1; r <= grid.MaxRows(); ++r) {
+    for (int r = FirstTypedRow(QStringLiteral("S")); r <= grid.MaxRows(); ++r) {
+        if (r > 0 && !RowHoldsData(grid, r))
+            continue;
         const QString row = QStringLiteral("S") + TwoDigits(r);
+        if (!TypeStepNumber(r, type))
+            return false;
         for (int c = 1; c <= grid.MaxCols() - 1; ++c) {
             const bool atTrig = trigColumn > 0 && c == trigColumn;
-            if (!type(row + TwoDigits(c), grid.Text(atTrig ? c + 1 : c, r)))
+            if (!type(row + TwoDigits(c), ReportCell(grid, atTrig ? c + 1 : c, r)))
                 return false;
             if (atTrig)
                 ++c;

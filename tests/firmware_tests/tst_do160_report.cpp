@@ -165,14 +165,14 @@ private slots:
             const QString caption = f.w->chkNormal[k]->text();
             QString description = caption + ":";
             if (k == DO160_FREQ_MODULATION)
-                description = caption + " Level = 0.014:";
+                description = caption + " Level = 0.014 Hz:";
             else if (k == DO160_VOLT_MODULATION)
-                description = caption + " Depth = " + f.w->cmbVMod->currentText() + ":";
+                description = caption + " Depth = " + f.w->cmbVMod->currentText() + " Hz:";
             else if (k == DO160_POWER_INTERRUPTION)
                 description = caption + " 5, Repeat= 2:";
             options.append(box(description, f.w->chkNormal[k]->isChecked()));
         }
-        QVERIFY(options.contains(box("Frequency Modulation (16.5.1.3) Level = 0.014:", true)));
+        QVERIFY(options.contains(box("Frequency Modulation (16.5.1.3) Level = 0.014 Hz:", true)));
         QVERIFY(options.contains(box("Power Interruption (16.5.1.4) # 5, Repeat= 2:", true)));
         QCOMPARE(options.size(), 3 + 8);
         options += {{{10, kSeparator}}, {{10, "Emergency Test options"}}, {{10, kSeparator}}};
@@ -252,7 +252,7 @@ private slots:
 
         // The voltage modulation line: with its depth in AC, plain in DC; absent when hidden.
         const QString caption = f.w->chkNormal[DO160_VOLT_MODULATION]->text();
-        const QString expected = dcMode == 0 ? "  " + caption + " Depth = " + f.w->cmbVMod->currentText() + ":"
+        const QString expected = dcMode == 0 ? "  " + caption + " Depth = " + f.w->cmbVMod->currentText() + " Hz:"
                                              : "  " + caption + ":";
         bool found = false;
         for (const ColumnItem &item : page.Items())
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(doc.pageOneHeaderText().contains("ACME Avionics"), true);
         QCOMPARE(doc.bookmarkText("Bk102"), r.Title);
         QCOMPARE(doc.bookmarkText("Bk300"), QString("05-06-2026 14:07:08"));
-        QCOMPARE(doc.bookmarkText("Bk301"), QString("Tarvo ,version: 4.2.0"));
+        QCOMPARE(doc.bookmarkText("Bk301"), QString("Tarvo, version 4.2.0"));
         QCOMPARE(doc.bookmarkText("Bk302"), QString("Model = Zq 4500, Serial no.= ZQ1234"));
         QCOMPARE(doc.bookmarkText("Bk107"), emptyStatus ? QString("User Abort") : QString("COMPLETED"));
         QCOMPARE(doc.bookmarkText("Bk112"), r.StartTime);
@@ -381,16 +381,15 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk504"), f.w->optStandard[standard]->text());
         QCOMPARE(doc.bookmarkText("Bk505"), group);
         QCOMPARE(doc.bookmarkText("Bk510"), QString("No fault seen.\vDisplay flickered once."));
-        QCOMPARE(doc.bookmarkText("Bk166"), QString(" "));
-        QCOMPARE(doc.bookmarkText("Bk176"), QString(" "));
+        // A box the window does not offer has no row in its table.
+        QVERIFY(!doc.hasBookmark("Bk166") && !doc.hasBookmark("Bk176"));
 
         auto section = [&](int first, const auto &boxes) {
             for (int k = 0; k < int(boxes.size()); ++k) {
                 const QString description = doc.bookmarkText(QStringLiteral("Bk%1").arg(first + k));
                 const QString state = doc.bookmarkText(QStringLiteral("Bk%1").arg(first + 10 + k));
                 if (boxes[k]->isHidden()) {
-                    QCOMPARE(description, QString(" "));
-                    QCOMPARE(state, QString(" "));
+                    QVERIFY(description.isNull() && state.isNull());
                 } else {
                     QVERIFY2(description.startsWith(boxes[k]->text()) && description.endsWith(":"),
                              qPrintable(description));
@@ -401,19 +400,28 @@ private slots:
         section(115, f.w->chkNormal);
         section(140, f.w->chkEmergency);
         section(160, f.w->chkAbnormal);
-        QCOMPARE(doc.bookmarkText("Bk118"), QString("Frequency Modulation (16.5.1.3) Level = 0.014:"));
+        QCOMPARE(doc.bookmarkText("Bk118"), QString("Frequency Modulation (16.5.1.3) Level = 0.014 Hz:"));
         QCOMPARE(doc.bookmarkText("Bk122"), QString("Power Interruption (16.5.1.4) # 5, Repeat= 2:"));
-        QCOMPARE(doc.bookmarkText("Bk165"), QString(" "));   // the hidden abnormal frequency transient
+        QVERIFY(!doc.hasBookmark("Bk165"));   // the hidden abnormal frequency transient
         const QString depth = f.w->chkNormal[DO160_VOLT_MODULATION]->text()
-            + (dcMode == 0 ? " Depth = " + f.w->cmbVMod->currentText() + ":" : QString(":"));
+            + (dcMode == 0 ? " Depth = " + f.w->cmbVMod->currentText() + " Hz:" : QString(":"));
         if (!f.w->chkNormal[DO160_VOLT_MODULATION]->isHidden())
             QCOMPARE(doc.bookmarkText("Bk120"), depth);
 
-        // All 62 bookmarks hold a text; the frames are as the tab strip left them.
-        int filled = 0;
+        // Every bookmark left holds a text: the 62 of the template but the two of each row no
+        // offered box fills, which is left out. The frames are as the tab strip left them.
+        int hidden = 0;
+        const auto countHidden = [&hidden](const auto &boxes) {
+            for (const QCheckBox *box : boxes)
+                hidden += box->isHidden() ? 1 : 0;
+        };
+        countHidden(f.w->chkNormal);
+        countHidden(f.w->chkEmergency);
+        countHidden(f.w->chkAbnormal);
         for (const QString &name : doc.bookmarks())
-            filled += doc.bookmarkText(name).isEmpty() ? 0 : 1;
-        QCOMPARE(filled, 62);
+            QVERIFY2(!doc.bookmarkText(name).isEmpty(), qPrintable(name));
+        // The template's seventh abnormal row (Bk166, Bk176) has no box at all.
+        QCOMPARE(doc.bookmarks().size(), 62 - 2 * (hidden + 1));
         QVERIFY(f.w->fraTestMode[0]->isHidden() && f.w->fraTestMode[2]->isHidden());
         QVERIFY(!f.w->fraTestMode[1]->isHidden());
     }

@@ -136,7 +136,7 @@ private slots:
         const QList<QPair<QString, QString>> expected = {
             {"Bk102", "MIL-STD 704 Immunity Test Report"},
             {"Bk300", "03-02-2026 14:20:05"},
-            {"Bk301", gProgramTitle + " ,version: " + gVersionText},
+            {"Bk301", gProgramTitle + ", version " + gVersionText},
             {"Bk302", "Model = Zr 3000, Serial no.= S1234"},
             {"Bk107", "COMPLETED"},
             {"Bk112", gMil704Runner.Report.StartTime},
@@ -190,9 +190,10 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk104"), QStringLiteral("DC Voltage test"));
         QCOMPARE(doc.bookmarkText("Bk117"), QStringLiteral("Voltage Ripple Test:"));
         QCOMPARE(doc.bookmarkText("Bk127"), QStringLiteral("SKIPPED"));
+        // The rows of the tests DC leaves out are not in the tables.
         for (const char *blank : {"Bk116", "Bk126", "Bk118", "Bk131", "Bk142", "Bk153", "Bk161", "Bk171", "Bk182",
                                   "Bk193"})
-            QCOMPARE(doc.bookmarkText(blank), QStringLiteral(" "));
+            QVERIFY2(!doc.hasBookmark(blank), blank);
         QCOMPARE(doc.bookmarkText("Bk114"), QStringLiteral("A"));
         QCOMPARE(doc.bookmarkText("Bk504"), QStringLiteral("704E-1991"));
     }

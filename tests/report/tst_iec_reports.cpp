@@ -285,7 +285,7 @@ private slots:
             {"Bk111", "Observations:\vEUT reset at step 2\vno damage"}, {"Bk112", "start"}, {"Bk113", "end"},
             {"Bk114", " "}, {"Bk115", peakInrush.isEmpty() ? " " : peakInrush}, {"Bk116", " "}, {"Bk117", " "},
             {"Bk118", qswText}, {"Bk119", inrushLine}, {"Bk120", "03-07-2026 14:05:09"},
-            {"Bk121", "Tarvo ,version: 1.2.3"}, {"Bk122", "Bay 2"}, {"Bk123", "25 \u00B0C"},
+            {"Bk121", "Tarvo, version 1.2.3"}, {"Bk122", "Bay 2"}, {"Bk123", "25 \u00B0C"},
             {"Bk124", "40 %"}, {"Bk125", "1013 hPa"}};
         for (int b = 102; b <= 125; ++b) {
             const QString name = QStringLiteral("Bk%1").arg(b);
@@ -297,9 +297,15 @@ private slots:
         QCOMPARE(r.bookmarkText("bkc26"), QString("5"));
         QCOMPARE(r.bookmarkText("bkc23"), QString(" "));
         QCOMPARE(r.bookmarkText("bkc41"), QString("70"));
+        // The parameter table: its heading row and the four rows of the grid, no padding rows.
         for (int row = 5; row <= 32; ++row)
             for (int c = 1; c <= 6; ++c)
-                QCOMPARE(r.bookmarkText(QStringLiteral("bkc%1%2").arg(row).arg(c)), QString(""));
+                QVERIFY(!r.hasBookmark(QStringLiteral("bkc%1%2").arg(row).arg(c)));
+        int parameterRows = 0;
+        for (const DocxReader::Table &t : r.tables())
+            if (!t.isEmpty() && t[0].value(0) == kHeadings[0])
+                parameterRows = int(t.size());
+        QCOMPARE(parameterRows, 5);
     }
 
     // Every shipped IEC template holds every bookmark the writer fills.

@@ -298,6 +298,35 @@ bool WriteTestTemplate(const QString &path, const QString &bodyXml)
     return WriteFileBytes(path, zip);
 }
 
+QList<DocxReader::Table> DocxReader::tables() const
+{
+    pugi::xml_document doc;
+    if (!Load(doc, m_entries.value(m_main)))
+        return {};
+    const auto cellText = [](pugi::xml_node cell) {
+        QStringList paragraphs;
+        for (pugi::xml_node p : cell.children("w:p")) {
+            QString text;
+            for (pugi::xpath_node t : p.select_nodes(".//w:t"))
+                text += QString::fromUtf8(t.node().text().get());
+            paragraphs.append(text);
+        }
+        return paragraphs.join(QLatin1Char('\r'));
+    };
+    QList<Table> found;
+    for (pugi::xpath_node t : doc.select_nodes("//w:body//w:tbl")) {
+        Table table;
+        for (pugi::xml_node row : t.node().children("w:tr")) {
+            QStringList cells;
+            for (pugi::xml_node cell : row.children("w:tc"))
+                cells.append(cellText(cell));
+            table.append(cells);
+        }
+        found.append(table);
+    }
+    return found;
+}
+
 QString PdfTextOf(const QString &path, QString *error, int timeoutMs)
 {
     auto fail = [error](const QString &why) {

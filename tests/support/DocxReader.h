@@ -49,6 +49,11 @@ public:
 
     QList<Picture> pictures() const { return m_pictures; }
 
+    // The body's tables in document order (an inner table after the one holding it): each a
+    // list of rows, each row the texts of its cells (runs joined, paragraphs by "\r").
+    using Table = QList<QStringList>;
+    QList<Table> tables() const;
+
 private:
     struct Walk;
     QString ReadPart(const QString &partName, Walk *walk) const;

@@ -23,6 +23,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "EutWindowFixture.h"
+#include "ReportTables.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutFile.h"
 #include "firmware_tests/EutLimits.h"
@@ -479,6 +480,18 @@ private slots:
         // With PhsB, PhsC and a Trig column the next-to-last column lands one to the left.
         const int last = steps->MaxCols() - 1;
         QCOMPARE(doc.bookmarkText(QStringLiteral("S01%1").arg(last - 1, 2, 10, QChar('0'))), steps->Text(last, 1));
+        // Both as tables with headings and one row per row that holds data; the file by name.
+        QCOMPARE(tabletest::ReportTableStartingWith(doc, {"Test", "Para", "Title", "Sequence"}),
+                 (DocxReader::Table{{"Test", "Para", "Title", "Sequence"},
+                                    {"A1", "5.1", "Voltage surge", "SEQ_A1"},
+                                    {"A2", "5.2", "Not programmed", ""},
+                                    {"A3", "5.3", "Too wide", "SEQ_WIDE"}}));
+        const DocxReader::Table sequence = tabletest::ReportTableStartingWith(doc, {"Step", "Freq (Hz)"});
+        QCOMPARE(sequence.size(), 4);
+        QCOMPARE(sequence[0].mid(0, 4), (QStringList{"Step", "Freq (Hz)", "F_Slew (Hz/s)", "Volt_A (V)"}));
+        QCOMPARE(sequence[0].mid(12), (QStringList{"Dwell (s)", "Loop", "Link", "PhsB (deg)", "Comment"}));
+        QCOMPARE(sequence[2].mid(0, 4), (QStringList{"2", "400.0", "max", "130.0"}));
+        tabletest::VerifyNoPadding(doc, "SEQ_A1.ini");
 
         // The measurements at 400 Hz, the verdicts and the harmonic tables as the panel shows them.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));

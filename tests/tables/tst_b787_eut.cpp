@@ -29,6 +29,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "EutWindowFixture.h"
+#include "ReportTables.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
@@ -717,6 +718,8 @@ private slots:
         QCOMPARE(doc.bookmarkText("S0115"), steps->Text(16, 1));
         QCOMPARE(doc.bookmarkText("S0116"), QString());
         QCOMPARE(doc.bookmarkText("S0117"), steps->Text(17, 1));
+        tabletest::VerifyGridTables(doc, *tests, *steps);
+        tabletest::VerifyNoPadding(doc, "SEQ_VF1.ini");
 
         // Only 400 Hz was measured: digit 2; the others stay empty.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));

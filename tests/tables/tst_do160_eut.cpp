@@ -27,6 +27,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "EutWindowFixture.h"
+#include "ReportTables.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutFile.h"
 #include "firmware_tests/EutPanel.h"
@@ -599,6 +600,22 @@ private slots:
         QCOMPARE(doc.bookmarkText("S0116"), QString());
         QCOMPARE(doc.bookmarkText("S0117"), steps->Text(17, 1));
         QCOMPARE(doc.bookmarkText("S0119"), QString());
+
+        // Both as tables with their headings, one row per row of the files that holds data,
+        // units in the step grid's headings, the file's name on the test-file line.
+        const DocxReader::Table table = tabletest::ReportTableStartingWith(doc, {"Section", "Para", "Title", "Sequence"});
+        QCOMPARE(table, (DocxReader::Table{{"Section", "Para", "Title", "Sequence"},
+                                           {"16.5.1.1", "", "Normal voltage surge", "SEQ_CF1"},
+                                           {"16.5.1.2", "", "Not programmed", ""}}));
+        const DocxReader::Table sequence = tabletest::ReportTableStartingWith(doc, {"Step", "Freq (Hz)"});
+        QCOMPARE(sequence.size(), 4);
+        QCOMPARE(sequence[0].mid(0, 5), (QStringList{"Step", "Freq (Hz)", "F_Slew (Hz/s)", "Volt_A (V)", "VA_Slew (V/s)"}));
+        QVERIFY(sequence[0].contains("Dwell (s)"));
+        QCOMPARE(sequence[0].last(), QStringLiteral("Comment"));
+        QCOMPARE(sequence[2].mid(0, 4), (QStringList{"2", "400.0", "max", "130.0"}));
+        QCOMPARE(sequence[3].first(), QStringLiteral("3"));
+        QCOMPARE(sequence[3].last(), QStringLiteral("Recover"));
+        tabletest::VerifyNoPadding(doc, "SEQ_CF1.ini");
 
         // One measurement block (400 Hz) as the panel shows it.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));

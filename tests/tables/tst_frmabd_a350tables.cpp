@@ -28,6 +28,7 @@
 #include "../link/SourceTestLink.h"
 #include "TableTestSource.h"
 #include "EutWindowFixture.h"
+#include "ReportTables.h"
 #include "TableWindowFixture.h"
 #include "../shell/MainFormFixture.h"
 #include "firmware_tests/EutPanel.h"
@@ -818,6 +819,11 @@ private slots:
         QCOMPARE(doc.bookmarkText("S0116"), threePhase ? Steps()->Text(16, 1) : QString());
         QCOMPARE(doc.bookmarkText("S0117"), Steps()->Text(18, 1));
         QCOMPARE(doc.bookmarkText("S0118"), QString());
+        tabletest::VerifyGridTables(doc, *Tests(), *Steps());
+        QCOMPARE(tabletest::ReportTableStartingWith(doc, {"Test"}).value(0),
+                 (QStringList{"Test", "Para", "Title", "Volt (V)", "Freq (Hz)", "Notes", "Link", "Sequence"}));
+        QCOMPARE(tabletest::ReportTableStartingWith(doc, {"Step"}).value(0).mid(0, 2), (QStringList{"Step", "Freq (Hz)"}));
+        tabletest::VerifyNoPadding(doc, "SEQ_SVF1.ini");
 
         // The 400 Hz block as the panel shows it, phases B and C only for the three-phase group.
         EutPanel &panel = *form->MeasurementPanel();

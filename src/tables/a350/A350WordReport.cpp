@@ -128,7 +128,10 @@ void frmABD_A350Tables::Print_A350_Word()
             TypeHarmonicTables();
         }
         TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
-        Guarded([&] { SaveReport(report.save_name); });
+        Guarded([&] {
+            DropUnfilledTableRows();
+            SaveReport(report.save_name);
+        });
         CloseDocuments();
         ShowStatusNow(QStringLiteral("Print processing: Completed."));
     } catch (const ReportAbandoned &) {

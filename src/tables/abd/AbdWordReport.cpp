@@ -95,7 +95,10 @@ void frmABD010018Tables::Print_ABD100_Word()
     TypeHarmonicTables();
     TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
 
-    Guarded([&] { SaveReport(report.save_name); });
+    Guarded([&] {
+        DropUnfilledTableRows();
+        SaveReport(report.save_name);
+    });
     CloseDocuments();
     ShowStatusNow(QStringLiteral("Print processing: Completed."));
 }

@@ -135,7 +135,10 @@ void frmAMD24_Tables::Print_AMD24_Word()
     // What was written so far is kept, also when the engineer stopped after a failure.
     const bool stopped = mReportStopped;
     mReportStopped = false;
-    Guarded([&] { SaveReport(report.save_name); });
+    Guarded([&] {
+        DropUnfilledTableRows();
+        SaveReport(report.save_name);
+    });
     CloseDocuments();
     ShowStatusNow(stopped ? QStringLiteral("Print processing: Aborted.") : QStringLiteral("Print processing: Completed."));
 }

@@ -151,7 +151,10 @@ void frmB787_Tables::Print_B787T_Word()
     TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
     if (mReportStopped)
         return;
-    ReportStep([&] { SaveReport(report.save_name); });
+    ReportStep([&] {
+        DropUnfilledTableRows();
+        SaveReport(report.save_name);
+    });
     CloseDocuments();
     if (!mReportStopped)
         ShowStatusNow(QStringLiteral("Print processing: Completed."));

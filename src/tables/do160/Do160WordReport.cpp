@@ -146,7 +146,10 @@ void frmDO160Tables::Print_DO160_Word()
     if (!TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText()))
         return;
 
-    if (!Step([&] { SaveReport(report.save_name); }))
+    if (!Step([&] {
+            DropUnfilledTableRows();
+            SaveReport(report.save_name);
+        }))
         return;
     CloseDocuments();
     ShowStatusNow(QStringLiteral("Print processing: Completed."));
