@@ -384,15 +384,21 @@ private slots:
             started += text.endsWith(QLatin1String(" in progress")) ? 1 : 0;
         });
         connect(f.w->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) { highest = qMax(highest, v); });
+        int maximum = 0;
         if (abort)
             f.DuringRun([&] { return f.w->ProgressBar1->value() >= 1; },
-                      [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
+                      [&] {
+                          maximum = f.w->ProgressBar1->maximum();
+                          QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton);
+                      });
         QElapsedTimer t;
         t.start();
         f.Run();
         if (abort) {
             QCOMPARE(started, 1);
-            QCOMPARE(highest, 2);
+            // The bar counts the seconds the test ran by the clock, so how far it got before
+            // the abort took effect depends on the machine's speed; no repeat followed.
+            QVERIFY2(highest >= 1 && highest <= maximum, qPrintable(QStringLiteral("%1 of %2").arg(highest).arg(maximum)));
             QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("USER ABORT"));
         } else {
             QCOMPARE(started, 4);
