@@ -73,7 +73,7 @@ private slots:
         f.Reset();
     }
 
-    // Save with no file yet asks for a name in the program's IEC_Test folder and writes the
+    // Save with no file yet asks for a name in the user's IEC_Test folder and writes the
     // example's sections, keys and order, the "ø" as one byte; the name becomes the window's file.
     void saveWritesTheExample()
     {
