@@ -8,6 +8,7 @@
 // asked for while Meas. or the log runs ends the run first, then closes the window.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 
@@ -103,6 +104,9 @@ private:
     int Parameter() const;
     int GraphKind() const;
     void SetStatus(const QString &text);
+    // A text of a run of them (one a harmonic): set at once, painted no more often than a
+    // screen shows a change; the first of a run and the last (at the next event pass) are seen.
+    void SetProgressStatus(const QString &text);
     void ShowThd(int which, float value, const QString &text);
     void RunHarmonicLog(int parameter);
     bool PrintGraph();
@@ -133,4 +137,6 @@ private:
     QPushButton *cmdHelp = nullptr;
     QPushButton *cmdOk = nullptr;
     QLabel *mStatus = nullptr;
+    QElapsedTimer mStatusPainted;      // since the status text was last painted
+    bool mProgressRun = false;         // the status shows a run of progress texts
 };
