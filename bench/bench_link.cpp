@@ -1,9 +1,10 @@
 // Benchmarks of the link: the station's query round trip on each link beside a raw client of our
 // own on the same emulator endpoint, the options-and-limits and steady-state read-backs as a
 // whole, a three-phase harmonic analysis and waveform capture over the LAN with the default
-// settings beside the raw client's replay of the same messages, the processor time of the pause
-// before a LAN reply and of a wait that processes window events, and the decoding of sample
-// arrays.
+// settings against their limit (the fixed waits their messages hold plus twice the raw client's
+// replay of those messages) and beside the same windows' own work without a link, the processor
+// time of the pause before a LAN reply and of a wait that processes window events, and the
+// decoding of sample arrays.
 // Ends with one line per figure. ./scripts/bench runs it; Google Benchmark's own flags
 // (--benchmark_filter=..., --benchmark_repetitions=...) pass through.
 #include <QAction>

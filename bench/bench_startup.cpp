@@ -3,8 +3,9 @@
 // a label and a status text; and the station's start-up over the LAN to an emulated three-phase
 // source with the default settings, beside the same start-up with both pauses at 0. Each start
 // is a fresh process with the shown probe preloaded (it ends the process once the window is up),
-// the kinds in turn, a number of rounds; prints the medians, their ratios, and the peak memory of
-// the simulation starts. ./scripts/bench runs it.
+// the kinds in turn, a number of rounds; prints the medians, their ratios, the peak memory of the
+// simulation starts, and the pauses one more LAN start held on the wire, read from the emulator's
+// traffic log. ./scripts/bench runs it.
 //   tarvo_bench_startup [pairs]        (default 9)
 #include <QByteArray>
 #include <QByteArrayList>
