@@ -104,8 +104,9 @@ private:
     int Parameter() const;
     int GraphKind() const;
     void SetStatus(const QString &text);
-    // A text of a run of them (one a harmonic): set at once, painted no more often than a
-    // screen shows a change; the first of a run and the last (at the next event pass) are seen.
+    // A text of a run of them (one a harmonic): set at once; the first of a run is painted at
+    // once, the others no more often than a screen shows a change, the latest at the next event
+    // pass unless a text set with SetStatus replaces it first.
     void SetProgressStatus(const QString &text);
     void ShowThd(int which, float value, const QString &text);
     void RunHarmonicLog(int parameter);

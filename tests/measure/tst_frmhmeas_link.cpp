@@ -1,6 +1,7 @@
 // Harmonic analysis against the emulated source over LAN, the pseudo-terminal and the GPIB bus:
 // the commands of Meas., the spectrum and distortion the window then shows, replies of fewer
-// values, empty or split replies, and an error queue that never empties.
+// values, empty or split replies, an error queue that never empties, and the status texts as the
+// window paints them.
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
