@@ -1,9 +1,10 @@
 // Benchmarks of the link: the station's query round trip on each link beside a raw client of our
 // own on the same emulator endpoint, the options-and-limits and steady-state read-backs as a
 // whole, a three-phase harmonic analysis and waveform capture over the LAN with the default
-// settings beside the raw client's replay of the same messages, the processor time of the pause
-// before a LAN reply and of a wait that processes window events, and the decoding of sample
-// arrays.
+// settings against their limit (the fixed waits their messages hold plus twice the raw client's
+// replay of those messages) and beside the same windows' own work without a link, the processor
+// time of the pause before a LAN reply and of a wait that processes window events, and the
+// decoding of sample arrays.
 // Ends with one line per figure. ./scripts/bench runs it; Google Benchmark's own flags
 // (--benchmark_filter=..., --benchmark_repetitions=...) pass through.
 #include <QAction>
@@ -68,17 +69,11 @@ bool OpenStationLink(benchmark::State &state, int kind)
     return true;
 }
 
-// Opens the station's LAN link to the emulator with the default settings: 20 ms after a command,
-// 100 ms before a reply, hexadecimal arrays as start-up chooses for the LAN, a three-phase source.
-bool OpenDefaultLan(benchmark::State &state)
+constexpr int kDefaultCmdDelayMs = 20;
+
+// What the measurement windows know of a three-phase source at 400 Hz with its output on.
+void PrepareThreePhaseWindows()
 {
-    if (!OpenStationLink(state, IF_LAN))
-        return false;
-    gCmdDelay = 20;
-    gLanRecDelay = 100;
-    SetLanTimeout(2000);
-    gArrayAscii = -1;
-    s_emu->ask(QStringLiteral("source"), QStringLiteral("meas:array:mode asc;:inst:coup all;:volt 115;:freq 400;:outp 1"));
     ResetMeasureGlobals();
     gWaveGraphSettings.BufferSize = 8;   // the most the window offers for hexadecimal arrays
     gSteadyState.ThreePhase = 1;
@@ -86,25 +81,73 @@ bool OpenDefaultLan(benchmark::State &state)
     gSteadyState.OutputOn = 1;
     gSourceLimits.PhaseCAngle = 120;
     gSourceLimits.MinFrequency = 45;
+}
+
+// Opens the station's LAN link to the emulator with the default settings: 20 ms after a command,
+// 100 ms before a reply, hexadecimal arrays as start-up chooses for the LAN, a three-phase source.
+bool OpenDefaultLan(benchmark::State &state)
+{
+    if (!OpenStationLink(state, IF_LAN))
+        return false;
+    gCmdDelay = kDefaultCmdDelayMs;
+    gLanRecDelay = 100;
+    SetLanTimeout(2000);
+    gArrayAscii = -1;
+    s_emu->ask(QStringLiteral("source"), QStringLiteral("meas:array:mode asc;:inst:coup all;:volt 115;:freq 400;:outp 1"));
+    PrepareThreePhaseWindows();
     s_emu->clearTraffic();
     return true;
 }
 
-// What the source received during one pass of a benchmark, for the raw client to replay.
+// The same windows without a link: they make their data up, and what they take is their own
+// work (status texts, tables, graph), with no source conversation at all.
+void OpenSimulation()
+{
+    ResetSourceTestLinks();
+    gModelIndex = kModel;
+    gFirmwareRevision = 1.7f;
+    gArrayAscii = -1;
+    PrepareThreePhaseWindows();
+}
+
+// Opens what a window benchmark runs against: the LAN link with the default settings, or none.
+bool OpenSource(benchmark::State &state, bool simulated)
+{
+    if (!simulated)
+        return OpenDefaultLan(state);
+    OpenSimulation();
+    return true;
+}
+
+// What the source received during one pass of a benchmark, for the raw client to replay, and the
+// fixed waits it held, counted from those messages: the pause after each command that another
+// message follows, and after each trigger of the digitiser its record time instead (the record
+// is longer than the pause, which it covers).
 struct Conversation {
     QList<QByteArray> messages;
-    int commands = 0;      // messages without a "?": each owes the source its pause
-    double recordS = 0;    // the digitiser's record time the run waited
+    int commands = 0;      // messages without a "?"
+    int pauses = 0;        // commands another message follows, triggers left out
+    int triggers = 0;      // "init:seq3": the record starts
+    double recordS = 0;    // the digitiser's record time after one trigger
+    double fixedWaitS() const { return pauses * kDefaultCmdDelayMs * 1e-3 + triggers * recordS; }
 };
 Conversation s_harmonics, s_capture;
 
-Conversation Recorded()
+Conversation Recorded(double recordS = 0)
 {
     Conversation c;
-    for (const QString &m : s_emu->traffic(QStringLiteral("tcp"))) {
+    c.recordS = recordS;
+    const QStringList traffic = s_emu->traffic(QStringLiteral("tcp"));
+    for (qsizetype i = 0; i < traffic.size(); ++i) {
+        const QString &m = traffic[i];
         c.messages << m.toLatin1();
-        if (!m.contains(QLatin1Char('?')))
-            ++c.commands;
+        if (m.contains(QLatin1Char('?')))
+            continue;
+        ++c.commands;
+        if (m.trimmed().compare(QLatin1String("init:seq3"), Qt::CaseInsensitive) == 0)
+            ++c.triggers;
+        else if (i + 1 < traffic.size())
+            ++c.pauses;
     }
     return c;
 }
@@ -131,10 +174,11 @@ bool RunEventsUntil(const std::function<bool()> &done, int ms)
 // Benchmarks
 // ---------------------------------------------------------------------------------------------
 
-// The harmonic analysis window's Meas. on phases A, B and C in turn.
-void HarmonicAnalysis(benchmark::State &state)
+// The harmonic analysis window's Meas. on phases A, B and C in turn, against the emulator or, with
+// simulated, on data the window makes up.
+void HarmonicAnalysis(benchmark::State &state, bool simulated)
 {
-    if (!OpenDefaultLan(state))
+    if (!OpenSource(state, simulated))
         return;
     auto *w = new frmHMeas;
     w->show();
@@ -151,6 +195,11 @@ void HarmonicAnalysis(benchmark::State &state)
     s_emu->clearTraffic();
     for (auto _ : state) {
         analyse();
+        // What the window has still to paint is part of the analysis the user sees.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (simulated)
+            continue;
         state.PauseTiming();
         s_harmonics = Recorded();
         s_emu->clearTraffic();
@@ -160,10 +209,11 @@ void HarmonicAnalysis(benchmark::State &state)
     ResetSourceTestLinks();
 }
 
-// The waveform display's acquisition of "3 Phs Voltage": one armed record, three fetches.
-void WaveformCapture(benchmark::State &state)
+// The waveform display's acquisition of "3 Phs Voltage": one armed record, three fetches; with
+// simulated, three traces the window makes up.
+void WaveformCapture(benchmark::State &state, bool simulated)
 {
-    if (!OpenDefaultLan(state))
+    if (!OpenSource(state, simulated))
         return;
     auto *w = new frmTMeas;
     w->show();
@@ -193,9 +243,12 @@ void WaveformCapture(benchmark::State &state)
             state.SkipWithError("the acquisition did not end");
             break;
         }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (simulated)
+            continue;
         state.PauseTiming();
-        s_capture = Recorded();
-        s_capture.recordS = recordS;
+        s_capture = Recorded(recordS);
         s_emu->clearTraffic();
         state.ResumeTiming();
     }
@@ -221,7 +274,6 @@ void LayerReplay(benchmark::State &state, const Conversation *recorded)
             else if (QuerySource(0, message, 4).isEmpty())
                 state.SkipWithError("a replayed query got no reply");
         }
-        PayOwedSourcePause();   // the last command's pause is part of the conversation
     }
     ResetSourceTestLinks();
 }
@@ -383,10 +435,12 @@ void Register()
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
     }
     // Each window's run first: the replays take the messages it recorded.
-    const std::pair<std::string, std::pair<void (*)(benchmark::State &), const Conversation *>> conversations[] = {
+    const std::pair<std::string, std::pair<void (*)(benchmark::State &, bool), const Conversation *>> conversations[] = {
         {"harmonics_3_phases", {HarmonicAnalysis, &s_harmonics}}, {"capture_3_phases", {WaveformCapture, &s_capture}}};
     for (const auto &[key, run] : conversations) {
-        benchmark::RegisterBenchmark((key + "/station").c_str(), run.first)
+        benchmark::RegisterBenchmark((key + "/station").c_str(), run.first, false)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
+        benchmark::RegisterBenchmark((key + "/window").c_str(), run.first, true)
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)->ReportAggregatesOnly();
         using Replay = void (*)(benchmark::State &, const Conversation *);
         for (const auto &[what, replay] : {std::pair<const char *, Replay>{"/layer", LayerReplay},
@@ -435,32 +489,40 @@ void PrintSummary(const BenchSummary &summary)
     const bool pauseMeasured = summary.figure("source_pause_20ms", pause);
     if (pauseMeasured)
         std::printf("The 20 ms pause after a command, slept: %s\n", FormatSeconds(pause.realSeconds).c_str());
-    // The waits kept: the pause after each command (the source's pace) and, for the capture, the
-    // time the digitiser takes to fill its record after the trigger, which also covers the pause
-    // after the trigger's command.
+    // The limit of a window's run: the fixed waits its messages hold (Conversation) plus twice the
+    // raw client's replay of them.
     const auto conversation = [&](const char *what, const char *key, const Conversation &c) {
-        BenchFigure window, layer, raw;
-        if (!summary.figure(std::string(key) + "/station", window) || !summary.figure(std::string(key) + "/raw", raw))
+        BenchFigure station, window, layer, raw;
+        if (!summary.figure(std::string(key) + "/station", station) || !summary.figure(std::string(key) + "/raw", raw))
             return;
-        const int pausesPaid = c.commands - (c.recordS > 0 && c.commands > 0 ? 1 : 0);
-        const double pauses = c.commands * 20e-3;
-        const double kept = pausesPaid * 20e-3 + c.recordS;
-        std::printf("%s (LAN, default settings, %lld messages): station %s, raw client's replay %s; waits kept %s "
-                    "(20 ms after each of %d commands%s%s); station less those waits, against the replay: %.2f "
-                    "(at most 2)\n",
-                    what, static_cast<long long>(c.messages.size()), FormatSeconds(window.realSeconds).c_str(),
-                    FormatSeconds(raw.realSeconds).c_str(), FormatSeconds(kept).c_str(), pausesPaid,
-                    c.recordS > 0 ? ", and the record, " : "", c.recordS > 0 ? FormatSeconds(c.recordS).c_str() : "",
-                    (window.realSeconds - kept) / raw.realSeconds);
-        if (pauseMeasured && pausesPaid > 0) {
-            const double slept = pausesPaid * pause.realSeconds + c.recordS;
+        const double fixed = c.fixedWaitS();
+        const double limit = fixed + 2 * raw.realSeconds;
+        std::string waits = std::to_string(c.pauses) + " pauses of " + std::to_string(kDefaultCmdDelayMs)
+                            + " ms after a command another message follows";
+        if (c.triggers > 0)
+            waits += ", " + std::to_string(c.triggers) + " record of " + FormatSeconds(c.recordS) + " after the trigger";
+        std::printf("%s (LAN, default settings, %lld messages, %d commands): station %s against the limit %s = fixed "
+                    "waits %s (%s) + 2 x the raw client's replay %s: %s; station less the fixed waits against the "
+                    "replay: %.2f (at most 2)\n",
+                    what, static_cast<long long>(c.messages.size()), c.commands, FormatSeconds(station.realSeconds).c_str(),
+                    FormatSeconds(limit).c_str(), FormatSeconds(fixed).c_str(), waits.c_str(),
+                    FormatSeconds(raw.realSeconds).c_str(), station.realSeconds <= limit ? "met" : "NOT met",
+                    (station.realSeconds - fixed) / raw.realSeconds);
+        if (pauseMeasured && c.pauses > 0) {
+            const double slept = c.pauses * pause.realSeconds + c.triggers * c.recordS;
             std::printf("  with the pauses as this machine sleeps them (%s): %.2f\n", FormatSeconds(slept).c_str(),
-                        (window.realSeconds - slept) / raw.realSeconds);
+                        (station.realSeconds - slept) / raw.realSeconds);
         }
+        // The layer replays without the record wait: there the trigger owes its pause too.
+        const double layerWaits = (c.pauses + c.triggers) * kDefaultCmdDelayMs * 1e-3;
         if (summary.figure(std::string(key) + "/layer", layer))
             std::printf("  the same messages through the station's command layer, without the window: %s; less "
-                        "the pauses after the commands, against the replay: %.2f\n",
-                        FormatSeconds(layer.realSeconds).c_str(), (layer.realSeconds - pauses) / raw.realSeconds);
+                        "its pauses, against the replay: %.2f\n",
+                        FormatSeconds(layer.realSeconds).c_str(), (layer.realSeconds - layerWaits) / raw.realSeconds);
+        if (summary.figure(std::string(key) + "/window", window))
+            std::printf("  the window's own work without a link (data made up, no message sent): %s, %.2f x the "
+                        "replay\n",
+                        FormatSeconds(window.realSeconds).c_str(), window.realSeconds / raw.realSeconds);
     };
     conversation("Three-phase harmonic analysis", "harmonics_3_phases", s_harmonics);
     conversation("Three-phase waveform capture", "capture_3_phases", s_capture);

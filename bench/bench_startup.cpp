@@ -3,8 +3,9 @@
 // a label and a status text; and the station's start-up over the LAN to an emulated three-phase
 // source with the default settings, beside the same start-up with both pauses at 0. Each start
 // is a fresh process with the shown probe preloaded (it ends the process once the window is up),
-// the kinds in turn, a number of rounds; prints the medians, their ratios, and the peak memory of
-// the simulation starts. ./scripts/bench runs it.
+// the kinds in turn, a number of rounds; prints the medians, their ratios, the peak memory of the
+// simulation starts, and the pauses one more LAN start held on the wire, read from the emulator's
+// traffic log. ./scripts/bench runs it.
 //   tarvo_bench_startup [pairs]        (default 9)
 #include <QByteArray>
 #include <QByteArrayList>
@@ -31,6 +32,7 @@ extern char **environ;
 namespace {
 
 constexpr auto kStartBound = std::chrono::seconds(60);
+constexpr int kDefaultCmdDelayMs = 20;   // the pause after a command of the default settings
 
 struct Start {
     double seconds = 0;
@@ -118,12 +120,13 @@ bool StoreLanLink(const QString &config, quint16 port, int cmdDelay, int recDela
     return true;
 }
 
-// Starts the emulator as a three-phase source on a TCP port of its own; 0 when it did not start.
-quint16 StartEmulator(QProcess &emulator)
+// Starts the emulator as a three-phase source on a TCP port of its own, its traffic logged to
+// log; 0 when it did not start.
+quint16 StartEmulator(QProcess &emulator, const QString &log)
 {
     emulator.start(QStringLiteral(TARVO_EMULATOR_PATH),
                    {"--firmware", "REV1.70", "--options", "NOUT,ADV", "--set", "phase.count=3", "--phase-mode", "3",
-                    "--no-pty", "--no-gpib", "--watch-stdin"});
+                    "--no-pty", "--no-gpib", "--watch-stdin", "--log", log});
     quint16 port = 0;
     QByteArray out;
     while (emulator.waitForReadyRead(10000)) {
@@ -136,6 +139,41 @@ quint16 StartEmulator(QProcess &emulator)
         }
     }
     return 0;
+}
+
+// The pacing a start-up's messages held on the wire, read from the emulator's traffic log: the
+// commands another message follows, and the time from each to that next message.
+struct Pacing {
+    int messages = 0;
+    int commands = 0;        // followed by another message
+    int paced = 0;           // of those, held at least the pause after a command
+    double shortestMs = -1;  // the shortest time from a paced command to the next message
+};
+
+Pacing ReadPacing(const QString &log, int cmdDelayMs)
+{
+    Pacing p;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return p;
+    QList<QPair<QByteArray, double>> messages;   // message, arrival in ms
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 3 && fields[0] == "tcp")
+            messages.append({fields[1], fields[2].toDouble() / 1000});
+    }
+    p.messages = int(messages.size());
+    for (qsizetype i = 0; i + 1 < messages.size(); ++i) {
+        if (messages[i].first.contains('?'))
+            continue;
+        ++p.commands;
+        const double gap = messages[i + 1].second - messages[i].second;
+        if (gap >= cmdDelayMs) {
+            ++p.paced;
+            p.shortestMs = p.shortestMs < 0 ? gap : std::min(p.shortestMs, gap);
+        }
+    }
+    return p;
 }
 
 double Median(std::vector<double> v)
@@ -156,9 +194,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString path = folder.path();
+    const QString trafficLog = path + QStringLiteral("/traffic.log");
     QProcess emulator;
-    const quint16 port = StartEmulator(emulator);
-    if (port == 0 || !StoreLanLink(path + QStringLiteral("/lan-default"), port, 20, 100)
+    const quint16 port = StartEmulator(emulator, trafficLog);
+    if (port == 0 || !StoreLanLink(path + QStringLiteral("/lan-default"), port, kDefaultCmdDelayMs, 100)
         || !StoreLanLink(path + QStringLiteral("/lan-fast"), port, 0, 0)) {
         std::fprintf(stderr, "The emulator for the LAN start-up did not start.\n");
         return 1;
@@ -210,6 +249,19 @@ int main(int argc, char *argv[])
                 "(20 ms after a command, 100 ms before a reply) %.1f ms, both pauses at 0 %.1f ms, ratio %.2f "
                 "(at most 1.3)\n",
                 pairs, lan * 1e3, lanFastest * 1e3, lan / lanFastest);
+    // One more start with the default settings, its messages logged alone: the pauses the pacing
+    // holds on the wire are a floor under that start-up which no other work can lower.
+    QFile log(trafficLog);
+    RemoveInstanceLocks(path);
+    if (log.resize(0) && TimeStart(TARVO_PROGRAM_PATH, lanDefault).ok) {
+        const Pacing p = ReadPacing(trafficLog, kDefaultCmdDelayMs);
+        const double floorMs = p.paced * double(kDefaultCmdDelayMs);
+        std::printf("  Pacing on the wire in that start-up (%d messages): %d of the %d commands another message "
+                    "follows held %d ms before it (shortest %.1f ms); those pauses alone, %.0f ms, are %.2f x the "
+                    "start-up without pauses (the limit leaves room for 0.30)\n",
+                    p.messages, p.paced, p.commands, kDefaultCmdDelayMs, p.shortestMs, floorMs,
+                    floorMs / (lanFastest * 1e3));
+    }
     emulator.closeWriteChannel();   // --watch-stdin: the emulator ends
     emulator.waitForFinished(5000);
     return 0;

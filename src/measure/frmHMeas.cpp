@@ -34,6 +34,8 @@ namespace {
 
 constexpr int kHelpTopic = 270;
 constexpr int kGridRows = 25;
+// A screen refreshes about every 16 ms: a text painted over sooner is never seen.
+constexpr int kStatusRefreshMs = 16;
 constexpr int kBarPoints = 25;
 constexpr int kModelWithoutPhaseData = 0;
 // Smallest graph frame and graph: the width of the frame of 7692 twips, and height enough for the
@@ -301,6 +303,22 @@ void frmHMeas::SetStatus(const QString &text)
 {
     mStatus->setText(text);
     mStatus->repaint();
+    mStatusPainted.start();
+    mProgressRun = false;
+}
+
+void frmHMeas::SetProgressStatus(const QString &text)
+{
+    mStatus->setText(text);
+    // The first of a run is painted at once, as is one a refresh after it; the others only mark
+    // the label for the next event pass, which paints the latest.
+    if (mProgressRun && mStatusPainted.isValid() && mStatusPainted.elapsed() < kStatusRefreshMs) {
+        mStatus->update();
+        return;
+    }
+    mStatus->repaint();
+    mStatusPainted.start();
+    mProgressRun = true;
 }
 
 void frmHMeas::ShowThd(int which, float value, const QString &text)
@@ -398,7 +416,7 @@ void frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase)
         const QString amplitudes = QuerySource(
             0, QStringLiteral("inst:nsel %1;:meas:arr:").arg(phase + 1) + quantity + QStringLiteral(":harm?"), 4);
         StoreHarmonicReply(amplitudes, table.Amplitude, [&](int n) {
-            SetStatus(QStringLiteral("Extracting Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
+            SetProgressStatus(QStringLiteral("Extracting Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
         });
         // Until the queue is empty; a read that gave up on a source never answering 0 is the last.
         for (;;) {
@@ -420,7 +438,7 @@ void frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase)
         table.Amplitude[1] = volts;
         table.Phase[1] = programmed.PhaseAngle;
         for (int n = 2; n <= kHarmonicLast; ++n) {
-            SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
+            SetProgressStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
             const double k = n % 2 == 1 ? 10 : 1;
             table.Amplitude[size_t(n)] = float(Random() * (50 - n) * k * 0.001 * volts);
             table.Phase[size_t(n)] = float((Random() - 0.5) * 5);

@@ -8,6 +8,7 @@
 // asked for while Meas. or the log runs ends the run first, then closes the window.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 
@@ -103,6 +104,10 @@ private:
     int Parameter() const;
     int GraphKind() const;
     void SetStatus(const QString &text);
+    // A text of a run of them (one a harmonic): set at once; the first of a run is painted at
+    // once, the others no more often than a screen shows a change, the latest at the next event
+    // pass unless a text set with SetStatus replaces it first.
+    void SetProgressStatus(const QString &text);
     void ShowThd(int which, float value, const QString &text);
     void RunHarmonicLog(int parameter);
     bool PrintGraph();
@@ -133,4 +138,6 @@ private:
     QPushButton *cmdHelp = nullptr;
     QPushButton *cmdOk = nullptr;
     QLabel *mStatus = nullptr;
+    QElapsedTimer mStatusPainted;      // since the status text was last painted
+    bool mProgressRun = false;         // the status shows a run of progress texts
 };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QLabel>
@@ -108,7 +109,12 @@ void frmTMeas::RetrieveTraceData()
         if (!ArmedAcquisitionStep(parameter, phase))
             break;
         ReadWaveformReadouts(phase);
-        PauseForEvents(kPassPauseMs);
+        // Window events run between passes (Stop of the continuous mode, a close); only a pass
+        // that is followed by another gives them time, a single acquisition ends at once.
+        if (chkContinuous->isChecked() && !mCloseRequested)
+            PauseForEvents(kPassPauseMs);
+        else
+            QCoreApplication::processEvents();
         if (!chkContinuous->isChecked() || mCloseRequested)
             break;
     }

@@ -1,7 +1,9 @@
 // Harmonic analysis against the emulated source over LAN, the pseudo-terminal and the GPIB bus:
 // the commands of Meas., the spectrum and distortion the window then shows, replies of fewer
-// values, empty or split replies, and an error queue that never empties.
+// values, empty or split replies, an error queue that never empties, and the status texts as the
+// window paints them.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -35,6 +37,24 @@ QStringList Fields(const QString &reply)
 {
     return reply.split(',');
 }
+
+// The text a label showed each time it was painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
 
 } // namespace
 
@@ -171,6 +191,27 @@ private slots:
         QVERIFY(Trimmed(SettledTraffic(*m_emu, IF_LAN)).contains("fetch:arr:volt:harm:phas?"));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QVERIFY(Child<QPushButton>(w, "cmdOk")->isEnabled());
+    }
+
+    // The status bar follows the analysis. The 51 texts of the extraction come faster than a
+    // screen shows a change: the first and the last are painted, and no more than one a refresh
+    // (16 ms) between them, not one a harmonic.
+    void statusTextsPaintedAsAScreenShowsThem()
+    {
+        Restart({});   // the source's own answers, whatever a test before changed
+        Open(IF_LAN, 0, 0);
+        PaintedTexts status(Child<QLabel>(w, "StatusBar1_Text"));
+        QElapsedTimer t;
+        t.start();
+        Measure();
+        const qint64 ms = t.elapsed();
+        for (const QString &text : {"Retrieving Phase A Harmonic Amplitude Data...", "Extracting Phase A Harmonic number 0...",
+                                    "Extracting Phase A Harmonic number 50...", "Retrieving Phase A Harmonic Phase Data...",
+                                    "Retrieving Total Harmonic Distortion values from AC source..."})
+            QVERIFY2(status.texts.contains(text), qPrintable(text));
+        const qsizetype extracting = status.texts.filter("Extracting").size();
+        QVERIFY2(extracting <= 2 + ms / 16, qPrintable(QStringLiteral("%1 in %2 ms").arg(extracting).arg(ms)));
+        QCOMPARE(w->VoltageHarmonics.Amplitude[1], 100.0f);
     }
 
     // A source whose error queue never answers 0: each read gives up once and says so; Meas.

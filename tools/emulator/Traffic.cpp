@@ -11,13 +11,15 @@ void TrafficLog::add(const QString &endpoint, const QByteArray &message)
 {
     m_entries.append({endpoint, message});
     if (m_file.isOpen()) {
-        m_file.write(endpoint.toLatin1() + '\t' + EscapeLine(message) + '\n');
+        m_file.write(endpoint.toLatin1() + '\t' + EscapeLine(message) + '\t'
+                     + QByteArray::number(m_clock.nsecsElapsed() / 1000) + '\n');
         m_file.flush();
     }
 }
 
 bool TrafficLog::setFile(const QString &path)
 {
+    m_clock.start();
     m_file.setFileName(path);
     return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
 }

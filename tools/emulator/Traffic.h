@@ -26,12 +26,14 @@ public:
     void add(const QString &endpoint, const QByteArray &message);
     void clear() { m_entries.clear(); }
     const QList<TrafficEntry> &entries() const { return m_entries; }
-    // Also appends every entry to a file, one "endpoint<TAB>escaped message" line each.
+    // Also appends every entry to a file, one "endpoint<TAB>escaped message<TAB>microseconds"
+    // line each, the time it arrived counted from the opening of the file (at the start).
     bool setFile(const QString &path);
 
 private:
     QList<TrafficEntry> m_entries;
     QFile m_file;
+    QElapsedTimer m_clock;
 };
 
 // A message as one printable line: backslash, tab and bytes outside 32..126 become \\, \t, \xNN.

@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
         {"no-tcp", "No TCP endpoint."},
         {"no-pty", "No pseudo-terminal."},
         {"no-gpib", "No emulated GPIB bus."},
-        {"log", "Appends the traffic log to a file.", "file"},
+        {"log", "Appends the traffic log, each message with its arrival time, to a file.", "file"},
         {"answer-delay", "Every reply comes this many ms late (a slow source).", "ms", "0"},
         {"watch-stdin", "Ends when standard input closes (the starting process went away)."},
     };
