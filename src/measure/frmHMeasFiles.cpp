@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include "link/Globals.h"
+#include "link/SourcePolls.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
@@ -165,6 +166,7 @@ void frmHMeas::RunHarmonicLog(int parameter)
         return;
     }
     HarmonicTable &table = TableOf(parameter);
+    SourcePollWatch polls;
     while (Logging) {
         QCoreApplication::processEvents();
         QElapsedTimer pass;   // monotonic: a pass over midnight waits only the rest of its interval
@@ -172,7 +174,17 @@ void frmHMeas::RunHarmonicLog(int parameter)
         for (int p = 0; p < 3; ++p) {
             if (!settings.Phase[size_t(p)])
                 continue;
-            AcquireHarmonics(table, parameter, p);
+            // A spectrum that never came is not logged; a source that went or stopped answering
+            // ends the log. The log only reads, so there is nothing to put back on the source.
+            if (!AcquireHarmonics(table, parameter, p, polls)) {
+                if (!polls.GaveUp())
+                    continue;
+                CloseMeasLogFile(file);
+                const QString told = polls.Reason() + QStringLiteral(" The harmonic log was stopped.");
+                fail(told);
+                SetStatus(told);
+                return;
+            }
             if (!WriteMeasLogLine(file, BuildHarmonicLogLine(table, p, settings, CurrentDateTime()), error)) {
                 CloseMeasLogFile(file);
                 fail(error);
