@@ -359,6 +359,10 @@ void frmHMeas::cmdMeas_Click()
 {
     cmdOk->setEnabled(false);
     cmdMeas->setEnabled(false);
+    // A log started from a query's wait would run inside this acquisition.
+    const bool logOffered = cmdLog->isEnabled();
+    if (!Logging)
+        cmdLog->setEnabled(false);
     mMeasuring = true;
     const int parameter = Parameter();
     const int kind = GraphKind();
@@ -376,6 +380,8 @@ void frmHMeas::cmdMeas_Click()
     mMeasuring = false;
     cmdOk->setEnabled(!Logging);
     cmdMeas->setEnabled(true);
+    if (!Logging)
+        cmdLog->setEnabled(logOffered);
     if (mCloseRequested)
         close();
 }

@@ -149,6 +149,7 @@ void frmHMeas::RunHarmonicLog(int parameter)
 {
     const LogSettingsRec settings = gLogSettings[LOG_HARMONIC];
     auto fail = [this](const QString &error) {
+        cmdMeas->setEnabled(true);
         MsgBox(error, vbInformation);
         Logging = false;
         cmdLog->setText(QStringLiteral("&Log"));
@@ -171,6 +172,8 @@ void frmHMeas::RunHarmonicLog(int parameter)
         QCoreApplication::processEvents();
         QElapsedTimer pass;   // monotonic: a pass over midnight waits only the rest of its interval
         pass.start();
+        // Meas. stays usable in the interval wait, but not inside the pass's own queries.
+        cmdMeas->setEnabled(false);
         for (int p = 0; p < 3; ++p) {
             if (!settings.Phase[size_t(p)])
                 continue;
@@ -193,6 +196,7 @@ void frmHMeas::RunHarmonicLog(int parameter)
             FillHarmonicGrids(table);
             GraphData(table, parameter, GraphKind());
         }
+        cmdMeas->setEnabled(true);
         if (!Logging)
             break;
         SetStatus(QStringLiteral("Counting down Acquisition Interval..."));

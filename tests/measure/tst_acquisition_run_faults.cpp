@@ -268,6 +268,121 @@ private slots:
         QVERIFY(qAbs(w->Store().VoltsMax - 141.4f) < 1.0f);
         VerifySourceUntouched();
     }
+
+    // A second start while an acquisition runs, from every control that starts one: it is
+    // refused at once (the control disabled, or the entry returning), never run inside the first.
+    // Each first acquisition is held in a query by a reply 0.8 s late.
+    void startedTwice_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("harmonic Log during Meas.") << "harmonic" << "cmdLog";
+        QTest::newRow("harmonic Meas. during a log pass") << "harmonic" << "cmdMeas";
+        QTest::newRow("waveform Retrieve Data during continuous mode") << "waveform" << "mnuAData";
+        QTest::newRow("waveform Acquire button during continuous mode") << "waveform" << "tb-wavemeas";
+    }
+    void startedTwice()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, second);
+        bool tried = false;
+        bool refusedAtOnce = false;
+        if (window == QLatin1String("harmonic")) {
+            LogSettingsRec &s = gLogSettings[LOG_HARMONIC];
+            s.FileName = dir.filePath(QStringLiteral("twice.txt"));
+            QFile::remove(s.FileName);
+            s.Phase = {1, 0, 0};
+            s.Interval = 0;
+            QPointer<frmHMeas> w = OpenHarmonics();
+            QVERIFY(w);
+            auto *meas = Child<QPushButton>(w, "cmdMeas");
+            auto *log = Child<QPushButton>(w, "cmdLog");
+            const bool duringLog = second == QLatin1String("cmdMeas");
+            QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 800, 1, QStringLiteral("inst:nsel")));
+            WhenBusy(w, [&] { return w->StatusText().startsWith(QLatin1String("Retrieving Phase A Harmonic Amplitude")); },
+                     [&] {
+                         tried = true;
+                         QElapsedTimer t;
+                         t.start();
+                         QTest::mouseClick(duringLog ? meas : log, Qt::LeftButton);
+                         refusedAtOnce = t.elapsed() < 500 && !(duringLog ? meas : log)->isEnabled();
+                         if (duringLog)
+                             QTest::mouseClick(log, Qt::LeftButton);   // Stop
+                     });
+            QTest::mouseClick(duringLog ? log : meas, Qt::LeftButton);
+            QVERIFY(tried);
+            QVERIFY(refusedAtOnce);
+            QVERIFY(!w->Logging);
+            QVERIFY(meas->isEnabled());
+            QVERIFY(log->isEnabled());
+            // Meas. alone writes no log; the log stopped after its one pass wrote one line.
+            QCOMPARE(FileLines(s.FileName).size(), duringLog ? kLogHead + 1 : 0);
+        } else {
+            QPointer<frmTMeas> w;
+            OpenTraceWindow(w);
+            QAction *mode = w->findChild<QAction *>(QStringLiteral("mnuAMode"));
+            mode->trigger();
+            QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 800, 1, QStringLiteral("FETCH:ARR")));
+            WhenBusy(w, [&] { return w->AcquisitionRunning(); }, [&] {
+                tried = true;
+                QElapsedTimer t;
+                t.start();
+                if (second == QLatin1String("mnuAData"))
+                    w->findChild<QAction *>(QStringLiteral("mnuAData"))->trigger();
+                else
+                    ClickToolButton(w, "tb-wavemeas");
+                refusedAtOnce = t.elapsed() < 500 && w->AcquisitionRunning();
+                mode->trigger();
+            });
+            ClickToolButton(w, "tb-wavemeas");
+            QVERIFY(tried);
+            QVERIFY(refusedAtOnce);
+            QVERIFY(!w->AcquisitionRunning());
+            QVERIFY(w->findChild<QAction *>(QStringLiteral("tb-wavemeas"))->isEnabled());
+        }
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    // Closing the window while one acquisition waits in a query (held there by a reply 0.8 s
+    // late): the acquisition ends first, then the window goes, with nothing shown over it. The
+    // harmonic log and continuous mode have their own closing tests beside the windows'.
+    void closedMidAcquisition_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("harmonic Meas.") << "harmonic";
+        QTest::newRow("waveform acquisition") << "waveform";
+    }
+    void closedMidAcquisition()
+    {
+        QFETCH(QString, window);
+        bool closedUnder = true;
+        if (window == QLatin1String("harmonic")) {
+            QPointer<frmHMeas> w = OpenHarmonics();
+            QVERIFY(w);
+            QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 800, 1, QStringLiteral("inst:nsel")));
+            WhenBusy(w, [&] { return w->StatusText().startsWith(QLatin1String("Retrieving Phase A Harmonic Amplitude")); },
+                     [&] {
+                         w->close();
+                         closedUnder = w.isNull() || !w->isVisible();
+                     });
+            QTest::mouseClick(Child<QPushButton>(w, "cmdMeas"), Qt::LeftButton);
+            QVERIFY(!closedUnder);
+            QTRY_VERIFY(w.isNull() || !w->isVisible());
+        } else {
+            QPointer<frmTMeas> w;
+            OpenTraceWindow(w);
+            QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 800, 1, QStringLiteral("FETCH:ARR")));
+            WhenBusy(w, [&] { return w->AcquisitionRunning(); }, [&] {
+                w->close();
+                closedUnder = w.isNull() || !w->isVisible();
+            });
+            ClickToolButton(w, "tb-wavemeas");
+            QVERIFY(!closedUnder);
+            QTRY_VERIFY(w.isNull() || !w->isVisible());
+        }
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        VerifySourceUntouched();
+    }
 };
 
 QTEST_MAIN(TestAcquisitionRunFaults)
