@@ -178,7 +178,6 @@ private slots:
         QTest::mouseClick(meas, Qt::LeftButton);
         QCOMPARE(w->VoltageHarmonics.Amplitude[1], 100.0f);
         QCOMPARE(Child<QLabel>(w, "lblVthd")->text(), QStringLiteral("0.00"));
-        const QString date = w->AcquisitionDate;
         w->VoltageHarmonics.Amplitude.fill(-1);
         w->VoltageHarmonics.Phase.fill(-1);
         w->AcquisitionDate = QStringLiteral("earlier");
@@ -206,7 +205,6 @@ private slots:
             QCOMPARE(w->StatusText(), RunFaultReason(RunFault(fault))
                                           + QStringLiteral(" The grids show the last spectrum read."));
         }
-        Q_UNUSED(date);
         VerifySourceUntouched();
     }
 
