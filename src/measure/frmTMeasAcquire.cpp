@@ -116,9 +116,9 @@ void frmTMeas::RetrieveTraceData()
             SetStatus(mPolls.Reason() + QStringLiteral(" The acquisition was stopped."));
             break;
         }
-        // A single acquisition ends with its failure; continuous mode tries again until the
-        // source is given up on.
-        if (!shown && !chkContinuous->isChecked())
+        // A single acquisition ends with its failure, and so does any failure but a reply that
+        // did not come; continuous mode tries again after that one until the source is given up on.
+        if (!shown && (!chkContinuous->isChecked() || mPolls.Unanswered() == 0))
             break;
         PauseForEvents(kPassPauseMs);
         if (!chkContinuous->isChecked() || mCloseRequested)

@@ -267,6 +267,33 @@ private slots:
         VerifySourceUntouched();
     }
 
+    // Continuous mode tries again only after a reply that did not come: a source that refuses
+    // the set-up (its error queue always holds an error) ends it after the boxes of one pass.
+    void continuousModeEndsOnARefusal()
+    {
+        Emulator refusing({"--set", "load.ohms=10", "--set", "answer.syst:err?=-222,\"Data out of range\""});
+        QVERIFY2(refusing.start(), qPrintable(refusing.errorText()));
+        ResetSourceTestLinks();
+        QVERIFY(ConnectSourceLink(refusing, IF_LAN));
+        QPointer<frmTMeas> w;
+        OpenTraceWindow(w);
+        w->findChild<QAction *>(QStringLiteral("mnuAMode"))->trigger();
+        // A loop that never ends must not hold the test.
+        bool stopped = false;
+        QTimer::singleShot(30000, w, [&] {
+            stopped = true;
+            w->findChild<QAction *>(QStringLiteral("mnuAMode"))->trigger();
+        });
+        ClickToolButton(w, "tb-wavemeas");
+        QVERIFY(!stopped);
+        QVERIFY(!w->AcquisitionRunning());
+        // The errors found before the acquisition, then the refused set-up command.
+        QCOMPARE(MsgBoxSeam::shown().size(), 2);
+        QVERIFY2(MsgBoxSeam::shown()[1].prompt.startsWith(QLatin1String("sens:swe:offs")), qPrintable(MsgBoxSeam::shown()[1].prompt));
+        DeleteProgramWindows();
+        ResetSourceTestLinks();
+    }
+
     // A second start while an acquisition runs, from every control that starts one: it is
     // refused at once (the control disabled, or the entry returning), never run inside the first.
     // Each first acquisition is held in a query by a reply 0.8 s late.
