@@ -9,6 +9,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
@@ -79,7 +80,9 @@ void SimulateCoefficients(CalCoefficientSet &set)
 }
 
 // The write-back: each command in turn, the error queue read after each, the first error ends
-// it. Locked again whatever the outcome.
+// it. Locked again whatever the outcome. A read of the queue that got no reply is made good by
+// the next one (the source keeps its errors queued); a link that went or a few reads in a row
+// without a reply end the write-back, which then never counts as written.
 class CoefficientWriter {
 public:
     // Sends command to unit, waits waitMs and reads the error queue; false after the warning.
@@ -90,20 +93,45 @@ public:
             DelayMs(waitMs);
         return Checked();
     }
-    // The error queue after what was sent; false after the warning when it held an error.
+    // The error queue after what was sent; false after the warning when it held an error, or
+    // when the source is given up on.
     bool Checked()
     {
-        const QString errors = ReadErrorQueue();
-        if (errors.isEmpty())
+        if (mReads.GaveUp())
+            return false;
+        const QString first = QuerySource(0, QStringLiteral("syst:err?"), 2);
+        const bool answered = IsErrorQueueReply(first) && !SourceLinkGone();
+        mReads.Note(answered);
+        if (mReads.GaveUp()) {
+            MsgBox(mReads.Reason() + QStringLiteral(" The write-back was stopped: check the source's coefficients."),
+                   vbExclamation);
+            return false;
+        }
+        if (!answered || LeadingNumber(first) == 0)
             return true;
-        MsgBox(LoadResString(1564) + errors, vbExclamation);
+        MsgBox(LoadResString(1564) + QStringLiteral("\r\n") + first + ReadErrorQueue(), vbExclamation);
         return false;
+    }
+    // The last read of the queue got its reply; otherwise it is read again until it does or the
+    // source is given up on.
+    bool Confirmed()
+    {
+        while (mReads.Unanswered() > 0)
+            if (!Checked())
+                return false;
+        return true;
     }
     ~CoefficientWriter()
     {
+        // A source given up on may still listen: the lock goes over a connection made again.
+        if (mReads.GaveUp())
+            mReads.ReopenLostLink();
         for (int unit : Units())
             SendCommand(unit, QStringLiteral("cal:pass 0"));
     }
+
+private:
+    SourcePollWatch mReads;
 };
 
 bool WritePhase(CoefficientWriter &writer, const CalCoefficientSet &set, int p)
@@ -187,9 +215,9 @@ bool WriteCalCoefficients(const CalCoefficientSet &set, QString &lastCalDate)
             return false;
     if (gFirmwareRevision > kDateFirmware) {
         const QString today = CalDateText(CurrentDateTime().date());
-        if (!writer.Send(0, QStringLiteral("cal:date \"") + today + QLatin1Char('"'), 0))
+        if (!writer.Send(0, QStringLiteral("cal:date \"") + today + QLatin1Char('"'), 0) || !writer.Confirmed())
             return false;
         lastCalDate = today;
     }
-    return true;
+    return writer.Confirmed();
 }

@@ -90,8 +90,13 @@ int ReadDmmVoltage(int address, float &reading, const DmmStatus &status)
 
 bool IsOperationComplete()
 {
+    return PollOperationComplete() == PollReply::Done;
+}
+
+PollReply PollOperationComplete(QString *replied)
+{
     if (gInterfaceType == IF_SIMULATION)
-        return true;
+        return PollReply::Done;
     if (gInterfaceType == IF_GPIB)
         ibtmo(gGpibBoard, T1s);
     const int lanTimeout = gLanTimeout;
@@ -100,5 +105,7 @@ bool IsOperationComplete()
     const QString reply = QuerySource(0, QStringLiteral("*OPC?"), kPollTimeoutSeconds);
     if (gInterfaceType == IF_LAN)
         SetLanTimeout(lanTimeout);
-    return reply == QLatin1String("+1");
+    if (replied)
+        *replied = reply;
+    return CompletionReply(reply);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "link/SourcePolls.h"
+
 // Result of a meter operation that failed.
 constexpr int kDmmError = -300;
 
@@ -34,3 +36,7 @@ void SetDmmRemote(int address, bool remote);
 // standing time-out is set again, which a meter reading left at 10 s), so an unanswered poll
 // returns as not complete within about a second.
 bool IsOperationComplete();
+// The same poll, read as the long runs read a completion poll: "+1" done, another number busy,
+// nothing or garbage no answer. Without a link it is done at once.
+// reply, when given, receives the reply itself.
+PollReply PollOperationComplete(QString *reply = nullptr);

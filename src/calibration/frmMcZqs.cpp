@@ -361,6 +361,7 @@ void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
     SetCalibrateButtons(false);
     mStepRunning = true;
     mCalAbort = false;
+    mCyclePolls.Reset();
     UnlockCalibration(code);
     SendCommand(0, QStringLiteral("inst:nsel %1").arg(phase + 1));
     SendCommand(0, QLatin1String(row.command) + FormatNumber(*reference, QStringLiteral("##0.000")));
@@ -369,29 +370,41 @@ void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
     {
         WaitCursor hourglass;
         completed = quantity == Voltage ? VoltageWait() : CurrentWait();
+        // A source given up on may still listen; a LAN connection that went is made again.
+        if (mCyclePolls.GaveUp())
+            mCyclePolls.ReopenLostLink();
         SendCommand(0, QStringLiteral("abort"));   // after every cycle, completed or aborted
     }
+    const bool gaveUp = mCyclePolls.GaveUp();
     StatusBar1->showMessage(completed ? QStringLiteral("Calibration sequence completed...") : kNoCompletion);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
     QLabel *coefficient = quantity == Voltage ? lblVoltCoef[phase] : lblCurrCoef[phase];
-    coefficient->setText(gInterfaceType != IF_SIMULATION
-                             ? CoefficientText(row.coefficientQuery)
-                             : SimulatedCoefficient());
-    ReadSourceReadback(phase, quantity);
+    if (gaveUp) {
+        // Nothing more is asked of a source that went or answers garbage.
+        coefficient->clear();
+    } else {
+        coefficient->setText(gInterfaceType != IF_SIMULATION
+                                 ? CoefficientText(row.coefficientQuery)
+                                 : SimulatedCoefficient());
+        ReadSourceReadback(phase, quantity);
+    }
     // A step whose end or result the source never reported is not shown as done.
     QStringList failures;
     if (!completed)
         failures << kNoCompletion;
-    if (coefficient->text().isEmpty())
+    if (gaveUp)
+        failures << mCyclePolls.Reason() + SourcePollWatch::AbortOutcome();
+    else if (coefficient->text().isEmpty())
         failures << kNoCoefficient;
     if (!failures.isEmpty()) {
         StatusBar1->showMessage(failures.join(QLatin1Char(' ')));
         MsgBox(failures.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nCheck the link to the source and repeat the step."),
                vbExclamation);
     }
-    mCalChanged = true;
+    // A step given up on brought no new coefficient to store.
+    mCalChanged = mCalChanged || !gaveUp;
     mStepRunning = false;
     EnablePhasesInUse();
     if (mCloseRequested)
@@ -418,12 +431,14 @@ bool frmMcZqs::VoltageWait()
         WaitSeconds(1);
         if (mCalAbort)
             return true;
-        if (gInterfaceType != IF_SIMULATION && IsOperationComplete())
+        if (gInterfaceType != IF_SIMULATION && CycleComplete())
             break;
+        if (mCyclePolls.GaveUp())
+            return false;
     }
-    for (int k = 0; k < kOverduePolls; ++k) {
+    for (int k = 0; k < kOverduePolls && !mCyclePolls.GaveUp(); ++k) {
         WaitSeconds(1);
-        if (mCalAbort || IsOperationComplete())
+        if (mCalAbort || CycleComplete())
             return true;
     }
     return false;
@@ -438,12 +453,23 @@ bool frmMcZqs::CurrentWait()
         WaitSeconds(1);
         ProgressBar1->setValue(k * 100 / kCurrentCycleSeconds);
     }
-    for (int k = 0; k < kOverduePolls; ++k) {
+    for (int k = 0; k < kOverduePolls && !mCyclePolls.GaveUp(); ++k) {
         WaitSeconds(1);
-        if (IsOperationComplete() || mCalAbort)
+        if (CycleComplete() || mCalAbort)
             return true;
     }
     return false;
+}
+
+bool frmMcZqs::CycleComplete()
+{
+    QString reply;
+    const PollReply polled = PollOperationComplete(&reply);
+    // The source holds its reply back while the cycle runs: silence on a link that is there is
+    // its "busy", which the overdue polls bound. Garbage or a link that went are no answer.
+    mCyclePolls.Note(polled != PollReply::NoAnswer || (reply.isEmpty() && !SourceLinkGone()));
+    // A link that fell back to simulation under the cycle "completes" it at once: it went.
+    return polled == PollReply::Done && !mCyclePolls.GaveUp();
 }
 
 void frmMcZqs::Abort_Click()

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "calibration/CalEquipment.h"
+#include "link/SourcePolls.h"
 
 class CalOutputSection;
 class QCheckBox;
@@ -58,6 +59,9 @@ private:
     // the source stayed silent a minute beyond the nominal cycle.
     bool VoltageWait();
     bool CurrentWait();
+    // One completion poll of the cycle, noted in mCyclePolls: true when the source reports it
+    // complete.
+    bool CycleComplete();
     void Abort_Click();
     void SetCalibrateButtons(bool enabled);   // all six
     void EnablePhasesInUse();
@@ -88,6 +92,8 @@ private:
     QStatusBar *StatusBar1 = nullptr;
 
     CalEquipmentRec CalEquipment;
+    // The cycle's completion polls: a link that went or garbage instead of a reply ends the step.
+    SourcePollWatch mCyclePolls;
     bool mCalChanged = false;
     bool mCalUnlocked = false;
     bool mCalAbort = false;

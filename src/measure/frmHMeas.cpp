@@ -16,11 +16,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <functional>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/SourcePolls.h"
+#include "link/SourceQueries.h"
 #include "measure/Globals.h"
 #include "measure/frmSetup.h"
 #include "platform/Clock.h"
@@ -56,6 +59,27 @@ QString Letter(int phase)
 QString QuantityName(int parameter)
 {
     return parameter == 0 ? QStringLiteral("Voltage") : QStringLiteral("Current");
+}
+
+// A spectrum reply the source could have sent: text whose first value is a number or empty.
+// Anything else (nothing, garbage) is no answer, and nothing of it is stored.
+bool IsSpectrumReply(const QString &reply)
+{
+    double value = 0;
+    return !reply.isEmpty() && IsReplyText(reply)
+           && (reply.startsWith(QLatin1Char(',')) || TryLeadingNumber(reply, value));
+}
+
+// A query of the run that polls notes; once polls gave up nothing more is sent.
+QString AskNoted(SourcePollWatch &polls, const QString &query, int timeoutSeconds,
+                 const std::function<bool(const QString &)> &usable)
+{
+    if (polls.GaveUp())
+        return QString();
+    const QString reply = QuerySource(0, query, timeoutSeconds);
+    const bool answered = usable(reply);
+    polls.Note(answered && !SourceLinkGone());
+    return answered ? reply : QString();
 }
 
 // A fresh uniform draw in [0, 1).
@@ -353,19 +377,29 @@ void frmHMeas::cmdMeas_Click()
 {
     cmdOk->setEnabled(false);
     cmdMeas->setEnabled(false);
+    // A log started from a query's wait would run inside this acquisition.
+    const bool logOffered = cmdLog->isEnabled();
+    if (!Logging)
+        cmdLog->setEnabled(false);
     mMeasuring = true;
     const int parameter = Parameter();
     const int kind = GraphKind();
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
         MsgBox(errors, vbInformation);
-    AcquireHarmonics(TableOf(parameter), parameter, SelectedPhase);
+    SourcePollWatch polls;
+    const bool read = AcquireHarmonics(TableOf(parameter), parameter, SelectedPhase, polls);
     FillHarmonicGrids(TableOf(parameter));
     GraphData(TableOf(parameter), parameter, kind);
-    QueryThd(SelectedPhase);
+    QueryThd(SelectedPhase, polls);
+    // A spectrum that never came is not passed off as this one.
+    if (!read)
+        SetStatus(polls.Reason() + QStringLiteral(" The grids show the last spectrum read."));
     mMeasuring = false;
     cmdOk->setEnabled(!Logging);
     cmdMeas->setEnabled(true);
+    if (!Logging)
+        cmdLog->setEnabled(logOffered);
     if (mCloseRequested)
         close();
 }
@@ -402,9 +436,16 @@ void frmHMeas::Pego1_Unzoomed()
 // Acquisition
 // ---------------------------------------------------------------------------------------------
 
-void frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase)
+bool frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase, SourcePollWatch &polls)
 {
     const QString letter = Letter(phase);
+    // A link that went under a run falls back to simulation: made-up values are no reading.
+    if (gInterfaceType == IF_SIMULATION && (polls.Unanswered() > 0 || polls.GaveUp())) {
+        polls.Note(false);
+        return false;
+    }
+    const QString lastDate = AcquisitionDate;
+    bool read = true;
     AcquisitionDate = AcquisitionDateText(CurrentDateTime());
     DataTitle = HarmonicDataTitle(parameter, phase);
     DataFrequency = gSteadyState.Frequency;
@@ -413,13 +454,15 @@ void frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase)
     if (gInterfaceType != IF_SIMULATION) {
         const QString quantity = parameter == 0 ? QStringLiteral("volt") : QStringLiteral("curr");
         SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic Amplitude Data..."));
-        const QString amplitudes = QuerySource(
-            0, QStringLiteral("inst:nsel %1;:meas:arr:").arg(phase + 1) + quantity + QStringLiteral(":harm?"), 4);
+        const QString amplitudes = AskNoted(
+            polls, QStringLiteral("inst:nsel %1;:meas:arr:").arg(phase + 1) + quantity + QStringLiteral(":harm?"), 4,
+            IsSpectrumReply);
+        read = !amplitudes.isEmpty();
         StoreHarmonicReply(amplitudes, table.Amplitude, [&](int n) {
             SetProgressStatus(QStringLiteral("Extracting Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
         });
         // Until the queue is empty; a read that gave up on a source never answering 0 is the last.
-        for (;;) {
+        while (!polls.GaveUp()) {
             const QString errors = ReadErrorQueue();
             if (errors.isEmpty())
                 break;
@@ -428,8 +471,11 @@ void frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase)
                 break;
         }
         SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic Phase Data..."));
-        StoreHarmonicReply(QuerySource(0, QStringLiteral("fetch:arr:") + quantity + QStringLiteral(":harm:phas?"), 4),
-                           table.Phase);
+        StoreHarmonicReply(
+            AskNoted(polls, QStringLiteral("fetch:arr:") + quantity + QStringLiteral(":harm:phas?"), 4, IsSpectrumReply),
+            table.Phase);
+        if (!read)
+            AcquisitionDate = lastDate;
     } else {
         const PhaseSettingsRec &programmed = gSteadyState.Phase[size_t(phase)];
         const float volts = programmed.Voltage;
@@ -446,23 +492,33 @@ void frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase)
     }
     SetStatus(kReady);
     QApplication::restoreOverrideCursor();
+    return read;
 }
 
-void frmHMeas::QueryThd(int phase)
+void frmHMeas::QueryThd(int phase, SourcePollWatch &polls)
 {
     SetStatus(QStringLiteral("Retrieving Total Harmonic Distortion values from AC source..."));
     std::array<float, 2> values{};
+    std::array<bool, 2> read{true, true};
     if (gInterfaceType != IF_SIMULATION) {
-        values[0] = float(LeadingNumber(
-            QuerySource(0, QStringLiteral("inst:nsel %1;:meas:volt:harm:thd?").arg(phase + 1), 3)));
-        values[1] = float(LeadingNumber(QuerySource(0, QStringLiteral("meas:curr:harm:thd?"), 3)));
+        const QString queries[2] = {QStringLiteral("inst:nsel %1;:meas:volt:harm:thd?").arg(phase + 1),
+                                    QStringLiteral("meas:curr:harm:thd?")};
+        for (int i = 0; i < 2; ++i) {
+            double value = 0;
+            read[size_t(i)] = !AskNoted(polls, queries[i], 3, [&value](const QString &reply) {
+                                   return IsReplyText(reply) && TryLeadingNumber(reply, value);
+                               }).isEmpty();
+            values[size_t(i)] = float(value);
+        }
+    } else if (polls.Unanswered() > 0 || polls.GaveUp()) {
+        read = {false, false};      // the link went under the run: nothing was measured
     } else {
         values = {float(Random() * 100), float(Random() * 100)};
     }
     for (int i = 0; i < 2; ++i) {
         // The number kept is the one the label shows, as files and reports take it.
         const QString text = FormatLocaleNumber(values[size_t(i)], QStringLiteral("##0.00"));
-        ShowThd(i, ParseSingle(text), text);
+        ShowThd(i, read[size_t(i)] ? ParseSingle(text) : 0, read[size_t(i)] ? text : QString());
     }
     SetStatus(kZoomHint);
 }

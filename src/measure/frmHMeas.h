@@ -22,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QToolBar;
+class SourcePollWatch;
 class SpreadGrid;
 
 enum HarmonicGraphKind { HG_ABSOLUTE = 0, HG_RELATIVE = 1, HG_TIME_DOMAIN = 2 };
@@ -39,9 +40,12 @@ public:
     // ---- Acquisition ----
     // Fills table with the spectrum of parameter (0 voltage, 1 current) on phase 0..2 from the
     // source, or made up without a link; sets AcquisitionDate, DataTitle and DataFrequency.
-    void AcquireHarmonics(HarmonicTable &table, int parameter, int phase);
-    // Reads the voltage and current distortion of the phase into lblVthd and lblCthd.
-    void QueryThd(int phase);
+    // Each query is noted in polls, and none is sent once it gave up. False when no usable
+    // amplitudes came: the table and AcquisitionDate then stay those of the last spectrum read.
+    bool AcquireHarmonics(HarmonicTable &table, int parameter, int phase, SourcePollWatch &polls);
+    // Reads the voltage and current distortion of the phase into lblVthd and lblCthd; a value
+    // that did not come leaves its label empty. Each query is noted in polls.
+    void QueryThd(int phase, SourcePollWatch &polls);
 
     // ---- Grids and graph ----
     void SetupHarmonicDataGrids();

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include "link/Globals.h"
+#include "link/SourcePolls.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
@@ -148,6 +149,7 @@ void frmHMeas::RunHarmonicLog(int parameter)
 {
     const LogSettingsRec settings = gLogSettings[LOG_HARMONIC];
     auto fail = [this](const QString &error) {
+        cmdMeas->setEnabled(true);
         MsgBox(error, vbInformation);
         Logging = false;
         cmdLog->setText(QStringLiteral("&Log"));
@@ -165,14 +167,27 @@ void frmHMeas::RunHarmonicLog(int parameter)
         return;
     }
     HarmonicTable &table = TableOf(parameter);
+    SourcePollWatch polls;
     while (Logging) {
         QCoreApplication::processEvents();
         QElapsedTimer pass;   // monotonic: a pass over midnight waits only the rest of its interval
         pass.start();
+        // Meas. stays usable in the interval wait, but not inside the pass's own queries.
+        cmdMeas->setEnabled(false);
         for (int p = 0; p < 3; ++p) {
             if (!settings.Phase[size_t(p)])
                 continue;
-            AcquireHarmonics(table, parameter, p);
+            // A spectrum that never came is not logged; a source that went or stopped answering
+            // ends the log. The log only reads, so there is nothing to put back on the source.
+            if (!AcquireHarmonics(table, parameter, p, polls)) {
+                if (!polls.GaveUp())
+                    continue;
+                CloseMeasLogFile(file);
+                const QString told = polls.Reason() + QStringLiteral(" The harmonic log was stopped.");
+                fail(told);
+                SetStatus(told);
+                return;
+            }
             if (!WriteMeasLogLine(file, BuildHarmonicLogLine(table, p, settings, CurrentDateTime()), error)) {
                 CloseMeasLogFile(file);
                 fail(error);
@@ -181,6 +196,7 @@ void frmHMeas::RunHarmonicLog(int parameter)
             FillHarmonicGrids(table);
             GraphData(table, parameter, GraphKind());
         }
+        cmdMeas->setEnabled(true);
         if (!Logging)
             break;
         SetStatus(QStringLiteral("Counting down Acquisition Interval..."));

@@ -11,6 +11,7 @@
 #include <array>
 #include <span>
 
+#include "link/SourcePolls.h"
 #include "measure/TraceStore.h"
 #include "platform/FileDialogs.h"
 
@@ -110,6 +111,8 @@ private:
 
     TraceStore mStore;
     CommonDialog dlgFile;
+    // The queries of the acquisition under way: a source that went or stopped answering ends it.
+    SourcePollWatch mPolls;
     bool mAcquiring = false;
     bool mCloseRequested = false;
     bool mLoaded = false;

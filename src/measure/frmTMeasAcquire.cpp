@@ -21,6 +21,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SampleArrays.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/TraceGraph.h"
@@ -105,10 +106,21 @@ void frmTMeas::RetrieveTraceData()
         && parameter < TRACE_PARAMETERS)
         PlotTrace(mStore.Trace(parameter), mStore.TraceLength, parameter);
 
+    mPolls.Reset();
     for (;;) {
-        if (!ArmedAcquisitionStep(parameter, phase))
+        const bool shown = ArmedAcquisitionStep(parameter, phase);
+        if (shown)
+            ReadWaveformReadouts(phase);
+        if (mPolls.GaveUp()) {
+            // Nothing to put back: the display only starts the digitiser's one-shot captures.
+            chkContinuous->setChecked(false);
+            SetStatus(mPolls.Reason() + QStringLiteral(" The acquisition was stopped."));
             break;
-        ReadWaveformReadouts(phase);
+        }
+        // A single acquisition ends with its failure, and so does any failure but a reply that
+        // did not come; continuous mode tries again after that one until the source is given up on.
+        if (!shown && (!chkContinuous->isChecked() || mPolls.Unanswered() == 0))
+            break;
         // Window events run between passes (Stop of the continuous mode, a close); only a pass
         // that is followed by another gives them time, a single acquisition ends at once.
         if (chkContinuous->isChecked() && !mCloseRequested)
@@ -206,6 +218,13 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
     float &smallest = quantity == TQ_VOLTAGE ? s.VoltsMin : s.AmpsMin;
 
     const QString retrieving = QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Timing Data...");
+    // A link that went under the acquisition falls back to simulation: a made-up trace is no capture.
+    if (gInterfaceType == IF_SIMULATION && (mPolls.Unanswered() > 0 || mPolls.GaveUp())) {
+        mPolls.Note(false);
+        return false;
+    }
+    if (mPolls.GaveUp())
+        return false;
     if (gInterfaceType == IF_SIMULATION) {
         SetStatus(retrieving);
         SimulatedTrace how;
@@ -231,7 +250,12 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
         SetStatus(QueueText(queued));
     SendCommand(0, SamplePeriodCommand(gWaveAcquisition.Period));
     const QString period = QuerySource(0, QStringLiteral("sens:swe:tint?"), 2);
-    if (!period.isEmpty())
+    double seconds = 0;
+    const bool periodRead = IsReplyText(period) && TryLeadingNumber(period, seconds);
+    mPolls.Note(periodRead && !SourceLinkGone());
+    if (mPolls.GaveUp())
+        return false;
+    if (periodRead)
         gWaveAcquisition.Period = ParseSingle(period) * 1000000.0f;
 
     const bool programs = gWaveAcquisition.Mode == 0 && arm;
@@ -276,6 +300,8 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
         cmdAbort->repaint();
     }
     const ArrayReply reply = QueryArrayReply(request);
+    if (reply.status != ArrayReplyStatus::Busy && reply.status != ArrayReplyStatus::Aborted)
+        mPolls.Note(reply.status == ArrayReplyStatus::Complete && !SourceLinkGone());
     if (serial)
         cmdAbort->hide();
     else if (!reply.data.isEmpty())
@@ -302,10 +328,9 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
     if (!after.isEmpty())
         MsgBox(QueueText(after), vbOKOnly);
 
+    // Nothing decoded leaves the trace, and so its extremes, as they were.
     if (decoded)
         std::tie(largest, smallest) = TraceExtremes(trace);
-    else
-        largest = smallest = 0;
     switch (reply.status) {
     case ArrayReplyStatus::Complete:
     case ArrayReplyStatus::Aborted:
@@ -351,8 +376,14 @@ void frmTMeas::ReadWaveformReadouts(int phase)
             lblMeas[i]->setText(Readout(i, 0));
             continue;
         }
+        if (mPolls.GaveUp())
+            return;
+        // A reading that did not come leaves the last one shown.
         const QString reply = QuerySource(unit, QString::fromLatin1(r.query), 2);
-        if (!reply.isEmpty())
-            lblMeas[i]->setText(Readout(i, LeadingNumber(reply)));
+        double value = 0;
+        const bool read = IsReplyText(reply) && TryLeadingNumber(reply, value);
+        mPolls.Note(read && !SourceLinkGone());
+        if (read)
+            lblMeas[i]->setText(Readout(i, value));
     }
 }

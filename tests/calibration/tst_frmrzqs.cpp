@@ -24,6 +24,7 @@
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/PdfText.h"
+#include "support/RunFaults.h"
 #include "support/TestPasswords.h"
 
 namespace {
@@ -599,6 +600,59 @@ private slots:
         QCOMPARE(prompts.mid(prompts.size() - 2),
                  (QStringList{warning, QStringLiteral("Error occured during Cal Write operation.")}));
         QCOMPARE(ReadErrorQueue(), QString());
+    }
+
+    // The source fails once the write-back has begun: the link dropped, every later reply
+    // dropped, every later reply garbage, one reply 3 s late. A write-back whose error-queue
+    // reads go unanswered cannot tell whether the source took the coefficients: it stops without
+    // storing them, says why, and locks the source again (over a connection made again when the
+    // link went); it is never reported as written. A late reply is made good by the next read.
+    void writeBackFaults_data() { AddRunFaultRows(); }
+    void writeBackFaults()
+    {
+        QFETCH(int, fault);
+        QVERIFY(Start({}));
+        UseLanLinkOf(*s.emu);
+        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
+        auto w = ShowWindow();
+        const QString path = files.filePath(QStringLiteral("faults.cal"));
+        QVERIFY(w->SaveCalDataFile(path));
+        MsgBoxSeam::reset();
+        s.emu->clearTraffic();
+        gWaitTimeScale = 1;   // the write-back's own waits: time to inject the fault into
+        bool returned = false;
+        const FaultyRun run = RunWithFault(
+            *s.emu, RunFault(fault), QStringLiteral("syst:err?"), w.get(),
+            [&] { return s.emu->traffic(QStringLiteral("tcp")).contains(QStringLiteral("cal:volt:hran 450")); },
+            [&] {
+                Load(w.get(), path, true);
+                returned = true;
+            },
+            [&] { return returned; }, 60);
+        gWaitTimeScale = 0.01;
+        VerifyRunEnded(run, RunFault(fault));
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList prompts = Prompts();
+        const QStringList commands = s.Commands();
+        if (RunFault(fault) == RunFault::Late) {
+            QCOMPARE(prompts.last(), QStringLiteral("Calibration Data written to AC Source.\r\nPlease recycle power on source to reboot."));
+            QVERIFY(commands.contains(QStringLiteral("cal:save")));
+        } else {
+            QCOMPARE(prompts.mid(prompts.size() - 2),
+                     (QStringList{RunFaultReason(RunFault(fault))
+                                      + QStringLiteral(" The write-back was stopped: check the source's coefficients."),
+                                  QStringLiteral("Error occured during Cal Write operation.")}));
+            QVERIFY(!commands.contains(QStringLiteral("cal:save")));
+            QCOMPARE(commands.last(), QStringLiteral("cal:pass 0"));
+        }
+        // The source is locked again: a coefficient command is refused.
+        SourceState(*s.emu, QStringLiteral("*cls"));
+        QTRY_VERIFY_WITH_TIMEOUT((SourceState(*s.emu, QStringLiteral("inst:nsel 1;:cal:meas:volt 999")),
+                                  SourceState(*s.emu, QStringLiteral("syst:err?")).startsWith(QLatin1String("-203"))),
+                                 kSourceSettlesMs);
+        QVERIFY(w->isVisible());
+        QVERIFY(Child<QPushButton>(w.get(), "cmdLoadCalData")->isEnabled());
     }
 
     // -----------------------------------------------------------------------------------------
