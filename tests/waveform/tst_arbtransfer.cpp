@@ -2,6 +2,7 @@
 // against the emulated source (its waveform registers and traffic) with the main window's
 // waveform selectors, and the emulated oscilloscope on the GPIB bus.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -215,20 +216,30 @@ private slots:
         QCOMPARE(m.Ask(QStringLiteral("outp?")), QStringLiteral("0"));
     }
 
+    void closeDuringATransferWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("uploading");
+        QTest::newRow("before the upload") << false;
+        QTest::newRow("during the upload") << true;
+    }
     void closeDuringATransferWaitsForIt()
     {
+        QFETCH(bool, uploading);
         StartOnLan();
         Open();
         MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("busy"));
-        // While the transfer waits for the source, the engineer presses Delete and Close.
+        // While the transfer waits for the source, the engineer presses Delete and Close; a
+        // close during the upload lets it end, whole.
         bool pressed = false;
         QTimer poke;
         connect(&poke, &QTimer::timeout, this, [&] {
             if (pressed || !w || !w->TransferRunning())
                 return;
+            if (uploading && !w->StatusText().endsWith(QLatin1Char('%')))
+                return;
             pressed = true;
             QVERIFY(!Child<QPushButton>(w, "cmdDelete")->isEnabled());
-            QVERIFY(!Child<QPushButton>(w, "cmdTransfer")->isEnabled());
+            QCOMPARE(Child<QPushButton>(w, "cmdTransfer")->isEnabled(), uploading);   // Stop meanwhile
             Click("cmdOk");
             QVERIFY(w && w->isVisible());
         });
@@ -240,6 +251,55 @@ private slots:
         QCOMPARE(gWaveformNames[3], QStringLiteral("BUSY"));
         QVERIFY(Items(m.form->cmbWave[0]).contains(QStringLiteral("BUSY")));
         QVERIFY(Matching(m.Traffic(), "trac:cat?").size() == 1);
+    }
+
+    void stopDuringTheUpload()
+    {
+        StartOnLan();
+        FillSine();
+        Open();
+        MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("halted"));
+        // Pauses long enough that only Stop ends the upload in time.
+        gWaitTimeScale = 30;
+        auto *transfer = Child<QPushButton>(w, "cmdTransfer");
+        QStringList progress;
+        bool stopped = false;
+        QTimer poke;
+        connect(&poke, &QTimer::timeout, this, [&] {
+            if (stopped || !w || !w->StatusText().endsWith(QLatin1Char('%')))
+                return;
+            progress << w->StatusText();
+            // The definition has reached the source: the engineer clicks the button, which now
+            // reads Stop.
+            if (Matching(m.emu->traffic(QStringLiteral("tcp")), "trac:def").isEmpty())
+                return;
+            QCOMPARE(transfer->text(), QStringLiteral("&Stop"));
+            QVERIFY(transfer->isEnabled());
+            stopped = true;
+            Click("cmdTransfer");
+        });
+        poke.start(0);
+        QElapsedTimer clock;
+        clock.start();
+        Click("cmdTransfer");
+        gWaitTimeScale = 0.01;
+        QVERIFY(stopped);
+        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!progress.isEmpty());
+        QVERIFY2(progress.constFirst().startsWith(QLatin1String("Downloading waveform HALTED to AC source memory... ")),
+                 qPrintable(progress.constFirst()));
+
+        QCOMPARE(w->StatusText(), QStringLiteral("Transfer of HALTED stopped. Nothing was stored in the AC source."));
+        QCOMPARE(transfer->text(), QStringLiteral("&Transfer"));
+        QVERIFY(transfer->isEnabled());
+        const QStringList traffic = m.Traffic();
+        QVERIFY(Matching(traffic, "trac:data").isEmpty());
+        QCOMPARE(Matching(traffic, "trac:del"), QStringList{"trac:del HALTED"});
+        QVERIFY(!Catalogue().contains(QStringLiteral("\"HALTED\"")));
+        QCOMPARE(Registers()->currentText(), QStringLiteral(">EMPTY<"));
+        QVERIFY(!Items(m.form->cmbWave[0]).contains(QStringLiteral("HALTED")));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);   // the name's prompt alone
+        QVERIFY(m.Ask(QStringLiteral("syst:err?")).startsWith('0'));
     }
 
     // ---- Delete ----

@@ -3,12 +3,14 @@
 // register list and the main window's waveform selectors, a refused name, Auto preview off, a
 // register named by digits, no link, and closing while a transfer waits.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/MainFormFixture.h"
@@ -133,6 +135,47 @@ private slots:
         for (int phase = 0; phase < 3; ++phase)
             QVERIFY2(ListHolds(f.form->cmbWave[phase], name), qPrintable(QString::number(phase)));
         QVERIFY(Child<QPushButton>(w, "cmdTransfer")->isEnabled());
+        QVERIFY(f.emu->ask(QStringLiteral("source"), QStringLiteral("syst:err?")).startsWith('0'));
+    }
+
+    void stopDuringTheUpload()
+    {
+        StartOnLan();
+        OpenFromMenu();
+        MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("halted"));
+        // Pauses long enough that only Stop ends the upload in time.
+        gWaitTimeScale = 30;
+        auto *transfer = Child<QPushButton>(w, "cmdTransfer");
+        QString progress;
+        bool stopped = false;
+        QTimer poke;
+        connect(&poke, &QTimer::timeout, this, [&] {
+            if (stopped || !w || !w->StatusText().endsWith(QLatin1Char('%')))
+                return;
+            progress = w->StatusText();
+            const QStringList seen = f.emu->traffic(QStringLiteral("tcp"));
+            if (!std::any_of(seen.begin(), seen.end(), [](const QString &m) { return m.startsWith(QLatin1String("trac:def")); }))
+                return;
+            QCOMPARE(transfer->text(), QStringLiteral("&Stop"));
+            stopped = true;
+            Click("cmdTransfer");
+        });
+        poke.start(0);
+        QElapsedTimer clock;
+        clock.start();
+        Click("cmdTransfer");
+        gWaitTimeScale = 0.01;
+        QVERIFY(stopped);
+        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(progress.startsWith(QLatin1String("Downloading waveform HALTED to AC source memory... ")), qPrintable(progress));
+        QCOMPARE(w->StatusText(), QStringLiteral("Transfer of HALTED stopped. Nothing was stored in the AC source."));
+        QCOMPARE(transfer->text(), QStringLiteral("&Transfer"));
+        QVERIFY(transfer->isEnabled());
+        const QStringList traffic = f.Traffic();
+        QVERIFY(traffic.contains(QStringLiteral("trac:del HALTED")));
+        QVERIFY(!std::any_of(traffic.begin(), traffic.end(), [](const QString &m) { return m.startsWith(QLatin1String("trac:data")); }));
+        QCOMPARE(Registers()->itemText(0), QStringLiteral(">EMPTY<"));
+        QVERIFY(!ListHolds(f.form->cmbWave[0], QStringLiteral("HALTED")));
         QVERIFY(f.emu->ask(QStringLiteral("source"), QStringLiteral("syst:err?")).startsWith('0'));
     }
 
