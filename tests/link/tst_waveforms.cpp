@@ -195,8 +195,13 @@ private slots:
         gWaitTimeScale = 0.01;
         const std::vector<float> wave = TestWave();
         QList<int> progress;
+        int afterData = 0;   // progress shown while a serial source takes the points in
         UploadWatch watch;
-        watch.progress = [&](int percent) { progress << percent; };
+        watch.progress = [&](int percent) {
+            progress << percent;
+            if (kind == IF_SERIAL && percent < 100 && emu.traffic(EmulatorEndpoint(kind)).size() == 3)
+                ++afterData;
+        };
         QCOMPARE(UploadWaveform(QStringLiteral("ARB1"), 1023, wave, watch), UploadResult::Stored);
         // The progress climbs through the pauses, never back, and ends full.
         QVERIFY(!progress.isEmpty());
@@ -204,6 +209,8 @@ private slots:
         QCOMPARE(progress.last(), 100);
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
         QVERIFY(std::count_if(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }) >= 10);
+        if (kind == IF_SERIAL)
+            QVERIFY2(afterData >= 5, qPrintable(QString::number(afterData)));
 
         QTRY_COMPARE(emu.ask("source", "trac:cat?"), QStringLiteral("\"SINUSOID\",\"SQUARE\",\"CSINUSOID\",\"ARB1\""));
         const QStringList stored = emu.ask("source", "trac:data? ARB1").split(',');
