@@ -2,7 +2,6 @@
 // against the emulated source (its waveform registers and traffic) with the main window's
 // waveform selectors, and the emulated oscilloscope on the GPIB bus.
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,6 +17,7 @@
 #include "support/ProgramWindows.h"
 #include "support/SourceDialogFixture.h"
 #include "waveform/WaveFile.h"
+#include "UploadStop.h"
 #include "waveform/frmArb.h"
 
 namespace {
@@ -259,39 +259,9 @@ private slots:
         FillSine();
         Open();
         MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("halted"));
-        // Pauses long enough that only Stop ends the upload in time.
-        gWaitTimeScale = 30;
-        auto *transfer = Child<QPushButton>(w, "cmdTransfer");
-        QStringList progress;
-        bool stopped = false;
-        QTimer poke;
-        connect(&poke, &QTimer::timeout, this, [&] {
-            if (stopped || !w || !w->StatusText().endsWith(QLatin1Char('%')))
-                return;
-            progress << w->StatusText();
-            // The definition has reached the source: the engineer clicks the button, which now
-            // reads Stop.
-            if (Matching(m.emu->traffic(QStringLiteral("tcp")), "trac:def").isEmpty())
-                return;
-            QCOMPARE(transfer->text(), QStringLiteral("&Stop"));
-            QVERIFY(transfer->isEnabled());
-            stopped = true;
-            Click("cmdTransfer");
-        });
-        poke.start(0);
-        QElapsedTimer clock;
-        clock.start();
-        Click("cmdTransfer");
-        gWaitTimeScale = 0.01;
-        QVERIFY(stopped);
-        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!progress.isEmpty());
-        QVERIFY2(progress.constFirst().startsWith(QLatin1String("Downloading waveform HALTED to AC source memory... ")),
-                 qPrintable(progress.constFirst()));
-
-        QCOMPARE(w->StatusText(), QStringLiteral("Transfer of HALTED stopped. Nothing was stored in the AC source."));
-        QCOMPARE(transfer->text(), QStringLiteral("&Transfer"));
-        QVERIFY(transfer->isEnabled());
+        VerifyStoppedInWindow(TransferAndStop(w.data(), *m.emu), w.data(), QStringLiteral("HALTED"));
+        if (QTest::currentTestFailed())
+            return;
         const QStringList traffic = m.Traffic();
         QVERIFY(Matching(traffic, "trac:data").isEmpty());
         QCOMPARE(Matching(traffic, "trac:del"), QStringList{"trac:del HALTED"});

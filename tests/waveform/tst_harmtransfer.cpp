@@ -3,7 +3,6 @@
 // register list and the main window's waveform selectors, a refused name, Auto preview off, a
 // register named by digits, no link, and closing while a transfer waits.
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,6 +22,7 @@
 #include "support/ProgramWindows.h"
 #include "waveform/HarmonicTableFile.h"
 #include "waveform/frmHarmgen.h"
+#include "UploadStop.h"
 
 namespace {
 
@@ -143,34 +143,9 @@ private slots:
         StartOnLan();
         OpenFromMenu();
         MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("halted"));
-        // Pauses long enough that only Stop ends the upload in time.
-        gWaitTimeScale = 30;
-        auto *transfer = Child<QPushButton>(w, "cmdTransfer");
-        QString progress;
-        bool stopped = false;
-        QTimer poke;
-        connect(&poke, &QTimer::timeout, this, [&] {
-            if (stopped || !w || !w->StatusText().endsWith(QLatin1Char('%')))
-                return;
-            progress = w->StatusText();
-            const QStringList seen = f.emu->traffic(QStringLiteral("tcp"));
-            if (!std::any_of(seen.begin(), seen.end(), [](const QString &m) { return m.startsWith(QLatin1String("trac:def")); }))
-                return;
-            QCOMPARE(transfer->text(), QStringLiteral("&Stop"));
-            stopped = true;
-            Click("cmdTransfer");
-        });
-        poke.start(0);
-        QElapsedTimer clock;
-        clock.start();
-        Click("cmdTransfer");
-        gWaitTimeScale = 0.01;
-        QVERIFY(stopped);
-        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(progress.startsWith(QLatin1String("Downloading waveform HALTED to AC source memory... ")), qPrintable(progress));
-        QCOMPARE(w->StatusText(), QStringLiteral("Transfer of HALTED stopped. Nothing was stored in the AC source."));
-        QCOMPARE(transfer->text(), QStringLiteral("&Transfer"));
-        QVERIFY(transfer->isEnabled());
+        VerifyStoppedInWindow(TransferAndStop(w.data(), *f.emu), w.data(), QStringLiteral("HALTED"));
+        if (QTest::currentTestFailed())
+            return;
         const QStringList traffic = f.Traffic();
         QVERIFY(traffic.contains(QStringLiteral("trac:del HALTED")));
         QVERIFY(!std::any_of(traffic.begin(), traffic.end(), [](const QString &m) { return m.startsWith(QLatin1String("trac:data")); }));
