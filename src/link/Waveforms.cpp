@@ -116,17 +116,75 @@ bool IsValidWaveformName(const QString &name)
     return false;
 }
 
-bool UploadWaveform(const QString &name, int last, std::span<const float> values)
+namespace {
+
+// Steps of an upload's progress: the definition has gone out, its pause is over, the points are
+// on their way.
+constexpr int kDefinedPercent = 5;
+constexpr int kSettledPercent = 40;
+constexpr int kDataSentPercent = 50;
+// Slices of the event-processing waits: a stop is seen within one slice.
+constexpr int kWaitSlices = 20;
+
+bool StopAsked(const UploadWatch &watch)
+{
+    return watch.stopRequested && watch.stopRequested();
+}
+
+void ShowProgress(const UploadWatch &watch, int percent)
+{
+    if (watch.progress)
+        watch.progress(percent);
+}
+
+// Waits ms (scaled like every wait) while window events run, moving the progress from `from` to
+// `to`. A stoppable wait ends as soon as a stop is asked for and then returns false.
+bool WatchedWait(float ms, const UploadWatch &watch, int from, int to, bool stoppable)
+{
+    for (int i = 1; i <= kWaitSlices; ++i) {
+        if (stoppable && StopAsked(watch))
+            return false;
+        WaitMs(ms / kWaitSlices);
+        ShowProgress(watch, from + (to - from) * i / kWaitSlices);
+    }
+    return !(stoppable && StopAsked(watch));
+}
+
+bool KnownRegister(const QString &name)
+{
+    for (int k = 3; k < WAVEFORM_NAME_SLOTS; ++k)
+        if (gWaveformNames[k] == name)
+            return true;
+    return false;
+}
+
+// The user stopped the upload after its definition: what the definition said is of no use now,
+// and a register this upload made, still empty, goes again. A register the source held before
+// the upload keeps its points (a definition of a held name changes nothing).
+void UndoDefinition(const QString &name)
+{
+    const QString errors = ReadErrorQueue();
+    if (!errors.contains(QLatin1String("-254")) && !KnownRegister(name))
+        SendCommand(0, QStringLiteral("trac:del ") + name);
+}
+
+} // namespace
+
+UploadResult UploadWaveform(const QString &name, int last, std::span<const float> values, const UploadWatch &watch)
 {
     if (!IsValidWaveformName(name))
-        return false;
+        return UploadResult::Failed;
+    if (StopAsked(watch))
+        return UploadResult::Stopped;
     last = qMin(last, int(values.size()) - 1);
+    ShowProgress(watch, 0);
 
     const QString define = QStringLiteral("trac:def ") + name;
+    float settleMs = 1000;
     switch (gInterfaceType) {
     case IF_SERIAL:
         SendCommand(0, define);
-        DelayMs(1000);
+        settleMs += 1000;
         break;
     case IF_GPIB:
         // Directly to the source: the definition is neither paced nor shown in the bus monitor.
@@ -138,16 +196,25 @@ bool UploadWaveform(const QString &name, int last, std::span<const float> values
     default:
         break;
     }
-    DelayMs(1000);
+    ShowProgress(watch, kDefinedPercent);
+    if (!WatchedWait(settleMs, watch, kDefinedPercent, kSettledPercent, true)) {
+        UndoDefinition(name);
+        return UploadResult::Stopped;
+    }
 
     const QString errors = ReadErrorQueue();
     if (errors.contains(QLatin1String("-254"))) {
         MsgBox(kWaveformMemoryFullText + errors, vbInformation);
-        return false;
+        return UploadResult::Failed;
     }
     if (!errors.isEmpty()) {
         MsgBox(name + QStringLiteral(": ") + errors, vbInformation);
         SendCommand(0, QStringLiteral("*cls"));
+    }
+    // The last moment a stop leaves the source as it was: from here on the points go out.
+    if (StopAsked(watch)) {
+        UndoDefinition(name);
+        return UploadResult::Stopped;
     }
 
     QString data = QStringLiteral("trac:data ") + name;
@@ -171,9 +238,21 @@ bool UploadWaveform(const QString &name, int last, std::span<const float> values
     if (!sent) {
         // A lost transfer must not pass for a stored waveform.
         MsgBox(QStringLiteral("Waveform ") + name + QStringLiteral(" could not be sent to the AC source."), vbInformation);
-        return false;
+        return UploadResult::Failed;
     }
-    return true;
+    ShowProgress(watch, kDataSentPercent);
+    // A serial source takes a while to read a message this long, and nothing may reach it
+    // meanwhile; the window stays alive through that pause instead of the next message
+    // sleeping it. The message is whole by now, so a stop does not shorten it.
+    if (gInterfaceType == IF_SERIAL)
+        WatchedWait(float(SerialPauseMs(int(data.size()))), watch, kDataSentPercent, 100, false);
+    ShowProgress(watch, 100);
+    return UploadResult::Stored;
+}
+
+bool UploadWaveform(const QString &name, int last, std::span<const float> values)
+{
+    return UploadWaveform(name, last, values, UploadWatch{}) == UploadResult::Stored;
 }
 
 // =============================================================================================

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <span>
 
 // Reads the names of the stored custom waveforms into gWaveformNames (from entry 3) and each
@@ -14,9 +15,28 @@ void QueryWaveformCatalog(int model);
 // Empties gWaveformNames(first..last), clamped to the table.
 void ClearWaveformNames(int first, int last);
 
-// Defines the waveform name in the source and sends points 0..last (cut to the array). Returns true when the
-// points were sent, false when the name was refused, the waveform memory is full or the
-// transfer failed (each reported to the user).
+// What the window that started an upload lends it: a place to show how far the upload has got
+// (0 to 100), and the user's wish to stop. Either may be empty.
+struct UploadWatch {
+    std::function<void(int percent)> progress;
+    std::function<bool()> stopRequested;
+};
+
+enum class UploadResult {
+    Stored,    // the points were sent
+    Stopped,   // the user stopped it before the points went out; nothing of it is left in the source
+    Failed,    // refused name, full memory or lost transfer, each reported to the user
+};
+
+// Defines the waveform name in the source and sends points 0..last (cut to the array) in one
+// message. The pause after the definition, and on a serial link the source's intake of the long
+// message, are waits that process window events and report progress. A stop asked for before
+// the points go out ends the upload at once: a register this upload defined (one not in
+// gWaveformNames) is deleted again, a register the source held before keeps its points. Once the
+// points are on their way the message is finished, never cut, and the upload counts as stored.
+UploadResult UploadWaveform(const QString &name, int last, std::span<const float> values, const UploadWatch &watch);
+
+// The same without progress or stop; true when the points were sent.
 bool UploadWaveform(const QString &name, int last, std::span<const float> values);
 
 // True when name is a letter A-Z followed by at most 11 letters A-Z, digits or underscores.

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <utility>
 
 frmProgress::frmProgress(QWidget *owner)
     // Topmost: a transfer's progress stays in sight over every other window.
@@ -28,10 +30,26 @@ frmProgress::frmProgress(QWidget *owner)
     auto *percentSign = new QLabel(QStringLiteral("%"), this);
     percentSign->setObjectName(QStringLiteral("lblPercentSign"));
 
+    cmdStop = new QPushButton(QStringLiteral("&Stop"), this);
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop->hide();
+    connect(cmdStop, &QPushButton::clicked, this, [this] {
+        if (mStop)
+            mStop();
+    });
+
     auto *row = new QHBoxLayout(this);
     row->addWidget(ProgressBar1, 1);
     row->addWidget(lblPercent);
     row->addWidget(percentSign);
+    row->addWidget(cmdStop);
+    setFixedSize(sizeHint());
+}
+
+void frmProgress::OfferStop(std::function<void()> stop)
+{
+    mStop = std::move(stop);
+    cmdStop->setVisible(bool(mStop));
     setFixedSize(sizeHint());
 }
 

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class frmProgress : public QWidget {
     Q_OBJECT
@@ -14,9 +15,16 @@ public:
 
     QProgressBar *ProgressBar1;
     QLabel *lblPercent;
+    QPushButton *cmdStop;   // shown only while a transfer offers to be stopped
+
+    // Shows Stop, which calls stop, while stop is set; an empty function hides it again.
+    void OfferStop(std::function<void()> stop);
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    std::function<void()> mStop;
 };
 
 // The one progress window of the run, created on first use and owned by the window the owner

@@ -470,8 +470,10 @@ void TestTableWindow::Form_Load()
             if (QFileInfo::exists(list))
                 for (const QString &name : ReadDelimitedItems(list))
                     if (IsNewWaveformName(name)) {
-                        DownloadArbWaveform(name, LibraryFile(QString()), mState.WaveData, StatusBar1);
                         downloaded = true;
+                        // A stopped download sends none after it.
+                        if (!DownloadArbWaveform(name, LibraryFile(QString()), mState.WaveData, StatusBar1))
+                            break;
                     }
             if (downloaded)
                 SendPresentVoltages();
@@ -546,11 +548,21 @@ void TestTableWindow::ReplaceLibraryWaveforms()
         if (gInterfaceType == IF_SIMULATION)
             continue;
         // The source names its registers in capitals; a list may spell them otherwise.
-        StatusBar1->showMessage(QStringLiteral("Downloading ") + name + QStringLiteral("waveform data."));
-        if (UploadWaveform(name.toUpper(), 1023, mState.WaveData))
-            StatusBar1->clearMessage();
-        else
-            StatusBar1->showMessage(name + QStringLiteral(" download failed."));
+        const QString reg = name.toUpper();
+        // Deleted, the register is the source's no longer until the download has stored it
+        // again: a stopped download then removes the empty one it defined.
+        int slot = -1;
+        for (int k = 3; k < int(gWaveformNames.size()) && slot < 0; ++k)
+            if (gWaveformNames[k] == reg)
+                slot = k;
+        if (slot >= 0)
+            gWaveformNames[slot].clear();
+        const UploadResult result = StoreLibraryWaveform(reg, mState.WaveData, StatusBar1);
+        if (slot >= 0 && result == UploadResult::Stored)
+            gWaveformNames[slot] = reg;
+        // A stopped download sends none after it.
+        if (result == UploadResult::Stopped)
+            break;
     }
     // What the source said about the downloads is of no use to the engineer now.
     ReadErrorQueue();

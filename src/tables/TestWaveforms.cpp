@@ -5,9 +5,11 @@
 #include <QStatusBar>
 
 #include "link/Globals.h"
+#include "link/Helpers.h"
 #include "link/Waveforms.h"
 #include "platform/DataFile.h"
 #include "platform/MsgBox.h"
+#include "platform/frmProgress.h"
 
 bool IsNewWaveformName(const QString &name)
 {
@@ -49,16 +51,34 @@ bool ReadAbwFile(const QString &path, const QString &folder, std::array<float, 1
     return ok;
 }
 
-void DownloadArbWaveform(const QString &name, const QString &folder, std::array<float, 1024> &values,
+UploadResult StoreLibraryWaveform(const QString &name, const std::array<float, 1024> &values, QStatusBar *status)
+{
+    status->showMessage(QStringLiteral("Downloading ") + name + QStringLiteral("waveform data."));
+    bool stopAsked = false;
+    frmProgress *monitor = ProgressForm();
+    monitor->OfferStop([&stopAsked] { stopAsked = true; });
+    monitor->show();
+    UploadWatch watch;
+    watch.progress = [](int percent) { ShowProgress(percent); };
+    watch.stopRequested = [&stopAsked] { return stopAsked; };
+    const UploadResult result = UploadWaveform(name, 1023, values, watch);
+    monitor->OfferStop({});
+    HideProgress();
+    if (result == UploadResult::Stored)
+        status->clearMessage();
+    else if (result == UploadResult::Stopped)
+        status->showMessage(name + QStringLiteral(" download stopped."));
+    else
+        status->showMessage(name + QStringLiteral(" download failed."));
+    return result;
+}
+
+bool DownloadArbWaveform(const QString &name, const QString &folder, std::array<float, 1024> &values,
                          QStatusBar *status)
 {
     if (!ReadAbwFile(name, folder, values))
-        return;
+        return true;
     if (gInterfaceType == IF_SIMULATION)
-        return;
-    status->showMessage(QStringLiteral("Downloading ") + name + QStringLiteral("waveform data."));
-    if (UploadWaveform(name, 1023, values))
-        status->clearMessage();
-    else
-        status->showMessage(name + QStringLiteral(" download failed."));
+        return true;
+    return StoreLibraryWaveform(name, values, status) != UploadResult::Stopped;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 
+#include "link/Waveforms.h"
+
 class QStatusBar;
 
 // True when name (upper-cased) is none of the source's custom waveforms (gWaveformNames 3..).
@@ -15,7 +17,13 @@ bool IsNewWaveformName(const QString &name);
 // False after a warning box naming the file when it is missing or not a waveform file.
 bool ReadAbwFile(const QString &path, const QString &folder, std::array<float, 1024> &values);
 
+// Stores values in the source under name: the status bar follows the download, and the
+// Progress Monitor shows how far it has got and offers Stop (the window may not be shown yet
+// while it loads). Stopped when the engineer stopped it: nothing of it stays in the source, and
+// the caller sends no further waveform.
+UploadResult StoreLibraryWaveform(const QString &name, const std::array<float, 1024> &values, QStatusBar *status);
+
 // Reads the waveform name from folder and stores it in the source (nothing is sent in
-// simulation); the status bar follows the download.
-void DownloadArbWaveform(const QString &name, const QString &folder, std::array<float, 1024> &values,
+// simulation) with StoreLibraryWaveform; false when the engineer stopped the download.
+bool DownloadArbWaveform(const QString &name, const QString &folder, std::array<float, 1024> &values,
                          QStatusBar *status);

@@ -12,6 +12,8 @@ public:
     // the transfer, which then runs it at its end.
     bool HoldButtonClose(int dialogResult);
     bool HoldCloseBox();
+    // A close is waiting for the transfer: the transfer stops as soon as it safely can.
+    bool CloseAsked() const { return mPending != kNone; }
     // Ends the transfer and runs the close asked for meanwhile, if any.
     void End(const std::function<void()> &closeBox, const std::function<void(int)> &buttonClose);
 

@@ -40,6 +40,7 @@
 #include "waveform/WaveGraph.h"
 #include "waveform/WaveRegisters.h"
 #include "waveform/frmEdit.h"
+#include "waveform/UploadRun.h"
 #include "waveform/frmLibrary.h"
 
 namespace {
@@ -383,6 +384,11 @@ QString frmArb::StatusText() const
 
 void frmArb::cmdTransfer_Click()
 {
+    // While the upload runs the button reads Stop.
+    if (mUpload) {
+        mUpload->Stop();
+        return;
+    }
     if (mTransfer.Busy())
         return;
     if (WaveName.isEmpty()) {
@@ -410,8 +416,13 @@ bool frmArb::StoreInSource()
     ReadErrorQueue();   // older errors are not this transfer's
     if (gInterfaceType != IF_SIMULATION) {
         repaint();
-        // A refused name, a full memory or data that did not leave: reported, nothing stored.
-        if (!UploadWaveform(WaveName, LastPoint, gWaveBuffer))
+        UploadRun upload(cmdTransfer, [this](const QString &text) { SetStatus(text); });
+        mUpload = &upload;
+        const UploadResult result = upload.Run(WaveName, LastPoint, gWaveBuffer, StatusText());
+        mUpload = nullptr;
+        // A refused name, a full memory, data that did not leave or a stop: reported, nothing
+        // stored.
+        if (result != UploadResult::Stored)
             return false;
         WaitSeconds(kUploadSettleSeconds);
     } else {

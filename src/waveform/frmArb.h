@@ -21,6 +21,7 @@ class QLabel;
 class QMouseEvent;
 class QPushButton;
 class QRadioButton;
+class UploadRun;
 
 class frmArb : public QMainWindow {
     Q_OBJECT
@@ -95,6 +96,7 @@ private:
     CommonDialog dlgFile;
     QVector<double> mVolts;         // the graph's series: points 0..LastPoint - 1 in volts
     TransferGate mTransfer;
+    UploadRun *mUpload = nullptr;   // the upload under way, which the Transfer button stops
 
     QGroupBox *fraPreview = nullptr;
     std::array<QRadioButton *, 2> optView{};

@@ -38,6 +38,7 @@
 #include "waveform/HarmonicTableFile.h"
 #include "waveform/WaveFile.h"
 #include "waveform/WaveGraph.h"
+#include "waveform/UploadRun.h"
 #include "waveform/WaveRegisters.h"
 
 namespace {
@@ -515,6 +516,11 @@ void frmHarmgen::UpdateSourceButtons()
 
 void frmHarmgen::cmdTransfer_Click()
 {
+    // While the upload runs the button reads Stop.
+    if (mUpload) {
+        mUpload->Stop();
+        return;
+    }
     if (mSourceBusy)
         return;
     CheckFundamental();
@@ -544,9 +550,13 @@ bool frmHarmgen::TransferSynthWave(const QString &name)
 {
     ReadErrorQueue();
     if (gInterfaceType != IF_SIMULATION) {
-        // A refused name, a full memory or data that could not be sent has been shown; the
-        // register stays as it was.
-        if (!UploadWaveform(name, kSynthPoints - 1, SynthWave))
+        UploadRun upload(cmdTransfer, [this](const QString &text) { SetStatus(text); });
+        mUpload = &upload;
+        const UploadResult result = upload.Run(name, kSynthPoints - 1, SynthWave, StatusText());
+        mUpload = nullptr;
+        // A refused name, a full memory, data that could not be sent or a stop has been shown;
+        // the register stays as it was.
+        if (result != UploadResult::Stored)
             return false;
         WaitSeconds(kUploadSettleSeconds);
     } else {

@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class SpreadGrid;
+class UploadRun;
 
 class frmHarmgen : public QMainWindow {
     Q_OBJECT
@@ -118,6 +119,7 @@ private:
     bool mPreviewing = false;
     bool mPreviewAgain = false;
     bool mSourceBusy = false;
+    UploadRun *mUpload = nullptr;   // the upload under way, which the Transfer button stops
     int mPendingClose = -2;         // -2 none; -1 the close box; 0 Cancel; 1 Close
 
     QGroupBox *fraPreview = nullptr;

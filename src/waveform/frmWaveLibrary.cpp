@@ -14,6 +14,8 @@
 #include <QStorageInfo>
 #include <QTabBar>
 
+#include <algorithm>
+
 #include "link/CommandLayer.h"
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
@@ -347,24 +349,39 @@ void frmWaveLibrary::tbsWaveforms_Click()
 // Source registers
 // ---------------------------------------------------------------------------------------------
 
-void frmWaveLibrary::BeginTransfer()
+void frmWaveLibrary::BeginTransfer(QPushButton *clicked)
 {
     TransferCancelled = false;
+    mStopAsked = false;
+    mStoppedText.clear();
+    mLastSent.clear();
     mTransfer.Begin();
     cmdDownLoadGroup->setEnabled(false);
     cmdDownLoadAll->setEnabled(false);
+    mStopButton = clicked;
+    mStopButtonCaption = clicked->text();
+    clicked->setText(QStringLiteral("&Stop"));
+    clicked->setEnabled(true);
 }
 
 void frmWaveLibrary::EndTransfer()
 {
+    mStopButton->setText(mStopButtonCaption);
+    mStopButton = nullptr;
     cmdDownLoadGroup->setEnabled(true);
     cmdDownLoadAll->setEnabled(true);
+    if (!mStoppedText.isEmpty())
+        SetStatus(mStoppedText);
     mTransfer.End([this] { close(); }, [this](int result) { CloseWindow(result); });
 }
 
 void frmWaveLibrary::cmdDownLoadGroup_Click()
 {
-    BeginTransfer();
+    if (mTransfer.Busy()) {
+        mStopAsked = true;
+        return;
+    }
+    BeginTransfer(cmdDownLoadGroup);
     {
         WaitCursor cursor;
         TransferWaveGroup();
@@ -374,7 +391,11 @@ void frmWaveLibrary::cmdDownLoadGroup_Click()
 
 void frmWaveLibrary::cmdDownLoadAll_Click()
 {
-    BeginTransfer();
+    if (mTransfer.Busy()) {
+        mStopAsked = true;
+        return;
+    }
+    BeginTransfer(cmdDownLoadAll);
     {
         WaitCursor cursor;
         for (int page = 0; page < tbsWaveforms->count(); ++page) {
@@ -397,17 +418,33 @@ void frmWaveLibrary::TransferWaveGroup()
         TransferCancelled = true;
         return;
     }
+    const int count = int(std::count_if(SlotPath.begin(), SlotPath.end(), [](const QString &p) { return !p.isEmpty(); }));
+    int number = 0;
     for (int k = 0; k < kLibrarySlots; ++k) {
         if (SlotPath[size_t(k)].isEmpty() || TransferCancelled)
             continue;
+        // A stop lets the waveform being sent finish, whole, and sends none after it.
+        if (TransferStopAsked()) {
+            TransferCancelled = true;
+            mStoppedText = mLastSent.isEmpty()
+                ? QStringLiteral("Transfer stopped; no waveform was sent.")
+                : QStringLiteral("Transfer stopped after ") + mLastSent + QStringLiteral("; the waveforms after it were not sent.");
+            break;
+        }
+        ++number;
         const QString name = LibraryTransferName(SlotPath[size_t(k)]);
         if (!IsValidWaveformName(name))
             continue;
-        SetStatus(QStringLiteral("Downloading arbitrary waveform ") + name + QStringLiteral(" to AC source memory..."));
+        const QString text = QStringLiteral("Downloading arbitrary waveform ") + name
+                             + QStringLiteral(" to AC source memory... (%1 of %2)").arg(number).arg(count);
+        SetStatus(text);
         mStatus->repaint();
         ReadWaveFile(SlotPath[size_t(k)]);
+        UploadWatch watch;
+        watch.progress = [&](int percent) { SetStatus(text + QStringLiteral(" %1%").arg(percent)); };
         // A full memory or another refusal is reported by the upload; the next file follows.
-        UploadWaveform(name, LastPoint, mBuffer);
+        UploadWaveform(name, LastPoint, mBuffer, watch);
+        mLastSent = name;
     }
     SetStatus(kHint);
 }

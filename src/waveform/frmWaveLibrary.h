@@ -82,8 +82,11 @@ private:
     void cmdDownLoadGroup_Click();
     void cmdDownLoadAll_Click();
     void CloseWindow(int dialogResult);
-    void BeginTransfer();
+    // The clicked transfer button reads Stop while the transfer runs; the other is disabled.
+    void BeginTransfer(QPushButton *clicked);
     void EndTransfer();
+    // Stop clicked, or a close waiting: no waveform after the one being sent.
+    bool TransferStopAsked() const { return mStopAsked || mTransfer.CloseAsked(); }
 
     void SetStatus(const QString &text);
     void ListSelectedPage();
@@ -91,6 +94,11 @@ private:
     QString mFolder;
     LibraryBuffer mBuffer{};
     TransferGate mTransfer;
+    QPushButton *mStopButton = nullptr;   // the transfer button that reads Stop meanwhile
+    QString mStopButtonCaption;
+    bool mStopAsked = false;
+    QString mStoppedText;                 // what the status bar tells once a stopped transfer ends
+    QString mLastSent;                    // the last waveform this transfer sent
 
     QWidget *mArea = nullptr;
     QTabBar *tbsWaveforms = nullptr;

@@ -8,6 +8,7 @@
 #include "link/Waveforms.h"
 #include "platform/MsgBox.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -193,7 +194,23 @@ private slots:
         QVERIFY(ConnectSourceLink(emu, kind));
         gWaitTimeScale = 0.01;
         const std::vector<float> wave = TestWave();
-        QVERIFY(UploadWaveform(QStringLiteral("ARB1"), 1023, wave));
+        QList<int> progress;
+        int afterData = 0;   // progress shown while a serial source takes the points in
+        UploadWatch watch;
+        watch.progress = [&](int percent) {
+            progress << percent;
+            if (kind == IF_SERIAL && percent < 100 && emu.traffic(EmulatorEndpoint(kind)).size() == 3)
+                ++afterData;
+        };
+        QCOMPARE(UploadWaveform(QStringLiteral("ARB1"), 1023, wave, watch), UploadResult::Stored);
+        // The progress climbs through the pauses, never back, and ends full.
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.first(), 0);
+        QCOMPARE(progress.last(), 100);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QVERIFY(std::count_if(progress.begin(), progress.end(), [](int p) { return p > 0 && p < 100; }) >= 10);
+        if (kind == IF_SERIAL)
+            QVERIFY2(afterData >= 5, qPrintable(QString::number(afterData)));
 
         QTRY_COMPARE(emu.ask("source", "trac:cat?"), QStringLiteral("\"SINUSOID\",\"SQUARE\",\"CSINUSOID\",\"ARB1\""));
         const QStringList stored = emu.ask("source", "trac:data? ARB1").split(',');
@@ -212,6 +229,71 @@ private slots:
         gWaveformCount = 59;
         QueryWaveformCatalog(1);
         QCOMPARE(gWaveformNames[3], QStringLiteral("ARB1"));
+    }
+
+    // A stop asked for once the definition has reached the source (seen in its traffic) ends the
+    // pause after it: no points go out, a register the upload made is deleted again, and one the
+    // source held before keeps its points.
+    void stopDuringUpload_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("LAN, new register") << int(IF_LAN) << false;
+        QTest::newRow("serial, new register") << int(IF_SERIAL) << false;
+        QTest::newRow("GPIB, new register") << int(IF_GPIB) << false;
+        QTest::newRow("LAN, held register") << int(IF_LAN) << true;
+    }
+    void stopDuringUpload()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, held);
+        Emulator emu(kAdvanced);
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, kind));
+        const QString name = QStringLiteral("ARB5");
+        const QString oldPoints = QStringList(1024, QStringLiteral("0.25")).join(QLatin1Char(','));
+        if (held) {
+            emu.ask("source", "trac:def " + name);
+            emu.ask("source", "trac:data " + name + "," + oldPoints);
+            gWaveformNames[3] = name;
+        }
+        // Pauses long enough that only the stop can end them in time.
+        gWaitTimeScale = 30;
+        const QString endpoint = EmulatorEndpoint(kind);
+        bool asked = false;
+        UploadWatch watch;
+        watch.stopRequested = [&] {
+            if (!asked) {
+                const QStringList seen = emu.traffic(endpoint);
+                asked = std::any_of(seen.begin(), seen.end(), [&](const QString &m) { return m.startsWith(QLatin1String("trac:def")); });
+            }
+            return asked;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(UploadWaveform(name, 1023, TestWave(), watch), UploadResult::Stopped);
+        QVERIFY(asked);
+        gWaitTimeScale = 0.01;
+
+        // The thirty-second pause after the definition did not run out.
+        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
+        QStringList expected{"trac:def ARB5", "syst:err?"};
+        if (!held)
+            expected << "trac:del ARB5";
+        const auto sent = [&] {
+            QStringList t = emu.traffic(endpoint);
+            for (QString &m : t)
+                m = m.trimmed();
+            return t;
+        };
+        QTRY_COMPARE(sent(), expected);
+        if (held) {
+            QCOMPARE(emu.ask("source", "trac:data? " + name).split(',').first(), QStringLiteral("0.25"));
+        } else {
+            QCOMPARE(emu.ask("source", "trac:cat?"), QStringLiteral("\"SINUSOID\",\"SQUARE\",\"CSINUSOID\""));
+        }
+        QCOMPARE(emu.ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
     void fullWaveformMemorySendsNoData()

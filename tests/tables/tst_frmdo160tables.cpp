@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "../link/SourceTestLink.h"
@@ -31,6 +33,7 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "platform/frmProgress.h"
 #include "shell/Globals.h"
 #include "shell/MenuWindows.h"
 #include "tables/StepList.h"
@@ -353,6 +356,58 @@ private slots:
         QCOMPARE(emu->ask("source", "trac:cat?").count("KEEPME"), 1);
         // With the advanced option the acquisition offset is set as well.
         QVERIFY(sent.contains("sens:swe:offs 0"));
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // Stop in the Progress Monitor while the load stores the first listed waveform, once its
+    // definition has reached the source: the register is gone (the old waveform was deleted to
+    // be replaced, the new one never came), no later waveform is sent, and the window says so.
+    void libraryDownloadStopped()
+    {
+        Connect("single");
+        emu->ask("source", "trac:def TRIWAVE");
+        gOptions[OPT_ADV] = 1;
+        gWaveformNames[3] = "TRIWAVE";
+        gWaveformCount = 4;
+        WriteFile(ProgramFile(kLibrary + "/DO160G_WaveformList.txt"), "triwave\r\nNEWWAVE\r\n");
+        QByteArray abw("\"x.abw\",\" \"\r\n");
+        for (int i = 0; i < 1024; ++i)
+            abw += QByteArray::number(i) + ",0.25\r\n";
+        WriteFile(ProgramFile(kLibrary + "/triwave.abw"), abw);
+        WriteFile(ProgramFile(kLibrary + "/NEWWAVE.abw"), abw);
+        frmProgress *monitor = ProgressForm();
+        const double scale = gWaitTimeScale;
+        bool stopped = false;
+        QTimer poke;
+        connect(&poke, &QTimer::timeout, this, [&] {
+            if (stopped || !monitor->isVisible() || !monitor->cmdStop->isVisible())
+                return;
+            // The upload has begun: its pauses long enough that only Stop ends them in time.
+            gWaitTimeScale = 30;
+            if (!emu->traffic("tcp").contains("trac:def TRIWAVE"))
+                return;
+            stopped = true;
+            QTest::mouseClick(monitor->cmdStop, Qt::LeftButton);
+            gWaitTimeScale = scale;
+        });
+        poke.start(0);
+        QElapsedTimer clock;
+        clock.start();
+        Open();
+        gWaitTimeScale = scale;
+        QVERIFY(stopped);
+        QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
+        const QStringList sent = Commands(Traffic());
+        const int def = sent.indexOf("trac:def TRIWAVE");
+        QVERIFY2(def > sent.indexOf("trac:del triwave"), qPrintable(sent.join('|').left(300)));
+        QVERIFY(sent.indexOf("trac:del TRIWAVE") > def);
+        QVERIFY(!std::any_of(sent.begin(), sent.end(), [](const QString &c) { return c.startsWith("trac:data"); }));
+        QVERIFY(!sent.contains("trac:def NEWWAVE"));
+        QVERIFY(!emu->ask("source", "trac:cat?").contains("TRIWAVE"));
+        QVERIFY(!monitor->isVisible());
+        QVERIFY(!monitor->cmdStop->isVisible());
+        QCOMPARE(form->findChild<QStatusBar *>("StatusBar1")->currentMessage(), QStringLiteral("TRIWAVE download stopped."));
+        QCOMPARE(gWaveformNames[3], QString());
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 

@@ -17,6 +17,7 @@
 #include "support/ProgramWindows.h"
 #include "support/SourceDialogFixture.h"
 #include "waveform/WaveFile.h"
+#include "UploadStop.h"
 #include "waveform/frmArb.h"
 
 namespace {
@@ -215,20 +216,30 @@ private slots:
         QCOMPARE(m.Ask(QStringLiteral("outp?")), QStringLiteral("0"));
     }
 
+    void closeDuringATransferWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("uploading");
+        QTest::newRow("before the upload") << false;
+        QTest::newRow("during the upload") << true;
+    }
     void closeDuringATransferWaitsForIt()
     {
+        QFETCH(bool, uploading);
         StartOnLan();
         Open();
         MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("busy"));
-        // While the transfer waits for the source, the engineer presses Delete and Close.
+        // While the transfer waits for the source, the engineer presses Delete and Close; a
+        // close during the upload lets it end, whole.
         bool pressed = false;
         QTimer poke;
         connect(&poke, &QTimer::timeout, this, [&] {
             if (pressed || !w || !w->TransferRunning())
                 return;
+            if (uploading && !w->StatusText().endsWith(QLatin1Char('%')))
+                return;
             pressed = true;
             QVERIFY(!Child<QPushButton>(w, "cmdDelete")->isEnabled());
-            QVERIFY(!Child<QPushButton>(w, "cmdTransfer")->isEnabled());
+            QCOMPARE(Child<QPushButton>(w, "cmdTransfer")->isEnabled(), uploading);   // Stop meanwhile
             Click("cmdOk");
             QVERIFY(w && w->isVisible());
         });
@@ -240,6 +251,25 @@ private slots:
         QCOMPARE(gWaveformNames[3], QStringLiteral("BUSY"));
         QVERIFY(Items(m.form->cmbWave[0]).contains(QStringLiteral("BUSY")));
         QVERIFY(Matching(m.Traffic(), "trac:cat?").size() == 1);
+    }
+
+    void stopDuringTheUpload()
+    {
+        StartOnLan();
+        FillSine();
+        Open();
+        MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("halted"));
+        VerifyStoppedInWindow(TransferAndStop(w.data(), *m.emu), w.data(), QStringLiteral("HALTED"));
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList traffic = m.Traffic();
+        QVERIFY(Matching(traffic, "trac:data").isEmpty());
+        QCOMPARE(Matching(traffic, "trac:del"), QStringList{"trac:del HALTED"});
+        QVERIFY(!Catalogue().contains(QStringLiteral("\"HALTED\"")));
+        QCOMPARE(Registers()->currentText(), QStringLiteral(">EMPTY<"));
+        QVERIFY(!Items(m.form->cmbWave[0]).contains(QStringLiteral("HALTED")));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);   // the name's prompt alone
+        QVERIFY(m.Ask(QStringLiteral("syst:err?")).startsWith('0'));
     }
 
     // ---- Delete ----

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "link/Globals.h"
@@ -170,6 +171,56 @@ private slots:
         QVERIFY(Child<QPushButton>(w, "cmdDownLoadAll")->isEnabled());
         QCOMPARE(w->StatusText(), QStringLiteral("Left mouse button zooms in, right mouse button zooms back out..."));
         QVERIFY(f.ErrorQueueEmpty());
+    }
+
+    // Stop, or a close of the window, during the first of five waveforms: that one is sent whole,
+    // none after it.
+    void stopEndsTheGroupAfterTheCurrentWaveform_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Stop") << "cmdDownLoadGroup";
+        QTest::newRow("Cancel") << "cmdCancel";
+    }
+    void stopEndsTheGroupAfterTheCurrentWaveform()
+    {
+        QFETCH(QString, button);
+        StartLan();
+        MakeFolder(5);
+        Open();
+        f.emu->clearTraffic();
+        gWaitTimeScale = 2;
+        auto *group = Child<QPushButton>(w, "cmdDownLoadGroup");
+        QString progress;
+        bool clicked = false;
+        QTimer poke;
+        connect(&poke, &QTimer::timeout, this, [&] {
+            if (clicked || !w || !w->StatusText().endsWith(QLatin1Char('%')))
+                return;
+            progress = w->StatusText();
+            QCOMPARE(group->text(), QStringLiteral("&Stop"));
+            QVERIFY(group->isEnabled());
+            QVERIFY(!Child<QPushButton>(w, "cmdDownLoadAll")->isEnabled());
+            clicked = true;
+            Click(qPrintable(button));
+        });
+        poke.start(0);
+        Click("cmdDownLoadGroup");
+        gWaitTimeScale = 0.01;
+        QVERIFY(clicked);
+        QVERIFY2(progress.startsWith(QLatin1String("Downloading arbitrary waveform W00 to AC source memory... (1 of 5) ")),
+                 qPrintable(progress));
+        QCOMPARE(Matching(f.Traffic(), "trac:def"), QStringList{"trac:def W00"});
+        QCOMPARE(f.Ask("trac:data? W00").split(',').size(), 1024);
+        QCOMPARE(f.Ask("trac:cat?").count(','), 3);
+        QVERIFY(f.ErrorQueueEmpty());
+        if (button == QLatin1String("cmdCancel")) {
+            QTRY_VERIFY(!w || !w->isVisible());
+            return;
+        }
+        QCOMPARE(w->StatusText(), QStringLiteral("Transfer stopped after W00; the waveforms after it were not sent."));
+        QCOMPARE(group->text(), QStringLiteral("Transfer\n&Group"));
+        QVERIFY(group->isEnabled());
+        QVERIFY(Child<QPushButton>(w, "cmdDownLoadAll")->isEnabled());
     }
 
     void namesAreCutAndChecked()

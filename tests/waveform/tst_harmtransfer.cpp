@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/MainFormFixture.h"
@@ -21,6 +22,7 @@
 #include "support/ProgramWindows.h"
 #include "waveform/HarmonicTableFile.h"
 #include "waveform/frmHarmgen.h"
+#include "UploadStop.h"
 
 namespace {
 
@@ -133,6 +135,22 @@ private slots:
         for (int phase = 0; phase < 3; ++phase)
             QVERIFY2(ListHolds(f.form->cmbWave[phase], name), qPrintable(QString::number(phase)));
         QVERIFY(Child<QPushButton>(w, "cmdTransfer")->isEnabled());
+        QVERIFY(f.emu->ask(QStringLiteral("source"), QStringLiteral("syst:err?")).startsWith('0'));
+    }
+
+    void stopDuringTheUpload()
+    {
+        StartOnLan();
+        OpenFromMenu();
+        MsgBoxSeam::inputAnswers().enqueue(QStringLiteral("halted"));
+        VerifyStoppedInWindow(TransferAndStop(w.data(), *f.emu), w.data(), QStringLiteral("HALTED"));
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList traffic = f.Traffic();
+        QVERIFY(traffic.contains(QStringLiteral("trac:del HALTED")));
+        QVERIFY(!std::any_of(traffic.begin(), traffic.end(), [](const QString &m) { return m.startsWith(QLatin1String("trac:data")); }));
+        QCOMPARE(Registers()->itemText(0), QStringLiteral(">EMPTY<"));
+        QVERIFY(!ListHolds(f.form->cmbWave[0], QStringLiteral("HALTED")));
         QVERIFY(f.emu->ask(QStringLiteral("source"), QStringLiteral("syst:err?")).startsWith('0'));
     }
 
