@@ -197,7 +197,11 @@ private slots:
         }
         // In simulation nothing asks a question on the way (but the report window's offer to
         // save its coefficients when it closes), and no hourglass is left behind.
-        QCOMPARE(MsgBoxSeam::shown().size(), form == QLatin1String("frmRZqs") ? 1 : 0);
+        QStringList prompts;
+        for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
+            prompts << box.prompt;
+        QVERIFY2(prompts.size() == (form == QLatin1String("frmRZqs") ? 1 : 0),
+                 qPrintable(prompts.join(QLatin1String(" | "))));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
