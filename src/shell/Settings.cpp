@@ -271,6 +271,8 @@ constexpr TestRevKey kTestRevKeys[] = {
     {TF_B787, "B787_Test_Rev", "0"},   {TF_AMD24, "AMD24_Test_Rev", "2"},
 };
 
+// A name held as 8-bit text. The names written in the code below are QStringLiteral instead,
+// which costs no allocation: the settings are read and saved for every input of a fuzz target.
 QString Key(const char *name)
 {
     return QString::fromLatin1(name);
@@ -354,8 +356,11 @@ void ReadSettings()
     gScopeModel = r.Choice(s, QStringLiteral("Model_number"), QStringLiteral("1"), 0, 4);
 
     s = QStringLiteral("UserLimits");
-    const QString limitKeys[] = {QStringLiteral("FreqMax"), QStringLiteral("FreqMin"), QStringLiteral("VACHigh"), QStringLiteral("VACLow")};
-    const QString limitDefaults[] = {QStringLiteral("1000"), QStringLiteral("17"), QStringLiteral("300"), QStringLiteral("150")};
+    const QString limitKeys[] = {
+        QStringLiteral("FreqMax"), QStringLiteral("FreqMin"), QStringLiteral("VACHigh"),
+        QStringLiteral("VACLow")};
+    const QString limitDefaults[] = {
+        QStringLiteral("1000"), QStringLiteral("17"), QStringLiteral("300"), QStringLiteral("150")};
     for (int i = 0; i < 4; ++i)
         gUserLimits[i] = std::fabs(r.Number(s, limitKeys[i], limitDefaults[i]));
 
@@ -373,10 +378,13 @@ void ReadSettings()
 
     s = QStringLiteral("WaveSettings");
     WaveGraphSettingsRec &wg = gWaveGraphSettings;
-    const QString colorKeys[] = {QStringLiteral("Volt_Color"), QStringLiteral("Current_Color"), QStringLiteral("Power_Color")};
+    const QString colorKeys[] = {
+        QStringLiteral("Volt_Color"), QStringLiteral("Current_Color"), QStringLiteral("Power_Color")};
     const QString colorDefaults[] = {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
-    const QString scaleKeys[] = {QStringLiteral("V_YScale"), QStringLiteral("C_YScale"), QStringLiteral("P_YScale")};
-    const QString maxKeys[] = {QStringLiteral("V_YMaximum"), QStringLiteral("C_YMaximum"), QStringLiteral("P_YMaximum")};
+    const QString scaleKeys[] = {
+        QStringLiteral("V_YScale"), QStringLiteral("C_YScale"), QStringLiteral("P_YScale")};
+    const QString maxKeys[] = {
+        QStringLiteral("V_YMaximum"), QStringLiteral("C_YMaximum"), QStringLiteral("P_YMaximum")};
     const QString maxDefaults[] = {QStringLiteral("425"), QStringLiteral("34"), QStringLiteral("5000")};
     const float maxScale[] = {1000, 1000, 30000};   // the trace set-up dialog's limits
     for (int i = 0; i < 3; ++i)
@@ -386,7 +394,8 @@ void ReadSettings()
     for (int i = 0; i < 3; ++i)
         wg.YMaximum[i] = r.NumberIn(s, maxKeys[i], maxDefaults[i], 0.01f, maxScale[i]);
     wg.Grid = r.Choice(s, QStringLiteral("Grid"), QStringLiteral("0"), 0, 3);
-    wg.PrintMode = r.Choice(s, QStringLiteral("PrintMode"), QStringLiteral("0"), 0, 7);   // colour, border, background bits
+    // Colour, border and background bits.
+    wg.PrintMode = r.Choice(s, QStringLiteral("PrintMode"), QStringLiteral("0"), 0, 7);
     // The display's trace buffers hold 16 blocks of 256 samples: a larger size would overrun them.
     wg.BufferSize = r.Clamped(s, QStringLiteral("BufferSize"), QStringLiteral("16"), 1, kTraceBufferBlocks);
     wg.BufferOffset = r.Clamped(s, QStringLiteral("BufferOffset"), QStringLiteral("0"), 0, kTraceBufferBlocks - 1);
@@ -421,15 +430,18 @@ void ReadSettings()
 
     s = QStringLiteral("ReportSettings");
     gReportHeaders[0] = r.Text(s, QStringLiteral("Header0"), QStringLiteral("Orrelin"));
-    gReportHeaders[1] = r.Text(s, QStringLiteral("Header1"), QStringLiteral("Zq/Zr Series AC Power Source Test System"));
+    gReportHeaders[1] =
+        r.Text(s, QStringLiteral("Header1"), QStringLiteral("Zq/Zr Series AC Power Source Test System"));
     gReportFormat = r.Choice(s, QStringLiteral("ReportFormat"), QStringLiteral("0"), 0, 2);
     gReportAutoName = r.Choice(s, QStringLiteral("FileNamePrompt"), QStringLiteral("1"), 0, 1);
     gReportFolder = r.Text(s, QStringLiteral("ReportFolder"), QString());
 
     s = QStringLiteral("Measurements");
-    gLogSettings[LOG_MEASUREMENT].Interval = r.Clamped(s, QStringLiteral("CycleInterval"), QStringLiteral("5"), 1, 3600);
+    gLogSettings[LOG_MEASUREMENT].Interval =
+        r.Clamped(s, QStringLiteral("CycleInterval"), QStringLiteral("5"), 1, 3600);
     gLogSettings[LOG_MEASUREMENT].FileName = r.Text(s, QStringLiteral("MeasFile"), QStringLiteral("dummy.txt"));
-    gLogSettings[LOG_HARMONIC].Interval = r.Clamped(s, QStringLiteral("HarmLogInterval"), QStringLiteral("5"), 0, 60);
+    gLogSettings[LOG_HARMONIC].Interval =
+        r.Clamped(s, QStringLiteral("HarmLogInterval"), QStringLiteral("5"), 0, 60);
     gLogSettings[LOG_HARMONIC].FileName = r.Text(s, QStringLiteral("HarmFile"), QStringLiteral("dummy.txt"));
 
     ReadPosition(r);
