@@ -186,13 +186,14 @@ QString BooleanText(int v)
     return v ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// The integer part with the mask "###": an empty text for 0.
+// The integer part with the mask "###": an empty text for 0. Written from the double itself: a
+// stored limit can be far beyond any whole-number type (1e30), which no conversion may take.
 QString WholeText(float v)
 {
     const double t = std::trunc(static_cast<double>(v));
     if (!std::isfinite(t) || t == 0.0)
         return QString();
-    return QString::number(static_cast<qint64>(t));
+    return QString::number(t, 'f', 0);
 }
 
 // The mask "##0.00" with the locale's decimal character.

@@ -441,6 +441,26 @@ private slots:
         QCOMPARE(gUserLimits[UL_VAC_HIGH], 299.0f);
     }
 
+    // A stored limit beyond every whole-number type is saved with all its digits (powers of two,
+    // which a float holds exactly), not converted to one.
+    void hugeUserLimitsAreSavedWhole_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("2^62, inside 64 bits") << "4611686018427387904" << "4611686018427387904";
+        QTest::newRow("2^63, just outside") << "9223372036854775808" << "9223372036854775808";
+        QTest::newRow("-2^70, kept without its sign") << "-1180591620717411303424" << "1180591620717411303424";
+    }
+    void hugeUserLimitsAreSavedWhole()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        SaveSetting(QStringLiteral("UserLimits"), QStringLiteral("VACHigh"), stored);
+        ReadSettings();
+        SaveSettings();
+        QCOMPARE(Stored("UserLimits", "VACHigh"), saved);
+    }
+
     void corruptBusLeavesEveryLaterKeyIntact()
     {
         FillWithNonDefaults();
