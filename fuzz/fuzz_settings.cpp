@@ -1,7 +1,9 @@
 // Stored settings: whatever the settings file holds, every value read is within the range the
 // station holds it to, and a record saved and read again saves the same values. The input is
 // read as the store reads its file; the settings then stay in memory, so that an input costs no
-// write of a file (two writes each made the target run a hundred inputs a second).
+// write of a file (two writes each made the target run a hundred inputs a second). Most of an
+// input's time goes to the sanitizer's allocator: the input file is written with plain system
+// calls, which allocate nothing.
 #include "FuzzSupport.h"
 
 #include "link/Globals.h"
@@ -11,11 +13,14 @@
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
 #include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,14 +67,18 @@ void CheckRanges()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static qint64 stamp = 1000000000;
-    const QString file = QDir(FuzzFolder()).filePath(QStringLiteral("Tarvo.ini"));
+    static const QString file = QDir(FuzzFolder()).filePath(QStringLiteral("Tarvo.ini"));
+    static const QByteArray nativeFile = QFile::encodeName(file);
+    static time_t stamp = 1000000000;
     {
-        QFile f(file);
-        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
+        const int fd = ::open(nativeFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        FUZZ_CHECK(fd >= 0);
+        FUZZ_CHECK(size == 0 || ::write(fd, data, size) == ssize_t(size));
         // A time of its own, so that the store never takes an input for the one before it.
-        f.setFileTime(QDateTime::fromSecsSinceEpoch(++stamp), QFileDevice::FileModificationTime);
+        ++stamp;
+        const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+        FUZZ_CHECK(::futimens(fd, times) == 0);
+        ::close(fd);
     }
     AppSettingsSeam::UseMemoryStore(file);
     ResetLinkGlobals();

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,15 @@ QString GetSetting(const QString &section, const QString &key, const QString &de
 void SaveSetting(const QString &section, const QString &key, const QString &value)
 {
     if (Memory().active) {
+        // A value stored already is left alone: a copy of the store handed out
+        // (MemoryStoreValues) then stays shared instead of being copied whole.
+        const auto &sections = std::as_const(Memory().sections);
+        const auto found = sections.constFind(section);
+        if (found != sections.cend()) {
+            const auto old = found->constFind(key);
+            if (old != found->cend() && *old == value)
+                return;
+        }
         Memory().sections[section].insert(key, value);
         return;
     }

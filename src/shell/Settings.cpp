@@ -186,13 +186,14 @@ QString BooleanText(int v)
     return v ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// The integer part with the mask "###": an empty text for 0.
+// The integer part with the mask "###": an empty text for 0. Written from the double itself: a
+// stored limit can be far beyond any whole-number type (1e30), which no conversion may take.
 QString WholeText(float v)
 {
     const double t = std::trunc(static_cast<double>(v));
     if (!std::isfinite(t) || t == 0.0)
         return QString();
-    return QString::number(static_cast<qint64>(t));
+    return QString::number(t, 'f', 0);
 }
 
 // The mask "##0.00" with the locale's decimal character.
@@ -271,6 +272,8 @@ constexpr TestRevKey kTestRevKeys[] = {
     {TF_B787, "B787_Test_Rev", "0"},   {TF_AMD24, "AMD24_Test_Rev", "2"},
 };
 
+// A name held as 8-bit text. The names written in the code below are QStringLiteral instead,
+// which costs no allocation: the settings are read and saved for every input of a fuzz target.
 QString Key(const char *name)
 {
     return QString::fromLatin1(name);
@@ -302,135 +305,145 @@ void ReadSettings()
     StoredSettingsReader r;
 
     QString s = QStringLiteral("Interface");
-    const int bus = r.Integer(s, Key("Bus"), QStringLiteral("0"));
+    const int bus = r.Integer(s, QStringLiteral("Bus"), QStringLiteral("0"));
     if (bus >= IF_SIMULATION && bus <= IF_LAN) {
         gStoredInterfaceType = bus;
     } else {
         // A link kind the program does not know would leave every link routine guessing.
-        r.NoteFailure(s, Key("Bus"), QString::number(bus), QStringLiteral("0"));
+        r.NoteFailure(s, QStringLiteral("Bus"), QString::number(bus), QStringLiteral("0"));
         gStoredInterfaceType = IF_SIMULATION;
     }
     gInterfaceType = gStoredInterfaceType;
     // Each stored number is brought into the range the link and its dialogs hold it to, here,
     // where it is read: nothing may use a value that only a dialog would have corrected.
-    gCommPort = r.Clamped(s, Key("CommPort"), QStringLiteral("1"), 1, 8);
-    gBaudIndex = r.Choice(s, Key("CommBaud"), QStringLiteral("2"), 0, 6);
-    gHandshake = r.Choice(s, Key("Handshake"), QStringLiteral("1"), 0, 1);
-    gCmdDelay = r.Clamped(s, Key("CmdDelay"), QStringLiteral("20"), 0, 32767);
-    gLanRecDelay = r.Clamped(s, Key("LANrecDelay"), QStringLiteral("100"), 0, 32767);
-    gGpibBoard = r.Clamped(s, Key("GPIB_Board"), QStringLiteral("0"), 0, 7);
-    gSourceAddress = r.Choice(s, Key("ACSourceAddress"), QStringLiteral("1"), 0, kMaxGpibAddress);
-    gLanMode = r.Boolean(s, Key("LanMode"), QStringLiteral("False"));
-    gLanDelay = r.Clamped(s, Key("LanDelay"), QStringLiteral("1000"), 0, 32767);
-    gIpAddress = r.Text(s, Key("IPAdress"), Key(kDefaultIpAddress));
+    gCommPort = r.Clamped(s, QStringLiteral("CommPort"), QStringLiteral("1"), 1, 8);
+    gBaudIndex = r.Choice(s, QStringLiteral("CommBaud"), QStringLiteral("2"), 0, 6);
+    gHandshake = r.Choice(s, QStringLiteral("Handshake"), QStringLiteral("1"), 0, 1);
+    gCmdDelay = r.Clamped(s, QStringLiteral("CmdDelay"), QStringLiteral("20"), 0, 32767);
+    gLanRecDelay = r.Clamped(s, QStringLiteral("LANrecDelay"), QStringLiteral("100"), 0, 32767);
+    gGpibBoard = r.Clamped(s, QStringLiteral("GPIB_Board"), QStringLiteral("0"), 0, 7);
+    gSourceAddress = r.Choice(s, QStringLiteral("ACSourceAddress"), QStringLiteral("1"), 0, kMaxGpibAddress);
+    gLanMode = r.Boolean(s, QStringLiteral("LanMode"), QStringLiteral("False"));
+    gLanDelay = r.Clamped(s, QStringLiteral("LanDelay"), QStringLiteral("1000"), 0, 32767);
+    gIpAddress = r.Text(s, QStringLiteral("IPAdress"), Key(kDefaultIpAddress));
     // A TCP port is 1..65535; any other number would reach the socket cut to 16 bits.
-    gSocketPort = static_cast<int>(r.Whole(s, Key("SocketPort"), QStringLiteral("5025"), 1, 65535));
-    gScopeAddress = r.Choice(s, Key("ScopeAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
-    gMeterAddress = r.Choice(s, Key("MeterAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
+    gSocketPort = static_cast<int>(r.Whole(s, QStringLiteral("SocketPort"), QStringLiteral("5025"), 1, 65535));
+    gScopeAddress = r.Choice(s, QStringLiteral("ScopeAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
+    gMeterAddress = r.Choice(s, QStringLiteral("MeterAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
     {
-        const QString text = r.Text(s, Key("PCSecond"), QStringLiteral("970"));
+        const QString text = r.Text(s, QStringLiteral("PCSecond"), QStringLiteral("970"));
         const auto ms = RoundedInRange(LeadingNumber(text), -32768, 32767);
         if (ms) {
             gPcSecondMs = static_cast<int>(std::max<qint64>(*ms, 0)); // a wait, never negative
         } else {
-            r.NoteFailure(s, Key("PCSecond"), text, QStringLiteral("970"));
+            r.NoteFailure(s, QStringLiteral("PCSecond"), text, QStringLiteral("970"));
             gPcSecondMs = 970;
         }
     }
 
     s = QStringLiteral("Protection");
-    gWaveformProtection = r.Integer(s, Key("Waveform"), QStringLiteral("0")) != 0 ? 1 : 0;
-    gArbRestriction = r.Boolean(s, Key("ArbRestriction"), QStringLiteral("0"));
+    gWaveformProtection = r.Integer(s, QStringLiteral("Waveform"), QStringLiteral("0")) != 0 ? 1 : 0;
+    gArbRestriction = r.Boolean(s, QStringLiteral("ArbRestriction"), QStringLiteral("0"));
 
     s = QStringLiteral("PowerSource");
-    gModelIndex = r.Integer(s, Key("Model_number"), QString::number(kModelDefault));
+    gModelIndex = r.Integer(s, QStringLiteral("Model_number"), QString::number(kModelDefault));
     if (gModelIndex < 0 || gModelIndex >= MODEL_COUNT)
         gModelIndex = kModelDefault;
-    gSourceLimits.ThreePhaseCapable = r.Choice(s, Key("Controller"), QStringLiteral("1"), 0, 1);
-    gIvraOption = r.Flag(s, Key("IVRA_Option"), QStringLiteral("0"));
+    gSourceLimits.ThreePhaseCapable = r.Choice(s, QStringLiteral("Controller"), QStringLiteral("1"), 0, 1);
+    gIvraOption = r.Flag(s, QStringLiteral("IVRA_Option"), QStringLiteral("0"));
 
     s = QStringLiteral("Scope");
     // 0 to 3 the oscilloscope models, 4 none found.
-    gScopeModel = r.Choice(s, Key("Model_number"), QStringLiteral("1"), 0, 4);
+    gScopeModel = r.Choice(s, QStringLiteral("Model_number"), QStringLiteral("1"), 0, 4);
 
     s = QStringLiteral("UserLimits");
-    const char *const limitKeys[] = {"FreqMax", "FreqMin", "VACHigh", "VACLow"};
-    const char *const limitDefaults[] = {"1000", "17", "300", "150"};
+    const QString limitKeys[] = {
+        QStringLiteral("FreqMax"), QStringLiteral("FreqMin"), QStringLiteral("VACHigh"),
+        QStringLiteral("VACLow")};
+    const QString limitDefaults[] = {
+        QStringLiteral("1000"), QStringLiteral("17"), QStringLiteral("300"), QStringLiteral("150")};
     for (int i = 0; i < 4; ++i)
-        gUserLimits[i] = std::fabs(r.Number(s, Key(limitKeys[i]), Key(limitDefaults[i])));
+        gUserLimits[i] = std::fabs(r.Number(s, limitKeys[i], limitDefaults[i]));
 
     s = QStringLiteral("GraphSettings");
     HarmGraphSettingsRec &hg = gHarmGraphSettings;
     for (int i = 0; i < 4; ++i)
         hg.Color[i] = r.Choice(s, QStringLiteral("Color_%1").arg(i), QString::number(i + 1), 0, kPaletteColours - 1);
-    const char *const harmMaxDefaults[] = {"300", "100"};
+    const QString harmMaxDefaults[] = {QStringLiteral("300"), QStringLiteral("100")};
     for (int i = 0; i < 2; ++i) {
         hg.YScale[i] = FixedOrAuto(r.Integer(s, QStringLiteral("YScale_%1").arg(i), QStringLiteral("0")));
-        hg.YMaximum[i] = r.Clamped(s, QStringLiteral("YMaximum_%1").arg(i), Key(harmMaxDefaults[i]), 0, 1000);
+        hg.YMaximum[i] = r.Clamped(s, QStringLiteral("YMaximum_%1").arg(i), harmMaxDefaults[i], 0, 1000);
     }
-    hg.Grid = r.Choice(s, Key("Grid"), QStringLiteral("0"), 0, 3);
-    hg.PrintMode = r.Choice(s, Key("PrintMode"), QStringLiteral("0"), 0, 3);   // colour and border bits
+    hg.Grid = r.Choice(s, QStringLiteral("Grid"), QStringLiteral("0"), 0, 3);
+    hg.PrintMode = r.Choice(s, QStringLiteral("PrintMode"), QStringLiteral("0"), 0, 3);   // colour and border bits
 
     s = QStringLiteral("WaveSettings");
     WaveGraphSettingsRec &wg = gWaveGraphSettings;
-    const char *const colorKeys[] = {"Volt_Color", "Current_Color", "Power_Color"};
-    const char *const colorDefaults[] = {"10", "11", "12"};
-    const char *const scaleKeys[] = {"V_YScale", "C_YScale", "P_YScale"};
-    const char *const maxKeys[] = {"V_YMaximum", "C_YMaximum", "P_YMaximum"};
-    const char *const maxDefaults[] = {"425", "34", "5000"};
+    const QString colorKeys[] = {
+        QStringLiteral("Volt_Color"), QStringLiteral("Current_Color"), QStringLiteral("Power_Color")};
+    const QString colorDefaults[] = {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")};
+    const QString scaleKeys[] = {
+        QStringLiteral("V_YScale"), QStringLiteral("C_YScale"), QStringLiteral("P_YScale")};
+    const QString maxKeys[] = {
+        QStringLiteral("V_YMaximum"), QStringLiteral("C_YMaximum"), QStringLiteral("P_YMaximum")};
+    const QString maxDefaults[] = {QStringLiteral("425"), QStringLiteral("34"), QStringLiteral("5000")};
     const float maxScale[] = {1000, 1000, 30000};   // the trace set-up dialog's limits
     for (int i = 0; i < 3; ++i)
-        wg.Color[i] = r.Choice(s, Key(colorKeys[i]), Key(colorDefaults[i]), 0, kPaletteColours - 1);
+        wg.Color[i] = r.Choice(s, colorKeys[i], colorDefaults[i], 0, kPaletteColours - 1);
     for (int i = 0; i < 3; ++i)
-        wg.YScale[i] = FixedOrAuto(r.Integer(s, Key(scaleKeys[i]), QStringLiteral("0")));
+        wg.YScale[i] = FixedOrAuto(r.Integer(s, scaleKeys[i], QStringLiteral("0")));
     for (int i = 0; i < 3; ++i)
-        wg.YMaximum[i] = r.NumberIn(s, Key(maxKeys[i]), Key(maxDefaults[i]), 0.01f, maxScale[i]);
-    wg.Grid = r.Choice(s, Key("Grid"), QStringLiteral("0"), 0, 3);
-    wg.PrintMode = r.Choice(s, Key("PrintMode"), QStringLiteral("0"), 0, 7);   // colour, border, background bits
+        wg.YMaximum[i] = r.NumberIn(s, maxKeys[i], maxDefaults[i], 0.01f, maxScale[i]);
+    wg.Grid = r.Choice(s, QStringLiteral("Grid"), QStringLiteral("0"), 0, 3);
+    // Colour, border and background bits.
+    wg.PrintMode = r.Choice(s, QStringLiteral("PrintMode"), QStringLiteral("0"), 0, 7);
     // The display's trace buffers hold 16 blocks of 256 samples: a larger size would overrun them.
-    wg.BufferSize = r.Clamped(s, Key("BufferSize"), QStringLiteral("16"), 1, kTraceBufferBlocks);
-    wg.BufferOffset = r.Clamped(s, Key("BufferOffset"), QStringLiteral("0"), 0, kTraceBufferBlocks - 1);
+    wg.BufferSize = r.Clamped(s, QStringLiteral("BufferSize"), QStringLiteral("16"), 1, kTraceBufferBlocks);
+    wg.BufferOffset = r.Clamped(s, QStringLiteral("BufferOffset"), QStringLiteral("0"), 0, kTraceBufferBlocks - 1);
     wg.BufferOffset = std::min(wg.BufferOffset, kTraceBufferBlocks - wg.BufferSize);
 
     s = QStringLiteral("WaveAcquisition");
-    gWaveAcquisition.Mode = r.Choice(s, Key("Mode"), QStringLiteral("0"), 0, 1);
+    gWaveAcquisition.Mode = r.Choice(s, QStringLiteral("Mode"), QStringLiteral("0"), 0, 1);
     {
-        const float offset = r.Number(s, Key("Offset"), QStringLiteral("0"));
+        const float offset = r.Number(s, QStringLiteral("Offset"), QStringLiteral("0"));
         const auto whole = RoundedInRange(offset, -2147483647LL - 1, 2147483647LL);
         if (!whole)
-            r.NoteFailure(s, Key("Offset"), LocaleNumberText(offset), QStringLiteral("0"));
+            r.NoteFailure(s, QStringLiteral("Offset"), LocaleNumberText(offset), QStringLiteral("0"));
         // Within the limits of the display's offset box (its lower limit in multi-phase mode).
         gWaveAcquisition.Offset = static_cast<qint32>(std::clamp<qint64>(whole.value_or(0), -312, 1000));
     }
     // Within one step and the maximum of the display's period box (multi-phase mode's widest).
-    gWaveAcquisition.Period = r.NumberIn(s, Key("Period"),
+    gWaveAcquisition.Period = r.NumberIn(s, QStringLiteral("Period"),
                                          gDecimalChar == '.' ? QStringLiteral("10.4") : QStringLiteral("10,4"),
                                          10.4f, 312.5f);
 
     s = QStringLiteral("UserPreferences");
-    gShowLineVoltage = r.Flag(s, Key("ShowLineVoltage"), QStringLiteral("0"));
-    gCalSaveDirectory = r.Text(s, Key("CalSaveDirectory"), QString());
-    gDisplayEntryErrors = r.Boolean(s, Key("DisplayEntryErrors"), QStringLiteral("True"));
+    gShowLineVoltage = r.Flag(s, QStringLiteral("ShowLineVoltage"), QStringLiteral("0"));
+    gCalSaveDirectory = r.Text(s, QStringLiteral("CalSaveDirectory"), QString());
+    gDisplayEntryErrors = r.Boolean(s, QStringLiteral("DisplayEntryErrors"), QStringLiteral("True"));
     // A library index past the window's list selects its second entry there; below 0 is none.
     for (const TestRevKey &k : kTestRevKeys)
         gTestFormState[k.form].LibraryIndex = r.Choice(s, Key(k.key), Key(k.def), 0, 32767);
 
     s = QStringLiteral("DiskLibrary");
-    gWaveLibraryFolder = r.Text(s, Key("DefaultDirectory"),
+    gWaveLibraryFolder = r.Text(s, QStringLiteral("DefaultDirectory"),
                                 QDir(UserDataFolder()).filePath(QStringLiteral("Waveform Library")));
 
     s = QStringLiteral("ReportSettings");
-    gReportHeaders[0] = r.Text(s, Key("Header0"), QStringLiteral("Orrelin"));
-    gReportHeaders[1] = r.Text(s, Key("Header1"), QStringLiteral("Zq/Zr Series AC Power Source Test System"));
-    gReportFormat = r.Choice(s, Key("ReportFormat"), QStringLiteral("0"), 0, 2);
-    gReportAutoName = r.Choice(s, Key("FileNamePrompt"), QStringLiteral("1"), 0, 1);
-    gReportFolder = r.Text(s, Key("ReportFolder"), QString());
+    gReportHeaders[0] = r.Text(s, QStringLiteral("Header0"), QStringLiteral("Orrelin"));
+    gReportHeaders[1] =
+        r.Text(s, QStringLiteral("Header1"), QStringLiteral("Zq/Zr Series AC Power Source Test System"));
+    gReportFormat = r.Choice(s, QStringLiteral("ReportFormat"), QStringLiteral("0"), 0, 2);
+    gReportAutoName = r.Choice(s, QStringLiteral("FileNamePrompt"), QStringLiteral("1"), 0, 1);
+    gReportFolder = r.Text(s, QStringLiteral("ReportFolder"), QString());
 
     s = QStringLiteral("Measurements");
-    gLogSettings[LOG_MEASUREMENT].Interval = r.Clamped(s, Key("CycleInterval"), QStringLiteral("5"), 1, 3600);
-    gLogSettings[LOG_MEASUREMENT].FileName = r.Text(s, Key("MeasFile"), QStringLiteral("dummy.txt"));
-    gLogSettings[LOG_HARMONIC].Interval = r.Clamped(s, Key("HarmLogInterval"), QStringLiteral("5"), 0, 60);
-    gLogSettings[LOG_HARMONIC].FileName = r.Text(s, Key("HarmFile"), QStringLiteral("dummy.txt"));
+    gLogSettings[LOG_MEASUREMENT].Interval =
+        r.Clamped(s, QStringLiteral("CycleInterval"), QStringLiteral("5"), 1, 3600);
+    gLogSettings[LOG_MEASUREMENT].FileName = r.Text(s, QStringLiteral("MeasFile"), QStringLiteral("dummy.txt"));
+    gLogSettings[LOG_HARMONIC].Interval =
+        r.Clamped(s, QStringLiteral("HarmLogInterval"), QStringLiteral("5"), 0, 60);
+    gLogSettings[LOG_HARMONIC].FileName = r.Text(s, QStringLiteral("HarmFile"), QStringLiteral("dummy.txt"));
 
     ReadPosition(r);
 
@@ -453,34 +466,34 @@ void SaveSettings()
         CloseSerialPort();
 
     QString s = QStringLiteral("Interface");
-    SaveSetting(s, Key("Bus"), Decimal(gStoredInterfaceType));
-    SaveSetting(s, Key("CommPort"), Decimal(gCommPort));
-    SaveSetting(s, Key("CommBaud"), Decimal(gBaudIndex));
-    SaveSetting(s, Key("Handshake"), Decimal(gHandshake));
-    SaveSetting(s, Key("CmdDelay"), Decimal(gCmdDelay));
-    SaveSetting(s, Key("LANrecDelay"), Decimal(gLanRecDelay));
-    SaveSetting(s, Key("GPIB_Board"), Decimal(gGpibBoard));
-    SaveSetting(s, Key("ACSourceAddress"), Decimal(gSourceAddress));
-    SaveSetting(s, Key("LanMode"), BooleanText(gLanMode));
-    SaveSetting(s, Key("LanDelay"), Decimal(gLanDelay));
-    SaveSetting(s, Key("IPAdress"), gIpAddress);
-    SaveSetting(s, Key("SocketPort"), Decimal(gSocketPort));
-    SaveSetting(s, Key("ScopeAddress"), Decimal(gScopeAddress));
-    SaveSetting(s, Key("MeterAddress"), Decimal(gMeterAddress));
+    SaveSetting(s, QStringLiteral("Bus"), Decimal(gStoredInterfaceType));
+    SaveSetting(s, QStringLiteral("CommPort"), Decimal(gCommPort));
+    SaveSetting(s, QStringLiteral("CommBaud"), Decimal(gBaudIndex));
+    SaveSetting(s, QStringLiteral("Handshake"), Decimal(gHandshake));
+    SaveSetting(s, QStringLiteral("CmdDelay"), Decimal(gCmdDelay));
+    SaveSetting(s, QStringLiteral("LANrecDelay"), Decimal(gLanRecDelay));
+    SaveSetting(s, QStringLiteral("GPIB_Board"), Decimal(gGpibBoard));
+    SaveSetting(s, QStringLiteral("ACSourceAddress"), Decimal(gSourceAddress));
+    SaveSetting(s, QStringLiteral("LanMode"), BooleanText(gLanMode));
+    SaveSetting(s, QStringLiteral("LanDelay"), Decimal(gLanDelay));
+    SaveSetting(s, QStringLiteral("IPAdress"), gIpAddress);
+    SaveSetting(s, QStringLiteral("SocketPort"), Decimal(gSocketPort));
+    SaveSetting(s, QStringLiteral("ScopeAddress"), Decimal(gScopeAddress));
+    SaveSetting(s, QStringLiteral("MeterAddress"), Decimal(gMeterAddress));
 
     s = QStringLiteral("PowerSource");
-    SaveSetting(s, Key("Model_number"), Decimal(gModelIndex));
-    SaveSetting(s, Key("Controller"), Decimal(gSourceLimits.ThreePhaseCapable));
-    SaveSetting(s, Key("IVRA_Option"), Decimal(gIvraOption));
+    SaveSetting(s, QStringLiteral("Model_number"), Decimal(gModelIndex));
+    SaveSetting(s, QStringLiteral("Controller"), Decimal(gSourceLimits.ThreePhaseCapable));
+    SaveSetting(s, QStringLiteral("IVRA_Option"), Decimal(gIvraOption));
 
     s = QStringLiteral("Scope");
-    SaveSetting(s, Key("Model_number"), Decimal(gScopeModel));
+    SaveSetting(s, QStringLiteral("Model_number"), Decimal(gScopeModel));
 
     s = QStringLiteral("UserLimits");
-    SaveSetting(s, Key("FreqMax"), WholeText(gUserLimits[UL_FREQ_MAX]));
-    SaveSetting(s, Key("FreqMin"), WholeText(gUserLimits[UL_FREQ_MIN]));
-    SaveSetting(s, Key("VACHigh"), WholeText(gUserLimits[UL_VAC_HIGH]));
-    SaveSetting(s, Key("VACLow"), WholeText(gUserLimits[UL_VAC_LOW]));
+    SaveSetting(s, QStringLiteral("FreqMax"), WholeText(gUserLimits[UL_FREQ_MAX]));
+    SaveSetting(s, QStringLiteral("FreqMin"), WholeText(gUserLimits[UL_FREQ_MIN]));
+    SaveSetting(s, QStringLiteral("VACHigh"), WholeText(gUserLimits[UL_VAC_HIGH]));
+    SaveSetting(s, QStringLiteral("VACLow"), WholeText(gUserLimits[UL_VAC_LOW]));
 
     s = QStringLiteral("GraphSettings");
     const HarmGraphSettingsRec &hg = gHarmGraphSettings;
@@ -490,53 +503,53 @@ void SaveSettings()
         SaveSetting(s, QStringLiteral("YScale_%1").arg(i), Decimal(hg.YScale[i]));
         SaveSetting(s, QStringLiteral("YMaximum_%1").arg(i), Decimal(hg.YMaximum[i]));
     }
-    SaveSetting(s, Key("Grid"), Decimal(hg.Grid));
-    SaveSetting(s, Key("PrintMode"), Decimal(hg.PrintMode));
+    SaveSetting(s, QStringLiteral("Grid"), Decimal(hg.Grid));
+    SaveSetting(s, QStringLiteral("PrintMode"), Decimal(hg.PrintMode));
 
     s = QStringLiteral("WaveSettings");
     const WaveGraphSettingsRec &wg = gWaveGraphSettings;
-    SaveSetting(s, Key("Volt_Color"), Decimal(wg.Color[0]));
-    SaveSetting(s, Key("Current_Color"), Decimal(wg.Color[1]));
-    SaveSetting(s, Key("Power_Color"), Decimal(wg.Color[2]));
-    SaveSetting(s, Key("V_YScale"), Decimal(wg.YScale[0]));
-    SaveSetting(s, Key("C_YScale"), Decimal(wg.YScale[1]));
-    SaveSetting(s, Key("P_YScale"), Decimal(wg.YScale[2]));
-    SaveSetting(s, Key("V_YMaximum"), TwoDecimals(wg.YMaximum[0]));
-    SaveSetting(s, Key("C_YMaximum"), TwoDecimals(wg.YMaximum[1]));
-    SaveSetting(s, Key("P_YMaximum"), TwoDecimals(wg.YMaximum[2]));
-    SaveSetting(s, Key("Grid"), Decimal(wg.Grid));
-    SaveSetting(s, Key("PrintMode"), Decimal(wg.PrintMode));
-    SaveSetting(s, Key("BufferSize"), Decimal(wg.BufferSize));
-    SaveSetting(s, Key("BufferOffset"), Decimal(wg.BufferOffset));
+    SaveSetting(s, QStringLiteral("Volt_Color"), Decimal(wg.Color[0]));
+    SaveSetting(s, QStringLiteral("Current_Color"), Decimal(wg.Color[1]));
+    SaveSetting(s, QStringLiteral("Power_Color"), Decimal(wg.Color[2]));
+    SaveSetting(s, QStringLiteral("V_YScale"), Decimal(wg.YScale[0]));
+    SaveSetting(s, QStringLiteral("C_YScale"), Decimal(wg.YScale[1]));
+    SaveSetting(s, QStringLiteral("P_YScale"), Decimal(wg.YScale[2]));
+    SaveSetting(s, QStringLiteral("V_YMaximum"), TwoDecimals(wg.YMaximum[0]));
+    SaveSetting(s, QStringLiteral("C_YMaximum"), TwoDecimals(wg.YMaximum[1]));
+    SaveSetting(s, QStringLiteral("P_YMaximum"), TwoDecimals(wg.YMaximum[2]));
+    SaveSetting(s, QStringLiteral("Grid"), Decimal(wg.Grid));
+    SaveSetting(s, QStringLiteral("PrintMode"), Decimal(wg.PrintMode));
+    SaveSetting(s, QStringLiteral("BufferSize"), Decimal(wg.BufferSize));
+    SaveSetting(s, QStringLiteral("BufferOffset"), Decimal(wg.BufferOffset));
 
     s = QStringLiteral("WaveAcquisition");
-    SaveSetting(s, Key("Mode"), Decimal(gWaveAcquisition.Mode));
-    SaveSetting(s, Key("Offset"), Decimal(gWaveAcquisition.Offset));
-    SaveSetting(s, Key("Period"), LocaleNumberText(gWaveAcquisition.Period));
+    SaveSetting(s, QStringLiteral("Mode"), Decimal(gWaveAcquisition.Mode));
+    SaveSetting(s, QStringLiteral("Offset"), Decimal(gWaveAcquisition.Offset));
+    SaveSetting(s, QStringLiteral("Period"), LocaleNumberText(gWaveAcquisition.Period));
 
-    SaveSetting(QStringLiteral("DiskLibrary"), Key("DefaultDirectory"), gWaveLibraryFolder);
+    SaveSetting(QStringLiteral("DiskLibrary"), QStringLiteral("DefaultDirectory"), gWaveLibraryFolder);
 
     s = QStringLiteral("ReportSettings");
-    SaveSetting(s, Key("Header0"), gReportHeaders[0]);
-    SaveSetting(s, Key("Header1"), gReportHeaders[1]);
-    SaveSetting(s, Key("ReportFormat"), Decimal(gReportFormat));
-    SaveSetting(s, Key("FileNamePrompt"), Decimal(gReportAutoName));
-    SaveSetting(s, Key("ReportFolder"), gReportFolder);
+    SaveSetting(s, QStringLiteral("Header0"), gReportHeaders[0]);
+    SaveSetting(s, QStringLiteral("Header1"), gReportHeaders[1]);
+    SaveSetting(s, QStringLiteral("ReportFormat"), Decimal(gReportFormat));
+    SaveSetting(s, QStringLiteral("FileNamePrompt"), Decimal(gReportAutoName));
+    SaveSetting(s, QStringLiteral("ReportFolder"), gReportFolder);
 
     s = QStringLiteral("UserPreferences");
-    SaveSetting(s, Key("ShowLineVoltage"), Decimal(gShowLineVoltage));
-    SaveSetting(s, Key("CalSaveDirectory"), gCalSaveDirectory);
-    SaveSetting(s, Key("DisplayEntryErrors"), BooleanText(gDisplayEntryErrors));
+    SaveSetting(s, QStringLiteral("ShowLineVoltage"), Decimal(gShowLineVoltage));
+    SaveSetting(s, QStringLiteral("CalSaveDirectory"), gCalSaveDirectory);
+    SaveSetting(s, QStringLiteral("DisplayEntryErrors"), BooleanText(gDisplayEntryErrors));
     for (const TestRevKey &k : kTestRevKeys)
         SaveSetting(s, Key(k.key), Decimal(gTestFormState[k.form].LibraryIndex));
 
     s = QStringLiteral("Measurements");
-    SaveSetting(s, Key("CycleInterval"), Decimal(gLogSettings[LOG_MEASUREMENT].Interval));
-    SaveSetting(s, Key("MeasFile"), gLogSettings[LOG_MEASUREMENT].FileName);
-    SaveSetting(s, Key("HarmLogInterval"), Decimal(gLogSettings[LOG_HARMONIC].Interval));
-    SaveSetting(s, Key("HarmFile"), gLogSettings[LOG_HARMONIC].FileName);
+    SaveSetting(s, QStringLiteral("CycleInterval"), Decimal(gLogSettings[LOG_MEASUREMENT].Interval));
+    SaveSetting(s, QStringLiteral("MeasFile"), gLogSettings[LOG_MEASUREMENT].FileName);
+    SaveSetting(s, QStringLiteral("HarmLogInterval"), Decimal(gLogSettings[LOG_HARMONIC].Interval));
+    SaveSetting(s, QStringLiteral("HarmFile"), gLogSettings[LOG_HARMONIC].FileName);
 
-    SaveSetting(QStringLiteral("Protection"), Key("ArbRestriction"), BooleanText(gArbRestriction));
+    SaveSetting(QStringLiteral("Protection"), QStringLiteral("ArbRestriction"), BooleanText(gArbRestriction));
 
     SavePosition();
 

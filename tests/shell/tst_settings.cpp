@@ -441,6 +441,26 @@ private slots:
         QCOMPARE(gUserLimits[UL_VAC_HIGH], 299.0f);
     }
 
+    // A stored limit beyond every whole-number type is saved with all its digits (powers of two,
+    // which a float holds exactly), not converted to one.
+    void hugeUserLimitsAreSavedWhole_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("2^62, inside 64 bits") << "4611686018427387904" << "4611686018427387904";
+        QTest::newRow("2^63, just outside") << "9223372036854775808" << "9223372036854775808";
+        QTest::newRow("-2^70, kept without its sign") << "-1180591620717411303424" << "1180591620717411303424";
+    }
+    void hugeUserLimitsAreSavedWhole()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        SaveSetting(QStringLiteral("UserLimits"), QStringLiteral("VACHigh"), stored);
+        ReadSettings();
+        SaveSettings();
+        QCOMPARE(Stored("UserLimits", "VACHigh"), saved);
+    }
+
     void corruptBusLeavesEveryLaterKeyIntact()
     {
         FillWithNonDefaults();
@@ -509,6 +529,47 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("could not be written")));
         AppSettingsSeam::SetLocation(mStore.path());
+    }
+
+    // The store kept in memory (the settings fuzz target's): a value saved again as it is stays
+    // shared with a copy handed out before; any other save, an empty value for a missing key
+    // too, is stored and leaves that copy as it was.
+    void memoryStoreSavesOnlyChanges_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("same value") << "Interface" << "CmdDelay" << "35" << false;
+        QTest::newRow("other value") << "Interface" << "CmdDelay" << "36" << true;
+        QTest::newRow("other case of the value") << "Interface" << "LanMode" << "true" << true;
+        QTest::newRow("empty value of a missing key") << "Interface" << "LanDelay" << "" << true;
+        QTest::newRow("missing section") << "Scope" << "Model_number" << "1" << true;
+    }
+    void memoryStoreSavesOnlyChanges()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, changes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarvo.ini"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Interface]\r\nCmdDelay=35\r\nLanMode=True\r\n");
+        }
+        AppSettingsSeam::UseMemoryStore(path);
+        const QMap<QString, QMap<QString, QString>> before = AppSettingsSeam::MemoryStoreValues();
+        SaveSetting(section, key, value);
+        const QMap<QString, QMap<QString, QString>> after = AppSettingsSeam::MemoryStoreValues();
+        AppSettingsSeam::SetLocation(mStore.path());
+
+        QCOMPARE(after.isSharedWith(before), !changes);
+        QVERIFY(after.value(section).contains(key));
+        QCOMPARE(after.value(section).value(key), value);
+        QCOMPARE(before.value(QStringLiteral("Interface")).value(QStringLiteral("CmdDelay")), QStringLiteral("35"));
+        QCOMPARE(before.value(section).contains(key), section == QLatin1String("Interface") && key != QLatin1String("LanDelay"));
     }
 
     void failedDetectionDoesNotChangeTheStoredLink()
