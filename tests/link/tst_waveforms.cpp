@@ -234,8 +234,16 @@ private slots:
     // A serial line slower than the station can write makes the points' message wait on the line
     // for a while: the progress follows the characters the line has taken, moving before the
     // source has the whole message, and the upload stores the waveform with the usual messages.
+    // A stop asked for while the message is on its way does not cut it.
+    void uploadOnASlowSerialLineFollowsTheLine_data()
+    {
+        QTest::addColumn<bool>("stopDuringWrite");
+        QTest::newRow("left to run") << false;
+        QTest::newRow("stop during the write") << true;
+    }
     void uploadOnASlowSerialLineFollowsTheLine()
     {
+        QFETCH(bool, stopDuringWrite);
         Emulator emu(kAdvanced);
         QVERIFY2(emu.start(), qPrintable(emu.errorText()));
         QVERIFY(ConnectSourceLink(emu, IF_SERIAL));
@@ -244,6 +252,7 @@ private slots:
         const std::vector<float> wave = TestWave();
         QList<int> progress;
         QList<int> beforeDataArrived;   // steps shown while the source still waits for the points
+        bool stopPressed = false;
         UploadWatch watch;
         watch.progress = [&](int percent) {
             if (progress.isEmpty() || progress.last() != percent) {
@@ -251,8 +260,11 @@ private slots:
                     beforeDataArrived << percent;
                 progress << percent;
             }
+            stopPressed = stopPressed || (stopDuringWrite && percent > 40 && percent < 50);
         };
+        watch.stopRequested = [&] { return stopPressed; };
         QCOMPARE(UploadWaveform(QStringLiteral("ARB1"), 1023, wave, watch), UploadResult::Stored);
+        QCOMPARE(stopPressed, stopDuringWrite);
         QCOMPARE(progress.last(), 100);
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
         // From the settled pause (40) to the whole message handed over (50), while the source
@@ -271,12 +283,13 @@ private slots:
                  qPrintable(shown));
 
         QTRY_COMPARE_WITH_TIMEOUT(emu.traffic("pty").size(), 3, 20000);
+        QVERIFY(emu.setSerialLineSpeed(0));   // the rest of the line is read at once
         const QStringList sent = emu.traffic("pty");
+        QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[0], QStringLiteral("trac:def ARB1"));
         QCOMPARE(sent[1].trimmed(), QStringLiteral("syst:err?"));
         QVERIFY(sent[2].startsWith(QStringLiteral("trac:data ARB1,0.5,-1.0,0.1235,0.0184,")));
         QCOMPARE(sent[2].count(QLatin1Char(',')), 1024);
-        QVERIFY(emu.setSerialLineSpeed(0));
         QCOMPARE(emu.ask("source", "trac:data? ARB1").split(',').size(), 1024);
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
