@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QSerialPort>
 #include <QTimer>
+#include <utility>
 
 #include "link/Globals.h"
 #include "link/Pacing.h"
@@ -27,6 +28,7 @@ QTimer *s_sendTimer = nullptr;
 QTimer *s_replyTimer = nullptr;
 bool s_configured = false;
 QMap<int, QString> s_pathOverride;
+SerialTransmitProgress s_transmitProgress;
 
 void destroyObjects()
 {
@@ -69,14 +71,17 @@ bool portFailed()
            || e == QSerialPort::NotOpenError;
 }
 
-// Lets the port send while time is left on tmrRSSend; false on a time-out.
-bool drainTransmit()
+// Lets the port send while time is left on tmrRSSend; false on a time-out. progress, when set,
+// hears how many of total characters still wait after each slice.
+bool drainTransmit(const SerialTransmitProgress &progress = {}, qint64 total = 0)
 {
     QSerialPort &port = Comm1();
     while (port.bytesToWrite() > 0 && TimerEnabled(tmrRSSend()) && !portFailed()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (port.bytesToWrite() > 0 && !portFailed())
             port.waitForBytesWritten(5);
+        if (progress)
+            progress(qMin(port.bytesToWrite(), total), total);
     }
     return TimerEnabled(tmrRSSend());
 }
@@ -89,6 +94,7 @@ struct RunTimeError {
 // The write shared by WriteSerial and WriteSerialRaw. busy is the routine's own busy flag.
 int writePort(const QByteArray &bytes, int length, int &busy, RunTimeError &error)
 {
+    const SerialTransmitProgress progress = std::exchange(s_transmitProgress, {});
     // A nested write (from an event handler during the outer one's waits) uses the same timer;
     // the outer write keeps its own deadline afterwards.
     const int outerRemaining = TimerEnabled(tmrRSSend()) ? tmrRSSend().remainingTime() : -1;
@@ -125,7 +131,7 @@ int writePort(const QByteArray &bytes, int length, int &busy, RunTimeError &erro
     }
     // No flush(): on a line that is stopped it would report the refused write as a port error;
     // the wait below hands the bytes over as the line takes them.
-    if (!drainTransmit())
+    if (!drainTransmit(progress, bytes.size()))
         return finish(-1);
     if (portFailed()) {
         error = {true, Comm1().errorString()};
@@ -181,6 +187,11 @@ bool TimerEnabled(const QTimer &timer)
 // ---------------------------------------------------------------------------------------------
 // Writes
 // ---------------------------------------------------------------------------------------------
+
+void SetSerialTransmitProgress(SerialTransmitProgress progress)
+{
+    s_transmitProgress = std::move(progress);
+}
 
 double SerialPauseMs(int length)
 {
@@ -344,5 +355,6 @@ void ResetSerialLink()
     Timer1().setInterval(3000);
     s_pathOverride.clear();
     s_configured = false;
+    s_transmitProgress = {};
     gSerialOutOfStep = false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QSerialPort;
 class QTimer;
@@ -29,6 +30,11 @@ int WriteSerial(const QString &command);
 // Writes data unchanged, as WriteSerial but silent on errors. -1 also when another raw write
 // is running further up the call chain: the data was not sent.
 int WriteSerialRaw(const QString &data);
+// Shows how far a long write has got on the line: called from the wait that hands the write's
+// characters over, with the characters still waiting and the write's length. The next write
+// takes it (and clears it): a write started by an event handler during that wait reports nothing.
+using SerialTransmitProgress = std::function<void(qint64 waiting, qint64 total)>;
+void SetSerialTransmitProgress(SerialTransmitProgress progress);
 // The pause the source needs after a serial write of length characters before its next message:
 // gCmdDelay, or half a millisecond a character beyond 100 characters.
 double SerialPauseMs(int length);

@@ -232,7 +232,14 @@ UploadResult UploadWaveform(const QString &name, int last, std::span<const float
         sent = LanWrite(Winsock1(), data);
         break;
     default:
+        // At a low baud rate the line itself takes seconds to carry the points; the progress
+        // follows the characters handed over.
+        SetSerialTransmitProgress([&watch](qint64 waiting, qint64 total) {
+            if (total > 0)
+                ShowProgress(watch, kSettledPercent + int((kDataSentPercent - kSettledPercent) * (total - waiting) / total));
+        });
         sent = WriteSerial(data) == 0;
+        SetSerialTransmitProgress({});
         break;
     }
     if (!sent) {

@@ -231,6 +231,69 @@ private slots:
         QCOMPARE(gWaveformNames[3], QStringLiteral("ARB1"));
     }
 
+    // A serial line slower than the station can write makes the points' message wait on the line
+    // for a while: the progress follows the characters the line has taken, moving before the
+    // source has the whole message, and the upload stores the waveform with the usual messages.
+    // A stop asked for while the message is on its way does not cut it.
+    void uploadOnASlowSerialLineFollowsTheLine_data()
+    {
+        QTest::addColumn<bool>("stopDuringWrite");
+        QTest::newRow("left to run") << false;
+        QTest::newRow("stop during the write") << true;
+    }
+    void uploadOnASlowSerialLineFollowsTheLine()
+    {
+        QFETCH(bool, stopDuringWrite);
+        Emulator emu(kAdvanced);
+        QVERIFY2(emu.start(), qPrintable(emu.errorText()));
+        QVERIFY(ConnectSourceLink(emu, IF_SERIAL));
+        QVERIFY(emu.setSerialLineSpeed(8000));
+        gWaitTimeScale = 0.01;
+        const std::vector<float> wave = TestWave();
+        QList<int> progress;
+        QList<int> beforeDataArrived;   // steps shown while the source still waits for the points
+        bool stopPressed = false;
+        UploadWatch watch;
+        watch.progress = [&](int percent) {
+            if (progress.isEmpty() || progress.last() != percent) {
+                if (emu.traffic("pty").size() == 2)
+                    beforeDataArrived << percent;
+                progress << percent;
+            }
+            stopPressed = stopPressed || (stopDuringWrite && percent > 40 && percent < 50);
+        };
+        watch.stopRequested = [&] { return stopPressed; };
+        QCOMPARE(UploadWaveform(QStringLiteral("ARB1"), 1023, wave, watch), UploadResult::Stored);
+        QCOMPARE(stopPressed, stopDuringWrite);
+        QCOMPARE(progress.last(), 100);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        // From the settled pause (40) to the whole message handed over (50), while the source
+        // still waits for it. The pseudo-terminal gives the line back in steps of some kilobytes,
+        // so an 8 KB message moves the progress in a few steps, at least one of them part-way.
+        auto join = [](const QList<int> &steps) {
+            QStringList texts;
+            for (int p : steps)
+                texts << QString::number(p);
+            return texts.join(' ');
+        };
+        const QString shown = join(progress) + QStringLiteral(" / before the points arrived: ") + join(beforeDataArrived);
+        QVERIFY2(std::count_if(beforeDataArrived.begin(), beforeDataArrived.end(), [](int p) { return p > 40 && p <= 50; }) >= 2,
+                 qPrintable(shown));
+        QVERIFY2(std::any_of(beforeDataArrived.begin(), beforeDataArrived.end(), [](int p) { return p > 40 && p < 50; }),
+                 qPrintable(shown));
+
+        QTRY_COMPARE_WITH_TIMEOUT(emu.traffic("pty").size(), 3, 20000);
+        QVERIFY(emu.setSerialLineSpeed(0));   // the rest of the line is read at once
+        const QStringList sent = emu.traffic("pty");
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[0], QStringLiteral("trac:def ARB1"));
+        QCOMPARE(sent[1].trimmed(), QStringLiteral("syst:err?"));
+        QVERIFY(sent[2].startsWith(QStringLiteral("trac:data ARB1,0.5,-1.0,0.1235,0.0184,")));
+        QCOMPARE(sent[2].count(QLatin1Char(',')), 1024);
+        QCOMPARE(emu.ask("source", "trac:data? ARB1").split(',').size(), 1024);
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
     // A stop asked for once the definition has reached the source (seen in its traffic) ends the
     // pause after it: no points go out, a register the upload made is deleted again, and one the
     // source held before keeps its points.

@@ -192,6 +192,11 @@ bool Emulator::stallSerial(bool on)
     return control(on ? "STALL on" : "STALL off") == "OK";
 }
 
+bool Emulator::setSerialLineSpeed(int bytesPerSecond)
+{
+    return control("LINE-SPEED " + QByteArray::number(bytesPerSecond)) == "OK";
+}
+
 bool Emulator::setProfile(const QString &key, const QString &value)
 {
     return control("SET " + key.toLatin1() + '=' + value.toLatin1()) == "OK";

@@ -50,6 +50,10 @@ public:
     bool closeLink(const QString &endpoint);
     // Stops or restarts the serial line's output, as a far end that does not read.
     bool stallSerial(bool on);
+    // The serial line takes the station's bytes at most this many a second (0: as fast as they
+    // come), so a long write waits on the line as on a slow port. The option --line-speed sets
+    // it from the start.
+    bool setSerialLineSpeed(int bytesPerSecond);
     // Changes one profile key of the running emulator (e.g. "scope.levels", "load.ohms").
     bool setProfile(const QString &key, const QString &value);
     // Runs a message on an instrument ("source", "scope", "meter") without logging it; returns

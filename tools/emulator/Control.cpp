@@ -97,6 +97,16 @@ QByteArray ControlChannel::run(const QByteArray &line)
         Faults::instance().setAnswerDelay(ms);
         return "OK\n";
     }
+    if (verb == "LINE-SPEED") {
+        bool ok = false;
+        const int bytesPerSecond = rest.toInt(&ok);
+        if (!ok || bytesPerSecond < 0)
+            return "ERR LINE-SPEED wants bytes a second\n";
+        if (!m_parts.pty)
+            return "ERR no serial line\n";
+        m_parts.pty->setLineSpeed(bytesPerSecond);
+        return "OK\n";
+    }
     if (verb == "CLOSE") {
         const QByteArray which = rest.toLower();
         if (which == "tcp" && m_parts.tcp)

@@ -12,6 +12,8 @@
 //   ANSWER-DELAY <ms>                      -> OK   (every reply comes ms later; 0: at once)
 //   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
 //   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)
+//   LINE-SPEED <bytes/s>                   -> OK   (the serial line takes the station's bytes this
+//                                             fast; 0: as fast as they come)
 //   ASK <source|scope|meter> <message>     -> REPLY <escaped reply>  (run, not logged)
 //   SET <key>=<value>                      -> OK   (changes a profile key of the running emulator)
 //   QUIT                                   -> OK, then the emulator ends

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QSocketNotifier>
@@ -13,6 +14,7 @@
 
 class Instrument;
 class QTcpSocket;
+class QTimer;
 
 // Messages end with LF (a CR before it is dropped); each is logged, run, and answered through
 // the fault table and an ordered outbox.
@@ -44,9 +46,15 @@ public:
     bool stall(bool on);
     // Runs the messages the line has delivered but the event loop has not yet read.
     void takePending();
+    // Reads what the station sends at most this many bytes a second (0: as fast as it comes),
+    // so that the station's long writes wait on the line as on a slow serial port.
+    void setLineSpeed(int bytesPerSecond);
 
 private:
     void onReadable();
+    void onLineTick();
+    void readLine(qint64 limit);
+    void fillLine();
     void writeOut(const QByteArray &bytes);
     void onWritable();
 
@@ -59,6 +67,10 @@ private:
     QByteArray m_input;
     QByteArray m_pendingOut;
     Outbox *m_outbox = nullptr;
+    int m_lineSpeed = 0;
+    double m_lineBudget = 0;   // bytes the slow line may still deliver
+    QElapsedTimer m_lineClock;
+    QTimer *m_lineTimer = nullptr;
 };
 
 class GpibBus : public QObject {

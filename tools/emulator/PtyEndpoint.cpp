@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QTimer>
+
 #include "Instrument.h"
 
 PtyEndpoint::PtyEndpoint(Instrument &source, QObject *parent) : QObject(parent), m_source(source)
@@ -40,6 +42,7 @@ bool PtyEndpoint::open(QString *error)
     ::cfmakeraw(&tio);
     ::tcsetattr(m_slave, TCSANOW, &tio);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_slave, F_SETFL, ::fcntl(m_slave, F_GETFL) | O_NONBLOCK);   // only the filler writes it
 
     m_outbox = new Outbox([this](const QByteArray &bytes, bool) { writeOut(bytes); }, this);
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
@@ -52,25 +55,89 @@ bool PtyEndpoint::open(QString *error)
 
 void PtyEndpoint::onReadable()
 {
+    readLine(-1);
+}
+
+// Reads at most limit bytes (-1: all there is) and runs the complete lines. The slow line's
+// filler bytes are not the station's and are dropped.
+void PtyEndpoint::readLine(qint64 limit)
+{
     char chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+    qint64 taken = 0;
+    while (limit < 0 || taken < limit) {
+        const size_t want = limit < 0 ? sizeof chunk : size_t(qMin<qint64>(sizeof chunk, limit - taken));
+        const ssize_t n = ::read(m_master, chunk, want);
         if (n > 0) {
-            m_input.append(chunk, n);
+            taken += n;
+            if (m_lineSpeed > 0)
+                m_input.append(QByteArray(chunk, n).replace('\0', QByteArray()));
+            else
+                m_input.append(chunk, n);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         break;
     }
+    if (m_lineSpeed > 0)
+        m_lineBudget -= double(taken);
     if (!RunStreamLines(m_input, QStringLiteral("pty"), m_source, *m_outbox))
         hangUp();
+}
+
+void PtyEndpoint::setLineSpeed(int bytesPerSecond)
+{
+    if (m_master < 0)
+        return;
+    if (bytesPerSecond <= 0 && m_lineSpeed > 0)
+        readLine(-1);   // the rest of the filler goes while it is still known as such
+    if (m_master < 0)
+        return;
+    m_lineSpeed = qMax(0, bytesPerSecond);
+    m_lineBudget = 0;
+    if (!m_lineTimer) {
+        m_lineTimer = new QTimer(this);
+        m_lineTimer->setInterval(10);
+        QObject::connect(m_lineTimer, &QTimer::timeout, this, [this] { onLineTick(); });
+    }
+    m_readNotifier->setEnabled(m_lineSpeed == 0);
+    if (m_lineSpeed > 0) {
+        m_lineClock.start();
+        m_lineTimer->start();
+    } else {
+        m_lineTimer->stop();
+    }
+}
+
+void PtyEndpoint::onLineTick()
+{
+    if (m_master < 0 || m_lineSpeed == 0)
+        return;
+    // An idle line saves up no more than a few ticks' worth.
+    const double most = qMax(64.0, m_lineSpeed / 20.0);
+    m_lineBudget = qMin(most, m_lineBudget + m_lineSpeed * double(m_lineClock.restart()) / 1000.0);
+    if (m_lineBudget >= 1)
+        readLine(qint64(m_lineBudget));
+}
+
+// A pseudo-terminal takes several kilobytes before a writer waits, far more than a serial port's
+// buffer: the slow line fills it with NUL bytes, so the station's next message queues behind them
+// and goes out only as fast as the line is read.
+void PtyEndpoint::fillLine()
+{
+    static const QByteArray filler(1024, '\0');
+    while (::write(m_slave, filler.constData(), filler.size()) > 0) {
+    }
 }
 
 void PtyEndpoint::writeOut(const QByteArray &bytes)
 {
     if (m_master < 0)
         return;
+    // The station waits for this reply, so none of its own bytes are on the way: the filler
+    // goes in front of its next message.
+    if (m_lineSpeed > 0 && m_slave >= 0)
+        fillLine();
     m_pendingOut.append(bytes);
     onWritable();
 }
@@ -95,6 +162,9 @@ void PtyEndpoint::hangUp()
     if (m_master < 0)
         return;
     m_outbox->clear();
+    if (m_lineTimer)
+        m_lineTimer->stop();
+    m_lineSpeed = 0;
     m_readNotifier->setEnabled(false);
     m_writeNotifier->setEnabled(false);
     m_readNotifier->deleteLater();   // may be the sender of the signal running now
@@ -110,7 +180,7 @@ void PtyEndpoint::hangUp()
 
 void PtyEndpoint::takePending()
 {
-    if (m_master >= 0)
+    if (m_master >= 0 && m_lineSpeed == 0)
         onReadable();
 }
 

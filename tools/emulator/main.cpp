@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
         {"no-gpib", "No emulated GPIB bus."},
         {"log", "Appends the traffic log, each message with its arrival time, to a file.", "file"},
         {"answer-delay", "Every reply comes this many ms late (a slow source).", "ms", "0"},
+        {"line-speed", "The serial line takes the station's bytes at most this fast (0: at once).", "bytes/s", "0"},
         {"watch-stdin", "Ends when standard input closes (the starting process went away)."},
     };
     parser.addOptions(options);
@@ -91,6 +92,10 @@ int main(int argc, char *argv[])
             fail(QStringLiteral("--answer-delay wants milliseconds, got ") + parser.value("answer-delay"));
         Faults::instance().setAnswerDelay(answerDelay);
     }
+    bool lineSpeedOk = false;
+    const int lineSpeed = parser.value("line-speed").toInt(&lineSpeedOk);
+    if (!lineSpeedOk || lineSpeed < 0)
+        fail(QStringLiteral("--line-speed wants bytes a second, got ") + parser.value("line-speed"));
 
     EmulatorParts parts;
     parts.profile = &profile;
@@ -116,6 +121,7 @@ int main(int argc, char *argv[])
         if (!parts.pty->open(&error))
             fail(error);
         out << "PTY " << parts.pty->slavePath() << Qt::endl;
+        parts.pty->setLineSpeed(lineSpeed);
     }
     if (!parser.isSet("no-gpib")) {
         parts.gpib = new GpibBus(&app);
