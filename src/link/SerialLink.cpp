@@ -73,15 +73,23 @@ bool portFailed()
 
 // Lets the port send while time is left on tmrRSSend; false on a time-out. progress, when set,
 // hears how many of total characters still wait after each slice.
+// The time-out is for a line that takes nothing: each time the line takes characters it starts
+// again. A message longer than the line carries in the time-out (several kilobytes at 9600
+// baud) would otherwise be given up as unsent while the port goes on sending the rest of it.
 bool drainTransmit(const SerialTransmitProgress &progress = {}, qint64 total = 0)
 {
     QSerialPort &port = Comm1();
-    while (port.bytesToWrite() > 0 && TimerEnabled(tmrRSSend()) && !portFailed()) {
+    qint64 waiting = port.bytesToWrite();
+    while (waiting > 0 && TimerEnabled(tmrRSSend()) && !portFailed()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (port.bytesToWrite() > 0 && !portFailed())
             port.waitForBytesWritten(5);
+        const qint64 left = port.bytesToWrite();
+        if (left < waiting && left > 0 && TimerEnabled(tmrRSSend()))
+            StartOneShot(tmrRSSend(), tmrRSSend().interval());
+        waiting = left;
         if (progress)
-            progress(qMin(port.bytesToWrite(), total), total);
+            progress(qMin(left, total), total);
     }
     return TimerEnabled(tmrRSSend());
 }

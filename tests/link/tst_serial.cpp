@@ -184,6 +184,26 @@ private slots:
         QVERIFY(m_emu->stallSerial(false));
     }
 
+    // The time-out is for a line that takes nothing: a message the line carries for longer than
+    // 2 s, taking characters all the while, is sent whole and reported sent.
+    void longWriteOnASlowLineIsNotCutByTheTimeOut()
+    {
+        QVERIFY(OpenSerialPort() == 0);
+        QVERIFY(m_emu->setSerialLineSpeed(6000));
+        // The reply fills the slow line, so the next message waits behind it (24 KB at 6 KB/s:
+        // about 4 s before the last of it is handed over).
+        QCOMPARE(WriteSerial(QStringLiteral("*idn?")), 0);
+        QCOMPARE(readReply(), kIdentity);
+        const QString command = QStringLiteral("*cls;").repeated(4800).chopped(1);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(WriteSerial(command), 0);
+        QVERIFY2(t.elapsed() > 2500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(m_emu->setSerialLineSpeed(0));
+        QTRY_VERIFY_WITH_TIMEOUT(m_emu->traffic("pty").contains(command), 20000);
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
     // Through a redirector the first write opens the port, waits the default 1000 ms for the
     // redirector, and still has its full send time-out afterwards.
     void redirectedPortWaitsAfterOpening()
