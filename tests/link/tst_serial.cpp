@@ -125,13 +125,14 @@ private slots:
         gCmdDelay = cmdDelay;
         QVERIFY(OpenSerialPort() == 0);
         const QString command = QStringLiteral("*cls;").repeated(length / 5 + 1).left(length);
-        QCOMPARE(WriteSerial(command), 0);
+        // The clock starts before the first write: the pause begins as that write ends, and a
+        // loaded machine may run other work between its end and this test's next line.
         QElapsedTimer t;
         t.start();
+        QCOMPARE(WriteSerial(command), 0);
         QVERIFY(!TimerEnabled(tmrRSSend()));
         QCOMPARE(WriteSerial(QStringLiteral("*cls")), 0);
         const qint64 elapsedNs = t.nsecsElapsed();
-        // The pause began as the first write ended, a moment before the clock started.
         QVERIFY2(elapsedNs >= qint64((pauseMs - 1) * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
         QVERIFY2(elapsedNs < qint64((pauseMs + 1000) * 1e6), qPrintable(QString::number(elapsedNs / 1e6)));
         QCOMPARE(querySerial("*opc?"), QStringLiteral("+1"));
