@@ -490,7 +490,7 @@ void frmABD0100Dips::CompileTransientRow(int row, bool execute)
             WaitSeconds(delay);
         else
             ExecuteTransient();
-        if (!self)
+        if (!self || mClosing)
             return;     // closed during the run
     }
     mPreviewBusy = true;
@@ -615,12 +615,12 @@ void frmABD0100Dips::ExecuteTransient()
     const QPointer<frmABD0100Dips> self(this);
     for (;;) {
         QCoreApplication::processEvents();
-        if (!self)
+        if (!self || mClosing)
             return;
         DelayMs(kPollMs);
         mPolling = true;
         const QString state = QuerySource(0, QStringLiteral("trig:stat?"), kStatusQuerySeconds);
-        if (!self)
+        if (!self || mClosing)
             return;
         mPolling = false;
         if (mAbortPending) {

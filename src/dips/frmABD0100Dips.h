@@ -200,6 +200,7 @@ private:
     float mLastNominalVoltage = 0;
     float mLastNominalFrequency = 0;
     bool mTestRunning = false;
+    bool mClosing = false;          // closed: its close has put the source back, nothing more goes out
     bool mDataChanged = false;
     bool mPreviewBusy = false;      // a preview's own selection moves no further preview
     std::array<QString, 3> mRowClipboard;

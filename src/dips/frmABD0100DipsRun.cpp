@@ -141,7 +141,7 @@ void frmABD0100Dips::cmdStart_Click()
             continue;
         ShowStatus(QStringLiteral("Executing row %1").arg(row));
         CompileTransientRow(row, true);
-        if (!self)
+        if (!self || mClosing)
             return;     // closed during the run
     }
     if (mPolls.GaveUp()) {
@@ -370,6 +370,9 @@ void frmABD0100Dips::mnuEPaste_Click()
 
 void frmABD0100Dips::closeEvent(QCloseEvent *event)
 {
+    // A run under way sees this before its next message and ends without one: the window goes
+    // only when control is back in the event loop, after the run has unwound.
+    mClosing = true;
     mAbortRequested = true;
     SendCommand(0, QStringLiteral("abort"));
     DelayMs(kCloseSettleMs);
