@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <cmath>
 
@@ -70,6 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString file = QDir(FuzzFolder()).filePath(QStringLiteral("Tarvo.ini"));
     static const QByteArray nativeFile = QFile::encodeName(file);
     static time_t stamp = 1000000000;
+    // The system locale's data as a locale of its own: the numbers read the same, and each
+    // conversion no longer asks the system for its separators.
+    static const bool localeSet = [] {
+        QLocale::setDefault(QLocale(QLocale::system().name()));
+        return true;
+    }();
+    Q_UNUSED(localeSet);
     {
         const int fd = ::open(nativeFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         FUZZ_CHECK(fd >= 0);

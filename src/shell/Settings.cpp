@@ -283,6 +283,26 @@ constexpr int kMaxGpibAddress = 30;
 constexpr int kPaletteColours = 16;
 constexpr int kTraceBufferBlocks = 16;
 
+// The harmonic graph's numbered keys, kept as texts rather than built again at each read and save.
+const QString &HarmColorKey(int i)
+{
+    static const QString keys[] = {QStringLiteral("Color_0"), QStringLiteral("Color_1"),
+                                   QStringLiteral("Color_2"), QStringLiteral("Color_3")};
+    return keys[i];
+}
+
+const QString &HarmScaleKey(int i)
+{
+    static const QString keys[] = {QStringLiteral("YScale_0"), QStringLiteral("YScale_1")};
+    return keys[i];
+}
+
+const QString &HarmMaximumKey(int i)
+{
+    static const QString keys[] = {QStringLiteral("YMaximum_0"), QStringLiteral("YMaximum_1")};
+    return keys[i];
+}
+
 // A graph's vertical scaling: 0 automatic, any other stored value the fixed maximum (2).
 int FixedOrAuto(int stored)
 {
@@ -368,11 +388,11 @@ void ReadSettings()
     s = QStringLiteral("GraphSettings");
     HarmGraphSettingsRec &hg = gHarmGraphSettings;
     for (int i = 0; i < 4; ++i)
-        hg.Color[i] = r.Choice(s, QStringLiteral("Color_%1").arg(i), QString::number(i + 1), 0, kPaletteColours - 1);
+        hg.Color[i] = r.Choice(s, HarmColorKey(i), QString::number(i + 1), 0, kPaletteColours - 1);
     const QString harmMaxDefaults[] = {QStringLiteral("300"), QStringLiteral("100")};
     for (int i = 0; i < 2; ++i) {
-        hg.YScale[i] = FixedOrAuto(r.Integer(s, QStringLiteral("YScale_%1").arg(i), QStringLiteral("0")));
-        hg.YMaximum[i] = r.Clamped(s, QStringLiteral("YMaximum_%1").arg(i), harmMaxDefaults[i], 0, 1000);
+        hg.YScale[i] = FixedOrAuto(r.Integer(s, HarmScaleKey(i), QStringLiteral("0")));
+        hg.YMaximum[i] = r.Clamped(s, HarmMaximumKey(i), harmMaxDefaults[i], 0, 1000);
     }
     hg.Grid = r.Choice(s, QStringLiteral("Grid"), QStringLiteral("0"), 0, 3);
     hg.PrintMode = r.Choice(s, QStringLiteral("PrintMode"), QStringLiteral("0"), 0, 3);   // colour and border bits
@@ -498,10 +518,10 @@ void SaveSettings()
     s = QStringLiteral("GraphSettings");
     const HarmGraphSettingsRec &hg = gHarmGraphSettings;
     for (int i = 0; i < 4; ++i)
-        SaveSetting(s, QStringLiteral("Color_%1").arg(i), Decimal(hg.Color[i]));
+        SaveSetting(s, HarmColorKey(i), Decimal(hg.Color[i]));
     for (int i = 0; i < 2; ++i) {
-        SaveSetting(s, QStringLiteral("YScale_%1").arg(i), Decimal(hg.YScale[i]));
-        SaveSetting(s, QStringLiteral("YMaximum_%1").arg(i), Decimal(hg.YMaximum[i]));
+        SaveSetting(s, HarmScaleKey(i), Decimal(hg.YScale[i]));
+        SaveSetting(s, HarmMaximumKey(i), Decimal(hg.YMaximum[i]));
     }
     SaveSetting(s, QStringLiteral("Grid"), Decimal(hg.Grid));
     SaveSetting(s, QStringLiteral("PrintMode"), Decimal(hg.PrintMode));
