@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "calibration/CalAccess.h"
-#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationWindowParts.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"

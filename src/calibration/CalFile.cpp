@@ -9,7 +9,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
-#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationWindowParts.h"
 #include "platform/DataFile.h"
 #include "platform/Globals.h"
 #include "platform/StringTable.h"

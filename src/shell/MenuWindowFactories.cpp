@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <vector>
 
-#include "calibration/frmCalCheck.h"
-#include "calibration/frmMcZqs.h"
-#include "calibration/frmOczqs.h"
-#include "calibration/frmRZqs.h"
+#include "calibration/OutputCheckWindow.h"
+#include "calibration/MeasurementCalibrationWindow.h"
+#include "calibration/OutputCalibrationWindow.h"
+#include "calibration/CalibrationCoefficientsWindow.h"
 #include "dips/frmABD0100Dips.h"
 #include "dips/frmIEC411Test.h"
 #include "firmware_tests/frmMS704.h"
@@ -71,10 +71,10 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmMS704", &Create<frmMS704>},
         {"frmIEC411Test", &Create<frmIEC411Test>},
         {"frmABD0100Dips", &Create<frmABD0100Dips>},
-        {"frmOczqs", &Create<frmOczqs>},
-        {"frmMcZqs", &Create<frmMcZqs>},
-        {"frmRZqs", &Create<frmRZqs>},
-        {"frmCalCheck", &Create<frmCalCheck>},
+        {"frmOczqs", &Create<OutputCalibrationWindow>},
+        {"frmMcZqs", &Create<MeasurementCalibrationWindow>},
+        {"frmRZqs", &Create<CalibrationCoefficientsWindow>},
+        {"frmCalCheck", &Create<OutputCheckWindow>},
         {"frmTrnstList", &Create<frmTrnstList>},
         {"frmTrans", &Create<frmTrans>},
         {"frmInit", &Create<frmInit>},

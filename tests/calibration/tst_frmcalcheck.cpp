@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "CalibrationFixture.h"
-#include "calibration/frmCalCheck.h"
-#include "calibration/frmRZqs.h"
+#include "calibration/OutputCheckWindow.h"
+#include "calibration/CalibrationCoefficientsWindow.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
@@ -27,9 +27,9 @@
 
 namespace {
 
-frmCalCheck *ShowWindow()
+OutputCheckWindow *ShowWindow()
 {
-    auto *w = new frmCalCheck;
+    auto *w = new OutputCheckWindow;
     w->show();
     QCoreApplication::processEvents();
     return w;
@@ -109,8 +109,8 @@ private slots:
         QFETCH(float, rangeMax);
         QFETCH(float, step);
         QFETCH(int, steps);
-        QCOMPARE(frmCalCheck::StepSize(rangeMax), step);
-        QCOMPARE(frmCalCheck::StepCount(rangeMax), steps);
+        QCOMPARE(OutputCheckWindow::StepSize(rangeMax), step);
+        QCOMPARE(OutputCheckWindow::StepCount(rangeMax), steps);
     }
 
     // A check of phase 2 sends exactly the Part's commands and fills one row a step.
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(Start(p));
         gSourceLimits.HighRangeVolts = rangeMax;
         gSteadyState.Phase[1].Voltage = 117;
-        frmCalCheck *w = ShowWindow();
+        OutputCheckWindow *w = ShowWindow();
         auto *tabs = Child<QTabBar>(w, QStringLiteral("tbsPhase"));
         QCOMPARE(tabs->count(), 3);
         QCOMPARE(tabs->tabText(1), QStringLiteral("Phase &2"));
@@ -164,7 +164,7 @@ private slots:
         p.phases = Phases::Single;
         QVERIFY(Start(p, IF_SIMULATION));
         gSourceLimits.HighRangeVolts = 400;
-        frmCalCheck *w = ShowWindow();
+        OutputCheckWindow *w = ShowWindow();
         QVERIFY(!Child<QTabBar>(w, QStringLiteral("tbsPhase"))->isVisible());
         Click(w, QStringLiteral("cmdTest"));
         SpreadGrid *grid = Grid(w);
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(Start(p));
         gSourceLimits.HighRangeVolts = 150;
         gWaitTimeScale = 0.2;   // a step long enough to click into
-        frmCalCheck *w = ShowWindow();
+        OutputCheckWindow *w = ShowWindow();
         bool closeRefused = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(Child<QPushButton>(w, "cmdTest")->text(), QStringLiteral("Acquir&e"));
         QCOMPARE(Status(w), QStringLiteral("Ready..."));
         QVERIFY(!w->CheckBusy());
-        QPointer<frmCalCheck> alive(w);
+        QPointer<OutputCheckWindow> alive(w);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!alive);
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(Start(p));
         gSourceLimits.HighRangeVolts = 20;
         ClockSeam::setFixed(QDateTime(QDate(2026, 3, 4), QTime(9, 8, 7)));
-        frmCalCheck *w = ShowWindow();
+        OutputCheckWindow *w = ShowWindow();
         auto *tabs = Child<QTabBar>(w, QStringLiteral("tbsPhase"));
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(1), QStringLiteral("Phase &C"));
@@ -261,7 +261,7 @@ private slots:
         p.phases = Phases::Single;
         QVERIFY(Start(p, IF_SIMULATION));
         gSourceLimits.HighRangeVolts = 10;
-        frmCalCheck *w = ShowWindow();
+        OutputCheckWindow *w = ShowWindow();
         Click(w, QStringLiteral("cmdTest"));
         GridPrintSeam::reset();
         QTemporaryDir dir;
@@ -279,16 +279,16 @@ private slots:
         f.Start(1);
         bool reportShown = false;
         WhenModal(QStringLiteral("frmRZqs"), [&](QWidget *w) {
-            reportShown = qobject_cast<frmRZqs *>(w) != nullptr;
+            reportShown = qobject_cast<CalibrationCoefficientsWindow *>(w) != nullptr;
             MsgBoxSeam::answers().enqueue(vbNo);   // no file on closing
             w->close();
         });
         ClickMenuEntry(f.form, QStringLiteral("mnuSCalRep"));
         QVERIFY(reportShown);
         ClickMenuEntry(f.form, QStringLiteral("mnuSCalCheck"));
-        frmCalCheck *check = nullptr;
+        OutputCheckWindow *check = nullptr;
         for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *c = qobject_cast<frmCalCheck *>(t))
+            if (auto *c = qobject_cast<OutputCheckWindow *>(t))
                 check = c;
         QVERIFY(check && check->isVisible());
         QVERIFY(!check->isModal());
@@ -325,7 +325,7 @@ private slots:
         p.extra << "load.ohms=10";
         QVERIFY(Start(p));
         gSourceLimits.HighRangeVolts = 50;   // ten steps
-        frmCalCheck *w = ShowWindow();
+        OutputCheckWindow *w = ShowWindow();
         // The third step's voltage reading; with no count, every reply from it on (the two steps
         // before it have three replies each).
         if (count == 1)

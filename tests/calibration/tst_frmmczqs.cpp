@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "CalibrationFixture.h"
-#include "calibration/frmMcZqs.h"
+#include "calibration/MeasurementCalibrationWindow.h"
 #include "support/DialogTest.h"
 #include "support/RunFaults.h"
 
@@ -25,9 +25,9 @@ const QString kMeter34401 = QStringLiteral("meter.idn=Emulated,34401A,M0001,1.0"
 const QString kTooLow = QStringLiteral("DMM Measurement reading too low or invalid\r\n"
                                        "Please make sure correct phase output is connected to DMM.");
 
-std::unique_ptr<frmMcZqs> ShowWindow()
+std::unique_ptr<MeasurementCalibrationWindow> ShowWindow()
 {
-    auto w = std::make_unique<frmMcZqs>();
+    auto w = std::make_unique<MeasurementCalibrationWindow>();
     w->show();
     w->activateWindow();
     if (!QTest::qWaitForWindowActive(w.get()))
@@ -135,7 +135,7 @@ private slots:
             p.extra << "options=NOUT";
         QVERIFY(s.Start(p));
         gOptions[OPT_NOUT] = nout ? 1 : 0;
-        frmMcZqs w;
+        MeasurementCalibrationWindow w;
         QStringList expected;
         for (int n : loop)
             expected << QStringLiteral("inst:coup none;nsel %1").arg(n) << "cal:meas:volt?" << "cal:meas:curr?";
@@ -174,7 +174,7 @@ private slots:
         gSteadyState.Phase[0].Voltage = 230;
         gSteadyState.VoltageRange = 1;
         SaveSetting(QLatin1String(kCalEquipmentSection), "Address0", "22");
-        frmMcZqs w;
+        MeasurementCalibrationWindow w;
         QCOMPARE(Box(&w, "txtFreq")->text(), QStringLiteral("60.0"));
         QCOMPARE(Box(&w, "txtVolt")->text(), QStringLiteral("230.0"));
         QVERIFY(Child<QRadioButton>(&w, "optCalRange_1")->isChecked());

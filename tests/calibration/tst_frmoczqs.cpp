@@ -15,8 +15,8 @@
 #include <QWheelEvent>
 
 #include "CalibrationFixture.h"
-#include "calibration/CalibrationWindow.h"
-#include "calibration/frmOczqs.h"
+#include "calibration/CalibrationWindowParts.h"
+#include "calibration/OutputCalibrationWindow.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
 #include "shell/MainFormFixture.h"
@@ -31,9 +31,9 @@ const QString kMinimum = QStringLiteral("Data entry error. Value set to minimum 
 const QString kMaximum = QStringLiteral("Data entry error. Value set to maximum allowed");
 
 // The window shown and active, so that focus moves as the technician moves it.
-std::unique_ptr<frmOczqs> ShowWindow()
+std::unique_ptr<OutputCalibrationWindow> ShowWindow()
 {
-    auto w = std::make_unique<frmOczqs>();
+    auto w = std::make_unique<OutputCalibrationWindow>();
     w->show();
     w->activateWindow();
     if (!QTest::qWaitForWindowActive(w.get()))
@@ -112,7 +112,7 @@ private slots:
             s.AskPhase(n, QStringLiteral("cal:phas ") + offsets[n - 1]);
             s.AskPhase(n, QStringLiteral("cal:volt:hran %1").arg(440 + n));
         }
-        frmOczqs w;
+        OutputCalibrationWindow w;
         QStringList expected;
         for (int n : loop)
             expected << QStringLiteral("inst:coup none;nsel %1").arg(n) << "cal:volt:hran?" << "cal:phase?";
@@ -154,7 +154,7 @@ private slots:
         MsgBoxSeam::inputAnswers().enqueue(password);
         QString shownCaption;
         WhenModal(QStringLiteral("frmOczqs"), [&](QWidget *w) {
-            QVERIFY(qobject_cast<frmOczqs *>(w));
+            QVERIFY(qobject_cast<OutputCalibrationWindow *>(w));
             shownCaption = Child<QGroupBox>(w, QStringLiteral("fraAmpGain"))->title();
             QCOMPARE(Box(w, "txtGainSetting", 2)->text(), QStringLiteral("450"));
             w->close();
@@ -180,7 +180,7 @@ private slots:
         QFETCH(int, chosen);
         QVERIFY(s.Start({}, IF_SIMULATION));
         gSourceLimits.FreqLimitHigh = upperFrequency;
-        frmOczqs w;
+        OutputCalibrationWindow w;
         for (int k = 0; k < 3; ++k)
             QCOMPARE(Child<QRadioButton>(&w, QStringLiteral("optFactorySet_%1").arg(k))->isChecked(), k == chosen);
         for (int i = 0; i < 3; ++i) {

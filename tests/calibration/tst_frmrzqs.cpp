@@ -11,7 +11,7 @@
 
 #include "CalibrationFixture.h"
 #include "calibration/CalFile.h"
-#include "calibration/frmRZqs.h"
+#include "calibration/CalibrationCoefficientsWindow.h"
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
 #include "platform/Clock.h"
@@ -51,9 +51,9 @@ void DescribeSource()
     gOptions[OPT_MIL704] = 1;
 }
 
-std::unique_ptr<frmRZqs> ShowWindow()
+std::unique_ptr<CalibrationCoefficientsWindow> ShowWindow()
 {
-    auto w = std::make_unique<frmRZqs>();
+    auto w = std::make_unique<CalibrationCoefficientsWindow>();
     w->show();
     auto *temperature = Child<QLabel>(w.get(), QStringLiteral("lblTambientC"));
     if (!QTest::qWaitFor([&] { return !temperature->text().isEmpty(); }, 5000))
@@ -137,7 +137,7 @@ class TestFrmRZqs : public QObject {
 
     // Loads path through the Load button with the test password (asked only with a link); the
     // write-back question is answered with writeBack.
-    void Load(frmRZqs *w, const QString &path, bool writeBack = false)
+    void Load(CalibrationCoefficientsWindow *w, const QString &path, bool writeBack = false)
     {
         if (gInterfaceType != IF_SIMULATION)
             MsgBoxSeam::inputAnswers().enqueue(kFilePassword.toUpper());

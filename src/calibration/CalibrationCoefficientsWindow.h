@@ -17,10 +17,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmRZqs : public QDialog {
+class CalibrationCoefficientsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmRZqs(QWidget *parent = nullptr);
+    explicit CalibrationCoefficientsWindow(QWidget *parent = nullptr);
 
     // Writes the calibration file at path; false after the critical box that says why.
     bool SaveCalDataFile(const QString &path);

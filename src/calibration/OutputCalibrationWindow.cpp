@@ -1,6 +1,6 @@
 // The output calibration window: gain set points, phase offsets, phase measurement, the
 // calibration output, the gain-potentiometer picture and the closing store question.
-#include "calibration/frmOczqs.h"
+#include "calibration/OutputCalibrationWindow.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -19,7 +19,7 @@
 #include <cmath>
 #include <optional>
 
-#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationWindowParts.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -99,7 +99,7 @@ QPixmap GainPotsPicture()
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmOczqs::frmOczqs(QWidget *parent) : QDialog(parent)
+OutputCalibrationWindow::OutputCalibrationWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOczqs"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -107,7 +107,7 @@ frmOczqs::frmOczqs(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-QWidget *frmOczqs::BuildGainFrame()
+QWidget *OutputCalibrationWindow::BuildGainFrame()
 {
     fraAmpGain = new QGroupBox(QStringLiteral("Amplifier Gain Setting"), this);
     fraAmpGain->setObjectName(QStringLiteral("fraAmpGain"));
@@ -151,7 +151,7 @@ QWidget *frmOczqs::BuildGainFrame()
     return fraAmpGain;
 }
 
-QWidget *frmOczqs::BuildPhaseFrame()
+QWidget *OutputCalibrationWindow::BuildPhaseFrame()
 {
     fraPhaseAngles = new QGroupBox(QStringLiteral("Phase Adjustments"), this);
     fraPhaseAngles->setObjectName(QStringLiteral("fraPhaseAngles"));
@@ -196,7 +196,7 @@ QWidget *frmOczqs::BuildPhaseFrame()
     return fraPhaseAngles;
 }
 
-void frmOczqs::BuildControls()
+void OutputCalibrationWindow::BuildControls()
 {
     auto *top = new QVBoxLayout(this);
     top->addWidget(BuildGainFrame());
@@ -218,7 +218,7 @@ void frmOczqs::BuildControls()
     StatusBar1 = footer.StatusBar1;
 }
 
-void frmOczqs::Form_Load()
+void OutputCalibrationWindow::Form_Load()
 {
     setWindowTitle(CalibrationCaption());
     if (gSteadyState.ThreePhase == 0) {
@@ -243,7 +243,7 @@ void frmOczqs::Form_Load()
 // Source values
 // ---------------------------------------------------------------------------------------------
 
-void frmOczqs::ReadOutputCalValues()
+void OutputCalibrationWindow::ReadOutputCalValues()
 {
     const QList<int> phases = PhasesInUse(gSteadyState.ThreePhase, gModelIndex);
     QStringList lost;
@@ -271,7 +271,7 @@ void frmOczqs::ReadOutputCalValues()
                                 + lost.join(QStringLiteral(", ")) + QLatin1Char('.'));
 }
 
-void frmOczqs::MeasurePhaseAngles()
+void OutputCalibrationWindow::MeasurePhaseAngles()
 {
     for (int i : PhasesInUse(gSteadyState.ThreePhase, gModelIndex)) {
         double angle = gSteadyState.Phase[i].PhaseAngle;
@@ -292,13 +292,13 @@ void frmOczqs::MeasurePhaseAngles()
 // Adjustments
 // ---------------------------------------------------------------------------------------------
 
-void frmOczqs::SetCalChanged()
+void OutputCalibrationWindow::SetCalChanged()
 {
     DelayMs(kAdjustWaitMs);
     mCalChanged = true;
 }
 
-void frmOczqs::optFactorySet_Click(int k)
+void OutputCalibrationWindow::optFactorySet_Click(int k)
 {
     const bool factory = k != 2;
     if (factory) {
@@ -322,13 +322,13 @@ void frmOczqs::optFactorySet_Click(int k)
     }
 }
 
-void frmOczqs::PhaseControl_GotFocus(int phase)
+void OutputCalibrationWindow::PhaseControl_GotFocus(int phase)
 {
     // The adjustment commands that follow rely on this selection.
     SendCommand(0, QStringLiteral("inst:coup none;:inst:nsel %1").arg(phase + 1));
 }
 
-void frmOczqs::GainEntry(int phase)
+void OutputCalibrationWindow::GainEntry(int phase)
 {
     double value = std::floor(double(ParseSingle(txtGainSetting[phase]->text())));
     if (value < 0) {
@@ -346,7 +346,7 @@ void frmOczqs::GainEntry(int phase)
     SetCalChanged();
 }
 
-void frmOczqs::OffsetEntry(int phase)
+void OutputCalibrationWindow::OffsetEntry(int phase)
 {
     double value = ParseSingle(txtPhaseOffset[phase]->text());
     if (value < -kOffsetLimit) {
@@ -365,7 +365,7 @@ void frmOczqs::OffsetEntry(int phase)
     SetCalChanged();
 }
 
-void frmOczqs::hscPhaseAdjust_Change(int phase)
+void OutputCalibrationWindow::hscPhaseAdjust_Change(int phase)
 {
     // A wheel turned over a slider that has not the focus moves it all the same: its phase is
     // selected first, or the offset would go to whichever phase was selected last.
@@ -377,7 +377,7 @@ void frmOczqs::hscPhaseAdjust_Change(int phase)
     SetCalChanged();
 }
 
-void frmOczqs::ShowOffset(int phase, double offset)
+void OutputCalibrationWindow::ShowOffset(int phase, double offset)
 {
     txtPhaseOffset[phase]->setText(FormatLocaleNumber(offset, QStringLiteral("#0.0")));
     SetSlider(phase, ParseSingle(txtPhaseOffset[phase]->text()));
@@ -385,7 +385,7 @@ void frmOczqs::ShowOffset(int phase, double offset)
 
 // The slider shows the offset in tenths of a degree; an offset beyond its ±10.0 degrees puts it
 // at that end, while the box keeps the true value. Setting it sends nothing.
-void frmOczqs::SetSlider(int phase, double offset)
+void OutputCalibrationWindow::SetSlider(int phase, double offset)
 {
     const double tenths = std::nearbyint(offset * 10);   // halves to even
     mSettingSlider = true;
@@ -397,7 +397,7 @@ void frmOczqs::SetSlider(int phase, double offset)
 // Buttons and events
 // ---------------------------------------------------------------------------------------------
 
-void frmOczqs::cmdMeasPhase_Click()
+void OutputCalibrationWindow::cmdMeasPhase_Click()
 {
     if (gSteadyState.OutputOn != 0) {
         MeasurePhaseAngles();
@@ -411,14 +411,14 @@ void frmOczqs::cmdMeasPhase_Click()
            vbInformation);
 }
 
-void frmOczqs::ShowGainPots(bool show)
+void OutputCalibrationWindow::ShowGainPots(bool show)
 {
     fraAmpGain->setVisible(!show);
     fraPhaseAngles->setVisible(!show);
     imgGainPots->setVisible(show);
 }
 
-bool frmOczqs::eventFilter(QObject *watched, QEvent *event)
+bool OutputCalibrationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == imgGainPots) {
         if (event->type() == QEvent::MouseButtonRelease)
@@ -458,7 +458,7 @@ bool frmOczqs::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmOczqs::reject()
+void OutputCalibrationWindow::reject()
 {
     if (!mClosed) {
         mClosed = true;

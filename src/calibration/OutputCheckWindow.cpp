@@ -1,6 +1,6 @@
 // The source output check window: construction, the stepping of one phase with its Abort, and
 // the printed grid.
-#include "calibration/frmCalCheck.h"
+#include "calibration/OutputCheckWindow.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <optional>
 
-#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationWindowParts.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -72,7 +72,7 @@ QList<int> OutputUnits()
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmCalCheck::frmCalCheck(QWidget *parent)
+OutputCheckWindow::OutputCheckWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmCalCheck"));
@@ -83,7 +83,7 @@ frmCalCheck::frmCalCheck(QWidget *parent)
     WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
 }
 
-void frmCalCheck::BuildControls()
+void OutputCheckWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     auto *top = new QVBoxLayout(central);
@@ -129,7 +129,7 @@ void frmCalCheck::BuildControls()
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
 }
 
-void frmCalCheck::Form_Load()
+void OutputCheckWindow::Form_Load()
 {
     while (tbsPhase->count() > 0)
         tbsPhase->removeTab(0);
@@ -149,7 +149,7 @@ void frmCalCheck::Form_Load()
     mCheckBusy = false;
 }
 
-void frmCalCheck::Form_Activate()
+void OutputCheckWindow::Form_Activate()
 {
     tbsPhase->setVisible(gSteadyState.ThreePhase != 0);
     ShowOutputState(this);
@@ -159,30 +159,30 @@ void frmCalCheck::Form_Activate()
 // The check
 // ---------------------------------------------------------------------------------------------
 
-float frmCalCheck::StepSize(float rangeMax)
+float OutputCheckWindow::StepSize(float rangeMax)
 {
     return rangeMax > kFineStepLimit ? 10.0f : 5.0f;
 }
 
-int frmCalCheck::StepCount(float rangeMax)
+int OutputCheckWindow::StepCount(float rangeMax)
 {
     if (!(rangeMax > 0))
         return 0;
     return int(std::floor(double(rangeMax) / double(StepSize(rangeMax))));
 }
 
-int frmCalCheck::SelectedPhase() const
+int OutputCheckWindow::SelectedPhase() const
 {
     const int tab = qMax(0, tbsPhase->currentIndex());
     return tab == 1 && IsSplitPhase(gModelIndex) ? 2 : tab;
 }
 
-float frmCalCheck::RangeMax() const
+float OutputCheckWindow::RangeMax() const
 {
     return gSteadyState.VoltageRange == 1 ? gSourceLimits.HighRangeVolts : gSourceLimits.LowRangeVolts;
 }
 
-void frmCalCheck::cmdTest_Click()
+void OutputCheckWindow::cmdTest_Click()
 {
     if (cmdTest->text() != kAbort) {
         mCheckAbort = false;
@@ -192,7 +192,7 @@ void frmCalCheck::cmdTest_Click()
     }
 }
 
-void frmCalCheck::RunOutputCheck()
+void OutputCheckWindow::RunOutputCheck()
 {
     mCheckBusy = true;
     const int p = SelectedPhase();
@@ -206,7 +206,7 @@ void frmCalCheck::RunOutputCheck()
     mCheckBusy = false;
 }
 
-void frmCalCheck::CheckPhaseOutput(int p, float vmax, float f)
+void OutputCheckWindow::CheckPhaseOutput(int p, float vmax, float f)
 {
     p = qBound(0, p, 2);
     const double step = StepSize(vmax);
@@ -279,7 +279,7 @@ void frmCalCheck::CheckPhaseOutput(int p, float vmax, float f)
                                                             "their cells are empty.").arg(lost));
 }
 
-void frmCalCheck::ClearCheckGrid()
+void OutputCheckWindow::ClearCheckGrid()
 {
     grdCalCheck->ClearBlock(1, 1, grdCalCheck->MaxCols(), grdCalCheck->MaxRows());
 }
@@ -288,12 +288,12 @@ void frmCalCheck::ClearCheckGrid()
 // Printing
 // ---------------------------------------------------------------------------------------------
 
-void frmCalCheck::cmdPrint_Click()
+void OutputCheckWindow::cmdPrint_Click()
 {
     PrintOutputCheck(gSteadyState.DcMode, SelectedPhase());
 }
 
-bool frmCalCheck::PrintOutputCheck(int mode, int p)
+bool OutputCheckWindow::PrintOutputCheck(int mode, int p)
 {
     static const char *const kModes[] = {"AC", "DC", "AC+DC"};
     GridPrintSettings s;
@@ -323,7 +323,7 @@ bool frmCalCheck::PrintOutputCheck(int mode, int p)
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmCalCheck::closeEvent(QCloseEvent *event)
+void OutputCheckWindow::closeEvent(QCloseEvent *event)
 {
     if (mCheckBusy) {
         statusBar()->showMessage(QStringLiteral("The check is running: Abort it before closing the window."));

@@ -17,10 +17,10 @@ class QRadioButton;
 class QSlider;
 class QStatusBar;
 
-class frmOczqs : public QDialog {
+class OutputCalibrationWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOczqs(QWidget *parent = nullptr);
+    explicit OutputCalibrationWindow(QWidget *parent = nullptr);
 
     // Fills the gain and offset boxes and the sliders from the source (simulated values without
     // a link).

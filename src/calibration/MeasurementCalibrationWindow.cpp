@@ -1,7 +1,7 @@
 // The measurement calibration window: the calibration step with its references, unlock, timed
 // wait and completion poll; the coefficients and source readbacks; the meter and shunt settings;
 // the calibration output; and the closing store question.
-#include "calibration/frmMcZqs.h"
+#include "calibration/MeasurementCalibrationWindow.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -18,7 +18,7 @@
 #include <cmath>
 
 #include "calibration/CalAccess.h"
-#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationWindowParts.h"
 #include "calibration/ReferenceMeter.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -86,7 +86,7 @@ QLabel *Caption(const QString &text, QWidget *parent, const char *name = nullptr
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmMcZqs::frmMcZqs(QWidget *parent) : QDialog(parent)
+MeasurementCalibrationWindow::MeasurementCalibrationWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMcZqs"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -94,7 +94,7 @@ frmMcZqs::frmMcZqs(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-QGroupBox *frmMcZqs::BuildQuantityFrame(Quantity quantity)
+QGroupBox *MeasurementCalibrationWindow::BuildQuantityFrame(Quantity quantity)
 {
     const bool volt = quantity == Voltage;
     auto *frame = new QGroupBox(volt ? QStringLiteral("Voltage Measurement:") : QStringLiteral("Current Measurement:"), this);
@@ -151,7 +151,7 @@ QGroupBox *frmMcZqs::BuildQuantityFrame(Quantity quantity)
     return frame;
 }
 
-QGroupBox *frmMcZqs::BuildMeterFrame()
+QGroupBox *MeasurementCalibrationWindow::BuildMeterFrame()
 {
     auto *frame = new QGroupBox(QStringLiteral("Autocal DMM GPIB #:"), this);
     frame->setObjectName(QStringLiteral("fraDMMCal"));
@@ -177,7 +177,7 @@ QGroupBox *frmMcZqs::BuildMeterFrame()
     return frame;
 }
 
-void frmMcZqs::BuildControls()
+void MeasurementCalibrationWindow::BuildControls()
 {
     auto *top = new QVBoxLayout(this);
     top->addWidget(BuildQuantityFrame(Voltage));
@@ -199,7 +199,7 @@ void frmMcZqs::BuildControls()
     StatusBar1 = footer.StatusBar1;
 }
 
-void frmMcZqs::Form_Load()
+void MeasurementCalibrationWindow::Form_Load()
 {
     setWindowTitle(CalibrationCaption());
     // Phases not in use: B and C in single-phase mode, B on a split-phase unit.
@@ -238,7 +238,7 @@ void frmMcZqs::Form_Load()
 // Source values
 // ---------------------------------------------------------------------------------------------
 
-void frmMcZqs::ReadMeasCalCoefficients()
+void MeasurementCalibrationWindow::ReadMeasCalCoefficients()
 {
     const QList<int> phases = PhasesInUse(gSteadyState.ThreePhase, gModelIndex);
     if (gInterfaceType == IF_SIMULATION) {
@@ -269,7 +269,7 @@ void frmMcZqs::ReadMeasCalCoefficients()
     }
 }
 
-void frmMcZqs::ReadSourceReadback(int phase, int kind)
+void MeasurementCalibrationWindow::ReadSourceReadback(int phase, int kind)
 {
     if (phase < 0 || phase > 2)
         return;
@@ -287,7 +287,7 @@ void frmMcZqs::ReadSourceReadback(int phase, int kind)
 // ---------------------------------------------------------------------------------------------
 
 // The reference of the step, or nothing after the warning that refuses it.
-std::optional<float> frmMcZqs::Reference(int phase, Quantity quantity)
+std::optional<float> MeasurementCalibrationWindow::Reference(int phase, Quantity quantity)
 {
     const QuantityRow &row = kQuantities[quantity];
     QLineEdit *box = quantity == Voltage ? txtDMMVolt[phase] : txtDMMCurr[phase];
@@ -332,7 +332,7 @@ std::optional<float> frmMcZqs::Reference(int phase, Quantity quantity)
     return reading;
 }
 
-void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
+void MeasurementCalibrationWindow::CalibrationStep(int phase, Quantity quantity)
 {
     if (mStepRunning || phase < 0 || phase > 2)
         return;
@@ -411,7 +411,7 @@ void frmMcZqs::CalibrationStep(int phase, Quantity quantity)
         reject();
 }
 
-void frmMcZqs::UnlockCalibration(const std::optional<QString> &code)
+void MeasurementCalibrationWindow::UnlockCalibration(const std::optional<QString> &code)
 {
     if (mCalUnlocked)
         return;
@@ -422,7 +422,7 @@ void frmMcZqs::UnlockCalibration(const std::optional<QString> &code)
 
 // The voltage cycle: 10 s (130 s from firmware 0.95), ended early by the completion poll, then
 // polled once a second until complete or aborted (a minute at most).
-bool frmMcZqs::VoltageWait()
+bool MeasurementCalibrationWindow::VoltageWait()
 {
     const int seconds = gFirmwareRevision < kShortCycleFirmware ? kShortCycleSeconds : kLongCycleSeconds;
     ProgressBar1->setRange(0, seconds);
@@ -446,7 +446,7 @@ bool frmMcZqs::VoltageWait()
 
 // The current cycle: 10 s without polling, then polled once a second (at least once) until
 // complete or aborted (a minute at most).
-bool frmMcZqs::CurrentWait()
+bool MeasurementCalibrationWindow::CurrentWait()
 {
     ProgressBar1->setRange(0, 100);
     for (int k = 1; k <= kCurrentCycleSeconds && !mCalAbort; ++k) {
@@ -461,7 +461,7 @@ bool frmMcZqs::CurrentWait()
     return false;
 }
 
-bool frmMcZqs::CycleComplete()
+bool MeasurementCalibrationWindow::CycleComplete()
 {
     QString reply;
     const PollReply polled = PollOperationComplete(&reply);
@@ -472,13 +472,13 @@ bool frmMcZqs::CycleComplete()
     return polled == PollReply::Done && !mCyclePolls.GaveUp();
 }
 
-void frmMcZqs::Abort_Click()
+void MeasurementCalibrationWindow::Abort_Click()
 {
     mCalAbort = true;
     SendCommand(0, QStringLiteral("abort"));
 }
 
-void frmMcZqs::SetCalibrateButtons(bool enabled)
+void MeasurementCalibrationWindow::SetCalibrateButtons(bool enabled)
 {
     for (int i = 0; i < 3; ++i) {
         cmdCalVolt[i]->setEnabled(enabled);
@@ -486,7 +486,7 @@ void frmMcZqs::SetCalibrateButtons(bool enabled)
     }
 }
 
-void frmMcZqs::EnablePhasesInUse()
+void MeasurementCalibrationWindow::EnablePhasesInUse()
 {
     for (int i : PhasesInUse(gSteadyState.ThreePhase, gModelIndex)) {
         cmdCalVolt[i]->setEnabled(true);
@@ -500,7 +500,7 @@ void frmMcZqs::EnablePhasesInUse()
 
 // The box holds a whole number at all times: its value rounded (halves to even), held to the
 // 16 bits of the record.
-void frmMcZqs::AddressEntry(int row)
+void MeasurementCalibrationWindow::AddressEntry(int row)
 {
     QLineEdit *box = row == 0 ? txtGPIBVolt : txtGPIBCurr;
     const double whole = qBound(-32768.0, std::nearbyint(double(ParseSingle(box->text()))), 32767.0);
@@ -510,7 +510,7 @@ void frmMcZqs::AddressEntry(int row)
         box->setText(text);
 }
 
-void frmMcZqs::ShuntEntry()
+void MeasurementCalibrationWindow::ShuntEntry()
 {
     CalEquipment.ShuntFactor = ShortestSingleText(ParseSingle(txtShuntFactor->text()));
     txtShuntFactor->setText(CalEquipment.ShuntFactor);
@@ -520,7 +520,7 @@ void frmMcZqs::ShuntEntry()
 // Events and closing
 // ---------------------------------------------------------------------------------------------
 
-bool frmMcZqs::eventFilter(QObject *watched, QEvent *event)
+bool MeasurementCalibrationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (mClosed)
         return QDialog::eventFilter(watched, event);
@@ -538,7 +538,7 @@ bool frmMcZqs::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmMcZqs::reject()
+void MeasurementCalibrationWindow::reject()
 {
     if (mStepRunning) {
         // The wait loop must not outlive the window: abort the cycle, let the step end, then go.
@@ -555,7 +555,7 @@ void frmMcZqs::reject()
     QDialog::reject();
 }
 
-void frmMcZqs::Form_QueryUnload()
+void MeasurementCalibrationWindow::Form_QueryUnload()
 {
     ShuntEntry();
     SaveCalEquipment(CalEquipment, CalEquipmentKeys::MeasurementWindow);

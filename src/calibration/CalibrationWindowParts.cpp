@@ -1,5 +1,5 @@
 // Pieces shared by the output and measurement calibration windows.
-#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationWindowParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

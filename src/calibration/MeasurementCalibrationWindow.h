@@ -22,10 +22,10 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 
-class frmMcZqs : public QDialog {
+class MeasurementCalibrationWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmMcZqs(QWidget *parent = nullptr);
+    explicit MeasurementCalibrationWindow(QWidget *parent = nullptr);
 
     enum Quantity { Voltage = 0, Current = 1 };
 

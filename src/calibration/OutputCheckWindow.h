@@ -10,10 +10,10 @@ class QPushButton;
 class QTabBar;
 class SpreadGrid;
 
-class frmCalCheck : public QMainWindow {
+class OutputCheckWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmCalCheck(QWidget *parent = nullptr);
+    explicit OutputCheckWindow(QWidget *parent = nullptr);
 
     // Step size (V) for a range maximum: 10 above 150 V, else 5.
     static float StepSize(float rangeMax);

@@ -1,6 +1,6 @@
 // The calibration coefficient report window: construction, activation (the coefficients, the
 // equipment, temperature and date), the calibration files, the printed report and closing.
-#include "calibration/frmRZqs.h"
+#include "calibration/CalibrationCoefficientsWindow.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -13,7 +13,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include "calibration/CalibrationWindow.h"
+#include "calibration/CalibrationWindowParts.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -65,7 +65,7 @@ QString Strings(int first, int second)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmRZqs::frmRZqs(QWidget *parent) : QDialog(parent)
+CalibrationCoefficientsWindow::CalibrationCoefficientsWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRZqs"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -81,7 +81,7 @@ frmRZqs::frmRZqs(QWidget *parent) : QDialog(parent)
     WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
 }
 
-void frmRZqs::BuildControls()
+void CalibrationCoefficientsWindow::BuildControls()
 {
     auto *top = new QVBoxLayout(this);
 
@@ -181,7 +181,7 @@ void frmRZqs::BuildControls()
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
 }
 
-void frmRZqs::Form_Load()
+void CalibrationCoefficientsWindow::Form_Load()
 {
     setWindowTitle(CalibrationCaption() + QStringLiteral(" - ") + gModelName + QStringLiteral(" S/N: ") + gSerialNumber
                    + QStringLiteral(" [FW = ") + ShortestSingleText(gFirmwareRevision) + QLatin1Char(']'));
@@ -198,7 +198,7 @@ void frmRZqs::Form_Load()
 }
 
 // Each activation reads the source again: its coefficients, temperature and date.
-void frmRZqs::Form_Activate()
+void CalibrationCoefficientsWindow::Form_Activate()
 {
     // The queries let window events run: an activation that comes meanwhile (the window taking
     // the focus from another) must not start a second read inside the first.
@@ -227,7 +227,7 @@ void frmRZqs::Form_Activate()
 // Labels and equipment boxes
 // ---------------------------------------------------------------------------------------------
 
-void frmRZqs::ShowCoefficients()
+void CalibrationCoefficientsWindow::ShowCoefficients()
 {
     for (int p = 0; p < 3; ++p) {
         lblOutCoef[p]->setText(mCoefficients.OutCoef[p]);
@@ -238,7 +238,7 @@ void frmRZqs::ShowCoefficients()
     lblMeasCurrSPhase->setText(mCoefficients.MeasCurrSPhase);
 }
 
-void frmRZqs::FillEquipmentFields()
+void CalibrationCoefficientsWindow::FillEquipmentFields()
 {
     for (int row = 0; row < 4; ++row) {
         txtMake[row]->setText(CalEquipment.Make[row]);
@@ -250,7 +250,7 @@ void frmRZqs::FillEquipmentFields()
     txtCalTech->setText(CalEquipment.Technician);
 }
 
-void frmRZqs::CollectEquipmentFields()
+void CalibrationCoefficientsWindow::CollectEquipmentFields()
 {
     for (int row = 0; row < 4; ++row) {
         CalEquipment.Make[row] = txtMake[row]->text();
@@ -262,7 +262,7 @@ void frmRZqs::CollectEquipmentFields()
     CalEquipment.Technician = txtCalTech->text();
 }
 
-CalReportFacts frmRZqs::ReportFacts(const QString &optionLabels) const
+CalReportFacts CalibrationCoefficientsWindow::ReportFacts(const QString &optionLabels) const
 {
     CalReportFacts facts;
     facts.coefficients = mCoefficients;
@@ -280,7 +280,7 @@ CalReportFacts frmRZqs::ReportFacts(const QString &optionLabels) const
 // Calibration files
 // ---------------------------------------------------------------------------------------------
 
-void frmRZqs::cmdSaveCalData_Click()
+void CalibrationCoefficientsWindow::cmdSaveCalData_Click()
 {
     dlgCalDataFile.Filter = kFilter;
     dlgCalDataFile.FilterIndex = 1;
@@ -298,7 +298,7 @@ void frmRZqs::cmdSaveCalData_Click()
     gCalSaveDirectory = QFileInfo(path).absolutePath();
 }
 
-bool frmRZqs::SaveCalDataFile(const QString &path)
+bool CalibrationCoefficientsWindow::SaveCalDataFile(const QString &path)
 {
     CollectEquipmentFields();
     // A file of coefficients that were never read would later be written into the source.
@@ -315,7 +315,7 @@ bool frmRZqs::SaveCalDataFile(const QString &path)
     return true;
 }
 
-void frmRZqs::cmdLoadCalData_Click()
+void CalibrationCoefficientsWindow::cmdLoadCalData_Click()
 {
     cmdLoadCalData->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] { cmdLoadCalData->setEnabled(true); });
@@ -340,7 +340,7 @@ void frmRZqs::cmdLoadCalData_Click()
         MsgBox(LoadResString(1486), vbExclamation);
 }
 
-bool frmRZqs::LoadCalDataFile(const QString &path)
+bool CalibrationCoefficientsWindow::LoadCalDataFile(const QString &path)
 {
     QByteArray bytes;
     QString error;
@@ -372,7 +372,7 @@ bool frmRZqs::LoadCalDataFile(const QString &path)
     return true;
 }
 
-bool frmRZqs::CoefficientsComplete(const QString &consequence)
+bool CalibrationCoefficientsWindow::CoefficientsComplete(const QString &consequence)
 {
     if (mCoefficientsRead)
         return true;
@@ -386,14 +386,14 @@ bool frmRZqs::CoefficientsComplete(const QString &consequence)
 // Printed report
 // ---------------------------------------------------------------------------------------------
 
-void frmRZqs::cmdPrint_Click()
+void CalibrationCoefficientsWindow::cmdPrint_Click()
 {
     cmdPrint->setEnabled(false);
     PrintReport();
     cmdPrint->setEnabled(true);
 }
 
-bool frmRZqs::PrintReport()
+bool CalibrationCoefficientsWindow::PrintReport()
 {
     CollectEquipmentFields();
     if (!CoefficientsComplete(QStringLiteral("The report was not printed.")))
@@ -417,7 +417,7 @@ bool frmRZqs::PrintReport()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmRZqs::reject()
+void CalibrationCoefficientsWindow::reject()
 {
     if (!mClosed) {
         mClosed = true;
@@ -426,7 +426,7 @@ void frmRZqs::reject()
     QDialog::reject();
 }
 
-void frmRZqs::Form_QueryUnload()
+void CalibrationCoefficientsWindow::Form_QueryUnload()
 {
     CollectEquipmentFields();
     SaveCalEquipment(CalEquipment, CalEquipmentKeys::ReportWindow);
