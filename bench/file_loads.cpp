@@ -26,7 +26,7 @@
 
 #include "dips/IEC411File.h"
 #include "dips/TransientTables.h"
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 #include "firmware_tests/Do160TestFile.h"
 #include "firmware_tests/EutLimits.h"
 #include "firmware_tests/MS704Tests.h"
@@ -105,15 +105,15 @@ bool MakeDo160(const QString &path)
     return SaveTestFile(w, path);
 }
 
-frmABD0100Dips &DipsWindow()
+SwitchingTransientWindow &DipsWindow()
 {
-    static frmABD0100Dips *const w = new frmABD0100Dips;
+    static SwitchingTransientWindow *const w = new SwitchingTransientWindow;
     return *w;
 }
 
 bool MakeDips(const QString &path)
 {
-    frmABD0100Dips &w = DipsWindow();
+    SwitchingTransientWindow &w = DipsWindow();
     for (const char *name : {"txtVNom", "txtFNom", "txtUserDelay", "txtRepeat", "txtFreqF1", "txtFreqF2"})
         if (auto *box = w.findChild<QLineEdit *>(QString::fromLatin1(name)))
             box->setText(QStringLiteral("115"));

@@ -20,7 +20,7 @@
 #include <map>
 
 #include "dips/IEC411File.h"
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 #include "firmware_tests/Do160TestFile.h"
 #include "firmware_tests/TestFile704.h"
 #include "firmware_tests/frmRTCA.h"
@@ -94,7 +94,7 @@ bool SaveDo160(const QString &path, int v)
 
 bool SaveDips(const QString &path, int v)
 {
-    static frmABD0100Dips *const w = new frmABD0100Dips;
+    static SwitchingTransientWindow *const w = new SwitchingTransientWindow;
     for (const char *name : {"txtVNom", "txtFNom", "txtUserDelay", "txtRepeat", "txtFreqF1", "txtFreqF2"})
         if (auto *box = w->findChild<QLineEdit *>(QString::fromLatin1(name)))
             box->setText(QString::number(v == 0 ? 115 : 200));

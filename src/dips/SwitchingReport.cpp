@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <functional>
 
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
@@ -82,7 +82,7 @@ QString SwitchingReportPrefix(int table)
 // The record
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::FillReportHeader(int dcMode)
+void SwitchingTransientWindow::FillReportHeader(int dcMode)
 {
     SwitchingReportRec &r = mReport;
     r.Header1 = gReportHeaders[0];
@@ -127,7 +127,7 @@ void frmABD0100Dips::FillReportHeader(int dcMode)
 // The document
 // ---------------------------------------------------------------------------------------------
 
-void Print_ABD100_Word(frmABD0100Dips &w)
+void Print_ABD100_Word(SwitchingTransientWindow &w)
 {
     SwitchingReportRec &r = w.ReportRecord();
     const int table = w.SelectedTestTable();

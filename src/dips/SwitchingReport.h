@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class frmABD0100Dips;
+class SwitchingTransientWindow;
 
 // What the report says of a run; every field is a text.
 struct SwitchingReportRec {
@@ -36,4 +36,4 @@ QString SwitchingReportPrefix(int table);
 
 // Writes the document report of the window's last run (its record, grid, F1 and F2, preview of
 // each row) into the report folder. Failures are shown; a step that fails is skipped.
-void Print_ABD100_Word(frmABD0100Dips &w);
+void Print_ABD100_Word(SwitchingTransientWindow &w);

@@ -9,8 +9,8 @@
 #include "calibration/MeasurementCalibrationWindow.h"
 #include "calibration/OutputCalibrationWindow.h"
 #include "calibration/CalibrationCoefficientsWindow.h"
-#include "dips/frmABD0100Dips.h"
-#include "dips/frmIEC411Test.h"
+#include "dips/SwitchingTransientWindow.h"
+#include "dips/VoltageDipsTestWindow.h"
 #include "firmware_tests/frmMS704.h"
 #include "firmware_tests/frmMil704.h"
 #include "firmware_tests/frmRTCA.h"
@@ -69,8 +69,8 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmRTCA", &Create<frmRTCA>},
         {"frmMil704", &Create<frmMil704>},
         {"frmMS704", &Create<frmMS704>},
-        {"frmIEC411Test", &Create<frmIEC411Test>},
-        {"frmABD0100Dips", &Create<frmABD0100Dips>},
+        {"frmIEC411Test", &Create<VoltageDipsTestWindow>},
+        {"frmABD0100Dips", &Create<SwitchingTransientWindow>},
         {"frmOczqs", &Create<OutputCalibrationWindow>},
         {"frmMcZqs", &Create<MeasurementCalibrationWindow>},
         {"frmRZqs", &Create<CalibrationCoefficientsWindow>},

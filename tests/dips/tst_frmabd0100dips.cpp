@@ -26,7 +26,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Beep.h"
@@ -108,12 +108,12 @@ void UseSource(bool threePhase, bool dc = false)
 
 class TestFrmAbd0100Dips : public QObject {
     Q_OBJECT
-    QPointer<frmABD0100Dips> form;
+    QPointer<SwitchingTransientWindow> form;
     std::unique_ptr<Emulator> emu;
 
     void Open()
     {
-        form = new frmABD0100Dips;
+        form = new SwitchingTransientWindow;
         form->show();
         // Its activation rewrites the nominal boxes and the relay buttons: let it come first.
         QVERIFY(QTest::qWaitForWindowExposed(form));

@@ -21,7 +21,7 @@
 #include "dips/Globals.h"
 #include "dips/IEC411File.h"
 #include "dips/IEC411Lists.h"
-#include "dips/frmIEC411Test.h"
+#include "dips/VoltageDipsTestWindow.h"
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
 #include "platform/Clock.h"
@@ -89,7 +89,7 @@ void StoreOneVariation(int delay)
 class TestIEC411Run : public QObject {
     Q_OBJECT
     std::unique_ptr<Emulator> emu;
-    std::unique_ptr<frmIEC411Test> w;
+    std::unique_ptr<VoltageDipsTestWindow> w;
     int link = IF_LAN;
 
     void StartEmulator(const QStringList &args = {})
@@ -103,7 +103,7 @@ class TestIEC411Run : public QObject {
     {
         link = kind;
         QVERIFY(ConnectSourceLink(*emu, kind));
-        w = std::make_unique<frmIEC411Test>();
+        w = std::make_unique<VoltageDipsTestWindow>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         if (mode == IEC411_VARIATIONS)
@@ -746,7 +746,7 @@ private slots:
     void simulationRun()
     {
         StoreTwoDips();
-        w = std::make_unique<frmIEC411Test>();
+        w = std::make_unique<VoltageDipsTestWindow>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->chkPeakCurrent->setChecked(true);

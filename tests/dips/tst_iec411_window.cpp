@@ -15,7 +15,7 @@
 
 #include "dips/Globals.h"
 #include "link/CommandLayer.h"
-#include "dips/frmIEC411Test.h"
+#include "dips/VoltageDipsTestWindow.h"
 #include "link/SourceTestLink.h"
 #include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
@@ -81,11 +81,11 @@ void TypeInto(QLineEdit *box, const QString &text, Qt::Key ending = Qt::Key_Retu
 class TestIEC411Window : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    std::unique_ptr<frmIEC411Test> w;
+    std::unique_ptr<VoltageDipsTestWindow> w;
 
     void Open()
     {
-        w = std::make_unique<frmIEC411Test>();
+        w = std::make_unique<VoltageDipsTestWindow>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -140,7 +140,7 @@ private slots:
         bool real = false;
         QStringList shown, openingTraffic, closingCommands;
         WhenModal(QStringLiteral("frmIEC411Test"), [&](QWidget *window) {
-            auto *form = qobject_cast<frmIEC411Test *>(window);
+            auto *form = qobject_cast<VoltageDipsTestWindow *>(window);
             real = form != nullptr;
             if (!form) {
                 window->close();
@@ -168,7 +168,7 @@ private slots:
         // Opened again: the steps stored before are there; a cell edit makes closing ask.
         QString question;
         WhenModal(QStringLiteral("frmIEC411Test"), [&](QWidget *window) {
-            auto *form = qobject_cast<frmIEC411Test *>(window);
+            auto *form = qobject_cast<VoltageDipsTestWindow *>(window);
             form->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(form));
             form->TabStrip1->setCurrentIndex(1);

@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QTableWidgetItem>
 
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -304,7 +304,7 @@ void frmABD_A350Tables::OpenSwitchingTransients()
         if (w->objectName() == QLatin1String("frmABD0100Dips"))
             dips = w;
     if (!dips)
-        dips = new frmABD0100Dips(nullptr);
+        dips = new SwitchingTransientWindow(nullptr);
     dips->setWindowTitle(kTransientsCaption);
     dips->show();
     dips->raise();

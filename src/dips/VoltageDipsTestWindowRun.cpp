@@ -1,7 +1,7 @@
 // The IEC 61000-4-11 window's test run: Start and Stop, the initialisation of the source at the
 // nominal values, the timer-driven steps with their delays and operator prompts, the operator's
 // verdict, the peak inrush pre-test, the report record and the Print command.
-#include "dips/frmIEC411Test.h"
+#include "dips/VoltageDipsTestWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -65,7 +65,7 @@ bool Connected()
 // Run controls and results
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::SetRunControls(bool running)
+void VoltageDipsTestWindow::SetRunControls(bool running)
 {
     cmdStart->setEnabled(!running);
     mnuRAll->setEnabled(!running);
@@ -78,19 +78,19 @@ void frmIEC411Test::SetRunControls(bool running)
     mnuRAbort->setEnabled(running);
 }
 
-void frmIEC411Test::EndRunControls()
+void VoltageDipsTestWindow::EndRunControls()
 {
     SetRunControls(false);
     cmdStart->setFocus();
 }
 
-void frmIEC411Test::SetResultLabel(const QString &text, const QColor &color)
+void VoltageDipsTestWindow::SetResultLabel(const QString &text, const QColor &color)
 {
     lblResult->setText(text);
     lblResult->setStyleSheet(QStringLiteral("color: %1; background-color: black;").arg(color.name()));
 }
 
-void frmIEC411Test::ShowPassFail(bool passed)
+void VoltageDipsTestWindow::ShowPassFail(bool passed)
 {
     if (passed)
         SetResultLabel(QStringLiteral("PASS"), QColor(0, 255, 0));
@@ -98,7 +98,7 @@ void frmIEC411Test::ShowPassFail(bool passed)
         SetResultLabel(QStringLiteral("FAIL"), QColor(255, 0, 0));
 }
 
-void frmIEC411Test::FillIECReportRecord()
+void VoltageDipsTestWindow::FillIECReportRecord()
 {
     mReport.Header1 = gReportHeaders[0];
     mReport.Header2 = gReportHeaders[1];
@@ -128,7 +128,7 @@ void frmIEC411Test::FillIECReportRecord()
 // Start and Stop
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::cmdStart_Click()
+void VoltageDipsTestWindow::cmdStart_Click()
 {
     // Stop during the pre-test delay enables Start again while this handler still waits.
     if (!cmdStart->isEnabled() || mStarting)
@@ -138,7 +138,7 @@ void frmIEC411Test::cmdStart_Click()
     mStarting = false;
 }
 
-void frmIEC411Test::StartRun()
+void VoltageDipsTestWindow::StartRun()
 {
     // A grid that cannot be stored would run steps the engineer never typed.
     if (!CopyGridToTestData(Mode()))
@@ -186,14 +186,14 @@ void frmIEC411Test::StartRun()
     EndRunControls();
 }
 
-void frmIEC411Test::cmdAbort_Click()
+void VoltageDipsTestWindow::cmdAbort_Click()
 {
     tmrStateMachine->stop();
     StopIEC411Sequence(gModelIndex);
     EndRunControls();
 }
 
-bool frmIEC411Test::InitIEC411Source(int unitSelector, int threePhase, float unom, float fnom)
+bool VoltageDipsTestWindow::InitIEC411Source(int unitSelector, int threePhase, float unom, float fnom)
 {
     Q_UNUSED(unitSelector);
     ShowStatus(QStringLiteral("Initializing Source with nominal values..."));
@@ -258,7 +258,7 @@ bool frmIEC411Test::InitIEC411Source(int unitSelector, int threePhase, float uno
 // The state machine
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::tmrStateMachine_Timer()
+void VoltageDipsTestWindow::tmrStateMachine_Timer()
 {
     tmrStateMachine->stop();
     // Ticks before the first step is armed, or after the run ended, have nothing to drive; a
@@ -270,7 +270,7 @@ void frmIEC411Test::tmrStateMachine_Timer()
     mTicking = false;
 }
 
-void frmIEC411Test::Tick()
+void VoltageDipsTestWindow::Tick()
 {
     if (!mDelayPending) {
         mDelayPending = true;
@@ -313,14 +313,14 @@ void frmIEC411Test::Tick()
     ArmStepTimer(interval);
 }
 
-void frmIEC411Test::ArmStepTimer(double ms)
+void VoltageDipsTestWindow::ArmStepTimer(double ms)
 {
     // The program's time runs at the waits' scale, which only tests change.
     tmrStateMachine->setInterval(qMax(1, int(std::llround(ms * gWaitTimeScale))));
     tmrStateMachine->start();
 }
 
-void frmIEC411Test::ExecuteIEC411Step()
+void VoltageDipsTestWindow::ExecuteIEC411Step()
 {
     const int k = mStepIndex;
     const int mode = Mode();
@@ -367,7 +367,7 @@ void frmIEC411Test::ExecuteIEC411Step()
     ++mStepIndex;
 }
 
-void frmIEC411Test::EndRun(bool completed)
+void VoltageDipsTestWindow::EndRun(bool completed)
 {
     mRunArmed = false;
     tmrStateMachine->setInterval(kTickMs);
@@ -388,7 +388,7 @@ void frmIEC411Test::EndRun(bool completed)
     EndRunControls();
 }
 
-bool frmIEC411Test::EndRunIfLinkLost(bool answered)
+bool VoltageDipsTestWindow::EndRunIfLinkLost(bool answered)
 {
     if (!Connected())
         return false;
@@ -416,7 +416,7 @@ bool frmIEC411Test::EndRunIfLinkLost(bool answered)
     return true;
 }
 
-void frmIEC411Test::SendAbortCommands()
+void VoltageDipsTestWindow::SendAbortCommands()
 {
     mPolls.ReopenLostLink();
     SendToAllUnits(QStringLiteral("abort"));
@@ -427,7 +427,7 @@ void frmIEC411Test::SendAbortCommands()
 // Peak inrush pre-test
 // ---------------------------------------------------------------------------------------------
 
-bool frmIEC411Test::AwaitCompletion(const QString &query, bool &aborted)
+bool VoltageDipsTestWindow::AwaitCompletion(const QString &query, bool &aborted)
 {
     for (;;) {
         DelayMs(1000);
@@ -452,7 +452,7 @@ bool frmIEC411Test::AwaitCompletion(const QString &query, bool &aborted)
     }
 }
 
-bool frmIEC411Test::RunTicks(int first, int last, const QString &prefix, bool &aborted)
+bool VoltageDipsTestWindow::RunTicks(int first, int last, const QString &prefix, bool &aborted)
 {
     constexpr float kSliceMs = 20;
     for (int j = first; j <= last; ++j) {
@@ -470,7 +470,7 @@ bool frmIEC411Test::RunTicks(int first, int last, const QString &prefix, bool &a
     return true;
 }
 
-float frmIEC411Test::RunPeakInrushTest(bool &aborted, const std::array<float, 2> &nominal)
+float VoltageDipsTestWindow::RunPeakInrushTest(bool &aborted, const std::array<float, 2> &nominal)
 {
     const float unom = nominal[0];
     float peak = 0;
@@ -552,7 +552,7 @@ float frmIEC411Test::RunPeakInrushTest(bool &aborted, const std::array<float, 2>
 // Print
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::cmdPrint_Click()
+void VoltageDipsTestWindow::cmdPrint_Click()
 {
     if (!cmdPrint->isEnabled())
         return;

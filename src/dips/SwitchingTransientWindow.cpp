@@ -1,6 +1,6 @@
 // "ABD0100.1.8 Appendix 1: Switching Transients": construction and load, the table and type
 // choices, the row compiler's window side with its preview, and the run of one transient.
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +81,7 @@ void ShowMissingTable(const QString &path)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmABD0100Dips::frmABD0100Dips(QWidget *parent) : QMainWindow(parent)
+SwitchingTransientWindow::SwitchingTransientWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmABD0100Dips"));
     setWindowTitle(QStringLiteral("ABD0100.1.8 Appendix 1: Switching Transients"));
@@ -93,7 +93,7 @@ frmABD0100Dips::frmABD0100Dips(QWidget *parent) : QMainWindow(parent)
     Form_Load();
 }
 
-void frmABD0100Dips::BuildControls()
+void SwitchingTransientWindow::BuildControls()
 {
     BuildMenus();
     auto *central = new QWidget(this);
@@ -224,7 +224,7 @@ void frmABD0100Dips::BuildControls()
     setStatusBar(StatusBar1);
 }
 
-QWidget *frmABD0100Dips::BuildRelayAndPrint(QWidget *parent)
+QWidget *SwitchingTransientWindow::BuildRelayAndPrint(QWidget *parent)
 {
     auto *column = new QWidget(parent);
     auto *buttons = new QVBoxLayout(column);
@@ -250,7 +250,7 @@ QWidget *frmABD0100Dips::BuildRelayAndPrint(QWidget *parent)
     return column;
 }
 
-void frmABD0100Dips::BuildMenus()
+void SwitchingTransientWindow::BuildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
@@ -276,7 +276,7 @@ void frmABD0100Dips::BuildMenus()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
 }
 
-void frmABD0100Dips::ConnectHandlers()
+void SwitchingTransientWindow::ConnectHandlers()
 {
     for (int i = 0; i < kTransientTables; ++i)
         connect(optTestTable[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -332,7 +332,7 @@ void frmABD0100Dips::ConnectHandlers()
     WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
 }
 
-void frmABD0100Dips::Form_Load()
+void SwitchingTransientWindow::Form_Load()
 {
     try {
         SetupSettingsGrid();
@@ -368,7 +368,7 @@ void frmABD0100Dips::Form_Load()
 // Tables and types
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::SetupSettingsGrid()
+void SwitchingTransientWindow::SetupSettingsGrid()
 {
     grdSettings->hide();
     grdSettings->SetMaxCols(3);
@@ -384,7 +384,7 @@ void frmABD0100Dips::SetupSettingsGrid()
     grdSettings->show();
 }
 
-bool frmABD0100Dips::LoadTransTable(const QString &path)
+bool SwitchingTransientWindow::LoadTransTable(const QString &path)
 {
     QString error;
     if (ReadTransientTable(path, mTables, error))
@@ -393,7 +393,7 @@ bool frmABD0100Dips::LoadTransTable(const QString &path)
     return false;
 }
 
-void frmABD0100Dips::ShowTransientType(int type)
+void SwitchingTransientWindow::ShowTransientType(int type)
 {
     const int rows = qMin(grdSettings->MaxRows(), 5);
     for (int row = 1; row <= rows; ++row) {
@@ -405,7 +405,7 @@ void frmABD0100Dips::ShowTransientType(int type)
     txtFreqF2->setText(mTables.Freq(type, 2));
 }
 
-int frmABD0100Dips::SelectedTestTable() const
+int SwitchingTransientWindow::SelectedTestTable() const
 {
     for (int i = 0; i < kTransientTables; ++i)
         if (optTestTable[i]->isChecked())
@@ -413,7 +413,7 @@ int frmABD0100Dips::SelectedTestTable() const
     return 0;
 }
 
-void frmABD0100Dips::optTestTable_Click(int index)
+void SwitchingTransientWindow::optTestTable_Click(int index)
 {
     const float v = PhaseAVoltage();
     const TransientTableInfo &table = TransientTable(index);
@@ -437,7 +437,7 @@ void frmABD0100Dips::optTestTable_Click(int index)
     CompileTransientRow(1, false);
 }
 
-void frmABD0100Dips::cmbTestNumber_Click()
+void SwitchingTransientWindow::cmbTestNumber_Click()
 {
     const int type = cmbTestNumber->currentIndex() + 1;
     ShowTransientType(type);
@@ -450,7 +450,7 @@ void frmABD0100Dips::cmbTestNumber_Click()
 // Compiler and preview
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::CompileTransientRow(int row, bool execute)
+void SwitchingTransientWindow::CompileTransientRow(int row, bool execute)
 {
     row = qBound(1, row, qMax(1, grdSettings->MaxRows()));
     // Selecting the row moves the grid's active cell: no preview of its own for that.
@@ -485,7 +485,7 @@ void frmABD0100Dips::CompileTransientRow(int row, bool execute)
 
     if (execute) {
         SendAll(TransientRowCommands(mLastRow, SelectedTestTable() == 3));
-        const QPointer<frmABD0100Dips> self(this);
+        const QPointer<SwitchingTransientWindow> self(this);
         if (gInterfaceType == 0)
             WaitSeconds(delay);
         else
@@ -498,12 +498,12 @@ void frmABD0100Dips::CompileTransientRow(int row, bool execute)
     mPreviewBusy = busy;
 }
 
-void frmABD0100Dips::ClearPreview()
+void SwitchingTransientWindow::ClearPreview()
 {
     mPreviewTrace.fill(0.0f);
 }
 
-void frmABD0100Dips::PlotPreview()
+void SwitchingTransientWindow::PlotPreview()
 {
     if (pegoGraphic->SeriesCount() == 0)
         return;
@@ -512,7 +512,7 @@ void frmABD0100Dips::PlotPreview()
     pegoGraphic->Redraw();
 }
 
-void frmABD0100Dips::SetupPreviewGraph(int typeNumber, int points, float yMin, float yMax)
+void SwitchingTransientWindow::SetupPreviewGraph(int typeNumber, int points, float yMin, float yMax)
 {
     pegoGraphic->ResetGraph();
     pegoGraphic->SetFontFamily(QStringLiteral("Arial"));
@@ -537,7 +537,7 @@ void frmABD0100Dips::SetupPreviewGraph(int typeNumber, int points, float yMin, f
     pegoGraphic->Redraw();
 }
 
-void frmABD0100Dips::SetupPreviewFor(int typeNumber, float v)
+void SwitchingTransientWindow::SetupPreviewFor(int typeNumber, float v)
 {
     const float top = 1.1f * v;
     if (DcMode())
@@ -550,30 +550,30 @@ void frmABD0100Dips::SetupPreviewFor(int typeNumber, float v)
 // Execution on the source
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::SendAll(const QStringList &commands)
+void SwitchingTransientWindow::SendAll(const QStringList &commands)
 {
     for (const QString &command : commands)
         SendCommand(0, command);
 }
 
 
-void frmABD0100Dips::SendDefaultLists()
+void SwitchingTransientWindow::SendDefaultLists()
 {
     SendAll(TransientDefaultLists(CurrentTransientSourceFacts()));
 }
 
-void frmABD0100Dips::SetFixedModes()
+void SwitchingTransientWindow::SetFixedModes()
 {
     SendAll(TransientFixedModeCommands(CurrentTransientSourceFacts()));
 }
 
-void frmABD0100Dips::SetPhaseListModes()
+void SwitchingTransientWindow::SetPhaseListModes()
 {
     SendAll(TransientPhaseModeCommands({chkPhase[0]->isChecked(), chkPhase[1]->isChecked(), chkPhase[2]->isChecked()},
                                        gSteadyState.ThreePhase == 1));
 }
 
-bool frmABD0100Dips::AcceptRepeatCount()
+bool SwitchingTransientWindow::AcceptRepeatCount()
 {
     bool ok = false;
     const int count = txtRepeat->text().trimmed().toInt(&ok);
@@ -588,14 +588,14 @@ bool frmABD0100Dips::AcceptRepeatCount()
     return false;
 }
 
-void frmABD0100Dips::SetupListTrigger()
+void SwitchingTransientWindow::SetupListTrigger()
 {
     // The box's text never reaches the source: only a count the window accepted.
     AcceptRepeatCount();
     SendAll(TransientTriggerCommands(mRepeatCount, chkRetrigger->isChecked()));
 }
 
-void frmABD0100Dips::ExecuteTransient()
+void SwitchingTransientWindow::ExecuteTransient()
 {
     cmdStart->setEnabled(false);
     // An Abort that came while a run sent this row's lists stops the run before the transient.
@@ -612,7 +612,7 @@ void frmABD0100Dips::ExecuteTransient()
     SendCommand(0, QStringLiteral(":init:seq1"));
     ShowStatus(QStringLiteral("Transient in progress, polling status..."));
 
-    const QPointer<frmABD0100Dips> self(this);
+    const QPointer<SwitchingTransientWindow> self(this);
     for (;;) {
         QCoreApplication::processEvents();
         if (!self || mClosing)
@@ -652,7 +652,7 @@ void frmABD0100Dips::ExecuteTransient()
     AbortTransient();
 }
 
-void frmABD0100Dips::AbortTransient()
+void SwitchingTransientWindow::AbortTransient()
 {
     // Abort pressed while the status poll waits for its reply: the poll stops the transient as
     // soon as the reply is in, so the error-queue read is not lost to the query under way.

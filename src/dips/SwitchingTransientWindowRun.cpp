@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -54,7 +54,7 @@ void ShowEntryError()
 // Activation
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::Form_Activate()
+void SwitchingTransientWindow::Form_Activate()
 {
     LoadResCaptions(this);
     ShowOutputRelayState();
@@ -96,12 +96,12 @@ void frmABD0100Dips::Form_Activate()
 // The run over the rows
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::cmdStart_Click()
+void SwitchingTransientWindow::cmdStart_Click()
 {
     // Abort enables Start between the transients of a run: a second run never nests in it.
     if (mTestRunning)
         return;
-    const QPointer<frmABD0100Dips> self(this);
+    const QPointer<SwitchingTransientWindow> self(this);
     if (!chkPhase[0]->isChecked() && !chkPhase[1]->isChecked() && !chkPhase[2]->isChecked()) {
         MsgBox(QStringLiteral("No phase selected. Execution sequence did not start.\r\n"
                               "Select at least one phase to perform transients on."),
@@ -157,7 +157,7 @@ void frmABD0100Dips::cmdStart_Click()
     EndStart();
 }
 
-void frmABD0100Dips::EndStart()
+void SwitchingTransientWindow::EndStart()
 {
     mReport.EndTime = LongDateTimeText(CurrentDateTime());
     mAbortRequested = false;
@@ -168,7 +168,7 @@ void frmABD0100Dips::EndStart()
     unsetCursor();
 }
 
-void frmABD0100Dips::SendNominalValues(float v)
+void SwitchingTransientWindow::SendNominalValues(float v)
 {
     const int last = gSteadyState.ThreePhase != 0 ? 3 : 1;
     const QString volts = FormatNumber(v, kVoltMask);
@@ -192,7 +192,7 @@ void frmABD0100Dips::SendNominalValues(float v)
     }
 }
 
-void frmABD0100Dips::cmdAbort_Click()
+void SwitchingTransientWindow::cmdAbort_Click()
 {
     mAbortRequested = true;
     mReport.Result = QStringLiteral("User Abort");
@@ -203,7 +203,7 @@ void frmABD0100Dips::cmdAbort_Click()
 // Output relay
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::ShowOutputRelayState()
+void SwitchingTransientWindow::ShowOutputRelayState()
 {
     const bool on = gSteadyState.OutputOn == 1;
     SetButtonColour(cmdOutputOn, on ? "red" : nullptr);
@@ -213,17 +213,17 @@ void frmABD0100Dips::ShowOutputRelayState()
     ShowOutputState(this);
 }
 
-void frmABD0100Dips::cmdOutputOn_Click()
+void SwitchingTransientWindow::cmdOutputOn_Click()
 {
     SendCommand(0, QStringLiteral("outp 1"));
     gSteadyState.OutputOn = 1;
     ShowOutputRelayState();
 }
 
-void frmABD0100Dips::cmdOutputOff_Click()
+void SwitchingTransientWindow::cmdOutputOff_Click()
 {
     if (mTestRunning) {
-        const QPointer<frmABD0100Dips> self(this);
+        const QPointer<SwitchingTransientWindow> self(this);
         const int answer = MsgBox(QStringLiteral("WARNING: Test is in progress. Opening output relay\r\n"
                                                  "will cause test to be aborted.\r\n"
                                                  "Do you wish to proceed anyway?"),
@@ -242,7 +242,7 @@ void frmABD0100Dips::cmdOutputOff_Click()
 // Entry checks
 // ---------------------------------------------------------------------------------------------
 
-float frmABD0100Dips::VoltageRangeMax() const
+float SwitchingTransientWindow::VoltageRangeMax() const
 {
     const int range = gSteadyState.VoltageRange;
     if (DcMode())
@@ -252,7 +252,7 @@ float frmABD0100Dips::VoltageRangeMax() const
     return range == 1 ? gSourceLimits.HighRangeVolts : gSourceLimits.ThirdRangeVolts;
 }
 
-void frmABD0100Dips::txtVNom_Validate()
+void SwitchingTransientWindow::txtVNom_Validate()
 {
     float v = 0;
     if (!TryParseSingle(txtVNom->text(), v) || std::fabs(v) > VoltageRangeMax()) {
@@ -267,7 +267,7 @@ void frmABD0100Dips::txtVNom_Validate()
     CompileTransientRow(mPreviewRow, false);
 }
 
-void frmABD0100Dips::txtFNom_Validate()
+void SwitchingTransientWindow::txtFNom_Validate()
 {
     float f = 0;
     if (!TryParseSingle(txtFNom->text(), f) || f < gSourceLimits.MinFrequency || f > gSourceLimits.MaxFrequency) {
@@ -279,23 +279,23 @@ void frmABD0100Dips::txtFNom_Validate()
     mLastNominalFrequency = f;
 }
 
-void frmABD0100Dips::txtUserDelay_Validate()
+void SwitchingTransientWindow::txtUserDelay_Validate()
 {
     const float d = qMax(ParseSingle(txtUserDelay->text()), 0.001f);
     txtUserDelay->setText(FormatLocaleNumber(d, QStringLiteral("##0.000")));
 }
 
-bool frmABD0100Dips::eventFilter(QObject *watched, QEvent *event)
+bool SwitchingTransientWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const std::pair<QLineEdit *, void (frmABD0100Dips::*)()> entries[] = {
-        {txtVNom, &frmABD0100Dips::txtVNom_Validate},
-        {txtFNom, &frmABD0100Dips::txtFNom_Validate},
-        {txtUserDelay, &frmABD0100Dips::txtUserDelay_Validate},
+    const std::pair<QLineEdit *, void (SwitchingTransientWindow::*)()> entries[] = {
+        {txtVNom, &SwitchingTransientWindow::txtVNom_Validate},
+        {txtFNom, &SwitchingTransientWindow::txtFNom_Validate},
+        {txtUserDelay, &SwitchingTransientWindow::txtUserDelay_Validate},
         {txtRepeat, nullptr}};
     for (const auto &entry : entries) {
         // Not a structured binding: clang 14 cannot capture one in the lambda below.
         QLineEdit *const box = entry.first;
-        void (frmABD0100Dips::*const check)() = entry.second;
+        void (SwitchingTransientWindow::*const check)() = entry.second;
         if (watched != box)
             continue;
         auto run = [this, check] {
@@ -324,14 +324,14 @@ bool frmABD0100Dips::eventFilter(QObject *watched, QEvent *event)
 // Preview from the grid
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::PreviewGridRow(int row)
+void SwitchingTransientWindow::PreviewGridRow(int row)
 {
     if (mPreviewBusy)
         return;
     CompileTransientRow(row, false);
 }
 
-void frmABD0100Dips::RestartPreview(bool byFile, float v)
+void SwitchingTransientWindow::RestartPreview(bool byFile, float v)
 {
     const int type = byFile && !mTestFilePath.isEmpty() ? 0 : cmbTestNumber->currentIndex() + 1;
     SetupPreviewFor(type, v);
@@ -341,21 +341,21 @@ void frmABD0100Dips::RestartPreview(bool byFile, float v)
 // Edit menu: one row held, the grid keeps its row count
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::mnuECopy_Click()
+void SwitchingTransientWindow::mnuECopy_Click()
 {
     const int row = qMax(1, grdSettings->ActiveRow());
     for (int c = 1; c <= 3; ++c)
         mRowClipboard[std::size_t(c - 1)] = grdSettings->Text(c, row);
 }
 
-void frmABD0100Dips::mnuECut_Click()
+void SwitchingTransientWindow::mnuECut_Click()
 {
     mnuECopy_Click();
     grdSettings->DeleteRow(qMax(1, grdSettings->ActiveRow()));
     mDataChanged = true;
 }
 
-void frmABD0100Dips::mnuEPaste_Click()
+void SwitchingTransientWindow::mnuEPaste_Click()
 {
     const int row = qMax(1, grdSettings->ActiveRow());
     grdSettings->InsertRow(row);
@@ -368,7 +368,7 @@ void frmABD0100Dips::mnuEPaste_Click()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmABD0100Dips::closeEvent(QCloseEvent *event)
+void SwitchingTransientWindow::closeEvent(QCloseEvent *event)
 {
     // A run under way sees this before its next message and ends without one: the window goes
     // only when control is back in the event loop, after the run has unwound.

@@ -27,10 +27,10 @@ class QRadioButton;
 class QStatusBar;
 class SpreadGrid;
 
-class frmABD0100Dips : public QMainWindow {
+class SwitchingTransientWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmABD0100Dips(QWidget *parent = nullptr);
+    explicit SwitchingTransientWindow(QWidget *parent = nullptr);
 
     // ----- Tables and types ------------------------------------------------------------------
     // The step grid's layout: 4 rows of duration, fall and rise, typed from 1 to 5000, 5000, 100.

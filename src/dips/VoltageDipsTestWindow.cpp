@@ -1,6 +1,6 @@
 // The IEC 61000-4-11 window: construction, opening, tabs and nominal entry, the grid handlers,
 // the source steps that opening and closing use, closing, and the File menu.
-#include "dips/frmIEC411Test.h"
+#include "dips/VoltageDipsTestWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -98,7 +98,7 @@ void SetResult(QLabel *label, const QString &text, const QColor &color)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmIEC411Test::frmIEC411Test(QWidget *owner) : QDialog(owner)
+VoltageDipsTestWindow::VoltageDipsTestWindow(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmIEC411Test"));
     setWindowTitle(QStringLiteral("EN/IEC 61000-4-11 Voltage Dips and Variations Immunity Test"));
@@ -108,9 +108,9 @@ frmIEC411Test::frmIEC411Test(QWidget *owner) : QDialog(owner)
     FormLoad();
 }
 
-frmIEC411Test::~frmIEC411Test() = default;
+VoltageDipsTestWindow::~VoltageDipsTestWindow() = default;
 
-void frmIEC411Test::BuildControls()
+void VoltageDipsTestWindow::BuildControls()
 {
     auto *outer = new QVBoxLayout(this);
     BuildMenus();
@@ -132,7 +132,7 @@ void frmIEC411Test::BuildControls()
     resize(665, 460);
 }
 
-void frmIEC411Test::BuildMenus()
+void VoltageDipsTestWindow::BuildMenus()
 {
     menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
@@ -155,7 +155,7 @@ void frmIEC411Test::BuildMenus()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
 }
 
-QWidget *frmIEC411Test::BuildLeftColumn()
+QWidget *VoltageDipsTestWindow::BuildLeftColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
@@ -195,7 +195,7 @@ QWidget *frmIEC411Test::BuildLeftColumn()
     return column;
 }
 
-QWidget *frmIEC411Test::BuildTabs()
+QWidget *VoltageDipsTestWindow::BuildTabs()
 {
     auto *area = new QWidget(this);
     auto *layout = new QVBoxLayout(area);
@@ -239,7 +239,7 @@ QWidget *frmIEC411Test::BuildTabs()
     return area;
 }
 
-QWidget *frmIEC411Test::BuildSetupFrame(QFrame *frame)
+QWidget *VoltageDipsTestWindow::BuildSetupFrame(QFrame *frame)
 {
     auto *layout = new QGridLayout(frame);
     auto group = [frame](const QString &name, const QString &title) {
@@ -296,7 +296,7 @@ QWidget *frmIEC411Test::BuildSetupFrame(QFrame *frame)
     return frame;
 }
 
-QWidget *frmIEC411Test::BuildUserData()
+QWidget *VoltageDipsTestWindow::BuildUserData()
 {
     const UserDataFrame f = BuildUserDataFrame(
         this, {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
@@ -313,7 +313,7 @@ QWidget *frmIEC411Test::BuildUserData()
     return fraUserData;
 }
 
-void frmIEC411Test::BuildStatusBar()
+void VoltageDipsTestWindow::BuildStatusBar()
 {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -341,7 +341,7 @@ void frmIEC411Test::BuildStatusBar()
     clock->start(kDesignTimerMs);
 }
 
-void frmIEC411Test::ConnectHandlers()
+void VoltageDipsTestWindow::ConnectHandlers()
 {
     for (int i = 0; i < 2; ++i) {
         connect(optLevel[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -351,21 +351,21 @@ void frmIEC411Test::ConnectHandlers()
         txtParm[i]->installEventFilter(this);
     }
     txtObservation->viewport()->installEventFilter(this);
-    connect(grdSequence, &SpreadGrid::Change, this, &frmIEC411Test::grdSequence_Change);
+    connect(grdSequence, &SpreadGrid::Change, this, &VoltageDipsTestWindow::grdSequence_Change);
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
-    connect(tmrMeas, &QTimer::timeout, this, &frmIEC411Test::ReadBackOutput);
-    connect(cmdStart, &QPushButton::clicked, this, &frmIEC411Test::cmdStart_Click);
-    connect(mnuRAll, &QAction::triggered, this, &frmIEC411Test::cmdStart_Click);
-    connect(cmdAbort, &QPushButton::clicked, this, &frmIEC411Test::cmdAbort_Click);
-    connect(mnuRAbort, &QAction::triggered, this, &frmIEC411Test::cmdAbort_Click);
-    connect(tmrStateMachine, &QTimer::timeout, this, &frmIEC411Test::tmrStateMachine_Timer);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmIEC411Test::cmdPrint_Click);
-    connect(mnuFPrint, &QAction::triggered, this, &frmIEC411Test::cmdPrint_Click);
+    connect(tmrMeas, &QTimer::timeout, this, &VoltageDipsTestWindow::ReadBackOutput);
+    connect(cmdStart, &QPushButton::clicked, this, &VoltageDipsTestWindow::cmdStart_Click);
+    connect(mnuRAll, &QAction::triggered, this, &VoltageDipsTestWindow::cmdStart_Click);
+    connect(cmdAbort, &QPushButton::clicked, this, &VoltageDipsTestWindow::cmdAbort_Click);
+    connect(mnuRAbort, &QAction::triggered, this, &VoltageDipsTestWindow::cmdAbort_Click);
+    connect(tmrStateMachine, &QTimer::timeout, this, &VoltageDipsTestWindow::tmrStateMachine_Timer);
+    connect(cmdPrint, &QPushButton::clicked, this, &VoltageDipsTestWindow::cmdPrint_Click);
+    connect(mnuFPrint, &QAction::triggered, this, &VoltageDipsTestWindow::cmdPrint_Click);
     connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
-    connect(mnuFNew, &QAction::triggered, this, &frmIEC411Test::mnuFNew_Click);
-    connect(mnuFOpen, &QAction::triggered, this, &frmIEC411Test::mnuFOpen_Click);
-    connect(mnuFSave, &QAction::triggered, this, &frmIEC411Test::mnuFSave_Click);
-    connect(mnuFSAs, &QAction::triggered, this, &frmIEC411Test::mnuFSAs_Click);
+    connect(mnuFNew, &QAction::triggered, this, &VoltageDipsTestWindow::mnuFNew_Click);
+    connect(mnuFOpen, &QAction::triggered, this, &VoltageDipsTestWindow::mnuFOpen_Click);
+    connect(mnuFSave, &QAction::triggered, this, &VoltageDipsTestWindow::mnuFSave_Click);
+    connect(mnuFSAs, &QAction::triggered, this, &VoltageDipsTestWindow::mnuFSAs_Click);
     connect(mnuFExit, &QAction::triggered, this, [this] { close(); });
     WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
 }
@@ -374,7 +374,7 @@ void frmIEC411Test::ConnectHandlers()
 // Opening and activation
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::FormLoad()
+void VoltageDipsTestWindow::FormLoad()
 {
     LoadResCaptions(this);
     lblPhaseMode->setText(gSteadyState.ThreePhase != 0 ? QStringLiteral("Three") : QStringLiteral("Single"));
@@ -391,7 +391,7 @@ void frmIEC411Test::FormLoad()
     StartWordProcessor(this);
 }
 
-void frmIEC411Test::Form_Activate()
+void VoltageDipsTestWindow::Form_Activate()
 {
     // A run in progress keeps stepping when the window comes back. Before its first step is
     // armed (the pre-test and the initialisation run then) there is nothing to step.
@@ -399,22 +399,22 @@ void frmIEC411Test::Form_Activate()
         tmrStateMachine->start();
 }
 
-int frmIEC411Test::Mode() const
+int VoltageDipsTestWindow::Mode() const
 {
     return optLevel[0]->isChecked() ? IEC411_DIPS : IEC411_VARIATIONS;
 }
 
-QString frmIEC411Test::StatusText() const
+QString VoltageDipsTestWindow::StatusText() const
 {
     return StatusPanel[0]->text();
 }
 
-void frmIEC411Test::ShowStatus(const QString &text)
+void VoltageDipsTestWindow::ShowStatus(const QString &text)
 {
     StatusPanel[0]->setText(text);
 }
 
-void frmIEC411Test::TabStrip1_Click()
+void VoltageDipsTestWindow::TabStrip1_Click()
 {
     for (QFrame *f : fraIEC411)
         f->hide();
@@ -427,17 +427,17 @@ void frmIEC411Test::TabStrip1_Click()
 // Grid, mode and nominal entry
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::SetupSequenceGrid(int mode)
+void VoltageDipsTestWindow::SetupSequenceGrid(int mode)
 {
     ::SetupSequenceGrid(*grdSequence, mode);
 }
 
-void frmIEC411Test::ShowTestDataInGrid(int mode)
+void VoltageDipsTestWindow::ShowTestDataInGrid(int mode)
 {
     ::ShowTestDataInGrid(*grdSequence, IEC411TestData, mode);
 }
 
-bool frmIEC411Test::CopyGridToTestData(int mode)
+bool VoltageDipsTestWindow::CopyGridToTestData(int mode)
 {
     QString error;
     if (::CopyGridToTestData(*grdSequence, IEC411TestData, mode, error))
@@ -447,19 +447,19 @@ bool frmIEC411Test::CopyGridToTestData(int mode)
     return false;
 }
 
-void frmIEC411Test::ShowEstimate(double seconds)
+void VoltageDipsTestWindow::ShowEstimate(double seconds)
 {
     lblTestTime->setText(TestTimeText(seconds));
 }
 
-void frmIEC411Test::optLevel_Click(int index)
+void VoltageDipsTestWindow::optLevel_Click(int index)
 {
     SetupSequenceGrid(index);
     ShowTestDataInGrid(index);
     ShowEstimate(ModeSwitchEstimateSeconds(IEC411TestData, index));
 }
 
-void frmIEC411Test::grdSequence_Change(int col, int row)
+void VoltageDipsTestWindow::grdSequence_Change(int col, int row)
 {
     IEC411TestData.ParametersSaved = false;
     const int mode = Mode();
@@ -467,7 +467,7 @@ void frmIEC411Test::grdSequence_Change(int col, int row)
     ApplySharedColumnRule(*grdSequence, mode, rowCount, col, row);
 }
 
-void frmIEC411Test::txtParm_Validate(int index)
+void VoltageDipsTestWindow::txtParm_Validate(int index)
 {
     if (mNominalBusy)
         return;   // the warning box took the focus from the box being checked
@@ -482,7 +482,7 @@ void frmIEC411Test::txtParm_Validate(int index)
     mNominalBusy = false;
 }
 
-bool frmIEC411Test::eventFilter(QObject *watched, QEvent *event)
+bool VoltageDipsTestWindow::eventFilter(QObject *watched, QEvent *event)
 {
     for (int i = 0; i < 2; ++i) {
         if (watched != txtParm[i])
@@ -511,7 +511,7 @@ bool frmIEC411Test::eventFilter(QObject *watched, QEvent *event)
 // Source
 // ---------------------------------------------------------------------------------------------
 
-bool frmIEC411Test::ReadBackOutput()
+bool VoltageDipsTestWindow::ReadBackOutput()
 {
     const QString mask = QStringLiteral("##0.00 ");
     if (gInterfaceType == IF_SIMULATION) {
@@ -530,7 +530,7 @@ bool frmIEC411Test::ReadBackOutput()
     return IsReplyText(volts) && TryLeadingNumber(volts, reading);
 }
 
-void frmIEC411Test::RestoreNominalOutput(int unitSelector, int threePhase)
+void VoltageDipsTestWindow::RestoreNominalOutput(int unitSelector, int threePhase)
 {
     Q_UNUSED(unitSelector);
     Q_UNUSED(threePhase);
@@ -540,7 +540,7 @@ void frmIEC411Test::RestoreNominalOutput(int unitSelector, int threePhase)
     SendToAllUnits(QStringLiteral("volt ") + FormatNumber(IEC411TestData.NominalValues[0], QStringLiteral("##0.00")));
 }
 
-void frmIEC411Test::StopIEC411Sequence(int unitSelector)
+void VoltageDipsTestWindow::StopIEC411Sequence(int unitSelector)
 {
     // Stop, or closing the window, during the pre-test delay ends the delay, and the run must
     // not start when the Start handler's wait returns.
@@ -566,7 +566,7 @@ void frmIEC411Test::StopIEC411Sequence(int unitSelector)
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC411Test::reject()
+void VoltageDipsTestWindow::reject()
 {
     if (mUnloading)
         return;   // closed again while the closing steps wait for the source
@@ -576,7 +576,7 @@ void frmIEC411Test::reject()
     QDialog::reject();
 }
 
-void frmIEC411Test::QueryUnload()
+void VoltageDipsTestWindow::QueryUnload()
 {
     tmrStateMachine->stop();
     cmdAbort->setEnabled(false);
@@ -594,7 +594,7 @@ void frmIEC411Test::QueryUnload()
 // File menu
 // ---------------------------------------------------------------------------------------------
 
-IEC411FileBoxes frmIEC411Test::Boxes() const
+IEC411FileBoxes VoltageDipsTestWindow::Boxes() const
 {
     IEC411FileBoxes b;
     b.TestedBy = txtTestedBy->text();
@@ -607,7 +607,7 @@ IEC411FileBoxes frmIEC411Test::Boxes() const
     return b;
 }
 
-void frmIEC411Test::ApplyBoxes(const IEC411FileBoxes &b)
+void VoltageDipsTestWindow::ApplyBoxes(const IEC411FileBoxes &b)
 {
     txtTestedBy->setText(b.TestedBy);
     txtSite->setText(b.Site);
@@ -620,7 +620,7 @@ void frmIEC411Test::ApplyBoxes(const IEC411FileBoxes &b)
         txtParm[i]->setText(b.Parm[i]);
 }
 
-void frmIEC411Test::OpenIEC411Test(const QString &path)
+void VoltageDipsTestWindow::OpenIEC411Test(const QString &path)
 {
     IEC411FileBoxes boxes = Boxes();
     LoadIEC411File(path, IEC411TestData, boxes);
@@ -632,7 +632,7 @@ void frmIEC411Test::OpenIEC411Test(const QString &path)
     ShowTestDataInGrid(mode);
 }
 
-void frmIEC411Test::mnuFNew_Click()
+void VoltageDipsTestWindow::mnuFNew_Click()
 {
     if (MsgBox(QStringLiteral("This operation will erase all entries from the data entry grid.\r\n"
                               "Are you sure you want to continue ?"),
@@ -644,7 +644,7 @@ void frmIEC411Test::mnuFNew_Click()
     txtComment->clear();
 }
 
-void frmIEC411Test::mnuFOpen_Click()
+void VoltageDipsTestWindow::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
         dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
@@ -664,7 +664,7 @@ void frmIEC411Test::mnuFOpen_Click()
     IEC411TestData.TestFileName = path;
 }
 
-bool frmIEC411Test::SaveAs()
+bool VoltageDipsTestWindow::SaveAs()
 {
     if (dlgTestFile.FileName.isEmpty())
         dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + QLatin1String(kIEC411Extension);
@@ -688,12 +688,12 @@ bool frmIEC411Test::SaveAs()
     return true;
 }
 
-void frmIEC411Test::mnuFSAs_Click()
+void VoltageDipsTestWindow::mnuFSAs_Click()
 {
     SaveAs();
 }
 
-void frmIEC411Test::mnuFSave_Click()
+void VoltageDipsTestWindow::mnuFSave_Click()
 {
     const QString path = IEC411TestData.TestFileName;
     if (path.isEmpty()) {

@@ -30,12 +30,12 @@ class QTimer;
 class SpreadGrid;
 struct IEC411FileBoxes;
 
-class frmIEC411Test : public QDialog {
+class VoltageDipsTestWindow : public QDialog {
     Q_OBJECT
 public:
     // Builds the controls and runs the opening steps.
-    explicit frmIEC411Test(QWidget *owner = nullptr);
-    ~frmIEC411Test() override;
+    explicit VoltageDipsTestWindow(QWidget *owner = nullptr);
+    ~VoltageDipsTestWindow() override;
 
     // 0 dips, 1 variations, from the selected test mode.
     int Mode() const;

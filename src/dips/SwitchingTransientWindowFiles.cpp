@@ -11,7 +11,7 @@
 #include <cmath>
 #include <optional>
 
-#include "dips/frmABD0100Dips.h"
+#include "dips/SwitchingTransientWindow.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/DataFolders.h"
@@ -74,7 +74,7 @@ void FileError(const QString &text)
 // The user test file
 // ---------------------------------------------------------------------------------------------
 
-bool frmABD0100Dips::SaveDipTestFile(const QString &path)
+bool SwitchingTransientWindow::SaveDipTestFile(const QString &path)
 {
     // Read once, changed in memory, written whole: other keys stay and a crash during the save
     // never leaves half a file.
@@ -118,7 +118,7 @@ bool frmABD0100Dips::SaveDipTestFile(const QString &path)
     return true;
 }
 
-bool frmABD0100Dips::LoadDipTestFile(const QString &path)
+bool SwitchingTransientWindow::LoadDipTestFile(const QString &path)
 {
     // Everything is read and checked before anything is applied: a damaged file is refused whole
     // and the grid keeps the test it showed.
@@ -201,7 +201,7 @@ bool frmABD0100Dips::LoadDipTestFile(const QString &path)
 // File menu
 // ---------------------------------------------------------------------------------------------
 
-bool frmABD0100Dips::AskTestFileName(bool save, QString &path)
+bool SwitchingTransientWindow::AskTestFileName(bool save, QString &path)
 {
     if (dlgTestFile.FileName.isEmpty())
         dlgTestFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + kExtension;
@@ -214,7 +214,7 @@ bool frmABD0100Dips::AskTestFileName(bool save, QString &path)
     return true;
 }
 
-void frmABD0100Dips::mnuFNew_Click()
+void SwitchingTransientWindow::mnuFNew_Click()
 {
     const int type = cmbTestNumber->currentIndex() + 1;
     ShowTransientType(type);
@@ -224,7 +224,7 @@ void frmABD0100Dips::mnuFNew_Click()
     mTestFilePath.clear();
 }
 
-void frmABD0100Dips::mnuFOpen_Click()
+void SwitchingTransientWindow::mnuFOpen_Click()
 {
     QString path;
     if (!AskTestFileName(false, path) || !CheckOpenedFileType(path, kExtension))
@@ -237,7 +237,7 @@ void frmABD0100Dips::mnuFOpen_Click()
     CompileTransientRow(1, false);
 }
 
-void frmABD0100Dips::mnuFSave_Click()
+void SwitchingTransientWindow::mnuFSave_Click()
 {
     if (mTestFilePath.isEmpty()) {
         mnuFSAs_Click();
@@ -247,7 +247,7 @@ void frmABD0100Dips::mnuFSave_Click()
         mDataChanged = false;
 }
 
-void frmABD0100Dips::mnuFSAs_Click()
+void SwitchingTransientWindow::mnuFSAs_Click()
 {
     QString path;
     if (!AskTestFileName(true, path))
@@ -263,7 +263,7 @@ void frmABD0100Dips::mnuFSAs_Click()
     mTestFilePath = path;
 }
 
-void frmABD0100Dips::mnuFPrint_Click()
+void SwitchingTransientWindow::mnuFPrint_Click()
 {
     mReport.Comment = mUser.txtComment->text();
     cmdPrint->setEnabled(false);
@@ -287,17 +287,17 @@ void frmABD0100Dips::mnuFPrint_Click()
     QApplication::restoreOverrideCursor();
 }
 
-void frmABD0100Dips::ShowStatus(const QString &text)
+void SwitchingTransientWindow::ShowStatus(const QString &text)
 {
     StatusBar1->showMessage(text);
 }
 
-QString frmABD0100Dips::FreqF1Text() const
+QString SwitchingTransientWindow::FreqF1Text() const
 {
     return txtFreqF1->text();
 }
 
-QString frmABD0100Dips::FreqF2Text() const
+QString SwitchingTransientWindow::FreqF2Text() const
 {
     return txtFreqF2->text();
 }
