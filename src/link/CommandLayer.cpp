@@ -23,7 +23,7 @@
 #include "link/SerialLink.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 #include "platform/MsgBox.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "link/MainWindowHooks.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
-#include "link/frmInter.h"
-#include "link/frmModels.h"
-#include "link/frmViewer.h"
+#include "link/InterfaceConfigurationDialog.h"
+#include "link/ModelConfigurationDialog.h"
+#include "link/BusMonitorWindow.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
@@ -373,7 +373,7 @@ void frmMain::mnuHAbout_Click()
 void frmMain::mnuSModel_Click()
 {
     {
-        frmModels dlg;
+        ModelConfigurationDialog dlg;
         dlg.exec();
     }
     if (gInterfaceType != IF_SIMULATION || gDialogResult != 1)
@@ -394,7 +394,7 @@ void frmMain::mnuSInter_Click()
     gLimitsQueryBusy = 1;
 
     {
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.exec();
     }
 

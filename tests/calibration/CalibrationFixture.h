@@ -15,7 +15,7 @@
 #include "calibration/CalAccess.h"
 #include "link/CommandLayer.h"
 #include "link/Gpib.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 #include "link/SourceTestLink.h"
 #include "platform/AppSettings.h"
 #include "platform/Beep.h"

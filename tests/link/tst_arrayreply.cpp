@@ -12,7 +12,7 @@
 #include "SourceTestLink.h"
 #include "link/CommandLayer.h"
 #include "link/SampleArrays.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 
 namespace {
 

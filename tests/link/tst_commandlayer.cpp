@@ -12,7 +12,7 @@
 #include "link/LanLink.h"
 #include "link/SerialLink.h"
 #include "link/StatusPanel.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 #include "platform/MsgBox.h"
 #include "support/Emulator.h"
 #include "support/StationLink.h"

@@ -23,8 +23,8 @@
 #include "link/LanLink.h"
 #include "link/SerialLink.h"
 #include "link/Waits.h"
-#include "link/frmInter.h"
-#include "link/frmViewer.h"
+#include "link/InterfaceConfigurationDialog.h"
+#include "link/BusMonitorWindow.h"
 #include "platform/MsgBox.h"
 #include "shell/frmMain.h"
 #include "support/Emulator.h"
@@ -146,7 +146,7 @@ private slots:
         // Loaded with the stored kind, and reached by clicking from another kind: same layout.
         for (int pass = 0; pass < 2; ++pass) {
             gInterfaceType = pass == 0 ? kind : (kind + 1) % 4;
-            frmInter dlg;
+            InterfaceConfigurationDialog dlg;
             dlg.show();
             if (pass == 1) {
                 click(&dlg, QStringLiteral("optType_%1").arg(kind));
@@ -173,7 +173,7 @@ private slots:
     void simulationIsTheShortWindow()
     {
         gInterfaceType = IF_GPIB;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         const int tall = dlg.height();
         click(&dlg, "optType_0");
@@ -196,7 +196,7 @@ private slots:
         gIpAddress = QStringLiteral("10.1.2.3");
         gSocketPort = 5026;
         gModelIndex = 11;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Interface Configuration"));
         QCOMPARE(child<QComboBox>(&dlg, "cboAddress")->count(), 31);
         QCOMPARE(child<QComboBox>(&dlg, "cboAddress")->currentText(), QStringLiteral("12"));
@@ -231,7 +231,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(int, expected);
         gCommPort = stored;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         QCOMPARE(gCommPort, expected);
         QVERIFY(child<QRadioButton>(&dlg, QStringLiteral("optRS_%1").arg(expected - 1))
                     ->isChecked());
@@ -254,7 +254,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, items);
         gInterfaceType = kind;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         auto *send = child<QComboBox>(&dlg, "cboSend");
         QStringList got;
         for (int i = 0; i < send->count(); ++i)
@@ -278,7 +278,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         gInterfaceType = IF_GPIB;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         auto *box = child<QLineEdit>(&dlg, "txtBoardID");
@@ -293,7 +293,7 @@ private slots:
     void serialChangesAreMarked()
     {
         gInterfaceType = IF_SERIAL;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(!dlg.mSerialChanged);
         click(&dlg, "optRS_5");
@@ -312,7 +312,7 @@ private slots:
         gInterfaceType = IF_GPIB;
         gStoredInterfaceType = IF_GPIB;
         gModelIndex = 4;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_0");
         QVERIFY(child<QPushButton>(&dlg, "cmdOk")->isEnabled());
@@ -337,7 +337,7 @@ private slots:
         QFETCH(int, how);
         gInterfaceType = IF_SIMULATION;
         gDialogResult = 1;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_2");
         if (how == 0)
@@ -355,7 +355,7 @@ private slots:
     void sendInSimulationSaysNoInterface()
     {
         gInterfaceType = IF_GPIB;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_1");
         click(&dlg, "optType_0");   // the terminal is hidden, but Enter would still send
@@ -391,7 +391,7 @@ private slots:
             emu->clearTraffic();
         }
         gModelIndex = 2;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, QStringLiteral("optType_%1").arg(kind));
         QVERIFY(!child<QPushButton>(&dlg, "cmdOk")->isEnabled());
@@ -446,7 +446,7 @@ private slots:
         gSourceAddress = 7;
         gSocketPort = ClosedTcpPort();
         gWaitTimeScale = 0.02;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, QStringLiteral("optType_%1").arg(kind));
         click(&dlg, "cmdVerify");
@@ -464,7 +464,7 @@ private slots:
         gWaitTimeScale = 0.05;
         gSocketPort = ClosedTcpPort();
         gModelIndex = 6;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_3");
         click(&dlg, "cmdVerify");   // fails too, but makes Close usable for the test of Close
@@ -497,7 +497,7 @@ private slots:
     void cancelDuringTheConnectLoopStoresNothing()
     {
         gSocketPort = ClosedTcpPort();
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_3");
         child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
@@ -517,7 +517,7 @@ private slots:
     {
         LanConnect(Winsock1(), QStringLiteral("127.0.0.1"), emu->tcpPort());
         QTRY_COMPARE_WITH_TIMEOUT(LanState(Winsock1()), kLanConnected, 5000);
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_3");
         child<QPushButton>(&dlg, "cmdOk")->setEnabled(true);
@@ -534,7 +534,7 @@ private slots:
     void unusablePortTexts()
     {
         gWaitTimeScale = 0.02;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_3");
         child<QLineEdit>(&dlg, "txtIPPort")->setText(QStringLiteral("70000"));
@@ -562,7 +562,7 @@ private slots:
     void serialPortThatDoesNotExist()
     {
         SetSerialDevicePath(7, QStringLiteral("/nonexistent/tty-tarvo"));
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_1");
         click(&dlg, "optRS_6");
@@ -593,7 +593,7 @@ private slots:
         ConfigureSerialPort(kSerialCommPort, 2, 0);
         QCOMPARE(OpenSerialPort(), 0);
         gSourceAddress = 9;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_2");
         child<QComboBox>(&dlg, "cboAddress")->setCurrentIndex(kEmulatorAddress);
@@ -613,7 +613,7 @@ private slots:
         QCOMPARE(OpenSerialPort(), 0);
         gCommPort = kSerialCommPort;
         gBaudIndex = 2;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_1");
         click(&dlg, "optRS_6");
@@ -636,7 +636,7 @@ private slots:
     void identityQueryShowsTheReply()
     {
         QFETCH(int, kind);
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, QStringLiteral("optType_%1").arg(kind));
         Send(&dlg, QStringLiteral("*idn?"));
@@ -671,7 +671,7 @@ private slots:
 
     void enterSends()
     {
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_3");
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
@@ -696,7 +696,7 @@ private slots:
     void resetWaitsOneSecond()
     {
         QFETCH(int, kind);
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, QStringLiteral("optType_%1").arg(kind));
         child<QPlainTextEdit>(&dlg, "txtReceive")->setPlainText(QStringLiteral("old"));
@@ -712,7 +712,7 @@ private slots:
     void selfTestWaitsThenReadsTheResult()
     {
         gWaitTimeScale = 0.05;   // the 10 s wait, shortened
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_3");
         Send(&dlg, QStringLiteral("*tst?"));
@@ -726,7 +726,7 @@ private slots:
     void rejectedCommandShowsTheErrorQueue()
     {
         QFETCH(int, kind);
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, QStringLiteral("optType_%1").arg(kind));
         Send(&dlg, QStringLiteral("bogus:header 1"));
@@ -742,7 +742,7 @@ private slots:
 
     void gpibSendErrorIsShownWithTheBusStatus()
     {
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_2");
         child<QComboBox>(&dlg, "cboAddress")->setCurrentIndex(8);   // nobody at 8
@@ -759,11 +759,11 @@ private slots:
 
     void busMonitorGetsCommandAndReply()
     {
-        frmViewer *viewer = LoadViewerForm();
+        BusMonitorWindow *viewer = LoadViewerForm();
         viewer->lstCommands->clear();
         gMonitorCommands = 1;
         gMonitorResponses = 1;
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_2");
         Send(&dlg, QStringLiteral("*IDN?"));
@@ -787,7 +787,7 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(bool, cleared);
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, QStringLiteral("optType_%1").arg(kind));
         child<QPlainTextEdit>(&dlg, "txtReceive")->setPlainText(QStringLiteral("old"));
@@ -802,7 +802,7 @@ private slots:
         SetSerialDevicePath(5, emu->ptyPath());
         ConfigureSerialPort(kSerialCommPort, 2, 0);
         QCOMPARE(OpenSerialPort(), 0);
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_1");
         click(&dlg, "optRS_4");   // COM5, the same pseudo-terminal under another name
@@ -824,7 +824,7 @@ private slots:
 
     void serialTimeOutMessage()
     {
-        frmInter dlg;
+        InterfaceConfigurationDialog dlg;
         dlg.show();
         click(&dlg, "optType_1");
         emu->setFault(QStringLiteral("pty"), QStringLiteral("drop"));
@@ -845,7 +845,7 @@ private slots:
         QVERIFY(main.chkFront);
         main.chkFront->setChecked(true);
         {
-            frmInter dlg;
+            InterfaceConfigurationDialog dlg;
             dlg.show();
             click(&dlg, "optType_1");
             Send(&dlg, QStringLiteral("*cls"));

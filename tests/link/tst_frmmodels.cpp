@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "link/Globals.h"
-#include "link/frmModels.h"
+#include "link/ModelConfigurationDialog.h"
 #include "platform/MsgBox.h"
 
 class TestFrmModels : public QObject {
@@ -31,7 +31,7 @@ private slots:
     {
         gModelIndex = 14;
         gSourceLimits.PhaseCAngle = 0;
-        frmModels dlg;
+        ModelConfigurationDialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Model Configuration"));
         // Names come from the string table through the buttons' tags.
         QCOMPARE(child<QRadioButton>(&dlg, "optModel_0")->text(), QStringLiteral("3000Zq"));
@@ -65,7 +65,7 @@ private slots:
         QFETCH(int, expectedAngle);
         gSourceLimits.PhaseCAngle = startAngle;
         gModelIndex = 1;
-        frmModels dlg;
+        ModelConfigurationDialog dlg;
         dlg.show();
         QCOMPARE(child<QRadioButton>(&dlg, "optController_1")->text(), phaseCaption);
         QCOMPARE(child<QRadioButton>(&dlg, "optController_1")->isChecked(), startAngle != 0);
@@ -97,7 +97,7 @@ private slots:
         gModelIndex = 3;
         gSourceLimits.PhaseCAngle = 120;
         gDialogResult = 1;
-        frmModels dlg;
+        ModelConfigurationDialog dlg;
         dlg.show();
         QTest::mouseClick(child<QRadioButton>(&dlg, "optModel_9"), Qt::LeftButton);
         QTest::mouseClick(child<QRadioButton>(&dlg, "optController_0"), Qt::LeftButton);
@@ -132,7 +132,7 @@ private slots:
         gInterfaceType = kind;
         gModelIndex = 5;
         gDialogResult = 1;
-        frmModels dlg;
+        ModelConfigurationDialog dlg;
         dlg.show();
         QTest::mouseClick(child<QRadioButton>(&dlg, "optModel_9"), Qt::LeftButton);
         if (escape)

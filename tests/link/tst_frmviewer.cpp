@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "link/Globals.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
@@ -30,7 +30,7 @@ QStringList ReadLines(const QString &path)
     return lines;
 }
 
-void FillList(frmViewer *form, const QStringList &lines)
+void FillList(BusMonitorWindow *form, const QStringList &lines)
 {
     form->lstCommands->clear();
     form->lstCommands->addItems(lines);
@@ -52,7 +52,7 @@ private slots:
 
     void loadSwitchesBothDisplaysOnAndDocksRight()
     {
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Command Viewer"));
         QVERIFY(!form->isVisible());   // loaded by a writer: hidden
@@ -77,7 +77,7 @@ private slots:
 
     void viewEntriesSetTheFlags()
     {
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         form->mnuVCommands->trigger();
         QCOMPARE(gMonitorCommands, 0);
         QVERIFY(gMonitorResponses);
@@ -90,7 +90,7 @@ private slots:
 
     void closeButtonSwitchesOffAndUnloads()
     {
-        QPointer<frmViewer> form = LoadViewerForm();
+        QPointer<BusMonitorWindow> form = LoadViewerForm();
         form->show();
         QTest::mouseClick(form->cmdClose, Qt::LeftButton);
         QTRY_VERIFY(form.isNull());
@@ -101,7 +101,7 @@ private slots:
 
     void escapeAnswersLikeTheCloseButton()
     {
-        QPointer<frmViewer> form = LoadViewerForm();
+        QPointer<BusMonitorWindow> form = LoadViewerForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->activateWindow();
@@ -114,7 +114,7 @@ private slots:
     // an empty list, so reopening shows the traffic collected since then.
     void fileCloseKeepsDisplaysAndNextLineReloads()
     {
-        QPointer<frmViewer> form = LoadViewerForm();
+        QPointer<BusMonitorWindow> form = LoadViewerForm();
         AddMonitorLine(QStringLiteral("before"));
         form->mnuVResponse->trigger();   // replies off, commands on
         form->mnuFExit->trigger();
@@ -143,7 +143,7 @@ private slots:
     {
         QFETCH(int, held);
         QFETCH(int, after);
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         QStringList lines;
         lines.reserve(held);
         for (int i = 0; i < held; ++i)
@@ -159,7 +159,7 @@ private slots:
 
     void copyPutsSelectedLinesInListOrder()
     {
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         QStringList lines;
         for (int i = 0; i < 10; ++i)
             lines << QStringLiteral("line %1").arg(i);
@@ -203,7 +203,7 @@ private slots:
         gSerialNumber = QStringLiteral("SN1234");
         gFirmwareRevision = 1.7f;
         gFirmwarePartNumber = QStringLiteral("VQC674-1");
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         FillList(form, {"*IDN?", "<-- Orrelin,6000Zq", "outp 1", "<-- "});
         const QString path = dir.filePath(QStringLiteral("trace"));
         FileDialogSeam::answers().enqueue(path);
@@ -242,7 +242,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("old\r\n");
         }
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         FillList(form, {"outp 0"});
 
         MsgBoxSeam::answers().enqueue(vbNo);
@@ -264,7 +264,7 @@ private slots:
     void cancelWritesNothing()
     {
         QTemporaryDir dir;
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         FileDialogSeam::answers().enqueue(QString());
         form->mnuFSave->trigger();
         QVERIFY(MsgBoxSeam::shown().isEmpty());
@@ -275,7 +275,7 @@ private slots:
     void unwritableFileIsReported()
     {
         QTemporaryDir dir;
-        frmViewer *form = LoadViewerForm();
+        BusMonitorWindow *form = LoadViewerForm();
         FillList(form, {"outp 0"});
         FileDialogSeam::answers().enqueue(dir.filePath(QStringLiteral("missing/trace.txt")));
         form->mnuFSave->trigger();

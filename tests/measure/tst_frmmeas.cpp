@@ -22,7 +22,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "measure/MeterReadouts.h"

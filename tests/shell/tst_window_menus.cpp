@@ -14,7 +14,7 @@
 #include "firmware_tests/frmMil704.h"
 #include "link/CommandLayer.h"
 #include "firmware_tests/frmRTCA.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 #include "platform/AppSettings.h"
 #include "shell/MenuWindows.h"
 #include "shell/Passwords.h"

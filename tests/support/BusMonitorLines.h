@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QStringList>
 
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 
 // Every line of the bus monitor's list in order; empty while the monitor is not loaded.
 inline QStringList MonitorLines()

@@ -35,9 +35,9 @@
 #include <functional>
 #include <vector>
 
-#include "link/frmInter.h"
-#include "link/frmModels.h"
-#include "link/frmViewer.h"
+#include "link/InterfaceConfigurationDialog.h"
+#include "link/ModelConfigurationDialog.h"
+#include "link/BusMonitorWindow.h"
 #include "measure/frmMeasGraphSetup.h"
 #include "measure/frmSetup.h"
 #include "measure/frmWaveStp.h"
@@ -347,9 +347,9 @@ int main(int argc, char *argv[])
 
     // The dialogs and windows that other windows open.
     const std::vector<std::pair<const char *, std::function<QWidget *()>>> others = {
-        {"frmInter", [&] { return new frmInter(&main); }},
-        {"frmModels", [&] { return new frmModels(&main); }},
-        {"frmViewer", [&] { return new frmViewer(&main); }},
+        {"frmInter", [&] { return new InterfaceConfigurationDialog(&main); }},
+        {"frmModels", [&] { return new ModelConfigurationDialog(&main); }},
+        {"frmViewer", [&] { return new BusMonitorWindow(&main); }},
         {"frmMeasGraphSetup", [&] { return new frmMeasGraphSetup(&main); }},
         {"frmMSGraphSetup", [&] { return new frmMSGraphSetup(&main); }},
         {"frmSetup", [&] { return new frmSetup(&main); }},

@@ -1,6 +1,6 @@
 // The bus monitor window: its list of traffic lines, the display switches of the command
 // layer, copying, clearing and saving trace files.
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +23,7 @@
 #include "platform/MsgBox.h"
 #include "platform/WholeFile.h"
 
-frmViewer *gViewerForm = nullptr;
+BusMonitorWindow *gViewerForm = nullptr;
 
 namespace {
 
@@ -37,8 +37,8 @@ constexpr int kTwipsPerPixel = 15;
 QString TraceModeText(int mode)
 {
     switch (mode) {
-    case frmViewer::TRACE_RESPONSES: return QStringLiteral("Command Trace - response data only");
-    case frmViewer::TRACE_COMMANDS: return QStringLiteral("Command Trace - command output only");
+    case BusMonitorWindow::TRACE_RESPONSES: return QStringLiteral("Command Trace - response data only");
+    case BusMonitorWindow::TRACE_COMMANDS: return QStringLiteral("Command Trace - command output only");
     default: return QStringLiteral("Command Trace");
     }
 }
@@ -47,8 +47,8 @@ bool LineWanted(const QString &line, int mode)
 {
     const bool reply = line.contains(QLatin1Char('<'));
     switch (mode) {
-    case frmViewer::TRACE_RESPONSES: return reply;
-    case frmViewer::TRACE_COMMANDS: return !reply;
+    case BusMonitorWindow::TRACE_RESPONSES: return reply;
+    case BusMonitorWindow::TRACE_COMMANDS: return !reply;
     default: return true;
     }
 }
@@ -75,7 +75,7 @@ int FileErrorNumber(int systemError)
 // Construction (the window's Load)
 // ---------------------------------------------------------------------------------------------
 
-frmViewer::frmViewer(QWidget *parent) : QMainWindow(parent)
+BusMonitorWindow::BusMonitorWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmViewer"));
     setWindowTitle(QStringLiteral("Command Viewer"));
@@ -98,7 +98,7 @@ frmViewer::frmViewer(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, cmdClose, &QPushButton::click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmViewer::CloseButton);
+    connect(cmdClose, &QPushButton::clicked, this, &BusMonitorWindow::CloseButton);
 
     auto addEntry = [this](QMenu *menu, QAction *&action, const char *name, const QString &text,
                            const QKeySequence &keys = {}) {
@@ -127,7 +127,7 @@ frmViewer::frmViewer(QWidget *parent) : QMainWindow(parent)
     connect(mnuFSOutput, &QAction::triggered, this, [this] { SaveTrace(TRACE_COMMANDS); });
     connect(mnuFSResponses, &QAction::triggered, this, [this] { SaveTrace(TRACE_RESPONSES); });
     connect(mnuFExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuECopy, &QAction::triggered, this, &frmViewer::CopySelection);
+    connect(mnuECopy, &QAction::triggered, this, &BusMonitorWindow::CopySelection);
     connect(mnuEClear, &QAction::triggered, lstCommands, &QListWidget::clear);
     connect(mnuVCommands, &QAction::toggled, this, [](bool on) { gMonitorCommands = on ? -1 : 0; });
     connect(mnuVResponse, &QAction::toggled, this, [](bool on) { gMonitorResponses = on ? -1 : 0; });
@@ -139,14 +139,14 @@ frmViewer::frmViewer(QWidget *parent) : QMainWindow(parent)
     gViewerForm = this;
 }
 
-frmViewer::~frmViewer()
+BusMonitorWindow::~BusMonitorWindow()
 {
     if (gViewerForm == this)
         gViewerForm = nullptr;
 }
 
 // Docked at the right edge, from the top down to a little above the bottom of the screen.
-void frmViewer::PlaceAtRightEdge()
+void BusMonitorWindow::PlaceAtRightEdge()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -165,14 +165,14 @@ void frmViewer::PlaceAtRightEdge()
 
 // Unloading: the window is gone for every writer from now on, even before Qt deletes it, so
 // the next line loads a fresh monitor instead of landing in a closed one.
-void frmViewer::closeEvent(QCloseEvent *event)
+void BusMonitorWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
     if (event->isAccepted() && gViewerForm == this)
         gViewerForm = nullptr;
 }
 
-void frmViewer::CloseButton()
+void BusMonitorWindow::CloseButton()
 {
     mnuVCommands->setChecked(false);
     mnuVResponse->setChecked(false);
@@ -181,7 +181,7 @@ void frmViewer::CloseButton()
     close();
 }
 
-void frmViewer::CopySelection()
+void BusMonitorWindow::CopySelection()
 {
     QString text;
     for (int i = 0; i < lstCommands->count(); ++i) {
@@ -195,7 +195,7 @@ void frmViewer::CopySelection()
     clipboard->setText(text);
 }
 
-void frmViewer::SaveTrace(int mode)
+void BusMonitorWindow::SaveTrace(int mode)
 {
     QString name = mTraceFileName;
     if (!ChooseTraceFile(name))
@@ -208,7 +208,7 @@ void frmViewer::SaveTrace(int mode)
 // Trace files
 // ---------------------------------------------------------------------------------------------
 
-bool frmViewer::ChooseTraceFile(QString &name)
+bool BusMonitorWindow::ChooseTraceFile(QString &name)
 {
     dlgFile.FileName = name.isEmpty() ? QStringLiteral("*.txt") : name;
     dlgFile.Filter = QStringLiteral("Tarvo Command Trace (*.txt)|*.TXT|All Files (*.*)|*.*");
@@ -226,7 +226,7 @@ bool frmViewer::ChooseTraceFile(QString &name)
     return MsgBox(prompt, vbQuestion | vbYesNo | vbDefaultButton2) == vbYes;
 }
 
-bool frmViewer::WriteTraceFile(const QString &name, int mode)
+bool BusMonitorWindow::WriteTraceFile(const QString &name, int mode)
 {
     QString first = gProgramTitle;
     AtNextZone(first, gVersionText);
@@ -262,16 +262,16 @@ bool frmViewer::WriteTraceFile(const QString &name, int mode)
 // Writers of other windows and of the command layer
 // ---------------------------------------------------------------------------------------------
 
-frmViewer *LoadViewerForm()
+BusMonitorWindow *LoadViewerForm()
 {
     if (!gViewerForm)
-        new frmViewer;
+        new BusMonitorWindow;
     return gViewerForm;
 }
 
 void ShowViewerForm()
 {
-    frmViewer *form = LoadViewerForm();
+    BusMonitorWindow *form = LoadViewerForm();
     if (form->isMinimized())
         form->showNormal();
     else

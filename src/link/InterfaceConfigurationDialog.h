@@ -17,10 +17,10 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-class frmInter : public QDialog {
+class InterfaceConfigurationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInter(QWidget *parent = nullptr);
+    explicit InterfaceConfigurationDialog(QWidget *parent = nullptr);
 
     // Cancel, Esc and the window's close box: gDialogResult 0, nothing undone.
     void reject() override;

@@ -1,5 +1,5 @@
 // "Model Configuration" dialog: model buttons of the three families and the phase choice.
-#include "link/frmModels.h"
+#include "link/ModelConfigurationDialog.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -33,7 +33,7 @@ QRadioButton *MakeOption(QWidget *parent, const QString &name, const QString &ca
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmModels::frmModels(QWidget *parent) : QDialog(parent)
+ModelConfigurationDialog::ModelConfigurationDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmModels"));
     setWindowTitle(QStringLiteral("Model Configuration"));
@@ -47,7 +47,7 @@ frmModels::frmModels(QWidget *parent) : QDialog(parent)
     FormLoad();
 }
 
-void frmModels::BuildControls()
+void ModelConfigurationDialog::BuildControls()
 {
     fraModel = new QGroupBox(QStringLiteral("Supported Model Numbers:"), this);
     fraModel->setObjectName(QStringLiteral("fraModel"));
@@ -110,16 +110,16 @@ void frmModels::BuildControls()
     top->addWidget(fraController);
     top->addLayout(buttons);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmModels::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmModels::cmdCancel_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmModels::cmdHelp_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &ModelConfigurationDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &ModelConfigurationDialog::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &ModelConfigurationDialog::cmdHelp_Click);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Event handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmModels::FormLoad()
+void ModelConfigurationDialog::FormLoad()
 {
     LoadResCaptions(this);
     if (gModelIndex >= 0 && gModelIndex < MODEL_COUNT)
@@ -134,7 +134,7 @@ void frmModels::FormLoad()
     }
 }
 
-void frmModels::cmdOK_Click()
+void ModelConfigurationDialog::cmdOK_Click()
 {
     if (gInterfaceType != IF_SIMULATION) {
         MsgBox(QStringLiteral("You are not allowed to change models\r\n"
@@ -164,18 +164,18 @@ void frmModels::cmdOK_Click()
     done(QDialog::Accepted);
 }
 
-void frmModels::cmdCancel_Click()
+void ModelConfigurationDialog::cmdCancel_Click()
 {
     reject();
 }
 
-void frmModels::reject()
+void ModelConfigurationDialog::reject()
 {
     gDialogResult = 0;
     QDialog::reject();
 }
 
-void frmModels::cmdHelp_Click()
+void ModelConfigurationDialog::cmdHelp_Click()
 {
     ShowHelpTopic(kHelpTopicModels);
 }

@@ -12,11 +12,11 @@ class QAction;
 class QListWidget;
 class QPushButton;
 
-class frmViewer : public QMainWindow {
+class BusMonitorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmViewer(QWidget *parent = nullptr);
-    ~frmViewer() override;
+    explicit BusMonitorWindow(QWidget *parent = nullptr);
+    ~BusMonitorWindow() override;
 
     // Trace file modes of WriteTraceFile.
     enum TraceMode { TRACE_ALL = 0, TRACE_RESPONSES = 1, TRACE_COMMANDS = 2 };
@@ -52,11 +52,11 @@ private:
 };
 
 // The loaded bus monitor, or nullptr while it is not loaded.
-extern frmViewer *gViewerForm;
+extern BusMonitorWindow *gViewerForm;
 
 // The bus monitor, loaded (hidden) when it is not: loading empties the list and switches both
 // displays on.
-frmViewer *LoadViewerForm();
+BusMonitorWindow *LoadViewerForm();
 
 // The menu entry's action: restores a minimised monitor, otherwise shows it.
 void ShowViewerForm();

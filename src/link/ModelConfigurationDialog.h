@@ -13,10 +13,10 @@ class QPushButton;
 class QRadioButton;
 class QGroupBox;
 
-class frmModels : public QDialog {
+class ModelConfigurationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmModels(QWidget *parent = nullptr);
+    explicit ModelConfigurationDialog(QWidget *parent = nullptr);
 
     // Esc and the window's close box: the same as Cancel.
     void reject() override;

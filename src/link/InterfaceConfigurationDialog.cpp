@@ -1,5 +1,5 @@
 // "Interface Configuration" dialog and its command terminal.
-#include "link/frmInter.h"
+#include "link/InterfaceConfigurationDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +30,7 @@
 #include "link/MainWindowHooks.h"
 #include "link/SerialLink.h"
 #include "link/Waits.h"
-#include "link/frmViewer.h"
+#include "link/BusMonitorWindow.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 
@@ -118,7 +118,7 @@ W *Named(W *w, const char *name)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmInter::frmInter(QWidget *parent) : QDialog(parent)
+InterfaceConfigurationDialog::InterfaceConfigurationDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInter"));
     setWindowTitle(QStringLiteral("Interface Configuration"));
@@ -128,7 +128,7 @@ frmInter::frmInter(QWidget *parent) : QDialog(parent)
     FormLoad();
 }
 
-void frmInter::BuildControls()
+void InterfaceConfigurationDialog::BuildControls()
 {
     // Type choice and prompt
     fraType = MakeFrame(this, "fraType", "&Type:");
@@ -251,15 +251,15 @@ void frmInter::BuildControls()
     top->addWidget(fraSend);
     top->addWidget(fraReceive);
 
-    connect(cmdVerify, &QPushButton::clicked, this, &frmInter::cmdVerify_Click);
-    connect(cmdOk, &QPushButton::clicked, this, &frmInter::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmInter::reject);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmInter::cmdHelp_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmInter::cmdSend_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmInter::cmdClear_Click);
+    connect(cmdVerify, &QPushButton::clicked, this, &InterfaceConfigurationDialog::cmdVerify_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &InterfaceConfigurationDialog::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &InterfaceConfigurationDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, &InterfaceConfigurationDialog::cmdHelp_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &InterfaceConfigurationDialog::cmdSend_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &InterfaceConfigurationDialog::cmdClear_Click);
 }
 
-void frmInter::FormLoad()
+void InterfaceConfigurationDialog::FormLoad()
 {
     gDialogResult = 0;
 
@@ -290,7 +290,7 @@ void frmInter::FormLoad()
     mSerialChanged = false;
 }
 
-void frmInter::FillCommandList()
+void InterfaceConfigurationDialog::FillCommandList()
 {
     cboSend->addItem(QStringLiteral("SYST:ERR?"));
     cboSend->addItem(QStringLiteral("*ESR?"));
@@ -308,7 +308,7 @@ void frmInter::FillCommandList()
 // Dialog: type choice, fields, Verify, Close, Cancel
 // ---------------------------------------------------------------------------------------------
 
-void frmInter::ShowInterfaceFields(int kind)
+void InterfaceConfigurationDialog::ShowInterfaceFields(int kind)
 {
     const bool link = kind != IF_SIMULATION;
     fraRS->setVisible(kind == IF_SERIAL);
@@ -325,7 +325,7 @@ void frmInter::ShowInterfaceFields(int kind)
     resize(sizeHint());
 }
 
-int frmInter::SelectedKind() const
+int InterfaceConfigurationDialog::SelectedKind() const
 {
     for (int i = 0; i < 4; ++i)
         if (optType[i]->isChecked())
@@ -333,7 +333,7 @@ int frmInter::SelectedKind() const
     return IF_SIMULATION;
 }
 
-int frmInter::SelectedCommPort() const
+int InterfaceConfigurationDialog::SelectedCommPort() const
 {
     for (int i = 0; i < 8; ++i)
         if (optRS[i]->isChecked())
@@ -341,31 +341,31 @@ int frmInter::SelectedCommPort() const
     return 1;
 }
 
-void frmInter::SelectKind(int kind)
+void InterfaceConfigurationDialog::SelectKind(int kind)
 {
     optType[kind]->setChecked(true);
     optType_Click(kind);
 }
 
-void frmInter::optType_Click(int index)
+void InterfaceConfigurationDialog::optType_Click(int index)
 {
     ShowInterfaceFields(index);
     mSerialChanged = true;
 }
 
-bool frmInter::eventFilter(QObject *watched, QEvent *event)
+bool InterfaceConfigurationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtBoardID && event->type() == QEvent::FocusOut)
         txtBoardID_LostFocus();
     return QDialog::eventFilter(watched, event);
 }
 
-void frmInter::txtBoardID_LostFocus()
+void InterfaceConfigurationDialog::txtBoardID_LostFocus()
 {
     txtBoardID->setText(QString::number(std::clamp(WholePart(txtBoardID->text()), 0, 7)));
 }
 
-void frmInter::cmdVerify_Click()
+void InterfaceConfigurationDialog::cmdVerify_Click()
 {
     cmdVerify->setEnabled(false);
     cmdOk->setEnabled(true);
@@ -409,7 +409,7 @@ void frmInter::cmdVerify_Click()
     cmdVerify->setEnabled(true);
 }
 
-void frmInter::cmdOk_Click()
+void InterfaceConfigurationDialog::cmdOk_Click()
 {
     cmdOk->setEnabled(false);
     const int kind = SelectedKind();
@@ -446,7 +446,7 @@ void frmInter::cmdOk_Click()
     done(QDialog::Accepted);
 }
 
-bool frmInter::CloseSerial()
+bool InterfaceConfigurationDialog::CloseSerial()
 {
     gLanMode = chkLan->isChecked() ? 1 : 0;
     gLanDelay = WholePart(txtLanDelay->text());
@@ -469,7 +469,7 @@ bool frmInter::CloseSerial()
     return true;
 }
 
-bool frmInter::CloseLan()
+bool InterfaceConfigurationDialog::CloseLan()
 {
     gIpAddress = txtIPaddress->text();
     int port = 0;
@@ -488,7 +488,7 @@ bool frmInter::CloseLan()
 }
 
 // A Close that could not open the link: say so, fall back to simulation and stay open.
-void frmInter::CloseFailed(const QString &message)
+void InterfaceConfigurationDialog::CloseFailed(const QString &message)
 {
     MsgBox(message, vbInformation, gProgramTitle);
     SelectKind(IF_SIMULATION);
@@ -498,7 +498,7 @@ void frmInter::CloseFailed(const QString &message)
 
 // Connects the socket when it is closed and waits up to 100 steps of 100 ms for it; with
 // showProgress a line per second goes into the receive box. True when connected.
-bool frmInter::ConnectSocket(const QString &host, int port, bool showProgress)
+bool InterfaceConfigurationDialog::ConnectSocket(const QString &host, int port, bool showProgress)
 {
     if (LanState(Winsock1()) == 0)
         LanConnect(Winsock1(), host, port);
@@ -525,14 +525,14 @@ bool frmInter::ConnectSocket(const QString &host, int port, bool showProgress)
     return false;
 }
 
-void frmInter::reject()
+void InterfaceConfigurationDialog::reject()
 {
     mClosing = true;
     gDialogResult = 0;
     QDialog::reject();
 }
 
-void frmInter::cmdHelp_Click()
+void InterfaceConfigurationDialog::cmdHelp_Click()
 {
     ShowHelpTopic(kHelpTopicInterface);
 }
@@ -541,12 +541,12 @@ void frmInter::cmdHelp_Click()
 // Terminal
 // ---------------------------------------------------------------------------------------------
 
-void frmInter::cmdClear_Click()
+void InterfaceConfigurationDialog::cmdClear_Click()
 {
     txtReceive->clear();
 }
 
-void frmInter::cmdSend_Click()
+void InterfaceConfigurationDialog::cmdSend_Click()
 {
     const int kind = SelectedKind();
     // The chosen kind takes effect at once; the opener puts the old one back after Cancel.
@@ -576,14 +576,14 @@ void frmInter::cmdSend_Click()
     EndSend();
 }
 
-void frmInter::EndSend()
+void InterfaceConfigurationDialog::EndSend()
 {
     cboSend->setFocus();
     cmdSend->setEnabled(true);
     cboSend->lineEdit()->selectAll();
 }
 
-void frmInter::ShowErrorQueue()
+void InterfaceConfigurationDialog::ShowErrorQueue()
 {
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
@@ -592,7 +592,7 @@ void frmInter::ShowErrorQueue()
 
 // Serial: reopens the port when its settings changed, writes the command and collects a
 // reply line. False when the port failed (the error queue is then not read).
-bool frmInter::SendSerial(const QString &command)
+bool InterfaceConfigurationDialog::SendSerial(const QString &command)
 {
     gLanMode = chkLan->isChecked() ? 1 : 0;
     gLanDelay = WholePart(txtLanDelay->text());
@@ -664,7 +664,7 @@ bool frmInter::SendSerial(const QString &command)
 
 // GPIB: the command goes out exactly as typed to the dialog's address on the stored board.
 // False after a bus error (shown; the error queue is then not read).
-bool frmInter::SendGpib(const QString &command)
+bool InterfaceConfigurationDialog::SendGpib(const QString &command)
 {
     SetFrontPanelLock(true);
     MonitorCommand(command);
@@ -699,7 +699,7 @@ bool frmInter::SendGpib(const QString &command)
 }
 
 // LAN: connects when the socket is closed, writes the command and reads one reply.
-void frmInter::SendLan(const QString &command)
+void InterfaceConfigurationDialog::SendLan(const QString &command)
 {
     if (LanState(Winsock1()) == 0) {
         int port = 0;
@@ -731,7 +731,7 @@ void frmInter::SendLan(const QString &command)
 }
 
 // The busy waits after a reset or a self test, before a reply is read.
-void frmInter::ResetAndSelfTestWaits(const QString &command)
+void InterfaceConfigurationDialog::ResetAndSelfTestWaits(const QString &command)
 {
     if (ContainsNoCase(command, QStringLiteral("*RST"))) {
         txtReceive->setPlainText(QStringLiteral("Waiting for RESET completion..."));
@@ -749,20 +749,20 @@ void frmInter::ResetAndSelfTestWaits(const QString &command)
 
 // Inserts a reply line at the caret, so that replies follow each other (and a serial reply
 // lands above the waiting text, where the caret was left).
-void frmInter::InsertReply(const QString &reply)
+void InterfaceConfigurationDialog::InsertReply(const QString &reply)
 {
     QTextCursor c = txtReceive->textCursor();
     c.insertText(reply + QStringLiteral("\n"));
     txtReceive->setTextCursor(c);
 }
 
-void frmInter::MonitorCommand(const QString &command)
+void InterfaceConfigurationDialog::MonitorCommand(const QString &command)
 {
     if (gMonitorCommands)
         AddMonitorLine(command);
 }
 
-void frmInter::MonitorReply(const QString &reply)
+void InterfaceConfigurationDialog::MonitorReply(const QString &reply)
 {
     if (gMonitorResponses)
         AddMonitorLine(QStringLiteral("<-- ") + reply);
