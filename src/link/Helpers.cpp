@@ -19,7 +19,7 @@
 
 #include "link/Globals.h"
 #include "platform/StringTable.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 
 // ---------------------------------------------------------------------------------------------
 // Digit masks
@@ -306,7 +306,7 @@ void CentreForm(QWidget *window)
 
 void ShowProgress(int percent)
 {
-    frmProgress *form = ProgressForm();
+    ProgressWindow *form = ProgressForm();
     const int p = std::clamp(percent, 0, 100);
     form->ProgressBar1->setValue(p);
     form->lblPercent->setText(QString::number(p));
@@ -315,7 +315,7 @@ void ShowProgress(int percent)
 
 void HideProgress()
 {
-    frmProgress *form = ProgressForm();
+    ProgressWindow *form = ProgressForm();
     form->ProgressBar1->setValue(0);
     form->lblPercent->setText(QStringLiteral("0"));
     form->hide();

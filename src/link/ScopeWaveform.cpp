@@ -12,7 +12,7 @@
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
 #include "platform/MsgBox.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void GpibFailure(const char *prompt)
 
 bool ReadScopeWaveform()
 {
-    frmProgress *progress = ProgressForm();
+    ProgressWindow *progress = ProgressForm();
     progress->show();
     progress->repaint();
 

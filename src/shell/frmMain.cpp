@@ -26,7 +26,7 @@
 #include "link/MainWindowHooks.h"
 #include "link/StatusPanel.h"
 #include "platform/TextPicture.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 #include "shell/Settings.h"
 
 frmMain *gMainForm = nullptr;

@@ -9,7 +9,7 @@
 #include "link/Waveforms.h"
 #include "platform/DataFile.h"
 #include "platform/MsgBox.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 
 bool IsNewWaveformName(const QString &name)
 {
@@ -55,7 +55,7 @@ UploadResult StoreLibraryWaveform(const QString &name, const std::array<float, 1
 {
     status->showMessage(QStringLiteral("Downloading ") + name + QStringLiteral("waveform data."));
     bool stopAsked = false;
-    frmProgress *monitor = ProgressForm();
+    ProgressWindow *monitor = ProgressForm();
     monitor->OfferStop([&stopAsked] { stopAsked = true; });
     monitor->show();
     UploadWatch watch;

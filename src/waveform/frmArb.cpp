@@ -32,7 +32,7 @@
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "waveform/ArbWaveform.h"
@@ -450,7 +450,7 @@ void frmArb::cmdDelete_Click()
 void frmArb::cmdDSO_Click()
 {
     SetStatus(QStringLiteral("Uploading Storage Scope waveform memory to PC..."));
-    frmProgress *progress = ProgressForm();
+    ProgressWindow *progress = ProgressForm();
     progress->show();
     progress->repaint();
     {

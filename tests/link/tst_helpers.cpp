@@ -12,7 +12,7 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 
 namespace {
 
@@ -243,7 +243,7 @@ private slots:
 
     void progressWindow()
     {
-        frmProgress *form = ProgressForm();
+        ProgressWindow *form = ProgressForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Progress Monitor"));
         QCOMPARE(form->lblPercent->text(), QStringLiteral("0"));
         QVERIFY(form->findChild<QProgressBar *>(QStringLiteral("ProgressBar1")));

@@ -6,7 +6,7 @@
 
 #include "SourceTestLink.h"
 #include "link/ScopeWaveform.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Globals.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 #include "shell/Globals.h"
 #include "shell/SystemFacts.h"
 #include "shell/frmAbout.h"
@@ -173,7 +173,7 @@ private slots:
 
     void progressStaysOnTop()
     {
-        frmProgress *p = ProgressForm();
+        ProgressWindow *p = ProgressForm();
         QVERIFY(p->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(p->windowFlags().testFlag(Qt::Tool));
         p->show();

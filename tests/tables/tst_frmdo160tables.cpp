@@ -33,7 +33,7 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 #include "shell/Globals.h"
 #include "shell/MenuWindows.h"
 #include "tables/StepList.h"
@@ -375,7 +375,7 @@ private slots:
             abw += QByteArray::number(i) + ",0.25\r\n";
         WriteFile(ProgramFile(kLibrary + "/triwave.abw"), abw);
         WriteFile(ProgramFile(kLibrary + "/NEWWAVE.abw"), abw);
-        frmProgress *monitor = ProgressForm();
+        ProgressWindow *monitor = ProgressForm();
         const double scale = gWaitTimeScale;
         bool stopped = false;
         QTimer poke;

@@ -11,7 +11,7 @@
 #include "link/Waveforms.h"
 #include "measure/frmDSOmdl.h"
 #include "platform/GraphControl.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 #include "shell/MainFormFixture.h"
 #include "support/DialogTest.h"
 #include "support/ProgramWindows.h"

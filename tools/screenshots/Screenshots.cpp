@@ -45,7 +45,7 @@
 #include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 #include "shell/MenuWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -356,7 +356,7 @@ int main(int argc, char *argv[])
         {"frmWaveStp", [&] { return new frmWaveStp(&main); }},
         {"frmEdit", [&] { return new frmEdit(&main); }},
         {"frmLibrary", [&] { return new frmLibrary(&main); }},
-        {"frmProgress", [&] { return new frmProgress(&main); }},
+        {"frmProgress", [&] { return new ProgressWindow(&main); }},
         {"frmSplash", [&] { return new frmSplash(nullptr); }},
     };
     for (const auto &[name, create] : others)

@@ -1,5 +1,5 @@
 // Progress window: a fixed, topmost tool window without control box, centred on its owner.
-#include "platform/frmProgress.h"
+#include "platform/ProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <utility>
 
-frmProgress::frmProgress(QWidget *owner)
+ProgressWindow::ProgressWindow(QWidget *owner)
     // Topmost: a transfer's progress stays in sight over every other window.
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
@@ -46,14 +46,14 @@ frmProgress::frmProgress(QWidget *owner)
     setFixedSize(sizeHint());
 }
 
-void frmProgress::OfferStop(std::function<void()> stop)
+void ProgressWindow::OfferStop(std::function<void()> stop)
 {
     mStop = std::move(stop);
     cmdStop->setVisible(bool(mStop));
     setFixedSize(sizeHint());
 }
 
-void frmProgress::showEvent(QShowEvent *event)
+void ProgressWindow::showEvent(QShowEvent *event)
 {
     if (QWidget *owner = parentWidget()) {
         const QRect o = owner->frameGeometry();
@@ -72,12 +72,12 @@ void SetProgressOwnerLookup(std::function<QWidget *()> lookup)
     s_ownerLookup = std::move(lookup);
 }
 
-frmProgress *ProgressForm()
+ProgressWindow *ProgressForm()
 {
-    static QPointer<frmProgress> form;
+    static QPointer<ProgressWindow> form;
     if (!form) {
         QWidget *owner = s_ownerLookup ? s_ownerLookup() : nullptr;
-        form = new frmProgress(owner);
+        form = new ProgressWindow(owner);
         if (!owner) {
             // No owner to free it: free it with the application, while the window system lives.
             qAddPostRoutine([] { delete form.data(); });

@@ -8,10 +8,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class frmProgress : public QWidget {
+class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmProgress(QWidget *owner = nullptr);
+    explicit ProgressWindow(QWidget *owner = nullptr);
 
     QProgressBar *ProgressBar1;
     QLabel *lblPercent;
@@ -30,6 +30,6 @@ private:
 // The one progress window of the run, created on first use and owned by the window the owner
 // lookup names then (the main window, which installs the lookup); callers show it before the
 // first ShowProgress.
-frmProgress *ProgressForm();
+ProgressWindow *ProgressForm();
 // The window that owns the progress window when it is created; an empty function means none.
 void SetProgressOwnerLookup(std::function<QWidget *()> lookup);
