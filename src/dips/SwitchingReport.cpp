@@ -20,7 +20,7 @@
 #include "platform/SpreadGrid.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -131,7 +131,7 @@ void Print_ABD100_Word(SwitchingTransientWindow &w)
 {
     SwitchingReportRec &r = w.ReportRecord();
     const int table = w.SelectedTestTable();
-    rptTestReport report;
+    TestReportDocument report;
     w.ShowStatus(QStringLiteral("Print processing: Initializing MS word file."));
     report.template_doc = TemplatePath(SwitchingTemplateName(table));
     report.save_name = ReportFileName(SwitchingReportPrefix(table));

@@ -18,7 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "report/frmIEC_Report_setup.h"
+#include "report/ReportSetupDialog.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 

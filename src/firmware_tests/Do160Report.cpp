@@ -8,7 +8,7 @@
 #include "platform/ColumnPrint.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ QString Do160TemplatePath()
 
 void WriteDo160Document(FirmwareReportRec &rec, const Do160ReportView &view, const QString &templatePath)
 {
-    rptTestReport report;
+    TestReportDocument report;
     report.save_name = ReportFileName(QStringLiteral("DO160-"));
     if (report.save_name.isEmpty())
         return;     // the name was refused or none is free: nothing to write

@@ -20,7 +20,7 @@
 #include "platform/GraphControl.h"
 #include "platform/SpreadGrid.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ void Print_MS704_Word(frmMS704 &w)
         w.StatusBar1->repaint();
     };
     try {
-        rptTestReport report;
+        TestReportDocument report;
         stage(QStringLiteral("Initializing MS word file."));
         report.save_name = ReportFileName(QStringLiteral("MS704_") + name + QLatin1Char('-'));
         if (report.save_name.isEmpty())

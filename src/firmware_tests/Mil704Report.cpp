@@ -19,7 +19,7 @@
 #include "platform/MsgBox.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void Print_MIL704_Word(frmMil704 &w)
 {
     FirmwareReportRec &r = gMil704Runner.Report;
     try {
-        rptTestReport report;
+        TestReportDocument report;
         report.save_name = ReportFileName(kPrefix);
         if (report.save_name.isEmpty())
             return;   // abandoned at the name

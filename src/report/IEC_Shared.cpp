@@ -18,7 +18,7 @@
 #include "report/ReportGrid.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ void PrintIECReport(SpreadGrid &grid, IECReportRec &rec)
 
 void WriteIECWordReport(const ReportGrid &grid, IECReportRec &rec)
 {
-    rptTestReport report;
+    TestReportDocument report;
     const IECTemplate &chosen = IECTemplateFor(rec.Title);
     report.template_doc = TemplatePath(QLatin1String(chosen.file));
     report.save_name = ReportFileName(QLatin1String(chosen.prefix));

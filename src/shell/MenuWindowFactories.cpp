@@ -20,7 +20,7 @@
 #include "measure/frmLogger.h"
 #include "measure/frmMeas.h"
 #include "measure/frmTMeas.h"
-#include "report/frmIEC_Report_setup.h"
+#include "report/ReportSetupDialog.h"
 #include "shell/frmAbout.h"
 #include "shell/frmConfig.h"
 #include "shell/frmDisplayLCD.h"
@@ -63,7 +63,7 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmTMeas", &Create<frmTMeas>},
         {"frmHMeas", &Create<frmHMeas>},
         {"frmLimitEdit", &Create<frmLimitEdit>},
-        {"frmIEC_Report_setup", &Create<frmIEC_Report_setup>},
+        {"frmIEC_Report_setup", &Create<ReportSetupDialog>},
         {"frmLogger", &Create<frmLogger>},
         {"frmMeas", &Create<frmMeas>},
         {"frmRTCA", &Create<frmRTCA>},

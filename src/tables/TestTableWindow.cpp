@@ -44,7 +44,7 @@
 #include "report/Globals.h"
 #include "report/UserDataFrame.h"
 #include "report/WordReport.h"
-#include "report/frmIEC_Report_setup.h"
+#include "report/ReportSetupDialog.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "tables/StepList.h"

@@ -12,7 +12,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "report/frmIEC_Report_setup.h"
+#include "report/ReportSetupDialog.h"
 #include "shell/Globals.h"
 #include "shell/MainFormFixture.h"
 #include "shell/MenuWindows.h"
@@ -39,7 +39,7 @@ private slots:
 
     void loadWithNothingStored()
     {
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         QCOMPARE(dlg.windowTitle(), QString("Report Setup"));
         QVERIFY(dlg.isModal());
         QCOMPARE(Child<QLineEdit>(&dlg, "txtHeader_0")->text(), QString("Orrelin"));
@@ -59,7 +59,7 @@ private slots:
     {
         const QString chosen = mDir.path() + "/Chosen.folder";
         QDir().mkpath(chosen);
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         dlg.show();
         TypeText(Child<QLineEdit>(&dlg, "txtHeader_0"), "Bench 4");
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
@@ -84,7 +84,7 @@ private slots:
 
     void closeWithNothingChangedNamesTheDefaultFolder()
     {
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         dlg.show();
         // A cancelled chooser changes nothing.
         QTest::mouseClick(Child<QPushButton>(&dlg, "drvDirectory"), Qt::LeftButton);
@@ -96,7 +96,7 @@ private slots:
 
     void typedFolderIsStoredUnchecked()
     {
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         dlg.show();
         TypeText(Child<QLineEdit>(&dlg, "txtFolder"), "/not/there/yet");
         QTest::mouseClick(Child<QPushButton>(&dlg, "cmdOK"), Qt::LeftButton);
@@ -111,7 +111,7 @@ private slots:
         gReportFormat = 1;
         gReportAutoName = 0;
         gReportFolder = mDir.path();
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optReportFormat_2"), Qt::LeftButton);
@@ -167,7 +167,7 @@ private slots:
     void storedFolderGone()
     {
         gReportFolder = mDir.path() + "/deleted";
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown().first().style, int(vbInformation));
         QCOMPARE(MsgBoxSeam::lastPrompt(), QString("Invalid directory selected. Destination directory\r\n"
@@ -194,7 +194,7 @@ private slots:
         gReportFormat = format;
         gReportAutoName = autoName;
         gReportHeaders[0] = "Stored header";
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown().first().style, int(vbCritical));
         QCOMPARE(MsgBoxSeam::lastPrompt(), message + "\r\nin Report Setup screen.");
@@ -207,7 +207,7 @@ private slots:
     void helpShowsItsTopic()
     {
         HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
-        frmIEC_Report_setup dlg;
+        ReportSetupDialog dlg;
         dlg.show();
         QTest::mouseClick(Child<QPushButton>(&dlg, "cmdHelp"), Qt::LeftButton);
         QWidget *help = HelpSeam::helpWindow();

@@ -8,7 +8,7 @@
 #include "platform/MsgBox.h"
 #include "report/ReportGrid.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 #include "shell/Globals.h"
 #include "support/DocxReader.h"
 #include "support/FileBytes.h"
@@ -123,7 +123,7 @@ private slots:
             grid.rows[emptyRow][0].clear();
         QStringList texts = Texts(upperBound);
 
-        rptTestReport rpt;
+        TestReportDocument rpt;
         rpt.template_doc = Path("iec.docx");
         rpt.save_name = Path("report.docx");
         QCOMPARE(rpt.gen_IECText(grid, texts), 0);
@@ -158,7 +158,7 @@ private slots:
         QStringList texts = Texts(25);
         texts[0].clear();             // header lines stay as they are
         texts[7].clear();
-        rptTestReport rpt;
+        TestReportDocument rpt;
         rpt.template_doc = Path("iec.docx");
         rpt.save_name = Path("report.docx");
         QCOMPARE(rpt.gen_IECText(grid, texts), 0);
@@ -198,7 +198,7 @@ private slots:
         const QStringList before = QDir(mDir.path()).entryList(QDir::Files);
         const QString dest = saveFolder.isEmpty() ? mDir.path() : Path(saveFolder);
 
-        rptTestReport rpt;
+        TestReportDocument rpt;
         rpt.template_doc = Path(templateFile);
         rpt.save_name = dest + "/report.docx";
         TableGrid grid = SequenceGrid(3);

@@ -18,7 +18,7 @@
 #include "platform/SpreadGrid.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 #include "shell/Globals.h"
 #include "tables/StepList.h"
 #include "tables/a350/frmABD_A350Tables.h"
@@ -102,7 +102,7 @@ void frmABD_A350Tables::TypeAt(const QString &bookmark, const QString &text)
 void frmABD_A350Tables::Print_A350_Word()
 {
     const QString code = PowerGroupCode(SelectedPowerGroup());
-    rptTestReport report;
+    TestReportDocument report;
     ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
     report.template_doc = TemplatePath(QStringLiteral("A350_") + code + QStringLiteral("_Template.docx"));
     report.save_name = ReportFileName(QStringLiteral("A350_") + code + QStringLiteral("-"));

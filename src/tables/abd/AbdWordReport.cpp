@@ -20,7 +20,7 @@
 #include "platform/SpreadGrid.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 #include "shell/Globals.h"
 #include "tables/StepList.h"
 #include "tables/abd/frmABD010018Tables.h"
@@ -72,7 +72,7 @@ void frmABD010018Tables::Print_ABD100_Word()
 {
     const int group = SelectedPowerGroup();
     const QString letter = QString(QChar(u'A' + group));
-    rptTestReport report;
+    TestReportDocument report;
     ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
     report.template_doc = TemplatePath(QStringLiteral("ABD010018_TBL") + letter + QStringLiteral("_Template.docx"));
     report.save_name = ReportFileName(QStringLiteral("ABD010018_") + letter + QStringLiteral("-"));

@@ -16,7 +16,7 @@
 #include "platform/SpreadGrid.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 #include "shell/Globals.h"
 #include "tables/StepList.h"
 #include "tables/amd24/frmAMD24_Tables.h"
@@ -107,7 +107,7 @@ void frmAMD24_Tables::Print_AMD24_Word()
     const int group = SelectedPowerGroup();
     const QString code = amd24::PowerGroupCode(group);
     mReportStopped = false;
-    rptTestReport report;
+    TestReportDocument report;
     ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
     if (code.isEmpty())
         return;     // no group: no template to write into

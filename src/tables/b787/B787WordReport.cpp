@@ -20,7 +20,7 @@
 #include "report/ReportError.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 #include "shell/Globals.h"
 #include "tables/StepList.h"
 #include "tables/b787/frmB787_Tables.h"
@@ -126,7 +126,7 @@ void frmB787_Tables::Print_B787T_Word()
 {
     const int group = SelectedPowerGroup();
     const ReportFiles files = FilesOf(group, Revision());
-    rptTestReport report;
+    TestReportDocument report;
     mReportStopped = false;
     ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
     report.template_doc = TemplatePath(files.templateFile);

@@ -18,7 +18,7 @@
 #include "platform/SpreadGrid.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 #include "shell/Globals.h"
 #include "tables/StepList.h"
 #include "tables/do160/frmDO160Tables.h"
@@ -114,7 +114,7 @@ void frmDO160Tables::Print_DO160_Word()
 {
     mReportAbandoned = false;
     const int group = SelectedPowerGroup();
-    rptTestReport report;
+    TestReportDocument report;
     ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
     const QString category = Category(group);
     report.template_doc = TemplatePath(QStringLiteral("DO160_") + category + QStringLiteral("_Template.docx"));

@@ -8,7 +8,7 @@
 
 class ReportGrid;
 
-class rptTestReport {
+class TestReportDocument {
 public:
     QString save_name;      // full path of the report to save (from ReportFileName)
     QString template_doc;   // full path of the template (from TemplatePath)

@@ -1,5 +1,5 @@
 // Report Setup dialog: headers, output kind, document naming and destination folder.
-#include "report/frmIEC_Report_setup.h"
+#include "report/ReportSetupDialog.h"
 
 #include <QDir>
 #include <QFont>
@@ -50,7 +50,7 @@ QString DocumentReportsOnlyText()
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmIEC_Report_setup::frmIEC_Report_setup(QWidget *parent) : QDialog(parent)
+ReportSetupDialog::ReportSetupDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIEC_Report_setup"));
     setWindowTitle(QStringLiteral("Report Setup"));
@@ -64,7 +64,7 @@ frmIEC_Report_setup::frmIEC_Report_setup(QWidget *parent) : QDialog(parent)
     FormLoad();
 }
 
-void frmIEC_Report_setup::BuildControls()
+void ReportSetupDialog::BuildControls()
 {
     auto named = [](auto *w, const QString &name) {
         w->setObjectName(name);
@@ -132,17 +132,17 @@ void frmIEC_Report_setup::BuildControls()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(drvDirectory, &QPushButton::clicked, this, &frmIEC_Report_setup::drvDirectory_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmIEC_Report_setup::cmdOK_Click);
+    connect(drvDirectory, &QPushButton::clicked, this, &ReportSetupDialog::drvDirectory_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &ReportSetupDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);   // Escape too
-    connect(cmdHelp, &QPushButton::clicked, this, &frmIEC_Report_setup::cmdHelp_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &ReportSetupDialog::cmdHelp_Click);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Load and the folder chooser
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC_Report_setup::FormLoad()
+void ReportSetupDialog::FormLoad()
 {
     for (int i = 0; i < 2; ++i)
         txtHeader[i]->setText(gReportHeaders[i]);
@@ -173,12 +173,12 @@ void frmIEC_Report_setup::FormLoad()
 }
 
 // The chooser takes the folder and writes its full path back into the folder box.
-void frmIEC_Report_setup::SetChooserFolder(const QString &folder)
+void ReportSetupDialog::SetChooserFolder(const QString &folder)
 {
     txtFolder->setText(FullFolderPath(folder));
 }
 
-void frmIEC_Report_setup::drvDirectory_Click()
+void ReportSetupDialog::drvDirectory_Click()
 {
     CommonDialog dlg;
     dlg.DialogTitle = fraDestinationFolder->title();
@@ -191,7 +191,7 @@ void frmIEC_Report_setup::drvDirectory_Click()
 // Buttons
 // ---------------------------------------------------------------------------------------------
 
-void frmIEC_Report_setup::cmdOK_Click()
+void ReportSetupDialog::cmdOK_Click()
 {
     for (int i = 0; i < 2; ++i)
         gReportHeaders[i] = txtHeader[i]->text();
@@ -207,7 +207,7 @@ void frmIEC_Report_setup::cmdOK_Click()
     accept();
 }
 
-void frmIEC_Report_setup::cmdHelp_Click()
+void ReportSetupDialog::cmdHelp_Click()
 {
     ShowHelpTopic(kHelpTopicReportSetup);
 }

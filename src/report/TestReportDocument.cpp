@@ -1,5 +1,5 @@
 // Report class: filling a test-report template from a list of texts and a grid.
-#include "report/rptTestReport.h"
+#include "report/TestReportDocument.h"
 
 #include "report/ReportGrid.h"
 #include "report/WordReport.h"
@@ -10,7 +10,7 @@ constexpr int kMaxTableRows = 32;         // the templates' tables have 32 data 
 const QString kBlank = QStringLiteral(" ");
 } // namespace
 
-int rptTestReport::gen_IECText(const ReportGrid &grdGrid, QStringList &strArray)
+int TestReportDocument::gen_IECText(const ReportGrid &grdGrid, QStringList &strArray)
 {
     try {
         OpenTemplate(template_doc);
@@ -32,7 +32,7 @@ int rptTestReport::gen_IECText(const ReportGrid &grdGrid, QStringList &strArray)
     }
 }
 
-void rptTestReport::FillGridTable(const ReportGrid &grid)
+void TestReportDocument::FillGridTable(const ReportGrid &grid)
 {
     // Any failure here ends the table where it stands; the report is still saved.
     try {

@@ -16,11 +16,11 @@ class QRadioButton;
 // chosen: that it cannot print so, and where the document format is chosen.
 QString DocumentReportsOnlyText();
 
-class frmIEC_Report_setup : public QDialog {
+class ReportSetupDialog : public QDialog {
     Q_OBJECT
 public:
     // Builds the dialog and runs its load: the controls show the present settings.
-    explicit frmIEC_Report_setup(QWidget *parent = nullptr);
+    explicit ReportSetupDialog(QWidget *parent = nullptr);
 
 private:
     void BuildControls();
