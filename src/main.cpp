@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "shell/Passwords.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
     // The arguments as one text, without the program's own path.
     const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
 
-    frmMain w;
+    MainWindow w;
     gMainForm = &w;
     if (!w.Load(commandLine))
         return 0;

@@ -34,7 +34,7 @@
 #include "platform/Clock.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 frmMeas *gMeasForm = nullptr;
 

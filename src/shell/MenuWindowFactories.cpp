@@ -21,12 +21,12 @@
 #include "measure/frmMeas.h"
 #include "measure/frmTMeas.h"
 #include "report/ReportSetupDialog.h"
-#include "shell/frmAbout.h"
-#include "shell/frmConfig.h"
-#include "shell/frmDisplayLCD.h"
-#include "shell/frmGuiSettings.h"
-#include "shell/frmInit.h"
-#include "shell/frmSelfTest.h"
+#include "shell/AboutDialog.h"
+#include "shell/SourceConfigurationDialog.h"
+#include "shell/FrontPanelDisplayWindow.h"
+#include "shell/ProgramSettingsWindow.h"
+#include "shell/PowerOnSettingsDialog.h"
+#include "shell/SelfTestDialog.h"
 #include "tables/a350/frmABD_A350Tables.h"
 #include "tables/abd/frmABD010018Tables.h"
 #include "tables/amd24/frmAMD24_Tables.h"
@@ -77,12 +77,12 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmCalCheck", &Create<OutputCheckWindow>},
         {"frmTrnstList", &Create<frmTrnstList>},
         {"frmTrans", &Create<frmTrans>},
-        {"frmInit", &Create<frmInit>},
-        {"frmConfig", &Create<frmConfig>},
-        {"frmSelfTest", &Create<frmSelfTest>},
-        {"frmDisplayLCD", &Create<frmDisplayLCD>},
-        {"frmGuiSettings", &Create<frmGuiSettings>},
-        {"frmAbout", &Create<frmAbout>},
+        {"frmInit", &Create<PowerOnSettingsDialog>},
+        {"frmConfig", &Create<SourceConfigurationDialog>},
+        {"frmSelfTest", &Create<SelfTestDialog>},
+        {"frmDisplayLCD", &Create<FrontPanelDisplayWindow>},
+        {"frmGuiSettings", &Create<ProgramSettingsWindow>},
+        {"frmAbout", &Create<AboutDialog>},
         {"frmMacro", &Create<frmMacro>},
         {"frmModulation", &Create<frmModulation>},
         {"frmArb", &Create<frmArb>},

@@ -21,7 +21,7 @@
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
 #include "shell/Globals.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "measure/Globals.h"
 #include "platform/MsgBox.h"
 #include "shell/Settings.h"
-#include "shell/frmMain.h"
-#include "shell/frmSplash.h"
+#include "shell/MainWindow.h"
+#include "shell/SplashWindow.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ void SetInstanceLockPath(const QString &path)
 // Load and StartUp
 // ---------------------------------------------------------------------------------------------
 
-bool frmMain::Load(const QString &commandLine)
+bool MainWindow::Load(const QString &commandLine)
 {
     mCommandLine = commandLine;
     gVersionText = ProgramVersionText();
@@ -186,9 +186,9 @@ bool frmMain::Load(const QString &commandLine)
     return true;
 }
 
-void frmMain::StartUp()
+void MainWindow::StartUp()
 {
-    std::unique_ptr<frmSplash> splash;
+    std::unique_ptr<SplashWindow> splash;
     try {
         StartUpSteps(splash);
     } catch (const std::exception &e) {
@@ -201,7 +201,7 @@ void frmMain::StartUp()
     }
 }
 
-void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
+void MainWindow::StartUpSteps(std::unique_ptr<SplashWindow> &splash)
 {
     BuildToolbar();
     BuildStatusBar();
@@ -211,7 +211,7 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
     ShowManufacturerLogo();
 
     if (gInterfaceType != IF_SIMULATION) {
-        splash = std::make_unique<frmSplash>();
+        splash = std::make_unique<SplashWindow>();
         splash->ShowNow();
     }
 
@@ -331,7 +331,7 @@ void frmMain::StartUpSteps(std::unique_ptr<frmSplash> &splash)
 // A setup file named on the command line. A file taken is sent to the source; a file refused
 // (another model) sends nothing, and the station reads back what the source has instead, so
 // that the panel never shows defaults the source was not given.
-void frmMain::LoadCommandLineSetup(const QString &path)
+void MainWindow::LoadCommandLineSetup(const QString &path)
 {
     if (LoadSetupFile(path)) {
         ApplySteadyState();
@@ -346,7 +346,7 @@ void frmMain::LoadCommandLineSetup(const QString &path)
 // Shut-down
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::QueryUnload()
+void MainWindow::QueryUnload()
 {
     if (mUnloaded)
         return;

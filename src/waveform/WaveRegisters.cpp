@@ -12,7 +12,7 @@
 #include "link/Globals.h"
 #include "link/Waveforms.h"
 #include "platform/MsgBox.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "waveform/ArbWaveform.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "link/InterfaceConfigurationDialog.h"
 #include "link/BusMonitorWindow.h"
 #include "platform/MsgBox.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/Emulator.h"
 
 namespace {
@@ -840,7 +840,7 @@ private slots:
 
     void frontPanelLockFollowsTheLink()
     {
-        frmMain main;
+        MainWindow main;
         gMainForm = &main;
         QVERIFY(main.chkFront);
         main.chkFront->setChecked(true);

@@ -7,7 +7,7 @@
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
 #include "shell/Globals.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ private slots:
         gInterfaceType = IF_SIMULATION;
         gSourceLimits.ThreePhaseCapable = storedThreePhase;
         gModelIndex = model;
-        gMainForm = new frmMain;
+        gMainForm = new MainWindow;
         SetModelDefaults(model);
 
         const SourceLimitsRec &lim = gSourceLimits;
@@ -264,7 +264,7 @@ private slots:
     void captionUsesTheUsersDecimalCharacter()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        gMainForm = new frmMain;
+        gMainForm = new MainWindow;
         gFirmwareRevision = 1.455f;
         gModelIndex = 15;
         SetModelDefaults(15);

@@ -36,11 +36,11 @@
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 class MainFormFixture {
 public:
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
     std::unique_ptr<Emulator> emu;
 
     // A fresh simulation-mode window for model index model, its panel built and live.
@@ -57,7 +57,7 @@ public:
         gModelIndex = model;
         SetModelDefaults(model);
         gUserLimits = {5000, 16, 300, 150};
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         Rebuild();
     }
@@ -174,7 +174,7 @@ public:
 
 // Opens the menu that holds the entry of that control name and clicks the entry, as the engineer
 // does. A modal window it opens must be answered first (WhenModal).
-inline void ClickMenuEntry(frmMain *form, const QString &name)
+inline void ClickMenuEntry(MainWindow *form, const QString &name)
 {
     ClickMenuAction(form, form->MenuEntry(name), name);
 }

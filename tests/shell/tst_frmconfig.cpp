@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "shell/frmConfig.h"
+#include "shell/SourceConfigurationDialog.h"
 #include "support/DialogTest.h"
 #include "support/HelpPage.h"
 #include "support/SourceDialogFixture.h"
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, firmware);
         QFETCH(QStringList, queries);
         QVERIFY(StartSource({SourcePhases(phases), firmware, QStringLiteral("ADV,LAN"), {}}, kind));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         const bool old = firmware == QLatin1String("0.80");
         if (kind != IF_SIMULATION) {
             QCOMPARE(f.Traffic(), queries);
@@ -140,7 +140,7 @@ private slots:
         gSteadyState.RiMode = 2;
         gSteadyState.RiLevelHigh = 0;
         gTriggerOutStrobe = 1;
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         QVERIFY(Ticked(&dlg, "optSync_1"));
         QVERIFY(gSteadyState.ExtSync == -1 && gSteadyState.AuxSync == 0);
         QCOMPARE(dlg.lblControllerState->text(), QStringLiteral("AUX"));
@@ -185,7 +185,7 @@ private slots:
         QFETCH(bool, auxEnabled);
         QVERIFY(StartSource({SourcePhases::Single, "1.70", options, {}}, IF_SERIAL));
         f.Ask(QStringLiteral("freq:mode ") + mode);
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         QVERIFY(dlg.optSync[selected]->isChecked());
         QCOMPARE(dlg.optSync[2]->isEnabled(), auxEnabled);
         QCOMPARE(dlg.optSync[1]->isEnabled(), !auxEnabled);
@@ -195,7 +195,7 @@ private slots:
     void masterAndAuxNeverTickedTogether()
     {
         QVERIFY(StartSource({SourcePhases::Single, "1.70", "MAST,AUX", {}}, IF_LAN));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         QVERIFY(!(dlg.chkOption[OPT_MAST]->isChecked() && dlg.chkOption[OPT_AUX]->isChecked()));
         QVERIFY(dlg.chkOption[OPT_MAST]->isChecked() || dlg.chkOption[OPT_AUX]->isChecked());
     }
@@ -218,7 +218,7 @@ private slots:
         gModelIndex = model;
         gSourceLimits.CurrentLimit = 10;
         gSourceLimits.LowRangeVolts = 150;
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         QCOMPARE(dlg.txtLimit[5]->text(), shown);
         QVERIFY2(qAbs(gSourceLimits.MaxPower - maxPower) < 0.01, qPrintable(QString::number(gSourceLimits.MaxPower)));
     }
@@ -250,7 +250,7 @@ private slots:
         QFETCH(QString, answer);
         QVERIFY(StartSource({SourcePhases::Three, "1.70", "", {}}, kind));
         gSteadyState.RiLevelHigh = 1;   // as the source starts
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         f.emu->clearTraffic();
@@ -263,7 +263,7 @@ private slots:
     void latchInSimulation()
     {
         QVERIFY(StartSource({}, IF_SIMULATION));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         ClickControl(&dlg, QStringLiteral("optRemInhibit_1"));
         QCOMPARE(gSteadyState.RiMode, 1);
@@ -274,7 +274,7 @@ private slots:
     void asciiTransfersStayOnOverLan()
     {
         QVERIFY(StartSource({}, IF_LAN));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(dlg.chkAsciiMode->isChecked());
         QVERIFY(!dlg.chkAsciiMode->isEnabled());
@@ -292,7 +292,7 @@ private slots:
     {
         QVERIFY(StartSource({SourcePhases::Split, "1.70", "", {}}, IF_LAN));
         gRelayHoldOffMs = 100;
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         TypeText(dlg.txtRelayHoldoff, QStringLiteral("1500"));
@@ -321,7 +321,7 @@ private slots:
     {
         QFETCH(QString, how);
         QVERIFY(StartSource({SourcePhases::Three, "1.70", "", {}}, IF_GPIB));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         f.emu->clearTraffic();
@@ -341,7 +341,7 @@ private slots:
     void extSyncWithoutSignal()
     {
         QVERIFY(StartSource({SourcePhases::Single, "1.70", "", {"sync.signal=0"}}, IF_LAN));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         ClickControl(&dlg, QStringLiteral("optSync_1"));
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(StartSource({SourcePhases::Three, "1.70", options, {}}, IF_SERIAL));
         gWaitTimeScale = 0.01;
         f.Ask(QStringLiteral("freq:mode ") + start);
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         ClickControl(&dlg, QStringLiteral("optSync_%1").arg(choice));
@@ -419,7 +419,7 @@ private slots:
         QFETCH(float, stored);
         QVERIFY(StartSource({SourcePhases::Single, firmware, "", {}}, IF_SIMULATION));
         SourceRecords();
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         TypeText(dlg.txtSoft[1], QStringLiteral("10"));
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
@@ -442,7 +442,7 @@ private slots:
         QFETCH(QString, how);
         QVERIFY(StartSource({}, IF_SIMULATION));
         SourceRecords();
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         TypeText(dlg.txtSoft[0], QStringLiteral("400"));
         TypeText(dlg.txtSoft[1], QStringLiteral("500"));
@@ -471,7 +471,7 @@ private slots:
     {
         QVERIFY(StartSource({}, IF_SIMULATION));
         SourceRecords();
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         TypeText(dlg.txtSoft[0], QStringLiteral("400"));
         TypeText(dlg.txtSoft[1], QStringLiteral("-50"));
@@ -499,7 +499,7 @@ private slots:
         QVERIFY(StartSource({SourcePhases::Single, firmware, "", {}}, IF_SIMULATION));
         SourceRecords();
         gSourceLimits.FreqLimitLow = lowLimit;
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QTest::mouseClick(dlg.cmdResetUserLimits, Qt::LeftButton);
         QCOMPARE(dlg.txtSoft[0]->text(), QStringLiteral("1000.0"));
@@ -515,7 +515,7 @@ private slots:
         QVERIFY(StartSource({}, IF_SIMULATION));
         SourceRecords();
         gDisplayEntryErrors = 1;
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(dlg.chkDataEntryError->isChecked());
         ClickControl(&dlg, QStringLiteral("chkDataEntryError"));
@@ -533,7 +533,7 @@ private slots:
     void lanSettingsSummary()
     {
         QVERIFY(StartSource({SourcePhases::Single, "1.70", "LAN", {"lan.addr=10.0.0.7", "lan.ncon.addr=10.0.0.9", "lan.port=5025"}}, IF_LAN));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         f.emu->clearTraffic();
         QTest::mouseClick(dlg.cmdLANSettings, Qt::LeftButton);
@@ -554,7 +554,7 @@ private slots:
     {
         QVERIFY(StartSource({}, IF_SIMULATION));
         gOptions[OPT_LAN] = 1;
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QVERIFY(dlg.cmdLANSettings->isVisible());
         QTest::mouseClick(dlg.cmdLANSettings, Qt::LeftButton);
@@ -565,7 +565,7 @@ private slots:
     void helpOpensItsPage()
     {
         QVERIFY(StartSource({}, IF_SIMULATION));
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         dlg.show();
         QCOMPARE(HelpPageOpenedBy(&dlg), QStringLiteral("frmConfig.html"));
     }
@@ -595,7 +595,7 @@ private slots:
         QVERIFY(f.emu->setFault(QStringLiteral("all"), fault, fault == QLatin1String("split") ? 30 : 500, 1, match));
         QElapsedTimer t;
         t.start();
-        frmConfig dlg;
+        SourceConfigurationDialog dlg;
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         dlg.show();
         // An answer that did not come, or not whole, selects the group's first choice.

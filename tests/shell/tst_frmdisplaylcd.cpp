@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "shell/MenuWindows.h"
-#include "shell/frmDisplayLCD.h"
+#include "shell/FrontPanelDisplayWindow.h"
 #include "support/DialogTest.h"
 #include "support/StationLink.h"
 #include "support/SourceDialogFixture.h"
@@ -21,7 +21,7 @@ class TestFrmDisplayLCD : public QObject {
     SourceDialogFixture f;
 
     // Shows the window as the menu does and lets its first activation run.
-    static void ShowAndActivate(frmDisplayLCD &w)
+    static void ShowAndActivate(FrontPanelDisplayWindow &w)
     {
         w.show();
         w.activateWindow();
@@ -72,7 +72,7 @@ private slots:
         QFETCH(QString, line2);
         QFETCH(QString, shown);
         QVERIFY(f.Start({SourcePhases::Three, "1.70", "", {}}, kind));
-        frmDisplayLCD w;
+        FrontPanelDisplayWindow w;
         ShowAndActivate(w);
         ClickControl(&w, QStringLiteral("optDispMode_1"));
         QVERIFY(w.cmdUpdate->isEnabled() && w.fraDispText->isEnabled());
@@ -106,7 +106,7 @@ private slots:
         QFETCH(QString, line1);
         QFETCH(QString, line2);
         QVERIFY(f.Start({SourcePhases::Single, "1.70", "", {"answer.disp:text?=" + reply}}, IF_LAN));
-        frmDisplayLCD w;
+        FrontPanelDisplayWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Display Subsystem"));
         QCOMPARE(w.txtLine1->text(), line1);
         QCOMPARE(w.txtLine2->text(), line2);
@@ -118,7 +118,7 @@ private slots:
     {
         QVERIFY(f.Start({SourcePhases::Split, "1.70", "", {}}, IF_LAN));
         f.Ask(QStringLiteral("disp:wind:stat 0;:disp:mode text"));
-        frmDisplayLCD w;
+        FrontPanelDisplayWindow w;
         ShowAndActivate(w);
         QVERIFY(w.optDispState[0]->isChecked());
         QVERIFY(w.optDispMode[1]->isChecked());
@@ -133,7 +133,7 @@ private slots:
     void stateAndModeClicks()
     {
         QVERIFY(f.Start({SourcePhases::Single, "1.70", "", {}}, IF_SERIAL));
-        frmDisplayLCD w;
+        FrontPanelDisplayWindow w;
         ShowAndActivate(w);
         QVERIFY(w.optDispState[1]->isChecked() && w.optDispMode[0]->isChecked());
         f.emu->clearTraffic();
@@ -148,7 +148,7 @@ private slots:
     void flashTakesTurnsAndStops()
     {
         QVERIFY(f.Start({SourcePhases::Three, "1.70", "", {}}, IF_LAN));
-        frmDisplayLCD w;
+        FrontPanelDisplayWindow w;
         ShowAndActivate(w);
         w.tmrFlashDisplay->setInterval(40);
         f.emu->clearTraffic();
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(f.Start({SourcePhases::Three, "1.70", "", {}}, IF_LAN));
         QWidget main;
         const WindowShowing menu{"frmDisplayLCD", WindowShow::Modeless, true, false};
-        QPointer<frmDisplayLCD> w = qobject_cast<frmDisplayLCD *>(ShowMenuWindow(menu, &main));
+        QPointer<FrontPanelDisplayWindow> w = qobject_cast<FrontPanelDisplayWindow *>(ShowMenuWindow(menu, &main));
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->tmrFlashDisplay->setInterval(40);
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(atClose.last().startsWith(QLatin1String("disp:wind:stat")));
 
         f.emu->clearTraffic();
-        QPointer<frmDisplayLCD> again = qobject_cast<frmDisplayLCD *>(ShowMenuWindow(menu, &main));
+        QPointer<FrontPanelDisplayWindow> again = qobject_cast<FrontPanelDisplayWindow *>(ShowMenuWindow(menu, &main));
         QVERIFY(again);
         QTRY_VERIFY(f.Traffic().contains(QStringLiteral("disp:wind:stat?")));
         QCOMPARE(f.Traffic().first(), QStringLiteral("disp:text?"));
@@ -202,7 +202,7 @@ private slots:
     void simulationShowsOnAndNormal()
     {
         QVERIFY(f.Start({}, IF_SIMULATION));
-        frmDisplayLCD w;
+        FrontPanelDisplayWindow w;
         ShowAndActivate(w);
         QVERIFY(w.optDispState[1]->isChecked());
         QVERIFY(w.optDispMode[0]->isChecked());

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "shell/PanelLogic.h"
-#include "shell/frmInit.h"
+#include "shell/PowerOnSettingsDialog.h"
 #include "support/DialogTest.h"
 #include "support/HelpPage.h"
 #include "support/SourceDialogFixture.h"
@@ -48,7 +48,7 @@ private slots:
         QFETCH(QString, pon);
         QFETCH(int, selected);
         QVERIFY(f.Start({SourcePhases(phases), "1.70", "", {"pon=" + pon, "pons.clock=aux"}}, kind));
-        frmInit dlg;
+        PowerOnSettingsDialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Power on settings"));
         QCOMPARE(f.Traffic(), (QStringList{"outp:pon?", "pons:cloc?"}));
         QVERIFY(dlg.optPon[selected]->isChecked());
@@ -62,7 +62,7 @@ private slots:
     {
         QVERIFY(f.Start({SourcePhases::Single, "0.93", "MAST", {"pon=rcl0"}}, IF_LAN));
         gClockMode = 1;
-        frmInit dlg;
+        PowerOnSettingsDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(f.Traffic(), QStringList{"outp:pon?"});
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(f.Start({SourcePhases::Three, firmware, options, {"pons.clock=" + clock}}, IF_LAN));
         gOptions[OPT_MAST] = options.contains(QLatin1String("MAST")) ? 1 : 0;
         gOptions[OPT_AUX] = options.contains(QLatin1String("AUX")) ? 1 : 0;
-        frmInit dlg;
+        PowerOnSettingsDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(dlg.fraClockMode->isVisible());
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QString, how);
         QVERIFY(f.Start({SourcePhases::Single, "1.70", "AUX", {}}, IF_SERIAL));
         gOptions[OPT_AUX] = 1;
-        frmInit dlg;
+        PowerOnSettingsDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         ClickControl(&dlg, QStringLiteral("optPon_1"));
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(f.Start({}, IF_SIMULATION));
         gClockMode = 2;
         gOptions[OPT_AUX] = 1;
-        frmInit dlg;
+        PowerOnSettingsDialog dlg;
         dlg.show();
         QVERIFY(dlg.optPon[0]->isChecked());
         QVERIFY(dlg.optClockMode[2]->isChecked());
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(f.emu->setFault(QStringLiteral("all"), fault, 0, 0));
         QElapsedTimer t;
         t.start();
-        frmInit dlg;
+        PowerOnSettingsDialog dlg;
         QVERIFY(t.elapsed() < 8000);
         QVERIFY(dlg.optPon[1]->isChecked());
         QCOMPARE(gClockMode, 0);

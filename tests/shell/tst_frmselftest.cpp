@@ -7,7 +7,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "shell/frmSelfTest.h"
+#include "shell/SelfTestDialog.h"
 #include "support/DialogTest.h"
 #include "support/HelpPage.h"
 #include "support/SourceDialogFixture.h"
@@ -17,7 +17,7 @@ class TestFrmSelfTest : public QObject {
 
     SourceDialogFixture f;
 
-    static QColor Background(const frmSelfTest &dlg)
+    static QColor Background(const SelfTestDialog &dlg)
     {
         return dlg.lblResult->palette().color(QPalette::Window);
     }
@@ -41,7 +41,7 @@ private slots:
     void loadIsIdle()
     {
         QVERIFY(f.Start({}, IF_SIMULATION));
-        frmSelfTest dlg;
+        SelfTestDialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Internal SeltTest"));
         QCOMPARE(dlg.lblResult->text(), QStringLiteral("IDLE"));
         QCOMPARE(Background(dlg), QColor(192, 255, 255));
@@ -71,7 +71,7 @@ private slots:
         Records();
         gOptions[OPT_ADV] = 1;
         gSteadyState.AlcMode = 2;
-        frmSelfTest dlg;
+        SelfTestDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         // An error the source held before the test is read out first and not shown.
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(f.Start({SourcePhases::Three, "1.70", "", {}}, IF_GPIB));
         Records();
         gSteadyState.AlcMode = 0;
-        frmSelfTest dlg;
+        SelfTestDialog dlg;
         dlg.show();
         QTest::mouseClick(dlg.cmdRunSelftest, Qt::LeftButton);
         const QStringList traffic = f.Traffic();
@@ -117,7 +117,7 @@ private slots:
     {
         QVERIFY(f.Start({SourcePhases::Single, "1.70", "", {}}, IF_LAN));
         Records();
-        frmSelfTest dlg;
+        SelfTestDialog dlg;
         dlg.show();
         QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("close"), 0, 1, QStringLiteral("*idn?")));
         QElapsedTimer t;
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(f.Start({SourcePhases::Three, "1.70", "", {}}, IF_SERIAL));
         Records();
         gSteadyState.VoltageRange = range;
-        frmSelfTest dlg;
+        SelfTestDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         LeaveDialog(dlg, how);

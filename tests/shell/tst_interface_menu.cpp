@@ -21,7 +21,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/Emulator.h"
 #include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
@@ -39,7 +39,7 @@ void Click(QWidget *w, const QString &name)
 
 class TestInterfaceMenu : public QObject {
     Q_OBJECT
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
     std::unique_ptr<Emulator> emu;
 
     // Chooses the LAN in the interface dialog, pointed at the emulator, verifies and closes.
@@ -77,7 +77,7 @@ private slots:
         // The many queries of a fresh read of the source, without the pauses of a real bench.
         gLanRecDelay = 2;
         gCmdDelay = 1;
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         form->BuildToolbar();
         form->BuildStatusBar();
@@ -239,7 +239,7 @@ private slots:
         ResetLinkGlobals();
         ResetLanLink();
         emu->clearTraffic();
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         QCOMPARE(gInterfaceType, int(IF_LAN));

@@ -17,7 +17,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/PanelSlider.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 namespace {
 const QString kRefusal =
@@ -57,7 +57,7 @@ private slots:
 private:
     void Rebuild();
     void Type(QLineEdit *box, const QString &text);
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
 };
 
 void tst_panel::init()
@@ -68,7 +68,7 @@ void tst_panel::init()
     gModelIndex = 1;
     SetModelDefaults(1);
     gUserLimits = {5000, 16, 300, 150};
-    form = new frmMain;
+    form = new MainWindow;
 }
 
 void tst_panel::cleanup()

@@ -16,7 +16,7 @@
 #include "link/LanLink.h"
 #include "link/Waits.h"
 #include "platform/MsgBox.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/Emulator.h"
 #include "support/StationLink.h"
 
@@ -65,7 +65,7 @@ private:
     }
 
     std::unique_ptr<Emulator> emu;
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
 };
 
 // Starts the emulator with the profile and the station on the LAN to it, as the program starts.
@@ -77,7 +77,7 @@ bool TestPanelProfiles::StartStation(const QStringList &profile)
         return false;
     }
     StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu->tcpPort());
-    form = new frmMain;
+    form = new MainWindow;
     gMainForm = form;
     if (!form->Load(QString()) || gInterfaceType != IF_LAN)
         return false;
@@ -139,7 +139,7 @@ void TestPanelProfiles::recallShowsRecalledRelay()
     QVERIFY2(emu->start(), qPrintable(emu->errorText()));
     emu->ask(QStringLiteral("source"), QStringLiteral("outp 1;*sav 2;outp 0"));
     StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu->tcpPort());
-    form = new frmMain;
+    form = new MainWindow;
     gMainForm = form;
     QVERIFY(form->Load(QString()));
     QVERIFY(form->optRelay[0]->isChecked());
@@ -169,7 +169,7 @@ void TestPanelProfiles::overloadModeShownQuietly()
     QVERIFY2(emu->start(), qPrintable(emu->errorText()));
     emu->ask(QStringLiteral("source"), QStringLiteral("curr:prot:stat ") + state);
     StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu->tcpPort());
-    form = new frmMain;
+    form = new MainWindow;
     gMainForm = form;
     QVERIFY(form->Load(QString()));
     QVERIFY(form->optProt[shown]->isChecked());

@@ -18,7 +18,7 @@
 #include "link/ModelDefaults.h"
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/Emulator.h"
 #include "support/StationLink.h"
 
@@ -57,7 +57,7 @@ private:
     QStringList Sent();
     QString Ask(const QString &query) { return emu->ask(QStringLiteral("source"), query); }
     Emulator *emu = nullptr;
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
 };
 
 void tst_panel_source::initTestCase()
@@ -105,7 +105,7 @@ void tst_panel_source::init()
     gLanRecDelay = 5;   // the emulator answers at once; the bench default paces a slow redirector
     Connect();
     Ask(QStringLiteral("*rst;*cls"));
-    form = new frmMain;
+    form = new MainWindow;
     Rebuild();
     emu->clearTraffic();
 }

@@ -17,7 +17,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
@@ -617,7 +617,7 @@ private slots:
 
     void mainWindowPosition()
     {
-        frmMain window;
+        MainWindow window;
         gMainForm = &window;
         window.move(40, 30);
         window.resize(400, 300);

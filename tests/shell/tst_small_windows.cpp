@@ -13,8 +13,8 @@
 #include "platform/ProgressWindow.h"
 #include "shell/Globals.h"
 #include "shell/SystemFacts.h"
-#include "shell/frmAbout.h"
-#include "shell/frmGuiSettings.h"
+#include "shell/AboutDialog.h"
+#include "shell/ProgramSettingsWindow.h"
 #include "support/DialogTest.h"
 #include "support/HelpPage.h"
 
@@ -57,7 +57,7 @@ private slots:
         gCmdDelay = 7;
         gLanRecDelay = 9;
         gDisplayEntryErrors = 1;
-        frmGuiSettings w;
+        ProgramSettingsWindow w;
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("GUI Program Settings"));
         QCOMPARE(w.txtCmdDelay->text(), QStringLiteral("7"));
@@ -100,7 +100,7 @@ private slots:
         gManufacturer = manufacturer;
         gProgramTitle = QStringLiteral("Tarvo");
         gVersionText = QStringLiteral("2.4.17");
-        frmAbout box;
+        AboutDialog box;
         box.show();
         QCOMPARE(box.windowTitle(), QStringLiteral("About Tarvo"));
         QCOMPARE(box.lblApplicationName->text(), QStringLiteral("Tarvo"));
@@ -120,7 +120,7 @@ private slots:
 
     void aboutShowsTheSystemFacts()
     {
-        frmAbout box;
+        AboutDialog box;
         const SystemFactsRec facts = ReadSystemFacts();
         QVERIFY(!facts.Platform.isEmpty());
         QCOMPARE(box.lblWinPlatform->text(), facts.Platform);

@@ -18,7 +18,7 @@
 #include "shell/MenuWindows.h"
 #include "shell/SetupFile.h"
 #include "shell/StartUp.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/ProgramWindows.h"
 
 class TestStartUp : public QObject {
@@ -106,7 +106,7 @@ private slots:
     {
         QFETCH(QString, commandLine);
         QFETCH(QString, form);
-        this->form = new frmMain;
+        this->form = new MainWindow;
         gMainForm = this->form;
         QVERIFY(this->form->Load(commandLine));
         QWidget *w = FindOpenWindow(form);
@@ -143,7 +143,7 @@ private slots:
         QVERIFY2(WriteSetupFile(path, 1, state, error), qPrintable(error));
         SaveSetting(QStringLiteral("PowerSource"), QStringLiteral("Model_number"), QStringLiteral("1"));
 
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(path + option));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
@@ -165,7 +165,7 @@ private slots:
     {
         QFETCH(QString, commandLine);
         QFETCH(QString, prompt);
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(commandLine));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
@@ -175,7 +175,7 @@ private slots:
 
     void startInSimulation()
     {
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         form->show();
@@ -197,7 +197,7 @@ private slots:
 
     void shutDownInSimulationSavesTheRun()
     {
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         gUserLimits[UL_VAC_HIGH] = 270;
@@ -232,7 +232,7 @@ private slots:
         StartUpSeam::SetInstanceLockPath(lockPath);
 
         MsgBoxSeam::answers().enqueue(answer);
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QCOMPARE(form->Load(QString()), starts);
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
@@ -260,7 +260,7 @@ private slots:
 
 private:
     QTemporaryDir settingsDir;
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
 };
 
 QTEST_MAIN(TestStartUp)

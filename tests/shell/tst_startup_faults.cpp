@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "StartUpLinkFixture.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/Emulator.h"
 #include "support/ProgramWindows.h"
 #include "support/StationLink.h"
@@ -143,7 +143,7 @@ private slots:
         StoreLink(kind, *emu);
         QVERIFY(emu->setFault(EmulatorEndpoint(kind), QStringLiteral("delay"), lateMs, 1,
                               QStringLiteral("curr:prot:del?")));
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         QCOMPARE(gInterfaceType, kind);
@@ -167,7 +167,7 @@ private slots:
         emu = StartThreePhaseSource();
         QVERIFY(emu);
         StoreLink(IF_LAN, *emu);
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         const QStringList clean = SourcePicture();
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(emu);
         StoreLink(IF_LAN, *emu);
         QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("split"), 250, 0));
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         QCOMPARE(SourcePicture(), clean);
@@ -189,7 +189,7 @@ private slots:
 
 private:
     QTemporaryDir settingsDir;
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
     std::unique_ptr<Emulator> emu;
 };
 

@@ -27,7 +27,7 @@
 #include "shell/MenuWindows.h"
 #include "shell/PanelLogic.h"
 #include "shell/SetupFile.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/Emulator.h"
 #include "support/ProgramWindows.h"
 
@@ -78,7 +78,7 @@ private slots:
     void startUpOnLan()
     {
         StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         form->show();
@@ -126,7 +126,7 @@ private slots:
         SetSerialDevicePath(1, emu.ptyPath());
         StoreStartUpLink(IF_SERIAL);
         SaveSetting(QStringLiteral("Interface"), QStringLiteral("CommPort"), QStringLiteral("1"));
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         const QStringList pty = emu.traffic(QStringLiteral("pty"));
@@ -143,7 +143,7 @@ private slots:
         StoreStartUpLink(IF_SIMULATION);
         SplashWatch splash;
         qApp->installEventFilter(&splash);
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         qApp->removeEventFilter(&splash);
@@ -180,7 +180,7 @@ private slots:
         }
         SplashWatch splash;
         qApp->installEventFilter(&splash);
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         qApp->removeEventFilter(&splash);
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(source.setFault(QStringLiteral("all"), fault, 0, match.isEmpty() ? 0 : 1, match, skip));
         QElapsedTimer clock;
         clock.start();
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         form->show();
@@ -305,7 +305,7 @@ private slots:
                          QStringLiteral("answer.lim:volt:high?=1e30")}};
         QVERIFY2(source.start(), qPrintable(source.errorText()));
         StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), source.tcpPort());
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         QCOMPARE(gInterfaceType, int(IF_LAN));
@@ -334,7 +334,7 @@ private slots:
         emu.ask(QStringLiteral("source"), QStringLiteral("freq:mode sens"));
         StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
         MsgBoxSeam::answers().enqueue(answer);
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
@@ -377,7 +377,7 @@ private slots:
         const QString before = emu.ask(QStringLiteral("source"), QStringLiteral("freq?"));
 
         StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), emu.tcpPort());
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(path + QStringLiteral(" /O MEAS_WAVE")));
 
@@ -479,7 +479,7 @@ private:
             SaveSetting(QStringLiteral("Interface"), QStringLiteral("ACSourceAddress"), QStringLiteral("1"));
             break;
         }
-        form = new frmMain;
+        form = new MainWindow;
         gMainForm = form;
         QVERIFY(form->Load(QString()));
         QCOMPARE(gInterfaceType, kind);
@@ -503,7 +503,7 @@ private:
     // A source with options: an empty "*opt?" answer would only cost each query its time-out.
     Emulator emu{{QStringLiteral("--options"), QStringLiteral("ADV,LAN"), QStringLiteral("--serial"),
                   QStringLiteral("1234")}};
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
 };
 
 QTEST_MAIN(TestStartUpLink)

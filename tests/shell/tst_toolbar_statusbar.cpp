@@ -18,7 +18,7 @@
 #include "platform/MsgBox.h"
 #include "shell/MenuWindows.h"
 #include "link/ModelDefaults.h"
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 #include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
 
@@ -29,7 +29,7 @@ private slots:
     {
         ResetLinkGlobals();
         MsgBoxSeam::reset();
-        form = new frmMain;
+        form = new MainWindow;
         form->BuildToolbar();
         form->BuildStatusBar();
     }
@@ -254,7 +254,7 @@ private slots:
     }
 
 private:
-    frmMain *form = nullptr;
+    MainWindow *form = nullptr;
 };
 
 QTEST_MAIN(TestToolbarStatusbar)

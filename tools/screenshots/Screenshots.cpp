@@ -47,8 +47,8 @@
 #include "platform/MsgBox.h"
 #include "platform/ProgressWindow.h"
 #include "shell/MenuWindows.h"
-#include "shell/frmMain.h"
-#include "shell/frmSplash.h"
+#include "shell/MainWindow.h"
+#include "shell/SplashWindow.h"
 #include "waveform/frmEdit.h"
 #include "waveform/frmLibrary.h"
 
@@ -309,7 +309,7 @@ int main(int argc, char *argv[])
     FileDialogSeam::setActive(true);
 
     Shooter shooter(parser.value(QStringLiteral("out")));
-    frmMain main;
+    MainWindow main;
     gMainForm = &main;
     if (!main.Load(QString()))
         return 1;
@@ -357,7 +357,7 @@ int main(int argc, char *argv[])
         {"frmEdit", [&] { return new frmEdit(&main); }},
         {"frmLibrary", [&] { return new frmLibrary(&main); }},
         {"frmProgress", [&] { return new ProgressWindow(&main); }},
-        {"frmSplash", [&] { return new frmSplash(nullptr); }},
+        {"frmSplash", [&] { return new SplashWindow(nullptr); }},
     };
     for (const auto &[name, create] : others)
         ShowAndShoot(shooter, create(), QString::fromLatin1(name));

@@ -1,5 +1,5 @@
 // "GUI Program Settings" window: load, Reset to Defaults, and the closing that applies.
-#include "shell/frmGuiSettings.h"
+#include "shell/ProgramSettingsWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,7 +36,7 @@ bool WholeEntry(const QString &text, int &value)
 
 } // namespace
 
-frmGuiSettings::frmGuiSettings(QWidget *owner)
+ProgramSettingsWindow::ProgramSettingsWindow(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmGuiSettings"));
@@ -45,7 +45,7 @@ frmGuiSettings::frmGuiSettings(QWidget *owner)
     Form_Load();
 }
 
-void frmGuiSettings::BuildControls()
+void ProgramSettingsWindow::BuildControls()
 {
     auto *fraInterface = new QGroupBox(QStringLiteral("Interface related:"), this);
     fraInterface->setObjectName(QStringLiteral("fraInterface"));
@@ -93,11 +93,11 @@ void frmGuiSettings::BuildControls()
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdSetDefaults, &QPushButton::clicked, this, &frmGuiSettings::cmdSetDefaults_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmGuiSettings::cmdHelp_Click);
+    connect(cmdSetDefaults, &QPushButton::clicked, this, &ProgramSettingsWindow::cmdSetDefaults_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &ProgramSettingsWindow::cmdHelp_Click);
 }
 
-void frmGuiSettings::Form_Load()
+void ProgramSettingsWindow::Form_Load()
 {
     txtCmdDelay->setText(QString::number(gCmdDelay));
     txtLANDelay->setText(QString::number(gLanRecDelay));
@@ -105,20 +105,20 @@ void frmGuiSettings::Form_Load()
 }
 
 // The window is shown again after a close: it shows the settings as they are now.
-void frmGuiSettings::showEvent(QShowEvent *event)
+void ProgramSettingsWindow::showEvent(QShowEvent *event)
 {
     Form_Load();
     QWidget::showEvent(event);
 }
 
-void frmGuiSettings::closeEvent(QCloseEvent *event)
+void ProgramSettingsWindow::closeEvent(QCloseEvent *event)
 {
     ApplyEntries();
     QWidget::closeEvent(event);
 }
 
 // Entries that are no number leave their setting as it was; no range is enforced.
-void frmGuiSettings::ApplyEntries()
+void ProgramSettingsWindow::ApplyEntries()
 {
     int value = 0;
     if (WholeEntry(txtCmdDelay->text(), value))
@@ -128,13 +128,13 @@ void frmGuiSettings::ApplyEntries()
     gDisplayEntryErrors = chkDataEntryError->isChecked() ? -1 : 0;
 }
 
-void frmGuiSettings::cmdSetDefaults_Click()
+void ProgramSettingsWindow::cmdSetDefaults_Click()
 {
     txtCmdDelay->setText(QString::number(kDefaultCmdDelay));
     txtLANDelay->setText(QString::number(kDefaultLanDelay));
 }
 
-void frmGuiSettings::cmdHelp_Click()
+void ProgramSettingsWindow::cmdHelp_Click()
 {
     ShowHelpTopic(kHelpTopicGuiSettings);
 }

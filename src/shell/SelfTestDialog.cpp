@@ -1,5 +1,5 @@
 // "Internal SeltTest" window: Execute runs the source's self test; closing restores the range.
-#include "shell/frmSelfTest.h"
+#include "shell/SelfTestDialog.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@ QString RangeCommand(float volts)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmSelfTest::frmSelfTest(QWidget *parent) : QDialog(parent)
+SelfTestDialog::SelfTestDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelfTest"));
     setWindowTitle(QStringLiteral("Internal SeltTest"));
@@ -46,7 +46,7 @@ frmSelfTest::frmSelfTest(QWidget *parent) : QDialog(parent)
     StatusBar1->showMessage(QStringLiteral("Ready..."));
 }
 
-void frmSelfTest::BuildControls()
+void SelfTestDialog::BuildControls()
 {
     cmdRunSelftest = new QPushButton(QStringLiteral("&Execute"), this);
     cmdRunSelftest->setObjectName(QStringLiteral("cmdRunSelftest"));
@@ -85,11 +85,11 @@ void frmSelfTest::BuildControls()
     layout->addLayout(bottom);
     layout->addWidget(StatusBar1);
 
-    connect(cmdRunSelftest, &QPushButton::clicked, this, &frmSelfTest::cmdRunSelftest_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmSelfTest::cmdHelp_Click);
+    connect(cmdRunSelftest, &QPushButton::clicked, this, &SelfTestDialog::cmdRunSelftest_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &SelfTestDialog::cmdHelp_Click);
 }
 
-void frmSelfTest::ShowResult(const QString &caption, const QColor &background)
+void SelfTestDialog::ShowResult(const QString &caption, const QColor &background)
 {
     lblResult->setText(caption);
     QPalette p = lblResult->palette();
@@ -101,7 +101,7 @@ void frmSelfTest::ShowResult(const QString &caption, const QColor &background)
 // Self test
 // ---------------------------------------------------------------------------------------------
 
-void frmSelfTest::cmdRunSelftest_Click()
+void SelfTestDialog::cmdRunSelftest_Click()
 {
     cmdRunSelftest->setEnabled(false);
     ShowResult(QStringLiteral("BUSY"), kIdleColour);
@@ -148,7 +148,7 @@ void frmSelfTest::cmdRunSelftest_Click()
     cmdRunSelftest->setEnabled(true);
 }
 
-void frmSelfTest::cmdHelp_Click()
+void SelfTestDialog::cmdHelp_Click()
 {
     ShowHelpTopic(kHelpTopicSelfTest);
 }
@@ -157,7 +157,7 @@ void frmSelfTest::cmdHelp_Click()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmSelfTest::done(int result)
+void SelfTestDialog::done(int result)
 {
     // The test left the source in the low range; a high-range setup gets its range back.
     if (!mClosed && gSteadyState.VoltageRange == 1)

@@ -1,7 +1,7 @@
 // The main panel's controls: frames, sliders, boxes, read-outs and switches with their names,
 // captions and places, built once into the main window's panel container, and the wiring of
 // the value-entry handlers. Places follow the window's design in twips, scaled to pixels.
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include "shell/PanelLogic.h"
 #include "shell/PanelSlider.h"
@@ -100,7 +100,7 @@ std::array<QToolButton *, 2> MakeSpin(QWidget *parent, const char *name, int lef
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::BuildPanelControls()
+void MainWindow::BuildPanelControls()
 {
     if (fraFreq || !fraPanel)
         return;
@@ -244,25 +244,25 @@ void frmMain::BuildPanelControls()
 // Wiring of the value-entry handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::ConnectPanelHandlers()
+void MainWindow::ConnectPanelHandlers()
 {
-    connect(txtFreq, &QLineEdit::returnPressed, this, &frmMain::txtFreq_Enter);
-    connect(txtAmpc, &QLineEdit::returnPressed, this, &frmMain::txtAmpc_Enter);
-    connect(txtCurc, &QLineEdit::returnPressed, this, &frmMain::txtCurc_Enter);
-    connect(txtPhsc, &QLineEdit::returnPressed, this, &frmMain::txtPhsc_Enter);
+    connect(txtFreq, &QLineEdit::returnPressed, this, &MainWindow::txtFreq_Enter);
+    connect(txtAmpc, &QLineEdit::returnPressed, this, &MainWindow::txtAmpc_Enter);
+    connect(txtCurc, &QLineEdit::returnPressed, this, &MainWindow::txtCurc_Enter);
+    connect(txtPhsc, &QLineEdit::returnPressed, this, &MainWindow::txtPhsc_Enter);
 
     auto *amp = static_cast<PanelSlider *>(hscAmp);
     auto *cur = static_cast<PanelSlider *>(hscCur);
     auto *phase = static_cast<PanelSlider *>(hscPhase);
     auto *freq = static_cast<PanelSlider *>(hscFreq);
-    connect(amp, &QSlider::valueChanged, this, &frmMain::hscAmp_Change);
-    connect(amp, &PanelSlider::Scroll, this, &frmMain::hscAmp_Scroll);
-    connect(cur, &QSlider::valueChanged, this, &frmMain::hscCur_Change);
-    connect(cur, &PanelSlider::Scroll, this, &frmMain::hscCur_Scroll);
-    connect(phase, &PanelSlider::Scroll, this, &frmMain::hscPhase_Scroll);
-    connect(freq, &PanelSlider::Scroll, this, &frmMain::hscFreq_Scroll);
-    connect(freq, &PanelSlider::MouseUp, this, &frmMain::hscFreq_MouseUp);
+    connect(amp, &QSlider::valueChanged, this, &MainWindow::hscAmp_Change);
+    connect(amp, &PanelSlider::Scroll, this, &MainWindow::hscAmp_Scroll);
+    connect(cur, &QSlider::valueChanged, this, &MainWindow::hscCur_Change);
+    connect(cur, &PanelSlider::Scroll, this, &MainWindow::hscCur_Scroll);
+    connect(phase, &PanelSlider::Scroll, this, &MainWindow::hscPhase_Scroll);
+    connect(freq, &PanelSlider::Scroll, this, &MainWindow::hscFreq_Scroll);
+    connect(freq, &PanelSlider::MouseUp, this, &MainWindow::hscFreq_MouseUp);
     // A key or wheel step of the frequency thumb ends its move as letting it go does: the
     // frequency is sent and shown, as the other sliders send at each step.
-    connect(freq, &PanelSlider::StepEnd, this, &frmMain::hscFreq_MouseUp);
+    connect(freq, &PanelSlider::StepEnd, this, &MainWindow::hscFreq_MouseUp);
 }

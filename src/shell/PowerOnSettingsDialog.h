@@ -10,10 +10,10 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class frmInit : public QDialog {
+class PowerOnSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInit(QWidget *parent = nullptr);
+    explicit PowerOnSettingsDialog(QWidget *parent = nullptr);
 
     // Escape and the close box: as Cancel.
     void reject() override;

@@ -1,11 +1,11 @@
 // Splash window of start-up: a borderless blue window with one yellow line of text.
-#include "shell/frmSplash.h"
+#include "shell/SplashWindow.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
-frmSplash::frmSplash(QWidget *parent)
+SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -30,7 +30,7 @@ frmSplash::frmSplash(QWidget *parent)
     resize(420, 140);
 }
 
-void frmSplash::ShowNow()
+void SplashWindow::ShowNow()
 {
     // 100 twips from the left and the top of the screen.
     move(7, 7);

@@ -10,10 +10,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 
-class frmSelfTest : public QDialog {
+class SelfTestDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSelfTest(QWidget *parent = nullptr);
+    explicit SelfTestDialog(QWidget *parent = nullptr);
 
     // Every close (the close box, Escape) ends here: the high range is sent back first.
     void done(int result) override;

@@ -1,7 +1,7 @@
 // The main window's File menu: reset the source, open and save setup files, printer set-up.
 // A setup file is taken only when it is for this model and has been read completely; until then
 // nothing of the program's state changes.
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include <QFile>
 
@@ -38,7 +38,7 @@ bool ChooseSetupFile(CommonDialog &dialog, bool save, const QString &title, QWid
 // Setup file
 // ---------------------------------------------------------------------------------------------
 
-bool frmMain::LoadSetupFile(const QString &path)
+bool MainWindow::LoadSetupFile(const QString &path)
 {
     QByteArray text;
     QString error;
@@ -70,7 +70,7 @@ bool frmMain::LoadSetupFile(const QString &path)
     return true;
 }
 
-bool frmMain::SaveSetupFile(const QString &path)
+bool MainWindow::SaveSetupFile(const QString &path)
 {
     QString error;
     if (WriteSetupFile(path, gModelIndex, gSteadyState, error))
@@ -83,7 +83,7 @@ bool frmMain::SaveSetupFile(const QString &path)
 // File menu
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::mnuFNew_Click()
+void MainWindow::mnuFNew_Click()
 {
     if (MsgBox(QStringLiteral("This operation will reset the AC source and erase\r\n"
                               "all settings. Are you sure you want to continue ?"),
@@ -106,7 +106,7 @@ void frmMain::mnuFNew_Click()
     mSetupFileName.clear();
 }
 
-void frmMain::mnuFOpen_Click()
+void MainWindow::mnuFOpen_Click()
 {
     QString path;
     if (!ChooseSetupFile(dlgmain, false, QStringLiteral("Open Steady State File..."), this, path))
@@ -116,7 +116,7 @@ void frmMain::mnuFOpen_Click()
         mSetupFileName = path;
 }
 
-void frmMain::mnuFSave_Click()
+void MainWindow::mnuFSave_Click()
 {
     if (!ConfirmZeroCurrent(false))
         return;
@@ -126,7 +126,7 @@ void frmMain::mnuFSave_Click()
         mnuFAs_Click();
 }
 
-void frmMain::mnuFAs_Click()
+void MainWindow::mnuFAs_Click()
 {
     if (!ConfirmZeroCurrent(false))
         return;
@@ -142,7 +142,7 @@ void frmMain::mnuFAs_Click()
         mSetupFileName = path;
 }
 
-void frmMain::mnuFPrintSet_Click()
+void MainWindow::mnuFPrintSet_Click()
 {
     dlgmain.ShowPrinter(ProgramPrinter(), this);
 }

@@ -8,10 +8,10 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class frmGuiSettings : public QWidget {
+class ProgramSettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmGuiSettings(QWidget *owner = nullptr);
+    explicit ProgramSettingsWindow(QWidget *owner = nullptr);
 
     QLineEdit *txtCmdDelay = nullptr;
     QLineEdit *txtLANDelay = nullptr;

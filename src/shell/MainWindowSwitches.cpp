@@ -2,7 +2,7 @@
 // mode and delay, regulation, front-panel lock, waveform and clipped-sine level per phase and
 // the impedance network. Each handler runs for the user's change and for the program's own
 // setting of the control; only the user's change (mPanelReady set) reaches the source.
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,7 +126,7 @@ void SetCaptionRed(QAbstractButton *button, bool red)
 // Wiring
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::ConnectSwitchHandlers()
+void MainWindow::ConnectSwitchHandlers()
 {
     if (mSwitchHandlersConnected)
         return;
@@ -139,10 +139,10 @@ void frmMain::ConnectSwitchHandlers()
     connect(chkFront, &QCheckBox::toggled, this, [this] { chkFront_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdRecall, &QPushButton::clicked, this, [this] { cmdRecall_Click(); });
-    const std::pair<const char *, void (frmMain::*)()> fileEntries[] = {
-        {"mnuFNew", &frmMain::mnuFNew_Click},   {"mnuFOpen", &frmMain::mnuFOpen_Click},
-        {"mnuFSave", &frmMain::mnuFSave_Click}, {"mnuFAs", &frmMain::mnuFAs_Click},
-        {"mnuFPrintSet", &frmMain::mnuFPrintSet_Click}};
+    const std::pair<const char *, void (MainWindow::*)()> fileEntries[] = {
+        {"mnuFNew", &MainWindow::mnuFNew_Click},   {"mnuFOpen", &MainWindow::mnuFOpen_Click},
+        {"mnuFSave", &MainWindow::mnuFSave_Click}, {"mnuFAs", &MainWindow::mnuFAs_Click},
+        {"mnuFPrintSet", &MainWindow::mnuFPrintSet_Click}};
     for (const auto &[name, handler] : fileEntries) {
         if (QAction *entry = MenuEntry(QString::fromLatin1(name)))
             connect(entry, &QAction::triggered, this, handler);
@@ -156,23 +156,23 @@ void frmMain::ConnectSwitchHandlers()
 
     // Option buttons report the button that becomes selected, as a click or a setting from code
     // does.
-    auto options = [this](const auto &buttons, void (frmMain::*handler)(int)) {
+    auto options = [this](const auto &buttons, void (MainWindow::*handler)(int)) {
         for (int i = 0; i < int(buttons.size()); ++i)
             connect(buttons[i], &QRadioButton::toggled, this, [this, i, handler](bool on) {
                 if (on)
                     (this->*handler)(i);
             });
     };
-    options(optRelay, &frmMain::optRelay_Click);
-    options(optRange, &frmMain::optRange_Click);
-    options(optPhase, &frmMain::optPhase_Click);
-    options(optPhaseSelect, &frmMain::optPhaseSelect_Click);
-    options(optSense, &frmMain::optSense_Click);
-    options(optProt, &frmMain::optProt_Click);
-    options(optIvra, &frmMain::optIvra_Click);
+    options(optRelay, &MainWindow::optRelay_Click);
+    options(optRange, &MainWindow::optRange_Click);
+    options(optPhase, &MainWindow::optPhase_Click);
+    options(optPhaseSelect, &MainWindow::optPhaseSelect_Click);
+    options(optSense, &MainWindow::optSense_Click);
+    options(optProt, &MainWindow::optProt_Click);
+    options(optIvra, &MainWindow::optIvra_Click);
     for (int i = 0; i < 2; ++i)
         connect(spnCLDelay[i], &QToolButton::clicked, this, [this, i] { spnCLDelay_Click(i); });
-    connect(txtCLDelay, &QLineEdit::returnPressed, this, &frmMain::txtCLDelay_Enter);
+    connect(txtCLDelay, &QLineEdit::returnPressed, this, &MainWindow::txtCLDelay_Enter);
     connect(chkALC, &QCheckBox::toggled, this, [this] { chkALC_Click(); });
     connect(chkALTrip, &QCheckBox::toggled, this, [this] { chkALTrip_Click(); });
     // A list reports each change of its selection; emptying it is no choice.
@@ -193,7 +193,7 @@ void frmMain::ConnectSwitchHandlers()
 // ---------------------------------------------------------------------------------------------
 
 // Reads the source's error queue and shows what it held.
-void frmMain::CheckSourceErrors()
+void MainWindow::CheckSourceErrors()
 {
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
@@ -201,14 +201,14 @@ void frmMain::CheckSourceErrors()
 }
 
 // A phase whose box is ticked and enabled: the phases the panel's rows address.
-bool frmMain::IsLiveCurrentPhase(int phase) const
+bool MainWindow::IsLiveCurrentPhase(int phase) const
 {
     return chkPh[phase] && chkPh[phase]->isChecked() && chkPh[phase]->isEnabled();
 }
 
 // Amplitude slider and box to 0 and the read-outs of the addressed phases with it. Moving the
 // slider programs 0 V on those phases while the panel is live.
-void frmMain::ZeroAmplitude()
+void MainWindow::ZeroAmplitude()
 {
     hscAmp->setValue(0);
     const QString zero = FormatLocaleNumber(0.0, QStringLiteral("##0.0"));
@@ -219,7 +219,7 @@ void frmMain::ZeroAmplitude()
 }
 
 // The current slider's range for mMaxCurrent.
-void frmMain::RescaleCurrentSlider()
+void MainWindow::RescaleCurrentSlider()
 {
     hscCur->setMaximum(WholeSteps(mMaxCurrent, mCurrentScale));
     hscCur->setTickInterval(TickSpacing(hscCur));
@@ -227,7 +227,7 @@ void frmMain::RescaleCurrentSlider()
 
 // Puts a kept current-slider position back, cut to the slider's end, with its box and the
 // read-outs of the addressed phases. Moving the slider programs that current while live.
-void frmMain::PlaceCurrentPosition(int position)
+void MainWindow::PlaceCurrentPosition(int position)
 {
     position = std::min(position, hscCur->maximum());
     hscCur->setValue(position);
@@ -242,7 +242,7 @@ void frmMain::PlaceCurrentPosition(int position)
 // Output relay, voltage range and phase mode
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::optRelay_Click(int index)
+void MainWindow::optRelay_Click(int index)
 {
     gSteadyState.OutputOn = index;
     SetCaptionRed(optRelay[1], index == 1);
@@ -254,7 +254,7 @@ void frmMain::optRelay_Click(int index)
     CheckSourceErrors();
 }
 
-void frmMain::optRange_Click(int index)
+void MainWindow::optRange_Click(int index)
 {
     TrapRunTimeErrors([&] {
         ShowCurrentLimitRange();
@@ -293,14 +293,14 @@ void frmMain::optRange_Click(int index)
     });
 }
 
-void frmMain::optPhase_Click(int index)
+void MainWindow::optPhase_Click(int index)
 {
     if (!optPhase[index]->isChecked())
         return;
     TrapRunTimeErrors([&] { SwitchPhaseMode(index == 1); });
 }
 
-void frmMain::SwitchPhaseMode(bool multi)
+void MainWindow::SwitchPhaseMode(bool multi)
 {
     const bool split = IsSplitPhase(gModelIndex);
     // The current limit follows the phase count: a third (or half) of the single output.
@@ -364,7 +364,7 @@ void frmMain::SwitchPhaseMode(bool multi)
 }
 
 // The phase row edits the selected phase: its angle goes into the box and onto the slider.
-void frmMain::optPhaseSelect_Click(int index)
+void MainWindow::optPhaseSelect_Click(int index)
 {
     txtPhsc->setText(lblPhs[index]->text());
     hscPhase->setValue(RoundToStep(mPhaseScale * ParseDouble(lblPhs[index]->text())));
@@ -374,7 +374,7 @@ void frmMain::optPhaseSelect_Click(int index)
 // Sense lines, overload mode and delay
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::optSense_Click(int index)
+void MainWindow::optSense_Click(int index)
 {
     // A second click delivered while the command is on its way is dropped.
     if (mSenseBusy)
@@ -386,7 +386,7 @@ void frmMain::optSense_Click(int index)
     mSenseBusy = false;
 }
 
-void frmMain::optProt_Click(int index)
+void MainWindow::optProt_Click(int index)
 {
     gSteadyState.CurrentProtection = index;
     if (!mPanelReady)
@@ -394,19 +394,19 @@ void frmMain::optProt_Click(int index)
     SendCheckedAndShow(index == 1 ? QStringLiteral("curr:prot:stat on") : QStringLiteral("curr:prot:stat off"));
 }
 
-void frmMain::spnCLDelay_Click(int index)
+void MainWindow::spnCLDelay_Click(int index)
 {
     const float step = index == 0 ? 0.01f : -0.01f;
     SetClDelay(ParseSingle(txtCLDelay->text()) + step, QStringLiteral("##0.00"));
 }
 
-void frmMain::txtCLDelay_Enter()
+void MainWindow::txtCLDelay_Enter()
 {
     SetClDelay(ParseSingle(txtCLDelay->text()), QStringLiteral("##0.000"));
 }
 
 // Out-of-range delays are brought to the nearest end, never refused.
-void frmMain::SetClDelay(float seconds, const QString &sendMask)
+void MainWindow::SetClDelay(float seconds, const QString &sendMask)
 {
     seconds = std::clamp(seconds, kClDelayMin, kClDelayMax);
     txtCLDelay->setText(FormatLocaleNumber(seconds, QStringLiteral("##0.00")));
@@ -420,7 +420,7 @@ void frmMain::SetClDelay(float seconds, const QString &sendMask)
 // Regulation
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::chkALC_Click()
+void MainWindow::chkALC_Click()
 {
     if (chkALC->isChecked()) {
         chkALTrip->setEnabled(true);
@@ -442,7 +442,7 @@ void frmMain::chkALC_Click()
     }
 }
 
-void frmMain::chkALTrip_Click()
+void MainWindow::chkALTrip_Click()
 {
     if (chkALTrip->isChecked())
         gSteadyState.AlcMode = 1;
@@ -456,7 +456,7 @@ void frmMain::chkALTrip_Click()
 // Front-panel lock
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::chkFront_Click()
+void MainWindow::chkFront_Click()
 {
     const bool locked = chkFront->isChecked();
     const bool rwlock = gFirmwareRevision >= 0.88f;
@@ -509,12 +509,12 @@ void frmMain::chkFront_Click()
 // Waveforms and clipped sine
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::cmbWave_Click(int index)
+void MainWindow::cmbWave_Click(int index)
 {
     TrapRunTimeErrors([&] { SelectWaveform(index); });
 }
 
-void frmMain::SelectWaveform(int index)
+void MainWindow::SelectWaveform(int index)
 {
     const int waveform = cmbWave[index]->currentIndex();
     PhaseSettingsRec &phase = gSteadyState.Phase[index];
@@ -564,7 +564,7 @@ void frmMain::SelectWaveform(int index)
         QueryMaxVoltage(index);
 }
 
-void frmMain::cmbClip_Click(int index)
+void MainWindow::cmbClip_Click(int index)
 {
     const int oldLevel = gSteadyState.Phase[index].ClipLevel;
     const int level = cmbClip[index]->currentIndex();
@@ -599,7 +599,7 @@ void frmMain::cmbClip_Click(int index)
 // Impedance network
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::optIvra_Click(int index)
+void MainWindow::optIvra_Click(int index)
 {
     gSteadyState.IvraEngaged = index;
     if (!mPanelReady)

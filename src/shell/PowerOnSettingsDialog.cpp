@@ -1,6 +1,6 @@
 // "Power on settings" dialog: load from the source, the clock modes the options allow, and
 // SendPowerOnSettings.
-#include "shell/frmInit.h"
+#include "shell/PowerOnSettingsDialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,7 +45,7 @@ QRadioButton *Option(QWidget *parent, const QString &name, const char *caption)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmInit::frmInit(QWidget *parent) : QDialog(parent)
+PowerOnSettingsDialog::PowerOnSettingsDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInit"));
     setWindowTitle(QStringLiteral("Power on settings"));
@@ -56,7 +56,7 @@ frmInit::frmInit(QWidget *parent) : QDialog(parent)
     FormLoad();
 }
 
-void frmInit::BuildControls()
+void PowerOnSettingsDialog::BuildControls()
 {
     fraSettings = new QGroupBox(QStringLiteral("Power On Settings:"), this);
     fraSettings->setObjectName(QStringLiteral("fraSettings"));
@@ -99,16 +99,16 @@ void frmInit::BuildControls()
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmInit::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmInit::reject);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmInit::cmdHelp_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &PowerOnSettingsDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &PowerOnSettingsDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, &PowerOnSettingsDialog::cmdHelp_Click);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Load
 // ---------------------------------------------------------------------------------------------
 
-void frmInit::FormLoad()
+void PowerOnSettingsDialog::FormLoad()
 {
     CentreForm(this);
     if (gInterfaceType != IF_SIMULATION) {
@@ -141,7 +141,7 @@ void frmInit::FormLoad()
 // ---------------------------------------------------------------------------------------------
 
 // The source's errors are read (its queue emptied) but not shown.
-void frmInit::SendPowerOnSettings()
+void PowerOnSettingsDialog::SendPowerOnSettings()
 {
     SendCommandChecked(0, optPon[0]->isChecked() ? QStringLiteral("outp:pon rst")
                                                  : QStringLiteral("outp:pon rcl0"));
@@ -155,20 +155,20 @@ void frmInit::SendPowerOnSettings()
     }
 }
 
-void frmInit::cmdOK_Click()
+void PowerOnSettingsDialog::cmdOK_Click()
 {
     SendPowerOnSettings();
     gDialogResult = 1;
     done(QDialog::Accepted);
 }
 
-void frmInit::reject()
+void PowerOnSettingsDialog::reject()
 {
     gDialogResult = 0;
     QDialog::reject();
 }
 
-void frmInit::cmdHelp_Click()
+void PowerOnSettingsDialog::cmdHelp_Click()
 {
     ShowHelpTopic(kHelpTopicInit);
 }

@@ -12,10 +12,10 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
-class frmDisplayLCD : public QWidget {
+class FrontPanelDisplayWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmDisplayLCD(QWidget *owner = nullptr);
+    explicit FrontPanelDisplayWindow(QWidget *owner = nullptr);
 
     std::array<QRadioButton *, 2> optDispState{};
     std::array<QRadioButton *, 2> optDispMode{};

@@ -2,7 +2,7 @@
 // through the one show step and does what the entry needs around it:
 // the calibration password and regulation state, the gates of the firmware test windows, the
 // open flags of the test-table windows, the waveform lists and the read-backs of the source.
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +81,7 @@ QString NominalRefusal(NominalTest test)
 
 // After a window that may have changed the source: read its state back (with a link) and
 // rebuild the panel from it.
-void frmMain::ReReadSource()
+void MainWindow::ReReadSource()
 {
     if (gInterfaceType != IF_SIMULATION)
         QuerySteadyState(gModelIndex);
@@ -90,7 +90,7 @@ void frmMain::ReReadSource()
 
 // Only the toolbar and the Applications menu: the firmware test windows drive the source, and
 // the other test windows must not be started beside them.
-void frmMain::EnableTestWindowGate(bool enabled)
+void MainWindow::EnableTestWindowGate(bool enabled)
 {
     if (Toolbar1)
         Toolbar1->setEnabled(enabled);
@@ -98,7 +98,7 @@ void frmMain::EnableTestWindowGate(bool enabled)
         apps->menuAction()->setEnabled(enabled);
 }
 
-void frmMain::RunCalibrationWindow(const char *form)
+void MainWindow::RunCalibrationWindow(const char *form)
 {
     if (!VerifyCalPassword()) {
         MsgBox(QStringLiteral("Access Denied\r\nInvalid Calibration Password."), vbCritical);
@@ -121,7 +121,7 @@ void frmMain::RunCalibrationWindow(const char *form)
     ReReadSource();
 }
 
-void frmMain::RunFirmwareTestWindow(const char *form, bool milStd, const QString &refusal)
+void MainWindow::RunFirmwareTestWindow(const char *form, bool milStd, const QString &refusal)
 {
     if (milStd && gSourceLimits.LowRangeVolts < 200 && gSteadyState.VoltageRange == 0) {
         const QString question =
@@ -144,7 +144,7 @@ void frmMain::RunFirmwareTestWindow(const char *form, bool milStd, const QString
     EnableTestWindowGate(true);
 }
 
-void frmMain::ShowTestTableWindow(const char *form, int openFlag)
+void MainWindow::ShowTestTableWindow(const char *form, int openFlag)
 {
     if (ShowMenuWindow({form, WS::Modeless, false, false}, this))
         gTestFormState[openFlag].Open = 1;
@@ -154,32 +154,32 @@ void frmMain::ShowTestTableWindow(const char *form, int openFlag)
 // Source menu
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::mnuSTrans_Click()
+void MainWindow::mnuSTrans_Click()
 {
     ShowMenuWindow({"frmTrans", WS::Modeless, false, true}, this);
 }
 
-void frmMain::mnuSListEdit_Click()
+void MainWindow::mnuSListEdit_Click()
 {
     ShowMenuWindow({"frmTrnstList", WS::Modeless, false, false}, this);
 }
 
-void frmMain::mnuSSequencer_Click()
+void MainWindow::mnuSSequencer_Click()
 {
     ShowMenuWindow({"frmSequencer", WS::Modeless, false, true}, this);
 }
 
-void frmMain::frmSModulation_Click()
+void MainWindow::frmSModulation_Click()
 {
     ShowMenuWindow({"frmModulation", WS::Modeless, false, false}, this);
 }
 
-void frmMain::mnuSInit_Click()
+void MainWindow::mnuSInit_Click()
 {
     ShowMenuWindow({"frmInit", WS::Modal, false, false}, this);
 }
 
-void frmMain::mnuSConf_Click()
+void MainWindow::mnuSConf_Click()
 {
     if (gInterfaceType != IF_SIMULATION)
         QueryLimits(gModelIndex);
@@ -190,33 +190,33 @@ void frmMain::mnuSConf_Click()
         RebuildPanel();
 }
 
-void frmMain::mnuSCalOutput_Click()
+void MainWindow::mnuSCalOutput_Click()
 {
     RunCalibrationWindow("frmOczqs");
 }
 
-void frmMain::mnuSCalMeas_Click()
+void MainWindow::mnuSCalMeas_Click()
 {
     RunCalibrationWindow("frmMcZqs");
 }
 
-void frmMain::mnuSCalRep_Click()
+void MainWindow::mnuSCalRep_Click()
 {
     ShowMenuWindow({"frmRZqs", WS::Modal, false, false}, this);
 }
 
-void frmMain::mnuSCalCheck_Click()
+void MainWindow::mnuSCalCheck_Click()
 {
     ShowMenuWindow({"frmCalCheck", WS::Modeless, false, false}, this);
     ReReadSource();
 }
 
-void frmMain::mnuSSelftest_Click()
+void MainWindow::mnuSSelftest_Click()
 {
     ShowMenuWindow({"frmSelfTest", WS::Modal, true, false}, this);
 }
 
-void frmMain::mnuSDisplay_Click()
+void MainWindow::mnuSDisplay_Click()
 {
     ShowMenuWindow({"frmDisplayLCD", WS::Modeless, true, false}, this);
 }
@@ -225,46 +225,46 @@ void frmMain::mnuSDisplay_Click()
 // Waveforms and Measurements menus
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::mnuWHarm_Click()
+void MainWindow::mnuWHarm_Click()
 {
     ShowMenuWindow({"frmHarmgen", WS::Modeless, false, true}, this);
     RefillMainWaveLists(false);
 }
 
-void frmMain::mnuWArb_Click()
+void MainWindow::mnuWArb_Click()
 {
     ShowMenuWindow({"frmArb", WS::Modeless, false, true}, this);
     RefillMainWaveLists(true);
 }
 
-void frmMain::mnuWLibrary_Click()
+void MainWindow::mnuWLibrary_Click()
 {
     // The library reads and draws a page of files while it loads.
     WaitCursor cursor;
     ShowMenuWindow({"frmWaveLibrary", WS::Modeless, false, true}, this);
 }
 
-void frmMain::mnuMStand_Click()
+void MainWindow::mnuMStand_Click()
 {
     ShowMenuWindow({"frmMeas", WS::Modeless, false, false}, this);
 }
 
-void frmMain::mnuMAnal_Click()
+void MainWindow::mnuMAnal_Click()
 {
     ShowMenuWindow({"frmHMeas", WS::Modeless, false, true}, this);
 }
 
-void frmMain::mnuMLimits_Click()
+void MainWindow::mnuMLimits_Click()
 {
     ShowMenuWindow({"frmLimitEdit", WS::Modeless, false, false}, this);
 }
 
-void frmMain::mnuMWave_Click()
+void MainWindow::mnuMWave_Click()
 {
     ShowMenuWindow({"frmTMeas", WS::Modeless, false, true}, this);
 }
 
-void frmMain::mnuMData_Click()
+void MainWindow::mnuMData_Click()
 {
     ShowMenuWindow({"frmLogger", WS::Modal, false, false}, this);
 }
@@ -273,27 +273,27 @@ void frmMain::mnuMData_Click()
 // Options menu
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::mnuOViewer_Click()
+void MainWindow::mnuOViewer_Click()
 {
     ShowViewerForm();
 }
 
-void frmMain::mnuOMacros_Click()
+void MainWindow::mnuOMacros_Click()
 {
     ShowMenuWindow({"frmMacro", WS::Modeless, false, false}, this);
 }
 
-void frmMain::mnuOReports_Click()
+void MainWindow::mnuOReports_Click()
 {
     ShowMenuWindow({"frmIEC_Report_setup", WS::Modal, false, false}, this);
 }
 
-void frmMain::mnuOGUISettings_Click()
+void MainWindow::mnuOGUISettings_Click()
 {
     ShowMenuWindow({"frmGuiSettings", WS::Modeless, true, false}, this);
 }
 
-void frmMain::mnuOScope_Click()
+void MainWindow::mnuOScope_Click()
 {
     ShowMenuWindow({"frmDSOmdl", WS::Modal, false, false}, this);
 }
@@ -302,52 +302,52 @@ void frmMain::mnuOScope_Click()
 // Applications menu
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::mnuAMilAdvanced_Click()
+void MainWindow::mnuAMilAdvanced_Click()
 {
     RunFirmwareTestWindow("frmMS704", true, NominalRefusal(NominalTest::MilStdAtoF));
 }
 
-void frmMain::mnuAMilLegacy_Click()
+void MainWindow::mnuAMilLegacy_Click()
 {
     RunFirmwareTestWindow("frmMil704", true, NominalRefusal(NominalTest::MilStdDtoF));
 }
 
-void frmMain::mnuADO160FW_Click()
+void MainWindow::mnuADO160FW_Click()
 {
     RunFirmwareTestWindow("frmRTCA", false, NominalRefusal(NominalTest::Do160));
 }
 
-void frmMain::mnuADO160Tables_Click()
+void MainWindow::mnuADO160Tables_Click()
 {
     ShowTestTableWindow("frmDO160Tables", TF_DO160);
 }
 
-void frmMain::mnuAABDTables_Click()
+void MainWindow::mnuAABDTables_Click()
 {
     ShowTestTableWindow("frmABD010018Tables", TF_ABD);
 }
 
-void frmMain::mnuAABDA350Tables_Click()
+void MainWindow::mnuAABDA350Tables_Click()
 {
     ShowTestTableWindow("frmABD_A350Tables", TF_A350);
 }
 
-void frmMain::mnuAABDTransients_Click()
+void MainWindow::mnuAABDTransients_Click()
 {
     ShowMenuWindow({"frmABD0100Dips", WS::Modeless, false, false}, this);
 }
 
-void frmMain::mnuAAirbusAMDTables_Click()
+void MainWindow::mnuAAirbusAMDTables_Click()
 {
     ShowTestTableWindow("frmAMD24_Tables", TF_AMD24);
 }
 
-void frmMain::mnuAB787Tables_Click()
+void MainWindow::mnuAB787Tables_Click()
 {
     ShowTestTableWindow("frmB787_Tables", TF_B787);
 }
 
-void frmMain::mnuAIEC411_Click()
+void MainWindow::mnuAIEC411_Click()
 {
     ShowMenuWindow({"frmIEC411Test", WS::Modal, true, false}, this);
 }
@@ -356,12 +356,12 @@ void frmMain::mnuAIEC411_Click()
 // Help menu
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::mnuHContents_Click()
+void MainWindow::mnuHContents_Click()
 {
     ShowHelpTopic(0);
 }
 
-void frmMain::mnuHAbout_Click()
+void MainWindow::mnuHAbout_Click()
 {
     ShowMenuWindow({"frmAbout", WS::Modal, false, false}, this);
 }
@@ -370,7 +370,7 @@ void frmMain::mnuHAbout_Click()
 // Model and Interface
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::mnuSModel_Click()
+void MainWindow::mnuSModel_Click()
 {
     {
         ModelConfigurationDialog dlg;
@@ -386,7 +386,7 @@ void frmMain::mnuSModel_Click()
         InitControls();
 }
 
-void frmMain::mnuSInter_Click()
+void MainWindow::mnuSInter_Click()
 {
     const int oldKind = gInterfaceType;
     const int oldModel = gModelIndex;

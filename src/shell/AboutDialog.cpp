@@ -1,5 +1,5 @@
 // About box: branding, version and the system facts.
-#include "shell/frmAbout.h"
+#include "shell/AboutDialog.h"
 
 #include <QEvent>
 #include <QFont>
@@ -32,7 +32,7 @@ void SetFact(QLabel *label, const QString &fact)
 
 } // namespace
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -45,7 +45,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-void frmAbout::BuildControls()
+void AboutDialog::BuildControls()
 {
     imgApplicationIcon = Label(this, "imgApplicationIcon", QString());
     imgApplicationIcon->setPixmap(TextPicture(QStringLiteral("TARVO"), QColor(150, 30, 30), 96, 36));
@@ -117,7 +117,7 @@ void frmAbout::BuildControls()
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void frmAbout::Form_Load()
+void AboutDialog::Form_Load()
 {
     if (IsPartnerEdition(gManufacturer)) {
         imgApplicationIcon->hide();
@@ -139,14 +139,14 @@ void frmAbout::Form_Load()
         lblNoProcessors->setText(QString::number(facts.Processors));
 }
 
-bool frmAbout::eventFilter(QObject *watched, QEvent *event)
+bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == imgApplicationIcon && event->type() == QEvent::MouseButtonRelease)
         imgApplicationIcon_Click();
     return QDialog::eventFilter(watched, event);
 }
 
-void frmAbout::imgApplicationIcon_Click()
+void AboutDialog::imgApplicationIcon_Click()
 {
     imgMonkey->show();
     lblAuthor->show();

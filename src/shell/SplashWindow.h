@@ -5,10 +5,10 @@
 
 class QLabel;
 
-class frmSplash : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget *parent = nullptr);
+    explicit SplashWindow(QWidget *parent = nullptr);
 
     // Shows the window near the top-left corner of the screen and paints it at once, without
     // waiting for the event loop (start-up keeps the one thread busy meanwhile).

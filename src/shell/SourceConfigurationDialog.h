@@ -16,10 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmConfig : public QDialog {
+class SourceConfigurationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmConfig(QWidget *parent = nullptr);
+    explicit SourceConfigurationDialog(QWidget *parent = nullptr);
 
     // OK as the Close button; Cancel as the Cancel button (and Escape).
     void accept() override;

@@ -1,6 +1,6 @@
 // "AC Source Configuration" dialog: load from the source, the settings that act on a click,
 // and ApplyConfiguration, which every close runs once.
-#include "shell/frmConfig.h"
+#include "shell/SourceConfigurationDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -109,7 +109,7 @@ bool Firmware(float from)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmConfig::frmConfig(QWidget *parent) : QDialog(parent)
+SourceConfigurationDialog::SourceConfigurationDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("AC Source Configuration"));
@@ -120,7 +120,7 @@ frmConfig::frmConfig(QWidget *parent) : QDialog(parent)
     mLoading = false;
 }
 
-void frmConfig::BuildControls()
+void SourceConfigurationDialog::BuildControls()
 {
     auto *ident = new QVBoxLayout;
     lblModel = new QLabel(this);
@@ -267,36 +267,36 @@ void frmConfig::BuildControls()
     top->addLayout(buttons);
 
     // Option buttons act when they become selected, by a click or from code (not during load).
-    auto onSelect = [this](const auto &options, void (frmConfig::*handler)(int)) {
+    auto onSelect = [this](const auto &options, void (SourceConfigurationDialog::*handler)(int)) {
         for (int i = 0; i < int(options.size()); ++i)
             connect(options[i], &QRadioButton::toggled, this, [this, i, handler](bool on) {
                 if (on && !mLoading)
                     (this->*handler)(i);
             });
     };
-    onSelect(optRemInhibit, &frmConfig::optRemInhibit_Click);
-    onSelect(optRILevel, &frmConfig::optRILevel_Click);
-    onSelect(optTHDMode, &frmConfig::optTHDMode_Click);
-    onSelect(optTransMode, &frmConfig::optTransMode_Click);
-    onSelect(optSync, &frmConfig::optSync_Click);
-    onSelect(optTrigMode, &frmConfig::optTrigMode_Click);
+    onSelect(optRemInhibit, &SourceConfigurationDialog::optRemInhibit_Click);
+    onSelect(optRILevel, &SourceConfigurationDialog::optRILevel_Click);
+    onSelect(optTHDMode, &SourceConfigurationDialog::optTHDMode_Click);
+    onSelect(optTransMode, &SourceConfigurationDialog::optTransMode_Click);
+    onSelect(optSync, &SourceConfigurationDialog::optSync_Click);
+    onSelect(optTrigMode, &SourceConfigurationDialog::optTrigMode_Click);
     connect(chkAsciiMode, &QCheckBox::toggled, this, [this](bool on) {
         if (!mLoading)
             chkAsciiMode_Click(on);
     });
-    connect(txtRelayHoldoff, &QLineEdit::editingFinished, this, &frmConfig::txtRelayHoldoff_Accept);
-    connect(cmdResetUserLimits, &QPushButton::clicked, this, &frmConfig::cmdResetUserLimits_Click);
-    connect(cmdLANSettings, &QPushButton::clicked, this, &frmConfig::cmdLANSettings_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmConfig::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmConfig::cmdCancel_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmConfig::cmdHelp_Click);
+    connect(txtRelayHoldoff, &QLineEdit::editingFinished, this, &SourceConfigurationDialog::txtRelayHoldoff_Accept);
+    connect(cmdResetUserLimits, &QPushButton::clicked, this, &SourceConfigurationDialog::cmdResetUserLimits_Click);
+    connect(cmdLANSettings, &QPushButton::clicked, this, &SourceConfigurationDialog::cmdLANSettings_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &SourceConfigurationDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &SourceConfigurationDialog::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &SourceConfigurationDialog::cmdHelp_Click);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Load
 // ---------------------------------------------------------------------------------------------
 
-void frmConfig::FormLoad()
+void SourceConfigurationDialog::FormLoad()
 {
     try {
         LoadSettings(Linked());
@@ -306,7 +306,7 @@ void frmConfig::FormLoad()
     }
 }
 
-void frmConfig::LoadSettings(bool linked)
+void SourceConfigurationDialog::LoadSettings(bool linked)
 {
     for (int i = 0; i < 16; ++i)
         chkOption[i]->setText(QLatin1String(kOptionCaptions[i]));
@@ -405,7 +405,7 @@ void frmConfig::LoadSettings(bool linked)
         TickOptionsFromReply(QuerySource(0, QStringLiteral("*opt?"), kQueryTimeout));
 }
 
-void frmConfig::ShowImpedanceSettings()
+void SourceConfigurationDialog::ShowImpedanceSettings()
 {
     txtPhase->setText(QString::number(gSourceLimits.PhaseCAngle));
     fraImpedance->setVisible(gOptions[OPT_ADV] == 1);
@@ -415,7 +415,7 @@ void frmConfig::ShowImpedanceSettings()
 }
 
 // The feature boxes show the options; a click or key never changes them.
-bool frmConfig::eventFilter(QObject *watched, QEvent *event)
+bool SourceConfigurationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -433,7 +433,7 @@ bool frmConfig::eventFilter(QObject *watched, QEvent *event)
 }
 
 // The second option read ticks the test and clock boxes from the words of the reply.
-void frmConfig::TickOptionsFromReply(const QString &reply)
+void SourceConfigurationDialog::TickOptionsFromReply(const QString &reply)
 {
     for (const OptionWordBox &o : kSecondOptionRead)
         chkOption[o.box]->setChecked(reply.contains(QLatin1String(o.word)));
@@ -443,7 +443,7 @@ void frmConfig::TickOptionsFromReply(const QString &reply)
 // Settings that act on a click
 // ---------------------------------------------------------------------------------------------
 
-void frmConfig::optRemInhibit_Click(int index)
+void SourceConfigurationDialog::optRemInhibit_Click(int index)
 {
     static const char *const words[3] = {"live", "latc", "off"};
     if (Linked())
@@ -451,7 +451,7 @@ void frmConfig::optRemInhibit_Click(int index)
     gSteadyState.RiMode = index;
 }
 
-void frmConfig::optRILevel_Click(int index)
+void SourceConfigurationDialog::optRILevel_Click(int index)
 {
     if (!fraRILevel->isVisibleTo(this))
         return;
@@ -460,37 +460,37 @@ void frmConfig::optRILevel_Click(int index)
     gSteadyState.RiLevelHigh = index;
 }
 
-void frmConfig::optTHDMode_Click(int index)
+void SourceConfigurationDialog::optTHDMode_Click(int index)
 {
     if (Linked() && Firmware(kThdFirmware))
         SendCommand(0, index == 0 ? QStringLiteral("meas:thd:mode rmsq") : QStringLiteral("meas:thd:mode fund"));
 }
 
-void frmConfig::optTransMode_Click(int index)
+void SourceConfigurationDialog::optTransMode_Click(int index)
 {
     if (Linked() && Firmware(kTransModeFirmware))
         SendCommand(0, index == 0 ? QStringLiteral("list:mode bot") : QStringLiteral("list:mode eot"));
 }
 
-void frmConfig::chkAsciiMode_Click(bool ticked)
+void SourceConfigurationDialog::chkAsciiMode_Click(bool ticked)
 {
     if (Linked())
         SendCommand(0, ticked ? QStringLiteral("meas:array:mode asc") : QStringLiteral("meas:array:mode bin"));
     gArrayAscii = ticked ? -1 : 0;
 }
 
-void frmConfig::optSync_Click(int)
+void SourceConfigurationDialog::optSync_Click(int)
 {
     mSyncChanged = true;
 }
 
-void frmConfig::optTrigMode_Click(int)
+void SourceConfigurationDialog::optTrigMode_Click(int)
 {
     mTrigOutChanged = true;
 }
 
 // The master and auxiliary clock boxes are never shown ticked together.
-void frmConfig::chkOption_Click(int index, bool ticked)
+void SourceConfigurationDialog::chkOption_Click(int index, bool ticked)
 {
     if (!ticked)
         return;
@@ -501,7 +501,7 @@ void frmConfig::chkOption_Click(int index, bool ticked)
 }
 
 // Enter (swallowed) or leaving the box: a whole number of ms from 0 to 1000 is taken at once.
-void frmConfig::txtRelayHoldoff_Accept()
+void SourceConfigurationDialog::txtRelayHoldoff_Accept()
 {
     const double value = std::floor(double(ParseSingle(txtRelayHoldoff->text())));
     if (value < 0 || value > kMaxHoldOffMs) {
@@ -512,14 +512,14 @@ void frmConfig::txtRelayHoldoff_Accept()
     mHoldOffChanged = true;
 }
 
-void frmConfig::cmdResetUserLimits_Click()
+void SourceConfigurationDialog::cmdResetUserLimits_Click()
 {
     const std::array<QString, 4> texts = MaximumUserLimitTexts(gSourceLimits, gFirmwareRevision);
     for (int i = 0; i < 4; ++i)
         txtSoft[i]->setText(texts[i]);
 }
 
-void frmConfig::cmdLANSettings_Click()
+void SourceConfigurationDialog::cmdLANSettings_Click()
 {
     if (!Linked()) {
         MsgBox(QStringLiteral("Program is in simulation mode. No interface available\r\n"
@@ -543,7 +543,7 @@ void frmConfig::cmdLANSettings_Click()
     MsgBox(lines.join(QStringLiteral("\r\n")), vbInformation, QStringLiteral("LAN Setting Summary"));
 }
 
-void frmConfig::cmdHelp_Click()
+void SourceConfigurationDialog::cmdHelp_Click()
 {
     ShowHelpTopic(kHelpTopicConfig);
 }
@@ -552,30 +552,30 @@ void frmConfig::cmdHelp_Click()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmConfig::cmdOK_Click()
+void SourceConfigurationDialog::cmdOK_Click()
 {
     mResult = 1;
     CloseDialog();
 }
 
-void frmConfig::cmdCancel_Click()
+void SourceConfigurationDialog::cmdCancel_Click()
 {
     mResult = 0;
     CloseDialog();
 }
 
-void frmConfig::accept()
+void SourceConfigurationDialog::accept()
 {
     cmdOK_Click();
 }
 
-void frmConfig::reject()
+void SourceConfigurationDialog::reject()
 {
     cmdCancel_Click();
 }
 
 // The close box keeps mResult as it is.
-void frmConfig::closeEvent(QCloseEvent *event)
+void SourceConfigurationDialog::closeEvent(QCloseEvent *event)
 {
     if (mFinishing) {
         event->accept();
@@ -585,7 +585,7 @@ void frmConfig::closeEvent(QCloseEvent *event)
     CloseDialog();
 }
 
-void frmConfig::CloseDialog()
+void SourceConfigurationDialog::CloseDialog()
 {
     if (mApplying || mFinishing)
         return;
@@ -597,7 +597,7 @@ void frmConfig::CloseDialog()
 
 // Sends the deferred settings and stores the user limits; false when the limits are refused and
 // the dialog must stay open (its marks stay set, so the next close sends again).
-bool frmConfig::ApplyConfiguration()
+bool SourceConfigurationDialog::ApplyConfiguration()
 {
     mApplying = true;
     if (mSyncChanged)
@@ -639,7 +639,7 @@ bool frmConfig::ApplyConfiguration()
     return true;
 }
 
-void frmConfig::ApplyClockSync()
+void SourceConfigurationDialog::ApplyClockSync()
 {
     SteadyStateRec &ss = gSteadyState;
     QString command;

@@ -3,7 +3,7 @@
 // and phase angle through the four boxes, the four sliders and the per-phase setters.
 // While mPanelReady is clear (every rebuild) the handlers only update the panel; while it is set
 // they also store the value in gSteadyState and send it to the source.
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -143,7 +143,7 @@ void FillList(QComboBox *list, const QStringList &items, int index)
 // Rebuilding the panel
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::InitControls()
+void MainWindow::InitControls()
 {
     BuildPanelControls();
     if (!fraFreq)
@@ -191,7 +191,7 @@ void frmMain::InitControls()
     mPanelReady = wasReady;
 }
 
-void frmMain::SetupSliders()
+void MainWindow::SetupSliders()
 {
     mVoltScale = 10;
     mCurrentScale = 100;
@@ -224,7 +224,7 @@ void frmMain::SetupSliders()
     a.PhaseAngle = std::clamp(a.PhaseAngle, -360.0f, 360.0f);
 }
 
-QAction *frmMain::PanelMenuEntry(const char *name) const
+QAction *MainWindow::PanelMenuEntry(const char *name) const
 {
     const QString key = QString::fromLatin1(name);
     if (QAction *a = MenuEntry(key))
@@ -232,19 +232,19 @@ QAction *frmMain::PanelMenuEntry(const char *name) const
     return findChild<QAction *>(key);
 }
 
-void frmMain::ShowMenuEntry(const char *name, bool visible)
+void MainWindow::ShowMenuEntry(const char *name, bool visible)
 {
     if (QAction *a = PanelMenuEntry(name))
         a->setVisible(visible);
 }
 
-void frmMain::ShowToolbarButton(int position, bool visible)
+void MainWindow::ShowToolbarButton(int position, bool visible)
 {
     if (QAction *a = ToolbarButton(position))
         a->setVisible(visible);
 }
 
-void frmMain::ShowModelFeatures()
+void MainWindow::ShowModelFeatures()
 {
     const bool advanced = gOptions[OPT_ADV] == 1;
     ShowMenuEntry("mnuWave", advanced);
@@ -262,7 +262,7 @@ void frmMain::ShowModelFeatures()
     fraSense->setVisible(!IsThirdFamily(gModelIndex));
 }
 
-void frmMain::ShowOptionMenus()
+void MainWindow::ShowOptionMenus()
 {
     auto flag = [](int slot) { return gOptions[slot] == 1; };
     ShowMenuEntry("mnuABar1", true);
@@ -303,7 +303,7 @@ void frmMain::ShowOptionMenus()
     ShowToolbarButton(28, flag(OPT_IEC411));
 }
 
-void frmMain::FillRegisterList()
+void MainWindow::FillRegisterList()
 {
     if (!cmbNvm)
         return;
@@ -314,7 +314,7 @@ void frmMain::FillRegisterList()
     FillList(cmbNvm, registers, std::min(remembered, gMaxNvmRegister));
 }
 
-void frmMain::FillClipLevels()
+void MainWindow::FillClipLevels()
 {
     QStringList levels;
     for (int level = 0; level <= 43; ++level)
@@ -335,7 +335,7 @@ static QStringList WaveformListItems()
     return names;
 }
 
-void frmMain::FillWaveformLists()
+void MainWindow::FillWaveformLists()
 {
     try {
         const QStringList names = WaveformListItems();
@@ -357,7 +357,7 @@ void frmMain::FillWaveformLists()
     }
 }
 
-void frmMain::RefillMainWaveLists(bool live, bool lowerPastEnd)
+void MainWindow::RefillMainWaveLists(bool live, bool lowerPastEnd)
 {
     if (!fraWave || fraWave->isHidden())
         return;
@@ -374,7 +374,7 @@ void frmMain::RefillMainWaveLists(bool live, bool lowerPastEnd)
     mPanelReady = true;
 }
 
-void frmMain::ShowPhaseMode()
+void MainWindow::ShowPhaseMode()
 {
     mShowingPhaseMode = true;
     fraPhase->setVisible(gOptions[OPT_NOUT] == 1);
@@ -383,7 +383,7 @@ void frmMain::ShowPhaseMode()
     mShowingPhaseMode = false;
 }
 
-void frmMain::EnablePhaseSelectors()
+void MainWindow::EnablePhaseSelectors()
 {
     const bool multi = MultiPhaseMode();
     for (int i = 1; i < 3; ++i) {
@@ -397,7 +397,7 @@ void frmMain::EnablePhaseSelectors()
     }
 }
 
-void frmMain::ShowProtectionAndRange()
+void MainWindow::ShowProtectionAndRange()
 {
     optProt[0]->setVisible(true);
     optProt[1]->setEnabled(true);
@@ -405,14 +405,14 @@ void frmMain::ShowProtectionAndRange()
     fraRange->setVisible(true);
 }
 
-float frmMain::MaxCurrentAtVoltage()
+float MainWindow::MaxCurrentAtVoltage()
 {
     return ModelMaxCurrentAtVoltage(gModelIndex, gSourceLimits, gSteadyState.VoltageRange,
                                     gSteadyState.ThreePhase, IsSplitPhase(gModelIndex),
                                     gSteadyState.Phase[0].Voltage);
 }
 
-void frmMain::ShowCurrentLimitRange()
+void MainWindow::ShowCurrentLimitRange()
 {
     txtCLDelay->setText(Shown(gSteadyState.ClDelay, kCurrentMask));
     mMaxCurrent = MaxCurrentAtVoltage();
@@ -451,7 +451,7 @@ void frmMain::ShowCurrentLimitRange()
     }
 }
 
-void frmMain::ShowSteadyState()
+void MainWindow::ShowSteadyState()
 {
     mShowingSteadyState = true;
     // Showing is not setting: the sliders' handlers must not send what is only being shown
@@ -527,7 +527,7 @@ void frmMain::ShowSteadyState()
     mShowingSteadyState = false;
 }
 
-void frmMain::ArrangeOutputFrames()
+void MainWindow::ArrangeOutputFrames()
 {
     fraFreq->setVisible(true);
     // With external synchronisation the frequency follows the sense input.
@@ -538,7 +538,7 @@ void frmMain::ArrangeOutputFrames()
     hscPhase->setVisible(true);
 }
 
-void frmMain::ShowPhaseControls(int phaseMode)
+void MainWindow::ShowPhaseControls(int phaseMode)
 {
     const bool threeShown = phaseMode == 1;
     for (int i = 1; i < 3; ++i) {
@@ -590,7 +590,7 @@ void frmMain::ShowPhaseControls(int phaseMode)
     }
 }
 
-void frmMain::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     // The bottom bar and the simulation label follow the window through its layout. Toolbar1
@@ -603,7 +603,7 @@ void frmMain::resizeEvent(QResizeEvent *event)
 // Value entry: the four boxes
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::RefuseEntry()
+void MainWindow::RefuseEntry()
 {
     if (gDisplayEntryErrors)
         MsgBox(QStringLiteral("User data entry out of range or invalid.\r\nNo change in settings made."),
@@ -611,7 +611,7 @@ void frmMain::RefuseEntry()
 }
 
 // The lowest frequency that keeps the programmed voltage within the source's volts per hertz.
-float frmMain::FrequencyFloorForPanelVoltage() const
+float MainWindow::FrequencyFloorForPanelVoltage() const
 {
     const auto &p = gSteadyState.Phase;
     float volts = p[0].Voltage;
@@ -620,7 +620,7 @@ float frmMain::FrequencyFloorForPanelVoltage() const
     return FrequencyFloorForVoltage(volts, float(hscAmp->maximum()) / mVoltScale);
 }
 
-void frmMain::txtAmpc_Enter()
+void MainWindow::txtAmpc_Enter()
 {
     const float upper = UserVoltLimit();
     const float lower = float(hscAmp->minimum()) / mVoltScale;
@@ -644,7 +644,7 @@ void frmMain::txtAmpc_Enter()
     SetPhaseVoltage(value);
 }
 
-void frmMain::txtCurc_Enter()
+void MainWindow::txtCurc_Enter()
 {
     float value = 0;
     if (!TryParseSingle(txtCurc->text(), value) || value < 0 || value > gSourceLimits.MaxCurrent) {
@@ -660,7 +660,7 @@ void frmMain::txtCurc_Enter()
     SetPhaseCurrentLimit(value);
 }
 
-void frmMain::txtFreq_Enter()
+void MainWindow::txtFreq_Enter()
 {
     const float previous = gSteadyState.Frequency;
     const auto refuse = [this] {
@@ -701,7 +701,7 @@ void frmMain::txtFreq_Enter()
         SendCommand(0, QStringLiteral("trig:sync:sour imm"));
 }
 
-int frmMain::AnglePhase() const
+int MainWindow::AnglePhase() const
 {
     for (int i = 0; i < 3; ++i)
         if (optPhaseSelect[i]->isChecked())
@@ -709,7 +709,7 @@ int frmMain::AnglePhase() const
     return -1;
 }
 
-void frmMain::txtPhsc_Enter()
+void MainWindow::txtPhsc_Enter()
 {
     const float lower = float(hscPhase->minimum()) / mPhaseScale;
     const float upper = float(hscPhase->maximum()) / mPhaseScale;
@@ -729,7 +729,7 @@ void frmMain::txtPhsc_Enter()
 // Value entry: the sliders
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::AmplitudeSliderSteps(int position, bool scrolling)
+void MainWindow::AmplitudeSliderSteps(int position, bool scrolling)
 {
     float value = float(position) / mVoltScale;
     bool moved = false;
@@ -759,19 +759,19 @@ void frmMain::AmplitudeSliderSteps(int position, bool scrolling)
         SetPhaseVoltage(value);
 }
 
-void frmMain::hscAmp_Change()
+void MainWindow::hscAmp_Change()
 {
     AmplitudeSliderSteps(hscAmp->value(), false);
 }
 
 // Only GPIB is quick enough to follow every step of a drag; the other links get the end value.
-void frmMain::hscAmp_Scroll()
+void MainWindow::hscAmp_Scroll()
 {
     if (gInterfaceType == IF_GPIB)
         AmplitudeSliderSteps(hscAmp->sliderPosition(), true);
 }
 
-void frmMain::CurrentSliderSteps(int position)
+void MainWindow::CurrentSliderSteps(int position)
 {
     const float value = float(position) / mCurrentScale;
     txtCurc->setText(Shown(value, kCurrentShownMask));
@@ -779,18 +779,18 @@ void frmMain::CurrentSliderSteps(int position)
         SetPhaseCurrentLimit(value);
 }
 
-void frmMain::hscCur_Change()
+void MainWindow::hscCur_Change()
 {
     CurrentSliderSteps(hscCur->value());
 }
 
-void frmMain::hscCur_Scroll()
+void MainWindow::hscCur_Scroll()
 {
     if (gInterfaceType == IF_GPIB)
         CurrentSliderSteps(hscCur->sliderPosition());
 }
 
-void frmMain::hscPhase_Scroll()
+void MainWindow::hscPhase_Scroll()
 {
     const float value = float(hscPhase->sliderPosition()) / mPhaseScale;
     txtPhsc->setText(Shown(value, kAngleShownMask));
@@ -799,7 +799,7 @@ void frmMain::hscPhase_Scroll()
 
 // While dragging, the thumb stays inside the user's frequency limits; the box follows only when
 // the thumb is let go.
-void frmMain::hscFreq_Scroll()
+void MainWindow::hscFreq_Scroll()
 {
     const float value = float(hscFreq->sliderPosition()) / mFreqScale;
     if (value > gUserLimits[UL_FREQ_MAX])
@@ -808,7 +808,7 @@ void frmMain::hscFreq_Scroll()
         hscFreq->setSliderPosition(RoundToStep(double(mFreqScale) * gUserLimits[UL_FREQ_MIN]));
 }
 
-void frmMain::hscFreq_MouseUp()
+void MainWindow::hscFreq_MouseUp()
 {
     int position = hscFreq->value();
     float value = float(position) / mFreqScale;
@@ -840,7 +840,7 @@ void frmMain::hscFreq_MouseUp()
 // The per-phase setters
 // ---------------------------------------------------------------------------------------------
 
-bool frmMain::AllPhasesSelected()
+bool MainWindow::AllPhasesSelected()
 {
     if (IsMultiUnit(gModelIndex))
         return false;
@@ -851,7 +851,7 @@ bool frmMain::AllPhasesSelected()
     return count == (IsSplitPhase(gModelIndex) ? 2 : 3);
 }
 
-void frmMain::SetPhaseVoltage(float volts)
+void MainWindow::SetPhaseVoltage(float volts)
 {
     if (AllPhasesSelected()) {
         for (QLabel *label : lblAmp)
@@ -891,7 +891,7 @@ void frmMain::SetPhaseVoltage(float volts)
     ShowCurrentLimitRange();
 }
 
-void frmMain::SetPhaseCurrentLimit(float amps)
+void MainWindow::SetPhaseCurrentLimit(float amps)
 {
     if (AllPhasesSelected()) {
         for (QLabel *label : lblCur)
@@ -934,7 +934,7 @@ void frmMain::SetPhaseCurrentLimit(float amps)
     }
 }
 
-void frmMain::SetPhaseAngle(float degrees)
+void MainWindow::SetPhaseAngle(float degrees)
 {
     const int i = AnglePhase();
     if (i < 0 || !optPhaseSelect[i]->isEnabled())

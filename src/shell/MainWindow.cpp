@@ -1,6 +1,6 @@
 // Main window frame: construction, menus, the two toolbars, the status bar and the dispatch of
 // menu entries and toolbar buttons to the windows they open.
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,7 +29,7 @@
 #include "platform/ProgressWindow.h"
 #include "shell/Settings.h"
 
-frmMain *gMainForm = nullptr;
+MainWindow *gMainForm = nullptr;
 
 namespace {
 
@@ -126,7 +126,7 @@ constexpr PictureRow kImageList1[] = {
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(gProgramTitle);
@@ -165,7 +165,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     mClock = new QTimer(this);
     mClock->setInterval(1000);
-    connect(mClock, &QTimer::timeout, this, &frmMain::UpdateClock);
+    connect(mClock, &QTimer::timeout, this, &MainWindow::UpdateClock);
 
     // Link code writes the panels through the status-panel module; the bar shows each change.
     SetStatusPanelHook([this](int panel, const QString &text) {
@@ -177,7 +177,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     ConnectSwitchHandlers();
 }
 
-frmMain::~frmMain()
+MainWindow::~MainWindow()
 {
     SetStatusPanelHook({});
     if (gMainForm == this)
@@ -185,7 +185,7 @@ frmMain::~frmMain()
 }
 
 // Toolbar2 along the bottom: the front-panel lock, the setup-register controls and the logo.
-void frmMain::BuildToolbar2()
+void MainWindow::BuildToolbar2()
 {
     Toolbar2 = new QFrame(centralWidget());
     Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
@@ -218,7 +218,7 @@ void frmMain::BuildToolbar2()
 // Menus
 // ---------------------------------------------------------------------------------------------
 
-QAction *frmMain::AddMenuEntry(QMenu *menu, const char *name, const QString &caption)
+QAction *MainWindow::AddMenuEntry(QMenu *menu, const char *name, const QString &caption)
 {
     QAction *a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
@@ -226,7 +226,7 @@ QAction *frmMain::AddMenuEntry(QMenu *menu, const char *name, const QString &cap
     return a;
 }
 
-void frmMain::BuildMenus()
+void MainWindow::BuildMenus()
 {
     auto submenu = [this](QMenu *parent, const char *name, const QString &caption) {
         QMenu *m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
@@ -236,7 +236,7 @@ void frmMain::BuildMenus()
     };
 
     // An entry whose Click handler is a member of the main window.
-    auto entry = [this](QMenu *menu, const char *name, const QString &caption, void (frmMain::*click)()) {
+    auto entry = [this](QMenu *menu, const char *name, const QString &caption, void (MainWindow::*click)()) {
         connect(AddMenuEntry(menu, name, caption), &QAction::triggered, this, click);
     };
 
@@ -252,75 +252,75 @@ void frmMain::BuildMenus()
             &QWidget::close);
 
     QMenu *source = submenu(nullptr, "mnuSource", QStringLiteral("&Source"));
-    entry(source, "mnuSTrans", QStringLiteral("&Transient List Editor..."), &frmMain::mnuSTrans_Click);
-    entry(source, "mnuSListEdit", QStringLiteral("&Direct Transient Control..."), &frmMain::mnuSListEdit_Click);
-    entry(source, "mnuSSequencer", QStringLiteral("&Output Sequencer..."), &frmMain::mnuSSequencer_Click);
-    entry(source, "frmSModulation", QStringLiteral("Mod&ulation..."), &frmMain::frmSModulation_Click);
-    entry(source, "mnuSInit", QStringLiteral("&Power-on Settings..."), &frmMain::mnuSInit_Click);
-    entry(source, "mnuSModel", QStringLiteral("&Model..."), &frmMain::mnuSModel_Click);
-    entry(source, "mnuSConf", QStringLiteral("&Configuration..."), &frmMain::mnuSConf_Click);
-    entry(source, "mnuSInter", QStringLiteral("&Interface..."), &frmMain::mnuSInter_Click);
+    entry(source, "mnuSTrans", QStringLiteral("&Transient List Editor..."), &MainWindow::mnuSTrans_Click);
+    entry(source, "mnuSListEdit", QStringLiteral("&Direct Transient Control..."), &MainWindow::mnuSListEdit_Click);
+    entry(source, "mnuSSequencer", QStringLiteral("&Output Sequencer..."), &MainWindow::mnuSSequencer_Click);
+    entry(source, "frmSModulation", QStringLiteral("Mod&ulation..."), &MainWindow::frmSModulation_Click);
+    entry(source, "mnuSInit", QStringLiteral("&Power-on Settings..."), &MainWindow::mnuSInit_Click);
+    entry(source, "mnuSModel", QStringLiteral("&Model..."), &MainWindow::mnuSModel_Click);
+    entry(source, "mnuSConf", QStringLiteral("&Configuration..."), &MainWindow::mnuSConf_Click);
+    entry(source, "mnuSInter", QStringLiteral("&Interface..."), &MainWindow::mnuSInter_Click);
     QMenu *cal = submenu(source, "mnuSCalibration", QStringLiteral("C&alibration"));
-    entry(cal, "mnuSCalOutput", QStringLiteral("&Output..."), &frmMain::mnuSCalOutput_Click);
-    entry(cal, "mnuSCalMeas", QStringLiteral("&Measurements..."), &frmMain::mnuSCalMeas_Click);
-    entry(cal, "mnuSCalRep", QStringLiteral("&Report..."), &frmMain::mnuSCalRep_Click);
-    entry(cal, "mnuSCalCheck", QStringLiteral("&Check output..."), &frmMain::mnuSCalCheck_Click);
-    entry(source, "mnuSSelftest", QStringLiteral("S&elftest..."), &frmMain::mnuSSelftest_Click);
-    entry(source, "mnuSDisplay", QStringLiteral("Disp&lay..."), &frmMain::mnuSDisplay_Click);
+    entry(cal, "mnuSCalOutput", QStringLiteral("&Output..."), &MainWindow::mnuSCalOutput_Click);
+    entry(cal, "mnuSCalMeas", QStringLiteral("&Measurements..."), &MainWindow::mnuSCalMeas_Click);
+    entry(cal, "mnuSCalRep", QStringLiteral("&Report..."), &MainWindow::mnuSCalRep_Click);
+    entry(cal, "mnuSCalCheck", QStringLiteral("&Check output..."), &MainWindow::mnuSCalCheck_Click);
+    entry(source, "mnuSSelftest", QStringLiteral("S&elftest..."), &MainWindow::mnuSSelftest_Click);
+    entry(source, "mnuSDisplay", QStringLiteral("Disp&lay..."), &MainWindow::mnuSDisplay_Click);
 
     QMenu *wave = submenu(nullptr, "mnuWave", QStringLiteral("&Waveforms"));
-    entry(wave, "mnuWHarm", QStringLiteral("&Harmonics..."), &frmMain::mnuWHarm_Click);
-    entry(wave, "mnuWArb", QStringLiteral("&Arbitrary..."), &frmMain::mnuWArb_Click);
-    entry(wave, "mnuWLibrary", QStringLiteral("&Disk Library..."), &frmMain::mnuWLibrary_Click);
+    entry(wave, "mnuWHarm", QStringLiteral("&Harmonics..."), &MainWindow::mnuWHarm_Click);
+    entry(wave, "mnuWArb", QStringLiteral("&Arbitrary..."), &MainWindow::mnuWArb_Click);
+    entry(wave, "mnuWLibrary", QStringLiteral("&Disk Library..."), &MainWindow::mnuWLibrary_Click);
 
     QMenu *meas = submenu(nullptr, "mnuMeasurements", QStringLiteral("&Measurements"));
-    entry(meas, "mnuMStand", QStringLiteral("&Standard..."), &frmMain::mnuMStand_Click);
-    entry(meas, "mnuMAnal", QStringLiteral("&Analysis..."), &frmMain::mnuMAnal_Click);
-    entry(meas, "mnuMLimits", QStringLiteral("Harmonic Li&mits..."), &frmMain::mnuMLimits_Click);
-    entry(meas, "mnuMWave", QStringLiteral("&Waveform..."), &frmMain::mnuMWave_Click);
-    entry(meas, "mnuMData", QStringLiteral("Data &Log Files..."), &frmMain::mnuMData_Click);
+    entry(meas, "mnuMStand", QStringLiteral("&Standard..."), &MainWindow::mnuMStand_Click);
+    entry(meas, "mnuMAnal", QStringLiteral("&Analysis..."), &MainWindow::mnuMAnal_Click);
+    entry(meas, "mnuMLimits", QStringLiteral("Harmonic Li&mits..."), &MainWindow::mnuMLimits_Click);
+    entry(meas, "mnuMWave", QStringLiteral("&Waveform..."), &MainWindow::mnuMWave_Click);
+    entry(meas, "mnuMData", QStringLiteral("Data &Log Files..."), &MainWindow::mnuMData_Click);
 
     QMenu *options = submenu(nullptr, "mnuOptions", QStringLiteral("&Options"));
-    entry(options, "mnuOViewer", QStringLiteral("&Bus Monitor"), &frmMain::mnuOViewer_Click);
-    entry(options, "mnuOMacros", QStringLiteral("Command &Macros"), &frmMain::mnuOMacros_Click);
-    entry(options, "mnuOReports", QStringLiteral("Test &Report Setup..."), &frmMain::mnuOReports_Click);
-    entry(options, "mnuOGUISettings", QStringLiteral("&GUI Settings..."), &frmMain::mnuOGUISettings_Click);
-    entry(options, "mnuOScope", QStringLiteral("S&cope Setup..."), &frmMain::mnuOScope_Click);
+    entry(options, "mnuOViewer", QStringLiteral("&Bus Monitor"), &MainWindow::mnuOViewer_Click);
+    entry(options, "mnuOMacros", QStringLiteral("Command &Macros"), &MainWindow::mnuOMacros_Click);
+    entry(options, "mnuOReports", QStringLiteral("Test &Report Setup..."), &MainWindow::mnuOReports_Click);
+    entry(options, "mnuOGUISettings", QStringLiteral("&GUI Settings..."), &MainWindow::mnuOGUISettings_Click);
+    entry(options, "mnuOScope", QStringLiteral("S&cope Setup..."), &MainWindow::mnuOScope_Click);
     QAction *dmm = AddMenuEntry(options, "mnuODmm", QStringLiteral("&DMM Setup..."));
     dmm->setVisible(false);
     dmm->setEnabled(false);
 
     QMenu *apps = submenu(nullptr, "mnuApplications", QStringLiteral("&Applications"));
     QMenu *mil = submenu(apps, "mnuAMil", QStringLiteral("&MIL-STD-704"));
-    entry(mil, "mnuAMilAdvanced", QStringLiteral("Revisions &A-F"), &frmMain::mnuAMilAdvanced_Click);
-    entry(mil, "mnuAMilLegacy", QStringLiteral("Revisions &D-F"), &frmMain::mnuAMilLegacy_Click);
+    entry(mil, "mnuAMilAdvanced", QStringLiteral("Revisions &A-F"), &MainWindow::mnuAMilAdvanced_Click);
+    entry(mil, "mnuAMilLegacy", QStringLiteral("Revisions &D-F"), &MainWindow::mnuAMilLegacy_Click);
     QMenu *rtca = submenu(apps, "mnuARTCA", QStringLiteral("&RTCA/DO-160"));
-    entry(rtca, "mnuADO160Tables", QStringLiteral("Revision &E, F,G(SW)"), &frmMain::mnuADO160Tables_Click);
-    entry(rtca, "mnuADO160FW", QStringLiteral("Revision &D (FW)"), &frmMain::mnuADO160FW_Click);
+    entry(rtca, "mnuADO160Tables", QStringLiteral("Revision &E, F,G(SW)"), &MainWindow::mnuADO160Tables_Click);
+    entry(rtca, "mnuADO160FW", QStringLiteral("Revision &D (FW)"), &MainWindow::mnuADO160FW_Click);
     QMenu *airbus = submenu(apps, "mnuAABD", QStringLiteral("&Airbus"));
-    entry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 &Tables A-E"), &frmMain::mnuAABDTables_Click);
-    entry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A&350"), &frmMain::mnuAABDA350Tables_Click);
-    entry(airbus, "mnuAABDTransients", QStringLiteral("ABD &Switching Transients"), &frmMain::mnuAABDTransients_Click);
+    entry(airbus, "mnuAABDTables", QStringLiteral("ABD 0100.1.8 &Tables A-E"), &MainWindow::mnuAABDTables_Click);
+    entry(airbus, "mnuAABDA350Tables", QStringLiteral("ABD 0100.1.8.1 A&350"), &MainWindow::mnuAABDA350Tables_Click);
+    entry(airbus, "mnuAABDTransients", QStringLiteral("ABD &Switching Transients"), &MainWindow::mnuAABDTransients_Click);
     airbus->addSeparator()->setObjectName(QStringLiteral("mnuAABDBar1"));
-    entry(airbus, "mnuAAirbusAMDTables", QStringLiteral("A&MD24 Rev C"), &frmMain::mnuAAirbusAMDTables_Click);
+    entry(airbus, "mnuAAirbusAMDTables", QStringLiteral("A&MD24 Rev C"), &MainWindow::mnuAAirbusAMDTables_Click);
     QMenu *boeing = submenu(apps, "mnuABoeing", QStringLiteral("&Boeing"));
-    entry(boeing, "mnuAB787Tables", QStringLiteral("&B787-0147 Rev A-C (SW)"), &frmMain::mnuAB787Tables_Click);
+    entry(boeing, "mnuAB787Tables", QStringLiteral("&B787-0147 Rev A-C (SW)"), &MainWindow::mnuAB787Tables_Click);
     // The aircraft standards above, the mains standard below.
     apps->addSeparator()->setObjectName(QStringLiteral("mnuABar1"));
-    entry(apps, "mnuAIEC411", QStringLiteral("EN/IE&C 61000-4-11"), &frmMain::mnuAIEC411_Click);
+    entry(apps, "mnuAIEC411", QStringLiteral("EN/IE&C 61000-4-11"), &MainWindow::mnuAIEC411_Click);
 
     QMenu *help = submenu(nullptr, "mnuHelp", QStringLiteral("&Help"));
-    entry(help, "mnuHContents", QStringLiteral("&Contents..."), &frmMain::mnuHContents_Click);
-    entry(help, "mnuHAbout", QStringLiteral("&About..."), &frmMain::mnuHAbout_Click);
+    entry(help, "mnuHContents", QStringLiteral("&Contents..."), &MainWindow::mnuHContents_Click);
+    entry(help, "mnuHAbout", QStringLiteral("&About..."), &MainWindow::mnuHAbout_Click);
 
 }
 
-QAction *frmMain::MenuEntry(const QString &name) const
+QAction *MainWindow::MenuEntry(const QString &name) const
 {
     return mMenuEntries.value(name);
 }
 
-bool frmMain::RunMenuEntry(const QString &name)
+bool MainWindow::RunMenuEntry(const QString &name)
 {
     QAction *a = mMenuEntries.value(name);
     if (!a)
@@ -334,7 +334,7 @@ bool frmMain::RunMenuEntry(const QString &name)
 // Toolbars
 // ---------------------------------------------------------------------------------------------
 
-QIcon frmMain::ToolbarPicture(const QString &key) const
+QIcon MainWindow::ToolbarPicture(const QString &key) const
 {
     for (const PictureRow &row : kImageList1)
         if (key == QLatin1String(row.key))
@@ -342,7 +342,7 @@ QIcon frmMain::ToolbarPicture(const QString &key) const
     return QIcon();
 }
 
-void frmMain::BuildToolbar()
+void MainWindow::BuildToolbar()
 {
     Toolbar1->clear();
     for (const ToolbarButtonRow &row : kToolbar1) {
@@ -361,7 +361,7 @@ void frmMain::BuildToolbar()
     Toolbar1->update();
 }
 
-QAction *frmMain::ToolbarButton(int position) const
+QAction *MainWindow::ToolbarButton(int position) const
 {
     const QList<QAction *> buttons = Toolbar1->actions();
     if (position < 1 || position > buttons.size())
@@ -369,7 +369,7 @@ QAction *frmMain::ToolbarButton(int position) const
     return buttons.at(position - 1);
 }
 
-void frmMain::Toolbar1_ButtonClick(const QString &key)
+void MainWindow::Toolbar1_ButtonClick(const QString &key)
 {
     for (const ToolbarButtonRow &row : kToolbar1) {
         if (row.key[0] != '\0' && key == QLatin1String(row.key)) {
@@ -379,12 +379,12 @@ void frmMain::Toolbar1_ButtonClick(const QString &key)
     }
 }
 
-void frmMain::Toolbar2_ButtonClick()
+void MainWindow::Toolbar2_ButtonClick()
 {
     RunMenuEntry(QStringLiteral("mnuHAbout"));
 }
 
-void frmMain::ShowManufacturerLogo()
+void MainWindow::ShowManufacturerLogo()
 {
     // The logo is the only button of Toolbar2; the lock box and register controls stay.
     for (QToolButton *old : Toolbar2->findChildren<QToolButton *>()) {
@@ -400,14 +400,14 @@ void frmMain::ShowManufacturerLogo()
     logo->setIcon(QIcon(partner ? TextPicture(QStringLiteral("BELLMOR"), QColor(20, 110, 60), 64, 24)
                                 : TextPicture(QStringLiteral("TARVO"), QColor(150, 30, 30), 64, 24)));
     Toolbar2->layout()->addWidget(logo);
-    connect(logo, &QToolButton::clicked, this, &frmMain::Toolbar2_ButtonClick);
+    connect(logo, &QToolButton::clicked, this, &MainWindow::Toolbar2_ButtonClick);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Status bar
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::BuildStatusBar()
+void MainWindow::BuildStatusBar()
 {
     for (QLabel *old : StatusBar1->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
         StatusBar1->removeWidget(old);
@@ -446,26 +446,26 @@ void frmMain::BuildStatusBar()
     mClock->start();
 }
 
-void frmMain::UpdateClock()
+void MainWindow::UpdateClock()
 {
     const QLocale locale;
     SetStatusPanel(2, locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     SetStatusPanel(3, locale.toString(QTime::currentTime(), QLocale::ShortFormat));
 }
 
-QString frmMain::StatusPanel(int panel) const
+QString MainWindow::StatusPanel(int panel) const
 {
     if (auto *l = StatusBar1->findChild<QLabel *>(QStringLiteral("Panel_%1").arg(panel)))
         return l->text();
     return QString();
 }
 
-void frmMain::SetStatusPanel(int panel, const QString &text)
+void MainWindow::SetStatusPanel(int panel, const QString &text)
 {
     SetStatusPanelText(panel, text);
 }
 
-void frmMain::ShowInterfaceStatus()
+void MainWindow::ShowInterfaceStatus()
 {
     const QString text = LinkStatusText();
     SetStatusPanel(5, text);
@@ -478,7 +478,7 @@ void frmMain::ShowInterfaceStatus()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     QueryUnload();
     event->accept();

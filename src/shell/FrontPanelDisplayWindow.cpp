@@ -1,5 +1,5 @@
 // "Display Subsystem" window: state, mode, user text and flashing of the front-panel display.
-#include "shell/frmDisplayLCD.h"
+#include "shell/FrontPanelDisplayWindow.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -61,7 +61,7 @@ QString DisplayTextCommand(const QString &line1, const QString &line2)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmDisplayLCD::frmDisplayLCD(QWidget *owner) : QWidget(owner, Qt::Window)
+FrontPanelDisplayWindow::FrontPanelDisplayWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmDisplayLCD"));
     setWindowTitle(QStringLiteral("Display Subsystem"));
@@ -73,7 +73,7 @@ frmDisplayLCD::frmDisplayLCD(QWidget *owner) : QWidget(owner, Qt::Window)
     WatchFormActivation(this, [this] { Form_Activate(); });
 }
 
-void frmDisplayLCD::BuildControls()
+void FrontPanelDisplayWindow::BuildControls()
 {
     auto *fraState = Choice(this, "fraDispState", "State:", "optDispState", optDispState, "Off", "On");
     auto *fraMode = Choice(this, "fraDispMode", "Display Mode:", "optDispMode", optDispMode, "Normal", "User Text");
@@ -129,12 +129,12 @@ void frmDisplayLCD::BuildControls()
                 optDispMode_Click(i);
         });
     }
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmDisplayLCD::cmdUpdate_Click);
-    connect(cmdFlash, &QPushButton::clicked, this, &frmDisplayLCD::cmdFlash_Click);
-    connect(tmrFlashDisplay, &QTimer::timeout, this, &frmDisplayLCD::tmrFlashDisplay_Timer);
+    connect(cmdUpdate, &QPushButton::clicked, this, &FrontPanelDisplayWindow::cmdUpdate_Click);
+    connect(cmdFlash, &QPushButton::clicked, this, &FrontPanelDisplayWindow::cmdFlash_Click);
+    connect(tmrFlashDisplay, &QTimer::timeout, this, &FrontPanelDisplayWindow::tmrFlashDisplay_Timer);
 }
 
-void frmDisplayLCD::Form_Load()
+void FrontPanelDisplayWindow::Form_Load()
 {
     // Taken as it comes: quotes the source puts round it stay.
     const QString text = QuerySource(0, QStringLiteral("disp:text?"), kQueryTimeout);
@@ -144,7 +144,7 @@ void frmDisplayLCD::Form_Load()
     tmrFlashDisplay->setInterval(kFlashMs);
 }
 
-void frmDisplayLCD::Form_Activate()
+void FrontPanelDisplayWindow::Form_Activate()
 {
     const QString state = QuerySource(0, QStringLiteral("disp:wind:stat?"), kQueryTimeout);
     optDispState[state.contains(QLatin1Char('0')) ? 0 : 1]->setChecked(true);
@@ -156,12 +156,12 @@ void frmDisplayLCD::Form_Activate()
 // Event handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmDisplayLCD::optDispState_Click(int index)
+void FrontPanelDisplayWindow::optDispState_Click(int index)
 {
     SendCommand(0, index == 0 ? QStringLiteral("disp:wind:stat 0") : QStringLiteral("disp:wind:stat 1"));
 }
 
-void frmDisplayLCD::optDispMode_Click(int index)
+void FrontPanelDisplayWindow::optDispMode_Click(int index)
 {
     const bool text = index == 1;
     SendCommand(0, text ? QStringLiteral("disp:mode text") : QStringLiteral("disp:mode normal"));
@@ -169,12 +169,12 @@ void frmDisplayLCD::optDispMode_Click(int index)
     cmdUpdate->setEnabled(text);
 }
 
-void frmDisplayLCD::cmdUpdate_Click()
+void FrontPanelDisplayWindow::cmdUpdate_Click()
 {
     SendCommand(0, DisplayTextCommand(txtLine1->text(), txtLine2->text()));
 }
 
-void frmDisplayLCD::cmdFlash_Click()
+void FrontPanelDisplayWindow::cmdFlash_Click()
 {
     if (cmdFlash->text() == QLatin1String("Flash")) {
         tmrFlashDisplay->start();
@@ -186,13 +186,13 @@ void frmDisplayLCD::cmdFlash_Click()
     }
 }
 
-void frmDisplayLCD::closeEvent(QCloseEvent *event)
+void FrontPanelDisplayWindow::closeEvent(QCloseEvent *event)
 {
     tmrFlashDisplay->stop();
     QWidget::closeEvent(event);
 }
 
-void frmDisplayLCD::tmrFlashDisplay_Timer()
+void FrontPanelDisplayWindow::tmrFlashDisplay_Timer()
 {
     if (mFlashPhase == 0) {
         SendCommand(0, QStringLiteral("disp:wind:stat 1"));

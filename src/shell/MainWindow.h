@@ -28,13 +28,13 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolBar;
-class frmSplash;
+class SplashWindow;
 
-class frmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget *parent = nullptr);
-    ~frmMain() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // ---------------------------------------------------------------------------------------
     // Start-up and shut-down
@@ -422,7 +422,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void StartUpSteps(std::unique_ptr<frmSplash> &splash);
+    void StartUpSteps(std::unique_ptr<SplashWindow> &splash);
     void LoadCommandLineSetup(const QString &path);
     void BuildMenus();
     void BuildToolbar2();
@@ -437,4 +437,4 @@ private:
 };
 
 // The one main window of the run, or nullptr before it exists (tests may run without it).
-extern frmMain *gMainForm;
+extern MainWindow *gMainForm;

@@ -1,7 +1,7 @@
 // The main window's whole-state duties: the source's setup registers (save and recall), sending
 // the whole programmed steady state (after a setup file has been loaded), and the refresh from
 // the source each time the window becomes active.
-#include "shell/frmMain.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,7 +52,7 @@ constexpr int kActivateRetryMs = 50;
 
 // The rebuild every whole-state change ends with: the panel is filled without echoing to the
 // source.
-void frmMain::RebuildPanel()
+void MainWindow::RebuildPanel()
 {
     mPanelReady = false;
     if (!mInitBusy)
@@ -62,7 +62,7 @@ void frmMain::RebuildPanel()
 
 // Asks before a setup with a current limit of 0 is kept. registerWording: the setup-register
 // wording of the single-phase question. True to go on.
-bool frmMain::ConfirmZeroCurrent(bool registerWording)
+bool MainWindow::ConfirmZeroCurrent(bool registerWording)
 {
     const auto &ph = gSteadyState.Phase;
     QString prompt;
@@ -85,7 +85,7 @@ bool frmMain::ConfirmZeroCurrent(bool registerWording)
 // Setup registers
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::cmdSave_Click()
+void MainWindow::cmdSave_Click()
 {
     if (!ConfirmZeroCurrent(true))
         return;
@@ -95,7 +95,7 @@ void frmMain::cmdSave_Click()
     CheckSourceErrors();
 }
 
-void frmMain::cmdRecall_Click()
+void MainWindow::cmdRecall_Click()
 {
     // Disabled until the recall has finished, so it cannot be started twice.
     cmdRecall->setEnabled(false);
@@ -122,7 +122,7 @@ void frmMain::cmdRecall_Click()
 // Sending the whole steady state
 // ---------------------------------------------------------------------------------------------
 
-void frmMain::ApplySteadyState()
+void MainWindow::ApplySteadyState()
 {
     if (gInterfaceType == IF_SIMULATION)
         return;
@@ -186,11 +186,11 @@ void frmMain::ApplySteadyState()
 // another form of the program had it. Menus, combo-box lists and other pop-ups, message boxes,
 // common dialogs and other applications are no activation. The refresh runs from the event
 // loop, never inside a query that is under way: it waits for the query to end.
-void frmMain::InstallActivateRefresh()
+void MainWindow::InstallActivateRefresh()
 {
     mActivateTimer = new QTimer(this);
     mActivateTimer->setSingleShot(true);
-    connect(mActivateTimer, &QTimer::timeout, this, &frmMain::RunRequestedActivate);
+    connect(mActivateTimer, &QTimer::timeout, this, &MainWindow::RunRequestedActivate);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
         if (!now)
             return;
@@ -211,7 +211,7 @@ void frmMain::InstallActivateRefresh()
     });
 }
 
-void frmMain::RunRequestedActivate()
+void MainWindow::RunRequestedActivate()
 {
     if (mUnloaded)
         return;
@@ -224,7 +224,7 @@ void frmMain::RunRequestedActivate()
     Form_Activate(displayOnly);
 }
 
-void frmMain::EnableMenusForRefresh(bool enabled)
+void MainWindow::EnableMenusForRefresh(bool enabled)
 {
     if (Toolbar1)
         Toolbar1->setEnabled(enabled);
@@ -233,7 +233,7 @@ void frmMain::EnableMenusForRefresh(bool enabled)
             menu->menuAction()->setEnabled(enabled);
 }
 
-void frmMain::Form_Activate(bool displayOnly)
+void MainWindow::Form_Activate(bool displayOnly)
 {
     if (mActivateBusy)
         return;
