@@ -32,11 +32,11 @@
 #include "tables/amd24/frmAMD24_Tables.h"
 #include "tables/do160/frmDO160Tables.h"
 #include "tables/b787/frmB787_Tables.h"
-#include "transient/frmMacro.h"
-#include "transient/frmTrans.h"
-#include "transient/frmModulation.h"
-#include "transient/frmSequencer.h"
-#include "transient/frmTrnstList.h"
+#include "transient/MacroWindow.h"
+#include "transient/TransientListWindow.h"
+#include "transient/ModulationWindow.h"
+#include "transient/SequencerWindow.h"
+#include "transient/TransientControlWindow.h"
 #include "waveform/frmArb.h"
 #include "waveform/frmHarmgen.h"
 #include "waveform/frmWaveLibrary.h"
@@ -55,7 +55,7 @@ struct RealWindowRow {
     MenuWindowFactory create;
 };
 
-// One row a built window, e.g. {"frmTrans", &Create<frmTrans>}.
+// One row a built window, e.g. {"TransientListWindow", &Create<TransientListWindow>}.
 const std::vector<RealWindowRow> &RealWindows()
 {
     static const std::vector<RealWindowRow> rows = {
@@ -75,20 +75,20 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmMcZqs", &Create<MeasurementCalibrationWindow>},
         {"frmRZqs", &Create<CalibrationCoefficientsWindow>},
         {"frmCalCheck", &Create<OutputCheckWindow>},
-        {"frmTrnstList", &Create<frmTrnstList>},
-        {"frmTrans", &Create<frmTrans>},
+        {"frmTrnstList", &Create<TransientControlWindow>},
+        {"frmTrans", &Create<TransientListWindow>},
         {"frmInit", &Create<PowerOnSettingsDialog>},
         {"frmConfig", &Create<SourceConfigurationDialog>},
         {"frmSelfTest", &Create<SelfTestDialog>},
         {"frmDisplayLCD", &Create<FrontPanelDisplayWindow>},
         {"frmGuiSettings", &Create<ProgramSettingsWindow>},
         {"frmAbout", &Create<AboutDialog>},
-        {"frmMacro", &Create<frmMacro>},
-        {"frmModulation", &Create<frmModulation>},
+        {"frmMacro", &Create<MacroWindow>},
+        {"frmModulation", &Create<ModulationWindow>},
         {"frmArb", &Create<frmArb>},
         {"frmHarmgen", &Create<frmHarmgen>},
         {"frmWaveLibrary", &Create<frmWaveLibrary>},
-        {"frmSequencer", &Create<frmSequencer>},
+        {"frmSequencer", &Create<SequencerWindow>},
         {"frmABD010018Tables", &Create<frmABD010018Tables>},
         {"frmDO160Tables", &Create<frmDO160Tables>},
         {"frmB787_Tables", &Create<frmB787_Tables>},

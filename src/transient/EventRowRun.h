@@ -1,6 +1,6 @@
 // The commands of an event-row transient run that depend on nothing but the run's settings: the
 // list set-up, the acquisition set-up, the per-phase list or fixed modes, the start of the list
-// and the return to fixed modes. The run itself (its waits, polls and messages) is frmTrans's.
+// and the return to fixed modes. The run itself (its waits, polls and messages) is TransientListWindow's.
 #pragma once
 
 #include <QString>

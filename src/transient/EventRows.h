@@ -1,4 +1,4 @@
-// The event-row table of the transient editor (frmTrans): up to 100 rows of step events on the
+// The event-row table of the transient editor (TransientListWindow): up to 100 rows of step events on the
 // spreadsheet grid, the step types and the cells each uses, the data mode and time base, the
 // check of one cell as it is left (with its correction and message) and the list-capacity count.
 #pragma once

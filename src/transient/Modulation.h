@@ -1,7 +1,7 @@
 // Voltage and frequency modulation through the source's list system: the two settings records,
 // the corrections of the rate and run-time boxes, the checks against the source's limits, the
 // two-point list and the commands that start and end a run, and the ".mod" settings file.
-// Everything here is text and numbers; the window frmModulation sends and shows it.
+// Everything here is text and numbers; the window ModulationWindow sends and shows it.
 #pragma once
 
 #include <QString>

@@ -6,13 +6,13 @@
 #include <QtTest>
 
 #include "support/DialogTest.h"
-#include "transient/frmTrnstList.h"
+#include "transient/TransientControlWindow.h"
 
 // Shows a new editor, waits until it is the active window and lets its first activation (which
 // reads the repeat count) run.
-inline void OpenDirectListEditor(QPointer<frmTrnstList> &form)
+inline void OpenDirectListEditor(QPointer<TransientControlWindow> &form)
 {
-    form = new frmTrnstList;
+    form = new TransientControlWindow;
     form->show();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));

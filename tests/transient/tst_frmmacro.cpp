@@ -30,7 +30,7 @@
 #include "support/MenuClick.h"
 #include "support/PdfText.h"
 #include "support/ProgramWindows.h"
-#include "transient/frmMacro.h"
+#include "transient/MacroWindow.h"
 
 namespace {
 
@@ -50,13 +50,13 @@ QString PdfFonts(const QString &path)
 class TestFrmMacro : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QPointer<frmMacro> form;
+    QPointer<MacroWindow> form;
     QListWidget *list = nullptr;
     QLineEdit *edit = nullptr;
 
     void Open()
     {
-        form = new frmMacro;
+        form = new MacroWindow;
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -536,7 +536,7 @@ private slots:
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form));
         ClickMenuEntry(f.form, QStringLiteral("mnuOMacros"));
-        QPointer<frmMacro> macro = qobject_cast<frmMacro *>(FindOpenWindow(QStringLiteral("frmMacro")));
+        QPointer<MacroWindow> macro = qobject_cast<MacroWindow *>(FindOpenWindow(QStringLiteral("frmMacro")));
         QVERIFY(macro && macro->isVisible() && !macro->isModal());
         QCOMPARE(macro->parentWidget(), nullptr);
         Child<QListWidget>(macro, "lstMacro")->addItem(QStringLiteral("volt 1"));
@@ -544,13 +544,13 @@ private slots:
         f.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.form));
         ClickMenuEntry(f.form, QStringLiteral("mnuOMacros"));
-        QCOMPARE(qobject_cast<frmMacro *>(FindOpenWindow(QStringLiteral("frmMacro"))), macro.data());
+        QCOMPARE(qobject_cast<MacroWindow *>(FindOpenWindow(QStringLiteral("frmMacro"))), macro.data());
         QTRY_VERIFY(macro->isActiveWindow());
 
         macro->close();
         QTRY_VERIFY(macro.isNull());
         ClickMenuEntry(f.form, QStringLiteral("mnuOMacros"));
-        auto *fresh = qobject_cast<frmMacro *>(FindOpenWindow(QStringLiteral("frmMacro")));
+        auto *fresh = qobject_cast<MacroWindow *>(FindOpenWindow(QStringLiteral("frmMacro")));
         QVERIFY(fresh);
         QCOMPARE(Child<QListWidget>(fresh, "lstMacro")->count(), 0);
         f.Stop();

@@ -27,7 +27,7 @@
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
 #include "support/RunFaults.h"
-#include "transient/frmModulation.h"
+#include "transient/ModulationWindow.h"
 
 namespace {
 
@@ -60,12 +60,12 @@ const QString kAcList = QStringLiteral("list:volt 120.8,109.3;:list:volt:slew 23
 class TestFrmModulation : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QPointer<frmModulation> form;
+    QPointer<ModulationWindow> form;
     std::unique_ptr<Emulator> emu;
 
     void Open()
     {
-        form = new frmModulation;
+        form = new ModulationWindow;
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -476,7 +476,7 @@ private slots:
         Open();
         Type(0, QStringLiteral("115"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("32000"));
         MsgBoxSeam::answers().enqueue(vbNo);    // the closing question
-        QPointer<frmModulation> window = form;
+        QPointer<ModulationWindow> window = form;
         QTimer::singleShot(30, form, [this] { form->close(); });
         Start();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

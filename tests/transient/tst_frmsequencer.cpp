@@ -30,7 +30,7 @@
 #include "support/PdfText.h"
 #include "support/ProgramWindows.h"
 #include "transient/SequenceSheet.h"
-#include "transient/frmSequencer.h"
+#include "transient/SequencerWindow.h"
 #include "shell/MainFormFixture.h"
 #include "shell/MenuWindows.h"
 
@@ -64,15 +64,15 @@ const QStringList kAcQueries = {"meas:volt:ac?", "fetc:curr:ac?", "fetc:curr:amp
 class TestFrmSequencer : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QPointer<frmSequencer> form;
+    QPointer<SequencerWindow> form;
     std::unique_ptr<Emulator> emu;
     QStringList statuses;
 
     void Open()
     {
-        form = new frmSequencer;
+        form = new SequencerWindow;
         statuses.clear();
-        connect(form, &frmSequencer::statusShown, this, [this](const QString &t) { statuses << t; });
+        connect(form, &SequencerWindow::statusShown, this, [this](const QString &t) { statuses << t; });
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -122,7 +122,7 @@ class TestFrmSequencer : public QObject {
     void StopWhenShown(const QString &text, std::function<void()> then = {})
     {
         auto *c = new QMetaObject::Connection;
-        *c = connect(form, &frmSequencer::statusShown, this, [this, c, text, then](const QString &t) {
+        *c = connect(form, &SequencerWindow::statusShown, this, [this, c, text, then](const QString &t) {
             if (t != text)
                 return;
             disconnect(*c);
@@ -514,9 +514,9 @@ private slots:
     {
         Open();
         TypeStep(1, "400", "115", "4", "5");
-        QPointer<frmSequencer> watched = form;
+        QPointer<SequencerWindow> watched = form;
         bool aliveAtClose = false;
-        connect(form, &frmSequencer::statusShown, this, [&, this](const QString &t) {
+        connect(form, &SequencerWindow::statusShown, this, [&, this](const QString &t) {
             if (t == QStringLiteral("Executing 2 of 5 second dwell time for step 1"))
                 QTimer::singleShot(0, form, [&, this] {
                     form->close();
@@ -724,7 +724,7 @@ private slots:
         QVERIFY(!form->SequenceChanged());
         QCOMPARE(Ini(path + ".ini", "EUT"), QStringLiteral("PSU 9"));
         QCOMPARE(Ini(path + ".ini", "TestedBy"), QStringLiteral("Test department"));
-        QPointer<frmSequencer> first = form;
+        QPointer<SequencerWindow> first = form;
 
         Open();
         FileDialogSeam::answers().enqueue(path + ".seq");
@@ -808,7 +808,7 @@ private slots:
         MainFormFixture f;
         f.Start(10);
         ClickMenuEntry(f.form, QStringLiteral("mnuSSequencer"));
-        auto *w = qobject_cast<frmSequencer *>(FindOpenWindow(QStringLiteral("frmSequencer")));
+        auto *w = qobject_cast<SequencerWindow *>(FindOpenWindow(QStringLiteral("frmSequencer")));
         QVERIFY(w);
         QVERIFY(w->isVisible() && !w->isModal());
         QCOMPARE(w->parentWidget(), nullptr);
@@ -831,7 +831,7 @@ private slots:
     {
         Open();
         TypeStep(1, "400", "115", "4");
-        QPointer<frmSequencer> watched = form;
+        QPointer<SequencerWindow> watched = form;
         gDialogResult = 0;
         Menu("mnuFExit");
         QCOMPARE(gDialogResult, 1);

@@ -26,7 +26,7 @@
 #include "support/FileBytes.h"
 #include "support/GridTest.h"
 #include "support/PdfText.h"
-#include "transient/frmTrans.h"
+#include "transient/TransientListWindow.h"
 
 namespace {
 
@@ -66,12 +66,12 @@ QStringList FileLines(const QString &path)
 class TestFrmTrans : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QPointer<frmTrans> form;
+    QPointer<TransientListWindow> form;
     SpreadGrid *grid = nullptr;
 
     void Open()
     {
-        form = new frmTrans;
+        form = new TransientListWindow;
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -133,13 +133,13 @@ private slots:
         GridPrintSeam::reset();
         gWaveAcquisition.Mode = 0;
         UseSource(true);
-        QFile::remove(frmTrans::DefaultTransientFile());
+        QFile::remove(TransientListWindow::DefaultTransientFile());
     }
 
     void cleanup()
     {
         delete form;
-        QFile::remove(frmTrans::DefaultTransientFile());
+        QFile::remove(TransientListWindow::DefaultTransientFile());
     }
 
     void designState()
@@ -393,7 +393,7 @@ private slots:
         form->close();
         QTRY_VERIFY(!form);
         // Kept in the user's data folder, not beside the program.
-        const QString path = frmTrans::DefaultTransientFile();
+        const QString path = TransientListWindow::DefaultTransientFile();
         QCOMPARE(path, UserDataFolder() + "/tst_frmtrans.dtl");
         QCOMPARE(FileLines(path).size(), 15);
         Open();
@@ -457,7 +457,7 @@ private slots:
     void sourceMenuShowsTheWindow()
     {
         QWidget *w = ShowMenuWindow({"frmTrans", WindowShow::Modeless, false, true}, nullptr);
-        form = qobject_cast<frmTrans *>(w);
+        form = qobject_cast<TransientListWindow *>(w);
         QVERIFY(form);
         QCOMPARE(FindOpenWindow("frmTrans"), w);
     }

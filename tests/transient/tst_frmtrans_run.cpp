@@ -28,7 +28,7 @@
 #include "support/ProgramWindows.h"
 #include "transient/EventRows.h"
 #include "transient/TransientListFile.h"
-#include "transient/frmTrans.h"
+#include "transient/TransientListWindow.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class TestFrmTransRun : public QObject {
     Q_OBJECT
     std::unique_ptr<Emulator> m_emu;
     QTemporaryDir m_dir;
-    QPointer<frmTrans> form;
+    QPointer<TransientListWindow> form;
 
     // The window with rows and a run count, loaded from a list file as the engineer loads one.
     void Open(const QList<TransientRow> &rows, int runCount = 1, bool linked = true)
@@ -76,7 +76,7 @@ class TestFrmTransRun : public QObject {
         const QString path = m_dir.filePath(QStringLiteral("run.tls"));
         QString error;
         QVERIFY2(SaveTransientListFile(path, s, rows, error), qPrintable(error));
-        form = new frmTrans;
+        form = new TransientListWindow;
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -137,7 +137,7 @@ private slots:
         gWaveformNames[1] = QStringLiteral("SQUARE");
         gWaveformNames[2] = QStringLiteral("CSINUSOID");
         gWaveformCount = 2;
-        QFile::remove(frmTrans::DefaultTransientFile());
+        QFile::remove(TransientListWindow::DefaultTransientFile());
         m_emu->clearFaults();
         QVERIFY(m_emu->setProfile(QStringLiteral("transient.scale"), QStringLiteral("0.05")));
         m_emu->ask("source", "*rst;*cls;:volt:rang 270;:volt 115;:outp 1");
@@ -151,7 +151,7 @@ private slots:
             QTRY_VERIFY(!form->Running());
         delete form;
         DeleteProgramWindows();
-        QFile::remove(frmTrans::DefaultTransientFile());
+        QFile::remove(TransientListWindow::DefaultTransientFile());
         ResetSourceTestLinks();
     }
 
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(three.ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
         gSteadyState.ThreePhase = 1;
         QVERIFY(ConnectSourceLink(three, IF_LAN));
-        form = new frmTrans;
+        form = new TransientListWindow;
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -454,7 +454,7 @@ private slots:
         r.Stamp = 1;
         r.Mode = mode;
         gShowLineVoltage = 0;
-        form = new frmTrans;
+        form = new TransientListWindow;
         frmMeas *meter = MeterForm();
         for (int p = 0; p < 3; ++p) {
             meter->chkPhase[p]->setEnabled(p < 2);

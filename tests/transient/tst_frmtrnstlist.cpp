@@ -29,7 +29,7 @@
 #include "support/MenuClick.h"
 #include "support/PdfText.h"
 #include "transient/Globals.h"
-#include "transient/frmTrnstList.h"
+#include "transient/TransientControlWindow.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ Q_DECLARE_METATYPE(Source)
 class TestFrmTrnstList : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QPointer<frmTrnstList> form;
+    QPointer<TransientControlWindow> form;
     SpreadGrid *grid = nullptr;
 
     void Open()

@@ -27,7 +27,7 @@
 #include "support/MenuClick.h"
 #include "transient/DirectListFile.h"
 #include "transient/Globals.h"
-#include "transient/frmTrnstList.h"
+#include "transient/TransientControlWindow.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ class TestFrmTrnstListRun : public QObject {
     Q_OBJECT
     std::unique_ptr<Emulator> m_emu;
     QTemporaryDir m_dir;
-    QPointer<frmTrnstList> form;
+    QPointer<TransientControlWindow> form;
     SpreadGrid *grid = nullptr;
 
     void Open()

@@ -21,7 +21,7 @@
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "transient/MacroFile.h"
-#include "transient/frmMacro.h"
+#include "transient/MacroWindow.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ class TestMacroRun : public QObject {
     Q_OBJECT
     Emulator emu;
     QTemporaryDir dir;
-    QPointer<frmMacro> form;
+    QPointer<MacroWindow> form;
     QListWidget *list = nullptr;
     QStringList statuses;       // the status texts shown, in order, repeats folded
 
     void Open(const QStringList &entries, int selected = -1)
     {
-        form = new frmMacro;
+        form = new MacroWindow;
         form->show();
         list = Child<QListWidget>(form, "lstMacro");
         list->addItems(entries);

@@ -31,10 +31,10 @@
 #include "transient/Globals.h"
 #include "transient/SequenceSheet.h"
 #include "transient/TransientListFile.h"
-#include "transient/frmMacro.h"
-#include "transient/frmSequencer.h"
-#include "transient/frmTrans.h"
-#include "transient/frmTrnstList.h"
+#include "transient/MacroWindow.h"
+#include "transient/SequencerWindow.h"
+#include "transient/TransientListWindow.h"
+#include "transient/TransientControlWindow.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ private slots:
         SetPoints(7, {"120", "100"});
         SetPoints(8, {"1000", "1000"});
         SetPoints(9, {"SINUSOID", "SQUARE"});
-        QPointer<frmTrnstList> form;
+        QPointer<TransientControlWindow> form;
         OpenDirectListEditor(form);
         for (int i = 0; i < 4; ++i)
             Child<QCheckBox>(form, QStringLiteral("chkSelect_%1").arg(i))->setChecked(i == 2);
@@ -228,7 +228,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("run.tls"));
         QString error;
         QVERIFY2(SaveTransientListFile(path, s, rows, error), qPrintable(error));
-        QPointer<frmTrans> form = new frmTrans;
+        QPointer<TransientListWindow> form = new TransientListWindow;
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -288,7 +288,7 @@ private slots:
         const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
         gModelIndex = 14;    // a third-family source: 2 s for a reading
         Connect({"--set", "load.ohms=23"});
-        QPointer<frmSequencer> form = new frmSequencer;
+        QPointer<SequencerWindow> form = new SequencerWindow;
         form->show();
         SpreadGrid &sheet = *form->Sheet();
         // Three steps of 1 s without limits.
@@ -374,7 +374,7 @@ private slots:
         QFETCH(int, fault);
         const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
         Connect();
-        QPointer<frmMacro> form = new frmMacro;
+        QPointer<MacroWindow> form = new MacroWindow;
         form->show();
         auto *list = Child<QListWidget>(form, "lstMacro");
         list->addItems({"volt 110", "meas:volt?", "#DELAY 0.5", "volt 115", "meas:volt?", "#DELAY 0.5"});

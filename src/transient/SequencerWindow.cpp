@@ -1,7 +1,7 @@
 // "Stimulus / Response Test Sequencer": layout, menus, status bar, activation, the sheet's edits,
 // the File menu with its ".seq" and ".ini" files, Clear Meas Data, printing and closing. The runs
 // are in frmSequencerRun.cpp.
-#include "transient/frmSequencer.h"
+#include "transient/SequencerWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,7 +66,7 @@ const OptionRow kOptions[7] = {
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmSequencer::frmSequencer(QWidget *parent) : QMainWindow(parent)
+SequencerWindow::SequencerWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmSequencer"));
     setWindowTitle(QStringLiteral("Stimulus / Response Test Sequencer"));
@@ -87,7 +87,7 @@ frmSequencer::frmSequencer(QWidget *parent) : QMainWindow(parent)
     WatchFormActivation(this, [this] { Form_Activate(); });
 }
 
-void frmSequencer::BuildControls()
+void SequencerWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -115,7 +115,7 @@ void frmSequencer::BuildControls()
     grdSequence->setMinimumSize(kGridWidth / kTwipsPerPixel, kGridHeight / kTwipsPerPixel);
     top->addWidget(grdSequence, 1);
     connect(grdSequence, &SpreadGrid::Change, this, [this] { grdSequence_Change(); });
-    connect(grdSequence, &SpreadGrid::RightClick, this, &frmSequencer::grdSequence_RightClick);
+    connect(grdSequence, &SpreadGrid::RightClick, this, &SequencerWindow::grdSequence_RightClick);
 
     auto *bottom = new QHBoxLayout;
     fraUserData = new QGroupBox(QStringLiteral("User Data:"), central);
@@ -164,9 +164,9 @@ void frmSequencer::BuildControls()
     top->addLayout(bottom);
 }
 
-void frmSequencer::BuildMenus()
+void SequencerWindow::BuildMenus()
 {
-    auto entry = [this](QMenu *menu, const char *name, const QString &caption, void (frmSequencer::*click)()) {
+    auto entry = [this](QMenu *menu, const char *name, const QString &caption, void (SequencerWindow::*click)()) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, click);
@@ -174,12 +174,12 @@ void frmSequencer::BuildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    mnuFNew = entry(file, "mnuFNew", QStringLiteral("&New"), &frmSequencer::mnuFNew_Click);
-    mnuFOpen = entry(file, "mnuFOpen", QStringLiteral("&Open..."), &frmSequencer::mnuFOpen_Click);
-    mnuFSave = entry(file, "mnuFSave", QStringLiteral("&Save"), &frmSequencer::mnuFSave_Click);
-    mnuFSAs = entry(file, "mnuFSAs", QStringLiteral("Save &As..."), &frmSequencer::mnuFSAs_Click);
+    mnuFNew = entry(file, "mnuFNew", QStringLiteral("&New"), &SequencerWindow::mnuFNew_Click);
+    mnuFOpen = entry(file, "mnuFOpen", QStringLiteral("&Open..."), &SequencerWindow::mnuFOpen_Click);
+    mnuFSave = entry(file, "mnuFSave", QStringLiteral("&Save"), &SequencerWindow::mnuFSave_Click);
+    mnuFSAs = entry(file, "mnuFSAs", QStringLiteral("Save &As..."), &SequencerWindow::mnuFSAs_Click);
     file->addSeparator();
-    mnuFPrint = entry(file, "mnuFPrint", QStringLiteral("&Print"), &frmSequencer::mnuFPrint_Click);
+    mnuFPrint = entry(file, "mnuFPrint", QStringLiteral("&Print"), &SequencerWindow::mnuFPrint_Click);
     file->addSeparator();
     QAction *exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFExit"));
@@ -190,8 +190,8 @@ void frmSequencer::BuildMenus()
 
     QMenu *test = menuBar()->addMenu(QStringLiteral("&Test"));
     test->setObjectName(QStringLiteral("mnuTest"));
-    mnuTRun = entry(test, "mnuTRun", QStringLiteral("&Run"), &frmSequencer::mnuTRun_Click);
-    mnuTStop = entry(test, "mnuTStop", QStringLiteral("St&op"), &frmSequencer::mnuTStop_Click);
+    mnuTRun = entry(test, "mnuTRun", QStringLiteral("&Run"), &SequencerWindow::mnuTRun_Click);
+    mnuTStop = entry(test, "mnuTStop", QStringLiteral("St&op"), &SequencerWindow::mnuTStop_Click);
     mnuTStop->setEnabled(false);
     test->addSeparator();
     QMenu *mode = test->addMenu(QStringLiteral("&Mode"));
@@ -205,14 +205,14 @@ void frmSequencer::BuildMenus()
     mnuTMNormal->setChecked(true);
     connect(mnuTMNormal, &QAction::triggered, this, [this] { SetMode(false); });
     connect(mnuTMSingle, &QAction::triggered, this, [this] { SetMode(true); });
-    mnuTClear = entry(test, "mnuTClear", QStringLiteral("&Clear Meas Data"), &frmSequencer::ClearMeasData);
+    mnuTClear = entry(test, "mnuTClear", QStringLiteral("&Clear Meas Data"), &SequencerWindow::ClearMeasData);
 
     QAction *help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
 }
 
-void frmSequencer::BuildStatusBar()
+void SequencerWindow::BuildStatusBar()
 {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -232,49 +232,49 @@ void frmSequencer::BuildStatusBar()
     ShowStatus(QStringLiteral("Ready..."));
     mClock = new QTimer(this);
     mClock->setInterval(1000);
-    connect(mClock, &QTimer::timeout, this, &frmSequencer::UpdateClock);
+    connect(mClock, &QTimer::timeout, this, &SequencerWindow::UpdateClock);
     UpdateClock();
     mClock->start();
 }
 
-void frmSequencer::UpdateClock()
+void SequencerWindow::UpdateClock()
 {
     const QLocale locale;
     mPanels[1]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
     mPanels[2]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-void frmSequencer::ShowStatus(const QString &text)
+void SequencerWindow::ShowStatus(const QString &text)
 {
     mPanels[0]->setText(text);
     emit statusShown(text);
 }
 
-QString frmSequencer::StatusText() const
+QString SequencerWindow::StatusText() const
 {
     return mPanels[0]->text();
 }
 
-int frmSequencer::SelectedPhase() const
+int SequencerWindow::SelectedPhase() const
 {
     const int tab = qMax(0, tbsPhase->currentIndex());
     // The split-phase strip offers the first and the third phase.
     return IsSplitPhase(gModelIndex) && tab == 1 ? 2 : tab;
 }
 
-void frmSequencer::Form_Activate()
+void SequencerWindow::Form_Activate()
 {
     tbsPhase->setVisible(gSteadyState.ThreePhase != 0);
     ShowFrequencyColumn();
     ShowOutputState(this);
 }
 
-void frmSequencer::ShowFrequencyColumn()
+void SequencerWindow::ShowFrequencyColumn()
 {
     grdSequence->SetColHidden(SEQ_FREQ, gSteadyState.DcMode == 1);
 }
 
-void frmSequencer::SetMode(bool single)
+void SequencerWindow::SetMode(bool single)
 {
     mnuTMSingle->setChecked(single);
     mnuTMNormal->setChecked(!single);
@@ -284,22 +284,22 @@ void frmSequencer::SetMode(bool single)
 // The sheet
 // ---------------------------------------------------------------------------------------------
 
-void frmSequencer::InitSequenceGrid()
+void SequencerWindow::InitSequenceGrid()
 {
     ::InitSequenceGrid(*grdSequence, CurrentSequenceSheetSetup(kGridWidth));
 }
 
-void frmSequencer::ResetSequenceSheet()
+void SequencerWindow::ResetSequenceSheet()
 {
     ::ResetSequenceSheet(*grdSequence);
 }
 
-void frmSequencer::grdSequence_Change()
+void SequencerWindow::grdSequence_Change()
 {
     mSequenceChanged = true;
 }
 
-void frmSequencer::grdSequence_RightClick(int col, int row)
+void SequencerWindow::grdSequence_RightClick(int col, int row)
 {
     if (col < 1 || row < 1)
         return;
@@ -308,13 +308,13 @@ void frmSequencer::grdSequence_RightClick(int col, int row)
     mSequenceChanged = true;
 }
 
-void frmSequencer::ClearMeasData()
+void SequencerWindow::ClearMeasData()
 {
     ClearStepResults(*grdSequence);
     grdSequence->clearSelection();
 }
 
-bool frmSequencer::bCheckAgainstLimits(int iStep)
+bool SequencerWindow::bCheckAgainstLimits(int iStep)
 {
     return CheckStepLimits(*grdSequence, iStep);
 }
@@ -323,7 +323,7 @@ bool frmSequencer::bCheckAgainstLimits(int iStep)
 // Files
 // ---------------------------------------------------------------------------------------------
 
-void frmSequencer::PrepareDialog(const QString &filter, const QString &title)
+void SequencerWindow::PrepareDialog(const QString &filter, const QString &title)
 {
     if (dlgSequenceFile.FileName.isEmpty())
         dlgSequenceFile.FileName = UserDataFolder(QStringLiteral("SEQ_Test")) + QStringLiteral("/*") + kExtension;
@@ -332,7 +332,7 @@ void frmSequencer::PrepareDialog(const QString &filter, const QString &title)
     dlgSequenceFile.DialogTitle = title;
 }
 
-void frmSequencer::mnuFNew_Click()
+void SequencerWindow::mnuFNew_Click()
 {
     if (MsgBox(QStringLiteral("This operation will erase all entries from the data entry grid.\r\n"
                               "Are you sure you want to continue ?"),
@@ -344,7 +344,7 @@ void frmSequencer::mnuFNew_Click()
     mSequenceFile.clear();
 }
 
-void frmSequencer::mnuFOpen_Click()
+void SequencerWindow::mnuFOpen_Click()
 {
     PrepareDialog(QStringLiteral("Sequence Test Files (*.seq)|*.SEQ|All Files (*.*)|*.*"),
                   QStringLiteral("Open Sequence Test File..."));
@@ -363,7 +363,7 @@ void frmSequencer::mnuFOpen_Click()
     ShowFrequencyColumn();
 }
 
-void frmSequencer::mnuFSave_Click()
+void SequencerWindow::mnuFSave_Click()
 {
     if (mSequenceFile.isEmpty()) {
         mnuFSAs_Click();
@@ -373,7 +373,7 @@ void frmSequencer::mnuFSave_Click()
         mSequenceChanged = false;
 }
 
-void frmSequencer::mnuFSAs_Click()
+void SequencerWindow::mnuFSAs_Click()
 {
     PrepareDialog(QStringLiteral("Sequence Test File (*.seq)|*.SEQ|All Files (*.*)|*.*"),
                   QStringLiteral("Save Sequence Test File..."));
@@ -391,7 +391,7 @@ void frmSequencer::mnuFSAs_Click()
     mSequenceChanged = false;
 }
 
-bool frmSequencer::SaveSequence(const QString &path)
+bool SequencerWindow::SaveSequence(const QString &path)
 {
     QString error;
     const bool saved = WriteSequenceSheet(*grdSequence, path, error);
@@ -401,7 +401,7 @@ bool frmSequencer::SaveSequence(const QString &path)
     return saved;
 }
 
-void frmSequencer::ReadSequenceUserData(const QString &iniFile)
+void SequencerWindow::ReadSequenceUserData(const QString &iniFile)
 {
     QLineEdit *boxes[3] = {txtTestedBy, txtEUT, txtComment};
     const char *keys[3] = {"TestedBy", "EUT", "Comment"};
@@ -418,7 +418,7 @@ void frmSequencer::ReadSequenceUserData(const QString &iniFile)
     }
 }
 
-void frmSequencer::WriteSequenceUserData(const QString &iniFile)
+void SequencerWindow::WriteSequenceUserData(const QString &iniFile)
 {
     IniDocument file;
     QString error;
@@ -435,12 +435,12 @@ void frmSequencer::WriteSequenceUserData(const QString &iniFile)
 // Printing
 // ---------------------------------------------------------------------------------------------
 
-void frmSequencer::mnuFPrint_Click()
+void SequencerWindow::mnuFPrint_Click()
 {
     PrintSequenceReport(gSteadyState.DcMode, SelectedPhase());
 }
 
-void frmSequencer::PrintSequenceReport(int mode, int phase)
+void SequencerWindow::PrintSequenceReport(int mode, int phase)
 {
     const QDateTime now = CurrentDateTime();
     SequenceReportInfo info;
@@ -477,7 +477,7 @@ void frmSequencer::PrintSequenceReport(int mode, int phase)
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmSequencer::closeEvent(QCloseEvent *event)
+void SequencerWindow::closeEvent(QCloseEvent *event)
 {
     // A running sequence stops as after Stop; the window goes once the run has unwound, never
     // under its own running loop.

@@ -1,6 +1,6 @@
 // "Stimulus / Response Test Sequencer": Run and Stop, a pass over the sheet on the source (step
 // command, dwell, readings, limit check), the voltage-range choice and the end-of-pass actions.
-#include "transient/frmSequencer.h"
+#include "transient/SequencerWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,24 +37,24 @@ const QString kSaveFailedText = QStringLiteral("Data save operation failed. Poss
 // Run and Stop
 // ---------------------------------------------------------------------------------------------
 
-void frmSequencer::mnuTRun_Click()
+void SequencerWindow::mnuTRun_Click()
 {
     StartSequence();
 }
 
-void frmSequencer::mnuTStop_Click()
+void SequencerWindow::mnuTStop_Click()
 {
     mnuTStop->setEnabled(false);
     mnuTRun->setEnabled(true);
     mStopFlag = 1;
 }
 
-bool frmSequencer::StopRequested() const
+bool SequencerWindow::StopRequested() const
 {
     return mStopFlag != 0;
 }
 
-void frmSequencer::SetRunState(bool running)
+void SequencerWindow::SetRunState(bool running)
 {
     tbsPhase->setEnabled(!running);
     mnuTRun->setEnabled(!running);
@@ -64,7 +64,7 @@ void frmSequencer::SetRunState(bool running)
         a->setEnabled(!running);
 }
 
-void frmSequencer::StartSequence()
+void SequencerWindow::StartSequence()
 {
     if (mRunning) {
         // A stopped pass still uses the sheet: this Run starts when that run has returned.
@@ -91,7 +91,7 @@ void frmSequencer::StartSequence()
     }
     if (mRunPending) {
         mRunPending = false;
-        QTimer::singleShot(0, this, &frmSequencer::StartSequence);
+        QTimer::singleShot(0, this, &SequencerWindow::StartSequence);
     }
 }
 
@@ -99,7 +99,7 @@ void frmSequencer::StartSequence()
 // One pass
 // ---------------------------------------------------------------------------------------------
 
-void frmSequencer::RunSequence(int phase, int mode)
+void SequencerWindow::RunSequence(int phase, int mode)
 {
     QString status = QStringLiteral("Ready...");
     bool failed = false;
@@ -187,7 +187,7 @@ void frmSequencer::RunSequence(int phase, int mode)
     ShowStatus(status);
 }
 
-bool frmSequencer::Dwell(double seconds, int step)
+bool SequencerWindow::Dwell(double seconds, int step)
 {
     if (seconds < 1) {
         DelayMs(float(qMax(0.0, seconds) * 1000));
@@ -208,7 +208,7 @@ bool frmSequencer::Dwell(double seconds, int step)
     return true;
 }
 
-bool frmSequencer::MeasureStep(int row, int mode, double volts, double current)
+bool SequencerWindow::MeasureStep(int row, int mode, double volts, double current)
 {
     SpreadGrid &g = *grdSequence;
     const QStringList queries = SequenceQueries(mode);
@@ -238,7 +238,7 @@ bool frmSequencer::MeasureStep(int row, int mode, double volts, double current)
     return all;
 }
 
-void frmSequencer::SelectVoltageRange(float volts, QString &errorText)
+void SequencerWindow::SelectVoltageRange(float volts, QString &errorText)
 {
     errorText.clear();
     float range = 0;
@@ -258,7 +258,7 @@ void frmSequencer::SelectVoltageRange(float volts, QString &errorText)
 // End of a pass
 // ---------------------------------------------------------------------------------------------
 
-void frmSequencer::EndOfPass(int phase, bool failed, QString &status)
+void SequencerWindow::EndOfPass(int phase, bool failed, QString &status)
 {
     if (chkTestOption[OPT_OUTPUT_OFF]->isChecked()) {
         gSteadyState.OutputOn = 0;
@@ -272,7 +272,7 @@ void frmSequencer::EndOfPass(int phase, bool failed, QString &status)
         PrintSequenceReport(gSteadyState.DcMode, phase);
 }
 
-void frmSequencer::SaveTestData(QString &status)
+void SequencerWindow::SaveTestData(QString &status)
 {
     if (mSequenceFile.isEmpty()) {
         status = QStringLiteral("No file name specific for saving test data. Data not saved.");

@@ -1,6 +1,6 @@
 // "Modulation Control": layout and menus, the settings boxes, Start with its run on the source,
 // Abort, closing, and the ".mod" file handlers of the File menu.
-#include "transient/frmModulation.h"
+#include "transient/ModulationWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -55,7 +55,7 @@ bool DcMode()
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmModulation::frmModulation(QWidget *parent)
+ModulationWindow::ModulationWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -91,7 +91,7 @@ frmModulation::frmModulation(QWidget *parent)
     CentreForm(this);
 }
 
-void frmModulation::BuildControls()
+void ModulationWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -168,15 +168,15 @@ void frmModulation::BuildControls()
     StatusBar1->showMessage(QStringLiteral("Ready..."));
     setStatusBar(StatusBar1);
 
-    connect(tabModulation, &QTabBar::currentChanged, this, &frmModulation::tabModulation_Click);
-    connect(cmdStart, &QPushButton::clicked, this, &frmModulation::cmdStart_Click);
-    connect(cmdAbort, &QPushButton::clicked, this, &frmModulation::cmdAbort_Click);
+    connect(tabModulation, &QTabBar::currentChanged, this, &ModulationWindow::tabModulation_Click);
+    connect(cmdStart, &QPushButton::clicked, this, &ModulationWindow::cmdStart_Click);
+    connect(cmdAbort, &QPushButton::clicked, this, &ModulationWindow::cmdAbort_Click);
 }
 
-void frmModulation::BuildMenus()
+void ModulationWindow::BuildMenus()
 {
     // Captions are string-table ids until LoadResCaptions puts the texts in.
-    auto entry = [this](QMenu *menu, const char *name, const char *id, void (frmModulation::*click)()) {
+    auto entry = [this](QMenu *menu, const char *name, const char *id, void (ModulationWindow::*click)()) {
         QAction *a = menu->addAction(QLatin1String(id));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, click);
@@ -184,10 +184,10 @@ void frmModulation::BuildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("1000"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    entry(file, "mnuFNew", "1001", &frmModulation::mnuFNew_Click);
-    entry(file, "mnuFOpen", "1002", &frmModulation::mnuFOpen_Click);
-    entry(file, "mnuFSave", "1004", &frmModulation::mnuFSave_Click);
-    entry(file, "mnuFAs", "1005", &frmModulation::mnuFAs_Click);
+    entry(file, "mnuFNew", "1001", &ModulationWindow::mnuFNew_Click);
+    entry(file, "mnuFOpen", "1002", &ModulationWindow::mnuFOpen_Click);
+    entry(file, "mnuFSave", "1004", &ModulationWindow::mnuFSave_Click);
+    entry(file, "mnuFAs", "1005", &ModulationWindow::mnuFAs_Click);
     file->addSeparator();
     QAction *exit = file->addAction(QStringLiteral("1012"));
     exit->setObjectName(QStringLiteral("mnuFExit"));
@@ -202,12 +202,12 @@ void frmModulation::BuildMenus()
 // Records and boxes
 // ---------------------------------------------------------------------------------------------
 
-void frmModulation::SetModulationDefaults(int index)
+void ModulationWindow::SetModulationDefaults(int index)
 {
     mRecords[index] = ModulationDefaults(index);
 }
 
-void frmModulation::ShowModulationSettings(int index)
+void ModulationWindow::ShowModulationSettings(int index)
 {
     const ModulationSettingsRec &r = mRecords[index];
     txtVnom[index]->setText(FormatLocaleNumber(r.Average, QStringLiteral("#0.0")));
@@ -224,7 +224,7 @@ void frmModulation::ShowModulationSettings(int index)
     }
 }
 
-void frmModulation::ReadModulationFields(int index)
+void ModulationWindow::ReadModulationFields(int index)
 {
     ModulationSettingsRec &r = mRecords[index];
     r.Average = ParseSingle(txtVnom[index]->text());
@@ -241,17 +241,17 @@ void frmModulation::ReadModulationFields(int index)
     }
 }
 
-void frmModulation::ClampRepRate(int index)
+void ModulationWindow::ClampRepRate(int index)
 {
     txtModFreq[index]->setText(ClampRepRateText(txtModFreq[index]->text()));
 }
 
-void frmModulation::ClampRunTime(int index)
+void ModulationWindow::ClampRunTime(int index)
 {
     txtRunTime[index]->setText(ClampRunTimeText(txtRunTime[index]->text()));
 }
 
-void frmModulation::tabModulation_Click(int tab)
+void ModulationWindow::tabModulation_Click(int tab)
 {
     mTab = tab;
     for (int i = 0; i < 2; ++i)
@@ -259,7 +259,7 @@ void frmModulation::tabModulation_Click(int tab)
     fraPhase->setVisible(tab == MODULATION_VOLTAGE);
 }
 
-bool frmModulation::eventFilter(QObject *watched, QEvent *event)
+bool ModulationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const bool enter = event->type() == QEvent::KeyPress
                        && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
@@ -280,7 +280,7 @@ bool frmModulation::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmModulation::ShowStatus(const QString &text)
+void ModulationWindow::ShowStatus(const QString &text)
 {
     StatusBar1->showMessage(text);
 }
@@ -289,7 +289,7 @@ void frmModulation::ShowStatus(const QString &text)
 // Start, the run and Abort
 // ---------------------------------------------------------------------------------------------
 
-void frmModulation::cmdStart_Click()
+void ModulationWindow::cmdStart_Click()
 {
     const int tab = mTab;
     cmdStart->setEnabled(false);
@@ -327,7 +327,7 @@ void frmModulation::cmdStart_Click()
         close();
 }
 
-void frmModulation::RunModulation(int index)
+void ModulationWindow::RunModulation(int index)
 {
     const ModulationSettingsRec r = mRecords[index];
     const bool dc = DcMode();
@@ -407,7 +407,7 @@ void frmModulation::RunModulation(int index)
     mRunning = false;
 }
 
-void frmModulation::SetFixedModes()
+void ModulationWindow::SetFixedModes()
 {
     if (!DcMode())
         SendCommand(0, QStringLiteral("freq:mode fix;:freq:slew:mode fix"));
@@ -419,7 +419,7 @@ void frmModulation::SetFixedModes()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmModulation::closeEvent(QCloseEvent *event)
+void ModulationWindow::closeEvent(QCloseEvent *event)
 {
     mAbort = true;
     if (mRunning) {
@@ -438,7 +438,7 @@ void frmModulation::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmModulation::AskToSaveChanges()
+void ModulationWindow::AskToSaveChanges()
 {
     if (!mChanged)
         return;
@@ -452,7 +452,7 @@ void frmModulation::AskToSaveChanges()
 // Files
 // ---------------------------------------------------------------------------------------------
 
-void frmModulation::Save_To_IniFile(const QString &fileName)
+void ModulationWindow::Save_To_IniFile(const QString &fileName)
 {
     ReadModulationFields(MODULATION_VOLTAGE);
     ReadModulationFields(MODULATION_FREQUENCY);
@@ -464,7 +464,7 @@ void frmModulation::Save_To_IniFile(const QString &fileName)
     mChanged = false;
 }
 
-bool frmModulation::LoadModulationFile(const QString &fileName)
+bool ModulationWindow::LoadModulationFile(const QString &fileName)
 {
     QString error;
     if (!ReadModulationFile(fileName, mRecords, error)) {
@@ -474,7 +474,7 @@ bool frmModulation::LoadModulationFile(const QString &fileName)
     return true;
 }
 
-void frmModulation::mnuFNew_Click()
+void ModulationWindow::mnuFNew_Click()
 {
     if (MsgBox(QStringLiteral("This operation will erase all settings.\r\nAre you sure you want to continue ?"),
                vbYesNo | vbQuestion | vbDefaultButton2)
@@ -488,7 +488,7 @@ void frmModulation::mnuFNew_Click()
     }
 }
 
-void frmModulation::mnuFOpen_Click()
+void ModulationWindow::mnuFOpen_Click()
 {
     if (dlgTestFile.FileName.isEmpty())
         dlgTestFile.FileName = UserDataFolder() + QStringLiteral("/*") + kExtension;
@@ -506,7 +506,7 @@ void frmModulation::mnuFOpen_Click()
     ShowModulationSettings(MODULATION_FREQUENCY);
 }
 
-void frmModulation::mnuFSave_Click()
+void ModulationWindow::mnuFSave_Click()
 {
     if (!mFileName.isEmpty()) {
         Save_To_IniFile(mFileName);
@@ -517,7 +517,7 @@ void frmModulation::mnuFSave_Click()
     mnuFAs_Click();
 }
 
-void frmModulation::mnuFAs_Click()
+void ModulationWindow::mnuFAs_Click()
 {
     dlgTestFile.Filter = kFilter;
     dlgTestFile.FilterIndex = 1;

@@ -2,7 +2,7 @@
 // command, sent with the trigger output, the trigger source and the start phase, followed pass by
 // pass until they end or Stop is pressed, and the source is returned to fixed modes; with
 // "Monitor output." ticked the meter measures (and logs) while the run waits.
-#include "transient/frmTrans.h"
+#include "transient/TransientListWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,7 +73,7 @@ void Settle(float seconds)
 } // namespace
 
 // What one run works with, from Start to its end.
-struct frmTrans::RunState {
+struct TransientListWindow::RunState {
     QList<TransientRow> rows;
     int lastRow = 1;
     bool dc = false;
@@ -94,7 +94,7 @@ struct frmTrans::RunState {
 // Controls and the measurement log
 // ---------------------------------------------------------------------------------------------
 
-void frmTrans::EnableTransientControls(bool enabled)
+void TransientListWindow::EnableTransientControls(bool enabled)
 {
     for (QWidget *w : {static_cast<QWidget *>(optTrigSource[0]), static_cast<QWidget *>(optTrigSource[1]),
                        static_cast<QWidget *>(optTrigSource[2]), static_cast<QWidget *>(chkPhase[0]),
@@ -109,7 +109,7 @@ void frmTrans::EnableTransientControls(bool enabled)
         w->setEnabled(enabled);
 }
 
-int frmTrans::GetDataFileHandle()
+int TransientListWindow::GetDataFileHandle()
 {
     return MeterForm()->OpenLogFile(kLogTag);
 }
@@ -118,7 +118,7 @@ int frmTrans::GetDataFileHandle()
 // The run
 // ---------------------------------------------------------------------------------------------
 
-void frmTrans::cmdStart_Click()
+void TransientListWindow::cmdStart_Click()
 {
     if (RunInProgress)
         return;
@@ -173,12 +173,12 @@ void frmTrans::cmdStart_Click()
     EndTransientRun(run);
 }
 
-void frmTrans::cmdStop_Click()
+void TransientListWindow::cmdStop_Click()
 {
     StopRequested = 1;
 }
 
-void frmTrans::RefuseRun(const QString &message)
+void TransientListWindow::RefuseRun(const QString &message)
 {
     MsgBox(message, vbInformation);
     cmdStart->setEnabled(true);
@@ -189,7 +189,7 @@ void frmTrans::RefuseRun(const QString &message)
     RunInProgress = false;
 }
 
-bool frmTrans::CheckTransientRun(RunState &run)
+bool TransientListWindow::CheckTransientRun(RunState &run)
 {
     const EventTableSetup setup = CheckSetup();
     for (int row = 1; row <= kEventRows; ++row) {
@@ -228,7 +228,7 @@ bool frmTrans::CheckTransientRun(RunState &run)
     return true;
 }
 
-void frmTrans::WatchOutput(const RunState &run, float seconds, int &abort)
+void TransientListWindow::WatchOutput(const RunState &run, float seconds, int &abort)
 {
     if (!run.monitor) {
         WaitWithAbort(seconds, abort);
@@ -250,7 +250,7 @@ void frmTrans::WatchOutput(const RunState &run, float seconds, int &abort)
 // The list on the source
 // ---------------------------------------------------------------------------------------------
 
-void frmTrans::StartTransientList(RunState &run)
+void TransientListWindow::StartTransientList(RunState &run)
 {
     do {
         SendCommand(0, QStringLiteral("abort"));
@@ -331,7 +331,7 @@ void frmTrans::StartTransientList(RunState &run)
     run.started = true;
 }
 
-void frmTrans::FollowTransient(RunState &run)
+void TransientListWindow::FollowTransient(RunState &run)
 {
     // A list the source refused is said so at once; the run then only waits for the source and
     // returns it to fixed modes.
@@ -365,7 +365,7 @@ void frmTrans::FollowTransient(RunState &run)
     } while (!IsIdle(run.polls.last) && Linked() && !StopRequested && !run.polls.Silent());
 }
 
-void frmTrans::ReturnToFixedModes(RunState &run)
+void TransientListWindow::ReturnToFixedModes(RunState &run)
 {
     if (run.linkedAtStart && SourceLinkGone())
         run.polls.watch.Note(false);
@@ -399,7 +399,7 @@ void frmTrans::ReturnToFixedModes(RunState &run)
     }
 }
 
-void frmTrans::EndTransientRun(const RunState &run)
+void TransientListWindow::EndTransientRun(const RunState &run)
 {
     StatusBar1->showMessage(run.status);
     cmdStart->setEnabled(true);

@@ -19,10 +19,10 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 
-class frmMacro : public QMainWindow {
+class MacroWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMacro(QWidget *parent = nullptr);
+    explicit MacroWindow(QWidget *parent = nullptr);
 
     // Writes the entries to path. On failure the error is shown and the entries count as
     // unsaved still. True when written.

@@ -1,6 +1,6 @@
 // "Transient Control": layout, menus, activation, the repeat and start-phase boxes, the trigger
 // source rule, File New, .TRL files, rows and printing.
-#include "transient/frmTrnstList.h"
+#include "transient/TransientControlWindow.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -66,7 +66,7 @@ QString WithListExtension(const QString &path)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmTrnstList::frmTrnstList(QWidget *parent) : QMainWindow(parent)
+TransientControlWindow::TransientControlWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmTrnstList"));
     setWindowTitle(QStringLiteral("Transient Control"));
@@ -88,7 +88,7 @@ frmTrnstList::frmTrnstList(QWidget *parent) : QMainWindow(parent)
     WatchFormActivation(this, [this] { Form_Activate(); });
 }
 
-void frmTrnstList::BuildControls()
+void TransientControlWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -221,10 +221,10 @@ void frmTrnstList::BuildControls()
     txtPhaseAngle->installEventFilter(this);
 }
 
-void frmTrnstList::BuildMenus()
+void TransientControlWindow::BuildMenus()
 {
     // Captions are string-table ids until LoadResCaptions puts the texts in.
-    auto entry = [this](QMenu *menu, const char *name, const char *id, void (frmTrnstList::*click)()) {
+    auto entry = [this](QMenu *menu, const char *name, const char *id, void (TransientControlWindow::*click)()) {
         QAction *a = menu->addAction(QLatin1String(id));
         a->setObjectName(QString::fromLatin1(name));
         if (click)
@@ -233,31 +233,31 @@ void frmTrnstList::BuildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("1000"));
     file->setObjectName(QStringLiteral("mnuFule"));
-    entry(file, "mnuFNew", "1001", &frmTrnstList::mnuFNew_Click);
-    entry(file, "mnuFOpen", "1002", &frmTrnstList::mnuFOpen_Click);
-    entry(file, "mnuFSave", "1004", &frmTrnstList::mnuFSave_Click);
-    entry(file, "mnuFAs", "1005", &frmTrnstList::mnuFAs_Click);
+    entry(file, "mnuFNew", "1001", &TransientControlWindow::mnuFNew_Click);
+    entry(file, "mnuFOpen", "1002", &TransientControlWindow::mnuFOpen_Click);
+    entry(file, "mnuFSave", "1004", &TransientControlWindow::mnuFSave_Click);
+    entry(file, "mnuFAs", "1005", &TransientControlWindow::mnuFAs_Click);
     file->addSeparator();
-    entry(file, "mnuFPrint", "1010", &frmTrnstList::mnuFPrint_Click);
+    entry(file, "mnuFPrint", "1010", &TransientControlWindow::mnuFPrint_Click);
     file->addSeparator();
     QAction *exit = entry(file, "mnuFExit", "1012", nullptr);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("1020"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    entry(edit, "mnuEInsert", "1027", &frmTrnstList::mnuEInsert_Click);
-    entry(edit, "mnuEDelete", "1028", &frmTrnstList::mnuEDelete_Click);
+    entry(edit, "mnuEInsert", "1027", &TransientControlWindow::mnuEInsert_Click);
+    entry(edit, "mnuEDelete", "1028", &TransientControlWindow::mnuEDelete_Click);
 
     QMenu *transient = menuBar()->addMenu(QStringLiteral("1060"));
     transient->setObjectName(QStringLiteral("mnuTrans"));
-    mnuTRun = entry(transient, "mnuTRun", "1061", &frmTrnstList::RunLists);
-    mnuTStop = entry(transient, "mnuTStop", "1062", &frmTrnstList::StopLists);
+    mnuTRun = entry(transient, "mnuTRun", "1061", &TransientControlWindow::RunLists);
+    mnuTStop = entry(transient, "mnuTStop", "1062", &TransientControlWindow::StopLists);
     mnuTStop->setEnabled(false);
     transient->addSeparator();
-    entry(transient, "mnuTRead", "1063", &frmTrnstList::ReadSourceListClick);
-    entry(transient, "mnuTWrite", "1064", &frmTrnstList::WriteSourceList);
-    connect(cmdStart, &QPushButton::clicked, this, &frmTrnstList::RunLists);
-    connect(cmdStop, &QPushButton::clicked, this, &frmTrnstList::StopLists);
+    entry(transient, "mnuTRead", "1063", &TransientControlWindow::ReadSourceListClick);
+    entry(transient, "mnuTWrite", "1064", &TransientControlWindow::WriteSourceList);
+    connect(cmdStart, &QPushButton::clicked, this, &TransientControlWindow::RunLists);
+    connect(cmdStop, &QPushButton::clicked, this, &TransientControlWindow::StopLists);
 
     QAction *help = menuBar()->addAction(QStringLiteral("1090"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -268,7 +268,7 @@ void frmTrnstList::BuildMenus()
 // Activation and placement
 // ---------------------------------------------------------------------------------------------
 
-void frmTrnstList::Form_Activate()
+void TransientControlWindow::Form_Activate()
 {
     // What was typed into the grid goes into the table first, so that rebuilding the grid for
     // the present source keeps it.
@@ -282,7 +282,7 @@ void frmTrnstList::Form_Activate()
     ShowOutputState(this);
 }
 
-void frmTrnstList::Initialize_Grid()
+void TransientControlWindow::Initialize_Grid()
 {
     const ListGridSetup setup = CurrentListGridSetup(mGridWidthTwips);
     SetupListGrid(*grdTransList, setup);
@@ -299,7 +299,7 @@ void frmTrnstList::Initialize_Grid()
     fraPhaseAngle->setVisible(c.ac);
 }
 
-void frmTrnstList::resizeEvent(QResizeEvent *event)
+void TransientControlWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     const int innerWidth = width() * kTwipsPerPixel;
@@ -314,7 +314,7 @@ void frmTrnstList::resizeEvent(QResizeEvent *event)
 // Settings boxes
 // ---------------------------------------------------------------------------------------------
 
-bool frmTrnstList::eventFilter(QObject *watched, QEvent *event)
+bool TransientControlWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const bool enter = event->type() == QEvent::KeyPress
                        && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
@@ -330,7 +330,7 @@ bool frmTrnstList::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmTrnstList::ValidateRepeatCount()
+void TransientControlWindow::ValidateRepeatCount()
 {
     const double rounded = std::nearbyint(ParseDouble(txtRepeat->text()));
     double count = rounded;
@@ -340,13 +340,13 @@ void frmTrnstList::ValidateRepeatCount()
     txtRepeat->setText(QString::number(qint64(count)));
 }
 
-void frmTrnstList::ValidateStartPhase()
+void TransientControlWindow::ValidateStartPhase()
 {
     const float angle = std::clamp(ParseSingle(txtPhaseAngle->text()), -360.0f, 360.0f);
     txtPhaseAngle->setText(FormatLocaleNumber(angle, QStringLiteral("##0.0")));
 }
 
-void frmTrnstList::optTrigSource_Click(int index)
+void TransientControlWindow::optTrigSource_Click(int index)
 {
     if (index == 0)
         optAuto->setChecked(true);
@@ -357,7 +357,7 @@ void frmTrnstList::optTrigSource_Click(int index)
 // File New, rows and printing
 // ---------------------------------------------------------------------------------------------
 
-void frmTrnstList::mnuFNew_Click()
+void TransientControlWindow::mnuFNew_Click()
 {
     if (MsgBox(QStringLiteral("This operation will erase all transient\r\ninformation shown in this window!\r\n"
                               "Are you sure you want to continue ?"),
@@ -370,7 +370,7 @@ void frmTrnstList::mnuFNew_Click()
 
 // The active cell stays at its row, so the new empty row is ready for typing and a second
 // Delete removes the row that moved up.
-void frmTrnstList::mnuEInsert_Click()
+void TransientControlWindow::mnuEInsert_Click()
 {
     const int col = grdTransList->ActiveCol();
     const int row = grdTransList->ActiveRow();
@@ -380,7 +380,7 @@ void frmTrnstList::mnuEInsert_Click()
     grdTransList->SetActiveCell(col, row);
 }
 
-void frmTrnstList::mnuEDelete_Click()
+void TransientControlWindow::mnuEDelete_Click()
 {
     const int col = grdTransList->ActiveCol();
     const int row = grdTransList->ActiveRow();
@@ -390,7 +390,7 @@ void frmTrnstList::mnuEDelete_Click()
     grdTransList->SetActiveCell(col, row);
 }
 
-void frmTrnstList::mnuFPrint_Click()
+void TransientControlWindow::mnuFPrint_Click()
 {
     QString error;
     if (!PrintListReport(*grdTransList, gDirectListFileName, error))
@@ -401,7 +401,7 @@ void frmTrnstList::mnuFPrint_Click()
 // Files
 // ---------------------------------------------------------------------------------------------
 
-DirectListSettings frmTrnstList::ShownSettings() const
+DirectListSettings TransientControlWindow::ShownSettings() const
 {
     DirectListSettings s;
     s.comment = txtComment->text();
@@ -420,7 +420,7 @@ DirectListSettings frmTrnstList::ShownSettings() const
     return s;
 }
 
-void frmTrnstList::ShowSettings(const DirectListSettings &s)
+void TransientControlWindow::ShowSettings(const DirectListSettings &s)
 {
     if (!s.comment.isEmpty())
         txtComment->setText(s.comment);
@@ -439,7 +439,7 @@ void frmTrnstList::ShowSettings(const DirectListSettings &s)
         optOnce->setChecked(true);
 }
 
-bool frmTrnstList::SaveListFile(const QString &path)
+bool TransientControlWindow::SaveListFile(const QString &path)
 {
     GridToLists(*grdTransList, gDirectLists);
     QString error;
@@ -451,7 +451,7 @@ bool frmTrnstList::SaveListFile(const QString &path)
     return true;
 }
 
-bool frmTrnstList::LoadListFile(const QString &path)
+bool TransientControlWindow::LoadListFile(const QString &path)
 {
     DirectListSettings s;
     QString error;
@@ -465,7 +465,7 @@ bool frmTrnstList::LoadListFile(const QString &path)
     return true;
 }
 
-void frmTrnstList::mnuFOpen_Click()
+void TransientControlWindow::mnuFOpen_Click()
 {
     dlgTransFile.Filter = kFilter;
     dlgTransFile.FilterIndex = 1;
@@ -478,7 +478,7 @@ void frmTrnstList::mnuFOpen_Click()
     LoadListFile(path);
 }
 
-void frmTrnstList::mnuFSave_Click()
+void TransientControlWindow::mnuFSave_Click()
 {
     if (gDirectListFileName.isEmpty()) {
         mnuFAs_Click();
@@ -487,7 +487,7 @@ void frmTrnstList::mnuFSave_Click()
     SaveListFile(gDirectListFileName);
 }
 
-void frmTrnstList::mnuFAs_Click()
+void TransientControlWindow::mnuFAs_Click()
 {
     dlgTransFile.Filter = kFilter;
     dlgTransFile.FilterIndex = 1;
@@ -508,7 +508,7 @@ void frmTrnstList::mnuFAs_Click()
 // Transient menu, Start and Stop
 // ---------------------------------------------------------------------------------------------
 
-ListRunSettings frmTrnstList::RunSettings() const
+ListRunSettings TransientControlWindow::RunSettings() const
 {
     ListRunSettings s;
     for (int i = 0; i < 4; ++i)
@@ -525,14 +525,14 @@ ListRunSettings frmTrnstList::RunSettings() const
     return s;
 }
 
-void frmTrnstList::WriteSourceList()
+void TransientControlWindow::WriteSourceList()
 {
     GridToLists(*grdTransList, gDirectLists);
     SendDefaultLists();
     DownloadLists(gDirectLists, RunSettings());
 }
 
-void frmTrnstList::ReadSourceListClick()
+void TransientControlWindow::ReadSourceListClick()
 {
     ReadSourceLists(gDirectLists);
     ClearListGrid(*grdTransList);
@@ -540,7 +540,7 @@ void frmTrnstList::ReadSourceListClick()
     txtRepeat->setText(ReadRepeatCount());
 }
 
-void frmTrnstList::RunLists()
+void TransientControlWindow::RunLists()
 {
     if (mRunning)
         return;
@@ -560,7 +560,7 @@ void frmTrnstList::RunLists()
     RunListTransient();
 }
 
-void frmTrnstList::StopLists()
+void TransientControlWindow::StopLists()
 {
     mStopFlag = true;
     // A command sent while a query waits for its reply would be dropped: the poll loop stops the
@@ -571,7 +571,7 @@ void frmTrnstList::StopLists()
         StopListTransient();
 }
 
-void frmTrnstList::ShowRunning(bool running)
+void TransientControlWindow::ShowRunning(bool running)
 {
     cmdStart->setEnabled(!running);
     mnuTRun->setEnabled(!running);
@@ -579,7 +579,7 @@ void frmTrnstList::ShowRunning(bool running)
     mnuTStop->setEnabled(running);
 }
 
-void frmTrnstList::RunListTransient()
+void TransientControlWindow::RunListTransient()
 {
     ShowRunning(true);
     mRunning = true;
@@ -602,7 +602,7 @@ void frmTrnstList::RunListTransient()
     StatusBar1->showMessage(QStringLiteral("Transient in progress, polling status..."));
     DelayMs(kFirstPollDelayMs);
 
-    const QPointer<frmTrnstList> self(this);
+    const QPointer<TransientControlWindow> self(this);
     SourcePollWatch polls;
     for (;;) {
         QCoreApplication::processEvents();
@@ -645,7 +645,7 @@ void frmTrnstList::RunListTransient()
     StopListTransient();
 }
 
-void frmTrnstList::StopListTransient()
+void TransientControlWindow::StopListTransient()
 {
     ShowRunning(false);
     mRunning = false;
@@ -659,7 +659,7 @@ void frmTrnstList::StopListTransient()
     }
 }
 
-void frmTrnstList::closeEvent(QCloseEvent *event)
+void TransientControlWindow::closeEvent(QCloseEvent *event)
 {
     // A run is stopped first; its poll loop then ends without touching the window.
     if (mRunning) {

@@ -21,11 +21,11 @@ class QStatusBar;
 class QToolButton;
 class SpreadGrid;
 
-class frmTrans : public QMainWindow {
+class TransientListWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmTrans(QWidget *parent = nullptr);
-    ~frmTrans() override;
+    explicit TransientListWindow(QWidget *parent = nullptr);
+    ~TransientListWindow() override;
 
     // The default transient file: the executable's name with ".dtl", in the program folder.
     static QString DefaultTransientFile();

@@ -22,10 +22,10 @@ class QRadioButton;
 class QStatusBar;
 class SpreadGrid;
 
-class frmTrnstList : public QMainWindow {
+class TransientControlWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmTrnstList(QWidget *parent = nullptr);
+    explicit TransientControlWindow(QWidget *parent = nullptr);
 
     // Sets the grid, the selection boxes and the start-phase frame up for the present source.
     void Initialize_Grid();

@@ -1,6 +1,6 @@
 // "Command Macro Control": layout and resize rule, editing of the entries, macro files, the
 // printed listing, and the interpreter that runs the entries on the source.
-#include "transient/frmMacro.h"
+#include "transient/MacroWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,7 +65,7 @@ QString DelayText(const QString &seconds)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmMacro::frmMacro(QWidget *parent) : QMainWindow(parent)
+MacroWindow::MacroWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMacro"));
     setWindowTitle(QStringLiteral("Command Macro Control"));
@@ -86,7 +86,7 @@ frmMacro::frmMacro(QWidget *parent) : QMainWindow(parent)
     mChanged = false;
 }
 
-void frmMacro::BuildControls()
+void MacroWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -136,16 +136,16 @@ void frmMacro::BuildControls()
     StatusBar1->setSizeGripEnabled(false);
     setStatusBar(StatusBar1);
 
-    connect(cmdRun, &QPushButton::clicked, this, &frmMacro::cmdRun_Click);
-    connect(cmdStep, &QPushButton::clicked, this, &frmMacro::cmdStep_Click);
+    connect(cmdRun, &QPushButton::clicked, this, &MacroWindow::cmdRun_Click);
+    connect(cmdStep, &QPushButton::clicked, this, &MacroWindow::cmdStep_Click);
     connect(cmdAbort, &QPushButton::clicked, this, [this] { mAbort = 1; });
-    connect(cmdEdit, &QPushButton::clicked, this, &frmMacro::cmdEdit_Click);
-    connect(cmdMoveUp, &QToolButton::clicked, this, &frmMacro::cmdMoveUp_Click);
-    connect(cmdMoveDown, &QToolButton::clicked, this, &frmMacro::cmdMoveDown_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &MacroWindow::cmdEdit_Click);
+    connect(cmdMoveUp, &QToolButton::clicked, this, &MacroWindow::cmdMoveUp_Click);
+    connect(cmdMoveDown, &QToolButton::clicked, this, &MacroWindow::cmdMoveDown_Click);
     txtEditLine->installEventFilter(this);
 }
 
-void frmMacro::BuildMenus()
+void MacroWindow::BuildMenus()
 {
     auto entry = [this](QMenu *menu, const char *name, const QString &caption, auto click,
                         const QKeySequence &keys = {}) {
@@ -157,25 +157,25 @@ void frmMacro::BuildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    entry(file, "mnuFNew", QStringLiteral("&New"), &frmMacro::mnuFNew_Click, QKeySequence(QStringLiteral("Ctrl+N")));
-    entry(file, "mnuFOpen", QStringLiteral("&Open"), &frmMacro::mnuFOpen_Click, QKeySequence(QStringLiteral("Ctrl+O")));
-    entry(file, "mnuFSave", QStringLiteral("&Save"), &frmMacro::mnuFSave_Click, QKeySequence(QStringLiteral("Ctrl+S")));
+    entry(file, "mnuFNew", QStringLiteral("&New"), &MacroWindow::mnuFNew_Click, QKeySequence(QStringLiteral("Ctrl+N")));
+    entry(file, "mnuFOpen", QStringLiteral("&Open"), &MacroWindow::mnuFOpen_Click, QKeySequence(QStringLiteral("Ctrl+O")));
+    entry(file, "mnuFSave", QStringLiteral("&Save"), &MacroWindow::mnuFSave_Click, QKeySequence(QStringLiteral("Ctrl+S")));
     entry(file, "mnuFSaveAs", QStringLiteral("Save &As..."), [this] { mnuFSaveAs_Click(); });
     file->addSeparator();
-    mnuFPrint = entry(file, "mnuFPrint", QStringLiteral("&Print"), &frmMacro::mnuFPrint_Click,
+    mnuFPrint = entry(file, "mnuFPrint", QStringLiteral("&Print"), &MacroWindow::mnuFPrint_Click,
                       QKeySequence(QStringLiteral("Ctrl+P")));
     file->addSeparator();
     entry(file, "mnuFExit", QStringLiteral("E&xit"), [this] { close(); });
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    entry(edit, "mnuECopy", QStringLiteral("&Copy"), &frmMacro::mnuECopy_Click, QKeySequence(QStringLiteral("Ctrl+C")));
-    entry(edit, "mnuEPaste", QStringLiteral("&Paste"), &frmMacro::mnuEPaste_Click, QKeySequence(QStringLiteral("Ctrl+V")));
+    entry(edit, "mnuECopy", QStringLiteral("&Copy"), &MacroWindow::mnuECopy_Click, QKeySequence(QStringLiteral("Ctrl+C")));
+    entry(edit, "mnuEPaste", QStringLiteral("&Paste"), &MacroWindow::mnuEPaste_Click, QKeySequence(QStringLiteral("Ctrl+V")));
     edit->addSeparator();
-    entry(edit, "mnuENotepad", QStringLiteral("Using &Notepad..."), &frmMacro::mnuENotepad_Click);
+    entry(edit, "mnuENotepad", QStringLiteral("Using &Notepad..."), &MacroWindow::mnuENotepad_Click);
     edit->addSeparator();
-    entry(edit, "mnuEInsert", QStringLiteral("&Insert"), &frmMacro::mnuEInsert_Click);
-    entry(edit, "mnuEDelete", QStringLiteral("&Delete"), &frmMacro::mnuEDelete_Click);
+    entry(edit, "mnuEInsert", QStringLiteral("&Insert"), &MacroWindow::mnuEInsert_Click);
+    entry(edit, "mnuEDelete", QStringLiteral("&Delete"), &MacroWindow::mnuEDelete_Click);
 
     QAction *help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -186,13 +186,13 @@ void frmMacro::BuildMenus()
 // Layout, status and closing
 // ---------------------------------------------------------------------------------------------
 
-void frmMacro::resizeEvent(QResizeEvent *event)
+void MacroWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     PlaceControls();
 }
 
-void frmMacro::PlaceControls()
+void MacroWindow::PlaceControls()
 {
     const QWidget *inner = centralWidget();
     const int innerWidth = inner->width() * kTwipsPerPixel;
@@ -209,19 +209,19 @@ void frmMacro::PlaceControls()
     Place(txtEditLine, kRespLeft + respWidth - editWidth, kEditTop, editWidth, 330);
 }
 
-QString frmMacro::StatusText() const
+QString MacroWindow::StatusText() const
 {
     return StatusBar1->currentMessage();
 }
 
-void frmMacro::SetStatus(const QString &text)
+void MacroWindow::SetStatus(const QString &text)
 {
     StatusBar1->showMessage(text);
     // Shown now: a busy wait after a reset may follow, during which nothing repaints.
     StatusBar1->repaint();
 }
 
-void frmMacro::closeEvent(QCloseEvent *event)
+void MacroWindow::closeEvent(QCloseEvent *event)
 {
     if (mChanged
         && MsgBox(QStringLiteral("Changes were made to command macro.\r\nDo you wish to save these changes?"),
@@ -250,13 +250,13 @@ void frmMacro::closeEvent(QCloseEvent *event)
 // Entries and editing
 // ---------------------------------------------------------------------------------------------
 
-int frmMacro::Selected() const
+int MacroWindow::Selected() const
 {
     const QListWidgetItem *item = lstMacro->currentItem();
     return item && item->isSelected() ? lstMacro->currentRow() : -1;
 }
 
-void frmMacro::Select(int index)
+void MacroWindow::Select(int index)
 {
     if (index >= 0 && index < lstMacro->count()) {
         lstMacro->setCurrentRow(index);
@@ -266,7 +266,7 @@ void frmMacro::Select(int index)
     lstMacro->clearSelection();
 }
 
-QStringList frmMacro::Entries() const
+QStringList MacroWindow::Entries() const
 {
     QStringList entries;
     for (int i = 0; i < lstMacro->count(); ++i)
@@ -274,7 +274,7 @@ QStringList frmMacro::Entries() const
     return entries;
 }
 
-bool frmMacro::eventFilter(QObject *watched, QEvent *event)
+bool MacroWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtEditLine && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -286,7 +286,7 @@ bool frmMacro::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMacro::txtEditLine_Enter()
+void MacroWindow::txtEditLine_Enter()
 {
     const int i = Selected();
     if (i >= 0)
@@ -294,7 +294,7 @@ void frmMacro::txtEditLine_Enter()
     SetChanged();
 }
 
-void frmMacro::cmdEdit_Click()
+void MacroWindow::cmdEdit_Click()
 {
     const int i = Selected();
     if (i < 0)
@@ -305,7 +305,7 @@ void frmMacro::cmdEdit_Click()
     QApplication::clipboard()->setText(text);
 }
 
-void frmMacro::cmdMoveUp_Click()
+void MacroWindow::cmdMoveUp_Click()
 {
     const int i = Selected();
     if (i < 1)
@@ -315,7 +315,7 @@ void frmMacro::cmdMoveUp_Click()
     SetChanged();
 }
 
-void frmMacro::cmdMoveDown_Click()
+void MacroWindow::cmdMoveDown_Click()
 {
     const int i = Selected();
     if (i < 0 || i >= lstMacro->count() - 1)
@@ -325,7 +325,7 @@ void frmMacro::cmdMoveDown_Click()
     SetChanged();
 }
 
-void frmMacro::mnuECopy_Click()
+void MacroWindow::mnuECopy_Click()
 {
     const int i = Selected();
     if (i < 0)
@@ -334,7 +334,7 @@ void frmMacro::mnuECopy_Click()
     QApplication::clipboard()->setText(lstMacro->item(i)->text());
 }
 
-void frmMacro::mnuEPaste_Click()
+void MacroWindow::mnuEPaste_Click()
 {
     const int i = Selected();
     const QString text = QApplication::clipboard()->text();
@@ -344,7 +344,7 @@ void frmMacro::mnuEPaste_Click()
     SetChanged();
 }
 
-void frmMacro::mnuEInsert_Click()
+void MacroWindow::mnuEInsert_Click()
 {
     const int at = std::max(Selected(), 0);
     lstMacro->insertItem(at, QStringLiteral("new entry"));
@@ -352,7 +352,7 @@ void frmMacro::mnuEInsert_Click()
     SetChanged();
 }
 
-void frmMacro::mnuEDelete_Click()
+void MacroWindow::mnuEDelete_Click()
 {
     const int i = Selected();
     if (i < 0)
@@ -364,7 +364,7 @@ void frmMacro::mnuEDelete_Click()
 
 // The desktop's text editor opens the macro file. A macro not kept in a file yet is saved
 // first, so that the editor has a file to open and File, Open can read the edits back.
-void frmMacro::mnuENotepad_Click()
+void MacroWindow::mnuENotepad_Click()
 {
     if (mFileName.isEmpty() && (!mnuFSaveAs_Click() || mFileName.isEmpty()))
         return;
@@ -379,7 +379,7 @@ void frmMacro::mnuENotepad_Click()
 // Files and printing
 // ---------------------------------------------------------------------------------------------
 
-bool frmMacro::SaveMacroFile(const QString &path)
+bool MacroWindow::SaveMacroFile(const QString &path)
 {
     QString error;
     mFileName = path;
@@ -391,7 +391,7 @@ bool frmMacro::SaveMacroFile(const QString &path)
     return true;
 }
 
-void frmMacro::LoadMacroFile(const QString &path)
+void MacroWindow::LoadMacroFile(const QString &path)
 {
     lstMacro->clear();
     Select(-1);
@@ -409,7 +409,7 @@ void frmMacro::LoadMacroFile(const QString &path)
     mChanged = false;
 }
 
-void frmMacro::mnuFNew_Click()
+void MacroWindow::mnuFNew_Click()
 {
     if (MsgBox(QStringLiteral("This action will delete all entries.\r\nAre you sure you want to proceed?"),
                vbYesNo | vbQuestion | vbDefaultButton2)
@@ -419,7 +419,7 @@ void frmMacro::mnuFNew_Click()
     mFileName.clear();
 }
 
-void frmMacro::mnuFOpen_Click()
+void MacroWindow::mnuFOpen_Click()
 {
     dlgFile.Filter = kFilter;
     dlgFile.FilterIndex = 1;
@@ -429,7 +429,7 @@ void frmMacro::mnuFOpen_Click()
     LoadMacroFile(WithDefaultExtension(dlgFile.FileName, kExtension));
 }
 
-void frmMacro::mnuFSave_Click()
+void MacroWindow::mnuFSave_Click()
 {
     if (mFileName.isEmpty())
         mnuFSaveAs_Click();
@@ -439,7 +439,7 @@ void frmMacro::mnuFSave_Click()
 
 // False only when the file could not be written; Cancel and declining to overwrite are no
 // failure.
-bool frmMacro::mnuFSaveAs_Click()
+bool MacroWindow::mnuFSaveAs_Click()
 {
     dlgFile.Filter = kFilter;
     dlgFile.FilterIndex = 1;
@@ -455,7 +455,7 @@ bool frmMacro::mnuFSaveAs_Click()
     return SaveMacroFile(path);
 }
 
-void frmMacro::mnuFPrint_Click()
+void MacroWindow::mnuFPrint_Click()
 {
     if (lstMacro->count() == 0) {
         MsgBox(QStringLiteral("Noting to print."), vbExclamation);
@@ -473,7 +473,7 @@ void frmMacro::mnuFPrint_Click()
     mnuFPrint->setEnabled(true);
 }
 
-bool frmMacro::PrintMacroListing(QString &error)
+bool MacroWindow::PrintMacroListing(QString &error)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!UseDefaultPrinter(printer)) {
@@ -487,7 +487,7 @@ bool frmMacro::PrintMacroListing(QString &error)
 // Running the macro
 // ---------------------------------------------------------------------------------------------
 
-void frmMacro::BeginExecution()
+void MacroWindow::BeginExecution()
 {
     cmdRun->setEnabled(false);
     cmdStep->setEnabled(false);
@@ -499,7 +499,7 @@ void frmMacro::BeginExecution()
     cmdAbort->setFocus();
 }
 
-void frmMacro::EndExecution(QWidget *focus)
+void MacroWindow::EndExecution(QWidget *focus)
 {
     mRunning = false;
     cmdAbort->setEnabled(false);
@@ -510,14 +510,14 @@ void frmMacro::EndExecution(QWidget *focus)
         deleteLater();
 }
 
-void frmMacro::cmdRun_Click()
+void MacroWindow::cmdRun_Click()
 {
     BeginExecution();
     RunMacro();
     EndExecution(lstMacro);
 }
 
-void frmMacro::cmdStep_Click()
+void MacroWindow::cmdStep_Click()
 {
     if (lstMacro->count() == 0)
         return;
@@ -531,7 +531,7 @@ void frmMacro::cmdStep_Click()
     EndExecution(cmdStep);
 }
 
-void frmMacro::RunMacro()
+void MacroWindow::RunMacro()
 {
     if (lstMacro->count() == 0)
         return;
@@ -578,7 +578,7 @@ void frmMacro::RunMacro()
                                      : QStringLiteral("Execution completed. ") + mLastFailure);
 }
 
-void frmMacro::ExecuteMacroLine(int index)
+void MacroWindow::ExecuteMacroLine(int index)
 {
     if (index < 0 || index >= lstMacro->count())
         return;
@@ -632,7 +632,7 @@ void frmMacro::ExecuteMacroLine(int index)
     }
 }
 
-void frmMacro::SendMacroText(int index, const MacroStep &step, const QString &text)
+void MacroWindow::SendMacroText(int index, const MacroStep &step, const QString &text)
 {
     if (text.contains(QLatin1Char('?'))) {
         const QString reply = Ask(text);
@@ -654,7 +654,7 @@ void frmMacro::SendMacroText(int index, const MacroStep &step, const QString &te
     }
 }
 
-QString frmMacro::Ask(const QString &query)
+QString MacroWindow::Ask(const QString &query)
 {
     const QString reply = QuerySource(0, query, 2);
     // Text the source could have sent is an answer; silence or garbage is not.
@@ -663,7 +663,7 @@ QString frmMacro::Ask(const QString &query)
 }
 
 // The entry is left and the run goes on; the status text says which entry failed and why.
-void frmMacro::EntryFailed(int index, const QString &why)
+void MacroWindow::EntryFailed(int index, const QString &why)
 {
     mLastFailure = QStringLiteral("Entry #%1 failed: %2.").arg(index).arg(why);
     SetStatus(mLastFailure);

@@ -19,10 +19,10 @@ class QPushButton;
 class QStatusBar;
 class QTabBar;
 
-class frmModulation : public QMainWindow {
+class ModulationWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmModulation(QWidget *parent = nullptr);
+    explicit ModulationWindow(QWidget *parent = nullptr);
 
     void SetModulationDefaults(int index);
     // Record index into its frame's boxes (and, for the voltage record, the phase boxes).

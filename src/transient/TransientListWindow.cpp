@@ -1,6 +1,6 @@
 // "Transient List": layout, Load and Activate, closing, the table's edits, the data-mode,
 // time-base, nominal-value, run-count and trigger-step rules, transient list files and printing.
-#include "transient/frmTrans.h"
+#include "transient/TransientListWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -57,7 +57,7 @@ bool IsEnter(QEvent *event)
 // Construction, Load and Activate
 // ---------------------------------------------------------------------------------------------
 
-frmTrans::frmTrans(QWidget *parent) : QMainWindow(parent)
+TransientListWindow::TransientListWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmTrans"));
     setWindowTitle(QStringLiteral("Transient List"));
@@ -73,14 +73,14 @@ frmTrans::frmTrans(QWidget *parent) : QMainWindow(parent)
     WatchFormActivation(this, [this] { Form_Activate(); });
 }
 
-frmTrans::~frmTrans() = default;
+TransientListWindow::~TransientListWindow() = default;
 
-QString frmTrans::DefaultTransientFile()
+QString TransientListWindow::DefaultTransientFile()
 {
     return UserDataPath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".dtl"));
 }
 
-void frmTrans::BuildControls()
+void TransientListWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -88,7 +88,7 @@ void frmTrans::BuildControls()
         w->setObjectName(name);
         return w;
     };
-    auto button = [&](const char *caption, const char *name, void (frmTrans::*click)()) {
+    auto button = [&](const char *caption, const char *name, void (TransientListWindow::*click)()) {
         auto *b = CommandButton(QString::fromLatin1(caption), QString::fromLatin1(name), central);
         if (click)
             connect(b, &QPushButton::clicked, this, click);
@@ -109,12 +109,12 @@ void frmTrans::BuildControls()
         if (col == COL_TYPE)
             grdRegs_LeaveCell(col, row);
     });
-    connect(grdRegs, &SpreadGrid::RightClick, this, &frmTrans::grdRegs_RightClick);
+    connect(grdRegs, &SpreadGrid::RightClick, this, &TransientListWindow::grdRegs_RightClick);
 
-    cmdInsert = button("Insert", "cmdInsert", &frmTrans::cmdInsert_Click);
-    cmdDelete = button("Delete", "cmdDelete", &frmTrans::cmdDelete_Click);
-    cmdLoad = button("&Load", "cmdLoad", &frmTrans::cmdLoad_Click);
-    cmdSave = button("Sa&ve", "cmdSave", &frmTrans::cmdSave_Click);
+    cmdInsert = button("Insert", "cmdInsert", &TransientListWindow::cmdInsert_Click);
+    cmdDelete = button("Delete", "cmdDelete", &TransientListWindow::cmdDelete_Click);
+    cmdLoad = button("&Load", "cmdLoad", &TransientListWindow::cmdLoad_Click);
+    cmdSave = button("Sa&ve", "cmdSave", &TransientListWindow::cmdSave_Click);
 
     chkCycles = named(new QCheckBox(QStringLiteral("Time in Cycles"), central), QStringLiteral("chkCycles"));
     connect(chkCycles, &QCheckBox::toggled, this, [this] { chkCycles_Click(); });
@@ -176,8 +176,8 @@ void frmTrans::BuildControls()
 
     cmdHelp = button("&Help", "cmdHelp", nullptr);
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
-    cmdClear = button("Cl&ear", "cmdClear", &frmTrans::cmdClear_Click);
-    cmdPrint = button("&Print", "cmdPrint", &frmTrans::cmdPrint_Click);
+    cmdClear = button("Cl&ear", "cmdClear", &TransientListWindow::cmdClear_Click);
+    cmdPrint = button("&Print", "cmdPrint", &TransientListWindow::cmdPrint_Click);
 
     fraTrans = named(new QGroupBox(QStringLiteral("Transient Execution:"), central), QStringLiteral("fraTrans"));
     auto *transLayout = new QGridLayout(fraTrans);
@@ -228,8 +228,8 @@ void frmTrans::BuildControls()
     optTrigSource[0]->setChecked(true);
 
     chkBanner = named(new QCheckBox(QStringLiteral("Show Popup when done"), central), QStringLiteral("chkBanner"));
-    cmdStart = button("&Start", "cmdStart", &frmTrans::cmdStart_Click);
-    cmdStop = button("S&top", "cmdStop", &frmTrans::cmdStop_Click);
+    cmdStart = button("&Start", "cmdStart", &TransientListWindow::cmdStart_Click);
+    cmdStop = button("S&top", "cmdStop", &TransientListWindow::cmdStop_Click);
     cmdStop->setEnabled(false);
 
     StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
@@ -282,7 +282,7 @@ void frmTrans::BuildControls()
     txtTrigger->installEventFilter(this);
 }
 
-void frmTrans::Form_Load()
+void TransientListWindow::Form_Load()
 {
     const bool digits = IsFirstFamily(gModelIndex);
     for (int i = 0; i < 3; ++i)
@@ -307,7 +307,7 @@ void frmTrans::Form_Load()
     }
 }
 
-void frmTrans::Form_Activate()
+void TransientListWindow::Form_Activate()
 {
     if (gSteadyState.ThreePhase != 0) {
         fraPhase->setEnabled(true);
@@ -327,7 +327,7 @@ void frmTrans::Form_Activate()
     chkMonitor->setEnabled(gWaveAcquisition.Mode != 1);
 }
 
-EventTableSetup frmTrans::CheckSetup() const
+EventTableSetup TransientListWindow::CheckSetup() const
 {
     EventTableSetup s = CurrentEventTableSetup();
     s.cycles = chkCycles->isChecked();
@@ -337,7 +337,7 @@ EventTableSetup frmTrans::CheckSetup() const
     return s;
 }
 
-void frmTrans::closeEvent(QCloseEvent *event)
+void TransientListWindow::closeEvent(QCloseEvent *event)
 {
     if (RunInProgress) {
         MsgBox(QStringLiteral("Transient execution in progress. Cannot close\r\ntransient window as requested. "
@@ -355,7 +355,7 @@ void frmTrans::closeEvent(QCloseEvent *event)
 // The table
 // ---------------------------------------------------------------------------------------------
 
-void frmTrans::grdRegs_LeaveCell(int col, int row)
+void TransientListWindow::grdRegs_LeaveCell(int col, int row)
 {
     if (col < 1 || row < 1)
         return;
@@ -365,7 +365,7 @@ void frmTrans::grdRegs_LeaveCell(int col, int row)
         MsgBox(message, vbInformation);
 }
 
-void frmTrans::grdRegs_RightClick(int col, int row)
+void TransientListWindow::grdRegs_RightClick(int col, int row)
 {
     if (col < 1 || row < 1)
         return;
@@ -373,7 +373,7 @@ void frmTrans::grdRegs_RightClick(int col, int row)
     grdRegs->SetBackColor(col, row, QColor(255, 255, 255));
 }
 
-void frmTrans::cmdInsert_Click()
+void TransientListWindow::cmdInsert_Click()
 {
     const int row = grdRegs->ActiveRow();
     if (row < 1)
@@ -381,7 +381,7 @@ void frmTrans::cmdInsert_Click()
     mTable->InsertRow(row);
 }
 
-void frmTrans::cmdDelete_Click()
+void TransientListWindow::cmdDelete_Click()
 {
     const int col = grdRegs->ActiveCol();
     const int row = grdRegs->ActiveRow();
@@ -391,7 +391,7 @@ void frmTrans::cmdDelete_Click()
     grdRegs->SetActiveCell(col, row);
 }
 
-void frmTrans::cmdClear_Click()
+void TransientListWindow::cmdClear_Click()
 {
     cmdClear->setEnabled(false);
     if (MsgBox(QStringLiteral("This operation will erase all transient\r\ninformation shown in this window!\r\n"
@@ -409,7 +409,7 @@ void frmTrans::cmdClear_Click()
 // Settings boxes and their rules
 // ---------------------------------------------------------------------------------------------
 
-bool frmTrans::eventFilter(QObject *watched, QEvent *event)
+bool TransientListWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const bool enter = IsEnter(event);
     if (enter || event->type() == QEvent::FocusOut) {
@@ -425,7 +425,7 @@ bool frmTrans::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmTrans::optData_Click(int index)
+void TransientListWindow::optData_Click(int index)
 {
     const bool relative = index == 1;
     txtVnom->setEnabled(relative);
@@ -434,24 +434,24 @@ void frmTrans::optData_Click(int index)
     mTable->ApplyValueColumnRanges(!relative, CheckSetup());
 }
 
-void frmTrans::optMode_Click(int index)
+void TransientListWindow::optMode_Click(int index)
 {
     txtMode->setEnabled(index == 1);
 }
 
-void frmTrans::optTrigSource_Click(int index)
+void TransientListWindow::optTrigSource_Click(int index)
 {
     if (index == 0)
         optAuto->setChecked(true);
     fraStep->setEnabled(index != 0);
 }
 
-void frmTrans::chkCycles_Click()
+void TransientListWindow::chkCycles_Click()
 {
     mTable->ApplyTimeHeader(chkCycles->isChecked(), gSteadyState.DcMode);
 }
 
-void frmTrans::ValidateVnom()
+void TransientListWindow::ValidateVnom()
 {
     const EventTableSetup s = CurrentEventTableSetup();
     const float v = ParseSingle(txtVnom->text());
@@ -461,7 +461,7 @@ void frmTrans::ValidateVnom()
         txtVnom->setText(FormatLocaleNumber(0.0, QStringLiteral("#0.0")));
 }
 
-void frmTrans::ValidateFnom()
+void TransientListWindow::ValidateFnom()
 {
     const float f = ParseSingle(txtFnom->text());
     if (f > gSourceLimits.MaxFrequency)
@@ -470,7 +470,7 @@ void frmTrans::ValidateFnom()
         txtFnom->setText(FormatLocaleNumber(gSourceLimits.MinFrequency, QStringLiteral("##0.0")));
 }
 
-void frmTrans::txtMode_Change()
+void TransientListWindow::txtMode_Change()
 {
     const float count = std::nearbyint(ParseSingle(txtMode->text()));
     if (count <= 0)
@@ -479,7 +479,7 @@ void frmTrans::txtMode_Change()
         txtMode->setText(QStringLiteral("999"));
 }
 
-void frmTrans::txtTrigger_Change()
+void TransientListWindow::txtTrigger_Change()
 {
     const float step = ParseSingle(txtTrigger->text());
     if (step < 1)
@@ -488,7 +488,7 @@ void frmTrans::txtTrigger_Change()
         txtTrigger->setText(QString::number(kEventRows));
 }
 
-void frmTrans::spnTrigger_Click(int index)
+void TransientListWindow::spnTrigger_Click(int index)
 {
     const float v = ParseSingle(txtTrigger->text());
     const QChar decimal = QChar(gDecimalChar);
@@ -510,7 +510,7 @@ void frmTrans::spnTrigger_Click(int index)
 // Transient list files
 // ---------------------------------------------------------------------------------------------
 
-TransientListSettings frmTrans::ShownSettings() const
+TransientListSettings TransientListWindow::ShownSettings() const
 {
     TransientListSettings s;
     s.comment = txtComment->text();
@@ -533,7 +533,7 @@ TransientListSettings frmTrans::ShownSettings() const
 }
 
 // Selecting a button or changing a box here runs its handler, as the user doing it would.
-void frmTrans::ShowSettings(const TransientListSettings &s, int linesRead)
+void TransientListWindow::ShowSettings(const TransientListSettings &s, int linesRead)
 {
     if (linesRead >= 1 && !s.comment.isEmpty())
         txtComment->setText(s.comment);
@@ -570,7 +570,7 @@ void frmTrans::ShowSettings(const TransientListSettings &s, int linesRead)
             chkPhase[i]->setChecked(s.phases[i] != 0);
 }
 
-void frmTrans::ShowRows(const QList<TransientRow> &rows)
+void TransientListWindow::ShowRows(const QList<TransientRow> &rows)
 {
     const bool waveList = grdRegs->Format(COL_WAVE, 1).kind == CellKind::List;
     for (int r = 1; r <= rows.size() && r <= kEventRows; ++r) {
@@ -591,7 +591,7 @@ void frmTrans::ShowRows(const QList<TransientRow> &rows)
     }
 }
 
-QList<TransientRow> frmTrans::GridRows() const
+QList<TransientRow> TransientListWindow::GridRows() const
 {
     QList<TransientRow> rows;
     for (int r = 1; r <= kEventRows; ++r) {
@@ -603,7 +603,7 @@ QList<TransientRow> frmTrans::GridRows() const
     return rows;
 }
 
-void frmTrans::SaveTransientList(const QString &path)
+void TransientListWindow::SaveTransientList(const QString &path)
 {
     QString error;
     if (!SaveTransientListFile(path, ShownSettings(), GridRows(), error))
@@ -611,7 +611,7 @@ void frmTrans::SaveTransientList(const QString &path)
                vbInformation);
 }
 
-void frmTrans::LoadTransientList(const QString &path)
+void TransientListWindow::LoadTransientList(const QString &path)
 {
     TransientListSettings s = ShownSettings();
     int linesRead = 0;
@@ -631,7 +631,7 @@ void frmTrans::LoadTransientList(const QString &path)
     optMode[1]->setChecked(true);
 }
 
-void frmTrans::cmdLoad_Click()
+void TransientListWindow::cmdLoad_Click()
 {
     dlgFile.FileName = QStringLiteral("*.tls");
     dlgFile.Filter = kFilter;
@@ -648,7 +648,7 @@ void frmTrans::cmdLoad_Click()
     lblGrid->setText(kGridCaption + path);
 }
 
-void frmTrans::cmdSave_Click()
+void TransientListWindow::cmdSave_Click()
 {
     dlgFile.FileName = QStringLiteral("*.tls");
     dlgFile.Filter = kFilter;
@@ -669,7 +669,7 @@ void frmTrans::cmdSave_Click()
 // Printed report
 // ---------------------------------------------------------------------------------------------
 
-void frmTrans::cmdPrint_Click()
+void TransientListWindow::cmdPrint_Click()
 {
     const bool dc = gSteadyState.DcMode == 1;
     QString mode;
@@ -684,7 +684,7 @@ void frmTrans::cmdPrint_Click()
     PrintTransientReport(mTable->LastReportRow(), mode);
 }
 
-void frmTrans::PrintTransientReport(int lastRow, const QString &dataModeText)
+void TransientListWindow::PrintTransientReport(int lastRow, const QString &dataModeText)
 {
     QString listName = lblGrid->text();
     if (listName.startsWith(QLatin1String("T&")))

@@ -20,10 +20,10 @@ class QTabBar;
 class QTimer;
 class SpreadGrid;
 
-class frmSequencer : public QMainWindow {
+class SequencerWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmSequencer(QWidget *parent = nullptr);
+    explicit SequencerWindow(QWidget *parent = nullptr);
 
     // Runs passes of the sheet on the selected phase until a pass ends and loop mode does not
     // apply. Chosen while a stopped pass still unwinds, it starts once that run has returned.
