@@ -100,7 +100,7 @@ BusMonitorWindow::BusMonitorWindow(QWidget *parent) : QMainWindow(parent)
     connect(esc, &QShortcut::activated, cmdClose, &QPushButton::click);
     connect(cmdClose, &QPushButton::clicked, this, &BusMonitorWindow::CloseButton);
 
-    auto addEntry = [this](QMenu *menu, QAction *&action, const char *name, const QString &text,
+    auto addEntry = [](QMenu *menu, QAction *&action, const char *name, const QString &text,
                            const QKeySequence &keys = {}) {
         action = menu->addAction(text);
         action->setObjectName(QLatin1String(name));

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kHelpTopicReportSetup = 325;
-constexpr int errNoControlArrayElement = 340;
 const QString kCrLf = QStringLiteral("\r\n");
 const char *const kDocumentFormat = "Generate MS Word Document:";
 
