@@ -35,8 +35,8 @@ QList<std::pair<QString, QString>> EutMeasurementBookmarks(const EutPanel &m, co
 QList<QPair<QString, QString>> RunSummaryBookmarks(TableReportRec &r, const QString &singleOutput);
 
 // The report writers' own steps: a typer goes to a bookmark and types a text there, a step runs
-// one document call. Each answers whether the report goes on; each window keeps its own policy
-// for a failed step.
+// one document call. Each answers whether the report goes on; the shared writer
+// (TableWordReport.h) runs them under the standard's policy for a failed step.
 using ReportTyper = std::function<bool(const QString &bookmark, const QString &text)>;
 using ReportStepRunner = std::function<bool(const std::function<void()> &step)>;
 

@@ -33,6 +33,7 @@ class SpreadGrid;
 class EutPanel;
 struct EutPanelHost;
 struct TableReportRec;
+struct TableWordReportPlan;
 
 class TestTableWindow : public QMainWindow {
     Q_OBJECT
@@ -111,6 +112,8 @@ protected:
     void FillCommonReportHeader(TableReportRec &r, const QString &title, int kind);
     // The operator's data the run kept, taken into the record before it is printed.
     void TakeReportOperatorData(TableReportRec &r);
+    // Writes the standard's document report as its plan says (TableWordReport.h).
+    void WriteTableWordReport(const TableWordReportPlan &plan);
     // The run's Abort button was clicked (before the source is stopped).
     virtual void RunAborted() {}
     // A click on a cell of the test table, before the row's test is chosen.

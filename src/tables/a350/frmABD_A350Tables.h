@@ -58,19 +58,8 @@ private:
     void optDistTable_Click(int table);
     int LibraryKind() const;    // 0, 1, 2: revisions A to C; 3: a library of the user's list
     void NameMeasurementLabels();
-
-    // Report parts.
-    void TypeAt(const QString &bookmark, const QString &text);
-    void TypeSummary();
-    // Types through TypeAt, which asks about a failed step itself.
-    ReportTyper Typer();
-    void TypeTestTable();
-    void TypeStepGrid();
-    void TypeMeasurements();
-    void PasteGraphs();
-    void TypeHarmonicTables();
+    // The last phase the report types: phase A only in the single-phase groups.
     int LastReportPhase() const;
-    QString mSaveName;          // the report being written
 
     QLineEdit *txtMaxFreqSlew = nullptr;
     QGroupBox *fraCurrDistSelect = nullptr;

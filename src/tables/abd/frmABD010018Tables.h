@@ -31,15 +31,5 @@ protected:
 private:
     void BuildMeasurementControls();
 
-    // Report parts.
-    void TypeAt(const QString &bookmark, const QString &text);
-    void TypeSummary();
-    ReportTyper Typer();
-    void TypeTestTable();
-    void TypeStepGrid();
-    void TypeMeasurements();
-    void PasteGraphs();
-    void TypeHarmonicTables();
-
     TableReportRec mReport;
 };

@@ -56,20 +56,8 @@ private:
     void BuildMeasurementControls();
     void ShowCategoryFrame();
 
-    // Report parts.
-    void Guarded(const std::function<void()> &step);
-    void TypeAt(const QString &bookmark, const QString &text);
-    void TypeSummary();
-    ReportTyper Typer();
-    void TypeTestTable();
-    void TypeStepGrid();
-    void TypeMeasurements();
-    void PasteGraphs();
-    void TypeHarmonicTables();
-
     QPushButton *cmdResetPeak = nullptr;
     QGroupBox *fraEUTCategory = nullptr;
     std::array<QRadioButton *, 3> optEUTCategory{};
     TableReportRec mReport;
-    bool mReportStopped = false;    // the engineer chose not to go on after a failed step
 };

@@ -4,34 +4,12 @@
 // observations, typed at the bookmarks of the power group's template. A failed step asks whether
 // to go on; No saves what was written.
 #include <QComboBox>
-#include <QLineEdit>
-#include <QLocale>
-#include <QStatusBar>
-#include <QTextEdit>
 
-#include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
-#include "link/Helpers.h"
-#include "platform/Clock.h"
-#include "platform/GraphControl.h"
-#include "platform/MsgBox.h"
-#include "platform/SpreadGrid.h"
-#include "report/Globals.h"
-#include "report/ReportError.h"
-#include "report/ReportSummary.h"
-#include "report/WordReport.h"
-#include "report/TestReportDocument.h"
-#include "shell/Globals.h"
-#include "tables/StepList.h"
+#include "tables/TableWordReport.h"
 #include "tables/b787/frmB787_Tables.h"
 
 namespace {
-
-// The report frequencies of the AC groups: bookmark digit and test-frequency index.
-constexpr struct {
-    int digit;
-    int index;
-} kAcReportFrequencies[] = {{4, 12}, {3, 7}, {2, 2}, {1, 1}};
 
 // The name prefix and template of a power group's report; revision A names DC types 2 and 3 24 V.
 struct ReportFiles {
@@ -90,150 +68,29 @@ void frmB787_Tables::PrintWordReport()
 // The document
 // ---------------------------------------------------------------------------------------------
 
-bool frmB787_Tables::ReportStep(const std::function<void()> &step)
-{
-    if (mReportStopped)
-        return false;
-    try {
-        step();
-        return true;
-    } catch (const ReportError &error) {
-        const int answer = MsgBox(QStringLiteral("Error in function Print_B787T_Word of module frmB787_Tables.\r\n")
-                                      + error.description() + QStringLiteral("\r\nDo you wish to continue?"),
-                                  vbYesNo | vbCritical);
-        if (answer != vbYes) {
-            // What was written so far is kept.
-            mReportStopped = true;
-            try {
-                SaveReport(mReportPath);
-            } catch (const ReportError &) {
-            }
-            CloseDocuments();
-            ShowStatusNow(QStringLiteral("Print processing: Aborted."));
-        }
-        return false;
-    }
-}
-
-void frmB787_Tables::TypeAt(const QString &bookmark, const QString &text)
-{
-    // After a missing bookmark the text goes where the last one ended.
-    ReportStep([&] { GoToBookmark(bookmark); });
-    ReportStep([&] { TypeText(text); });
-}
-
 void frmB787_Tables::Print_B787T_Word()
 {
     const int group = SelectedPowerGroup();
     const ReportFiles files = FilesOf(group, Revision());
-    TestReportDocument report;
-    mReportStopped = false;
-    ShowStatusNow(QStringLiteral("Print processing: Initializing MS word file."));
-    report.template_doc = TemplatePath(files.templateFile);
-    report.save_name = ReportFileName(files.prefix);
-    if (report.save_name.isEmpty())
-        return;     // no name: nothing is written
-    mReportPath = report.save_name;
-    ReportStep([&] { OpenTemplate(report.template_doc); });
-    // Without its template every later step would fail one by one: the report ends here.
-    if (!ActiveReport())
-        return;
-    ReportStep([&] { WriteHeaderFooter(mReport.Header1, mReport.Header2); });
-
-    ShowStatusNow(QStringLiteral("Print processing: Summary Information."));
-    TypeReportSummary();
-    ShowStatusNow(QStringLiteral("Print processing: B787 Test Power Group ") + PowerGroupCode(group));
-    TypeGridCells(*grdTestNumbers, QStringLiteral("Ts"), Typer());
-    ShowStatusNow(QStringLiteral("Print processing: Test Sequence data..."));
-    TypeReportSteps();
-    TypeReportMeasurements();
-    TypeReportGraphsAndHarmonics();
-    TypeAt(QStringLiteral("Bk510"), txtObservations->toPlainText());
-    if (mReportStopped)
-        return;
-    ReportStep([&] {
-        DropUnfilledTableRows();
-        SaveReport(report.save_name);
-    });
-    CloseDocuments();
-    if (!mReportStopped)
-        ShowStatusNow(QStringLiteral("Print processing: Completed."));
-}
-
-ReportTyper frmB787_Tables::Typer()
-{
-    // A stopped report types nothing more: the writer runs on to its end without effect.
-    return [this](const QString &bookmark, const QString &text) {
-        TypeAt(bookmark, text);
-        return true;
-    };
-}
-
-void frmB787_Tables::TypeReportSummary()
-{
-    TableReportRec &r = mReport;
-    if (r.Result.isEmpty())
-        r.Result = QStringLiteral("User Abort");
-    QList<QPair<QString, QString>> marks = RunSummaryBookmarks(r, QStringLiteral("A"));
-    marks += QList<QPair<QString, QString>>{
-        {QStringLiteral("Bk504"), QStringLiteral("Rev ") + QChar(u'A' + Revision()) + QStringLiteral(", ")
-                                      + PowerGroupCode(State().PowerGroup)},
-        {QStringLiteral("Bk511"), cmbAirFrame->currentText()},
-        {QStringLiteral("Bk512"), State().SelectedTestTitle},
-        {QStringLiteral("Bk513"), FileNameFromPath(r.TestFile)},
-    };
-    for (const auto &[bookmark, text] : marks)
-        TypeAt(bookmark, text);
-}
-
-void frmB787_Tables::TypeReportSteps()
-{
+    const bool ac = group < kFirstDcGroupOfReport;
+    TableWordReportPlan plan(mReport, QStringLiteral("Print_B787T_Word of module frmB787_Tables"));
+    // After No the writer runs on to its end without effect.
+    plan.failure.afterNo = TableReportFailure::AfterNo::SaveAndRunOut;
+    plan.templateFile = files.templateFile;
+    plan.namePrefix = files.prefix;
+    plan.groupStatus = QStringLiteral("B787 Test Power Group ") + PowerGroupCode(group);
+    plan.blankResultIsAbort = true;
+    plan.tableLine = QStringLiteral("Rev ") + QChar(u'A' + Revision()) + QStringLiteral(", ")
+        + PowerGroupCode(State().PowerGroup);
     // The Trig column is left out: the bookmark after the Trig column's stays empty.
-    TypeStepGridWithoutTrig(*grdSettings, State().TrigColumn, Typer());
-}
-
-void frmB787_Tables::TypeReportMeasurements()
-{
-    const bool ac = SelectedPowerGroup() < kFirstDcGroupOfReport;
-    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
-    QList<QPair<int, int>> frequencies;   // bookmark digit, test-frequency index
+    plan.trigLeftOut = true;
+    // The AC groups are measured at the four report frequencies, each read back from its file.
     if (ac)
-        for (const auto &f : kAcReportFrequencies)
-            frequencies << qMakePair(f.digit, f.index);
+        plan.frequencies = {{4, 12}, {3, 7}, {2, 2}, {1, 1}};
     else
-        frequencies << qMakePair(0, 0);
-    EutPanel &m = *mEut;
-    for (const auto &[digit, index] : frequencies) {
-        if (!State().MeasAcquired[size_t(index)])
-            continue;
-        if (ac)
-            m.LoadMeasData(index);
-        ShowStatusNow(QStringLiteral("Print processing: EUT Measurement data @ ") + tables::TestFrequencyName(index));
-        const QString stem = QStringLiteral("Bk") + QString::number(digit) + QLatin1Char('m');
-        for (const auto &[bookmark, text] : EutMeasurementBookmarks(m, stem, lastPhase))
-            TypeAt(bookmark, text);
-    }
-}
-
-void frmB787_Tables::TypeReportGraphsAndHarmonics()
-{
-    const int i = cmbTestFrequency->currentIndex();
-    if (i < 0 || i >= kTestFrequencyCount || !State().MeasAcquired[size_t(i)])
-        return;
-    ShowStatusNow(QStringLiteral("Print processing: Waveform and current spectrum graphs."));
-    const bool ac = SelectedPowerGroup() < kFirstDcGroupOfReport;
-    if (ac)
-        mEut->LoadMeasData(i);
-    const int lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
-    // A failed graph the engineer goes on after leaves the next ones to paste.
-    PasteEutGraphs(*mEut, lastPhase, [this](const std::function<void()> &step) {
-        ReportStep(step);
-        return true;
-    });
-    if (!ac)
-        return;
-    for (int p = 0; p <= lastPhase; ++p) {
-        ShowStatusNow(QStringLiteral("Print processing: Harmonic Current Table for Phase ") + QString::number(p + 1));
-        TypeHarmonicTable(*mEut->grdSpectrum[size_t(p)], p, 1, true, Typer());
-    }
+        plan.frequencies = {{0, 0}};
+    plan.reloads = ac;
+    plan.lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
+    plan.harmonics = ac;
+    WriteTableWordReport(plan);
 }

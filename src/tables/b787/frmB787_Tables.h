@@ -57,17 +57,6 @@ protected:
 private:
     void BuildMeasurementControls();
 
-    // Report parts.
-    bool ReportStep(const std::function<void()> &step);
-    void TypeAt(const QString &bookmark, const QString &text);
-    ReportTyper Typer();
-    void TypeReportSummary();
-    void TypeReportSteps();
-    void TypeReportMeasurements();
-    void TypeReportGraphsAndHarmonics();
-
     static constexpr int kFirstDcGroupOfReport = 4;
     TableReportRec mReport;
-    QString mReportPath;
-    bool mReportStopped = false;
 };

@@ -45,19 +45,6 @@ private:
     void BuildMeasurementControls();
     void BuildInputBox();
 
-    // Report parts; false from a step means the operator chose to end the report.
-    bool TypeAt(const QString &bookmark, const QString &text);
-    bool Step(const std::function<void()> &step);
-    bool TypeSummary();
-    ReportTyper Typer();
-    bool TypeTestTable();
-    bool TypeStepGrid();
-    bool TypeMeasurements();
-    bool PasteGraphs();
-    bool TypeHarmonicTables();
-
     QLineEdit *txtInput = nullptr;     // "Input:" of the user data, typed into the report
     TableReportRec mReport;
-    bool mReportAbandoned = false;     // the writer's error prompt was answered No
-    QString mReportPath;               // where the report being written is saved
 };
