@@ -35,11 +35,11 @@ const TableStandard &AbdTableStandard()
         t.distortionLimitsFile = QStringLiteral("ABD010018_Distortion_Limits.ini");
         t.tableLabel = QStringLiteral("Table ");
         t.groups = {
-            {QStringLiteral("Table A: 115V/400 Hz CF AC Power"), false, QLatin1Char('A')},
-            {QStringLiteral("Table B: 26V/400 Hz CF AC Power"), false, QLatin1Char('B')},
-            {QStringLiteral("Table C: 115V/360-800 Hz VF AC Power"), false, QLatin1Char('C')},
-            {QStringLiteral("Table D: Conventional 28V DC Network Power"), true, QLatin1Char('D')},
-            {QStringLiteral("Table E: NBPT 28V DC Network Power"), true, QLatin1Char('E')},
+            {QStringLiteral("Table A: 115V/400 Hz CF AC Power"), false, QLatin1Char('A'), {}},
+            {QStringLiteral("Table B: 26V/400 Hz CF AC Power"), false, QLatin1Char('B'), {}},
+            {QStringLiteral("Table C: 115V/360-800 Hz VF AC Power"), false, QLatin1Char('C'), {}},
+            {QStringLiteral("Table D: Conventional 28V DC Network Power"), true, QLatin1Char('D'), {}},
+            {QStringLiteral("Table E: NBPT 28V DC Network Power"), true, QLatin1Char('E'), {}},
         };
         t.lockedGroups = {3, 4};
         t.dcGroup = 3;
