@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -489,9 +488,7 @@ void frmArb::cmdSaveAs_Click()
     if (!dlgFile.ShowSave(this))
         return;
     const QString path = WithDefaultExtension(dlgFile.FileName, kWaveExtension);
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
-                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+    if (!OverwriteAgreed(path))
         return;
     QString error;
     if (!SaveWaveFile(path, error))

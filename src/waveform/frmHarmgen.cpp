@@ -57,16 +57,10 @@ const QString kLastSaveName = QStringLiteral("LASTSAVE");   // WaveName of a tab
 const QString kPreviewCaption = QStringLiteral("Preview Waveform: ");
 const QString kTableFilter = QStringLiteral("Harmonic Table (*.hwv)|*.HWV|All Files (*.*)|*.*");
 const QString kTableExtension = QStringLiteral(".hwv");
-const QString kOverwriteQuestion = QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?");
 
 bool Within(const QWidget *w, const QWidget *ancestor)
 {
     return w && (w == ancestor || ancestor->isAncestorOf(w));
-}
-
-bool AskOverwrite(const QString &path)
-{
-    return !QFileInfo::exists(path) || MsgBox(kOverwriteQuestion, vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
 }
 
 bool SameFile(const QString &a, const QString &b)
@@ -654,7 +648,7 @@ void frmHarmgen::cmdSaveAs_Click()
     if (!dlgFile.ShowSave(this))
         return;
     const QString path = WithDefaultExtension(dlgFile.FileName, kTableExtension);
-    if (!AskOverwrite(path))
+    if (!OverwriteAgreed(path))
         return;
     QString error;
     if (!SaveHarmonicTable(path, error)) {
@@ -670,7 +664,7 @@ void frmHarmgen::cmdSaveAs_Click()
                vbExclamation);
         return;
     }
-    if (!AskOverwrite(wavePath))
+    if (!OverwriteAgreed(wavePath))
         return;
     if (!SaveSynthesizedWave(wavePath, error))
         MsgBox(error, vbInformation);
