@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -28,6 +27,7 @@
 #include "measure/frmSetup.h"
 #include "platform/Clock.h"
 #include "platform/FormActivation.h"
+#include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -102,12 +102,7 @@ bool HarmonicPhaseDataOffered(int modelIndex)
 
 frmHMeas::frmHMeas(QWidget *owner) : QMainWindow(owner)
 {
-    setObjectName(QStringLiteral("frmHMeas"));
-    setWindowTitle(QStringLiteral("Harmonic Analysis"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    SetUpFormWindow(this, QStringLiteral("frmHMeas"), QStringLiteral("Harmonic Analysis"));
     BuildControls();
     Form_Load();
     resize(532, 427);
@@ -172,24 +167,14 @@ void frmHMeas::BuildControls()
     fraPreview = new QGroupBox(QStringLiteral("Graph: "), central);
     fraPreview->setObjectName(QStringLiteral("fraPreview"));
     fraPreview->setMinimumSize(kFrameMinimum);
-    auto *previewLayout = new QVBoxLayout(fraPreview);
-    Pego1 = new GraphControl(fraPreview);
-    Pego1->setObjectName(QStringLiteral("Pego1"));
-    Pego1->setMinimumSize(kGraphMinimum);
+    Pego1 = AddFrameGraph(fraPreview, kGraphMinimum);
     Pego1->SetFontFamily(QStringLiteral("Arial"));
-    Pego1->EnableZoom(true);
-    previewLayout->addWidget(Pego1);
     layout->addWidget(fraPreview, 1, 0, 1, 3);
     layout->setRowStretch(1, 1);
     connect(Pego1, &GraphControl::zoomed, this, &frmHMeas::Pego1_Zoomed);
     connect(Pego1, &GraphControl::unzoomed, this, &frmHMeas::Pego1_Unzoomed);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    mStatus = new QLabel(kZoomHint, bar);
-    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
-    bar->addWidget(mStatus, 1);
-    setStatusBar(bar);
+    mStatus = AddStatusLine(this, kZoomHint);
 
     connect(cmbParam, &QComboBox::currentIndexChanged, this, [this] { cmbParam_Click(); });
     connect(cmbGraph, &QComboBox::currentIndexChanged, this, [this] { cmbGraph_Click(); });
@@ -325,8 +310,7 @@ QString frmHMeas::StatusText() const
 
 void frmHMeas::SetStatus(const QString &text)
 {
-    mStatus->setText(text);
-    mStatus->repaint();
+    ShowStatusNow(mStatus, text);
     mStatusPainted.start();
     mProgressRun = false;
 }

@@ -33,6 +33,7 @@
 #include "measure/TraceRules.h"
 #include "measure/frmWaveStp.h"
 #include "platform/FormActivation.h"
+#include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/TextPicture.h"
@@ -100,12 +101,7 @@ QString PeriodText(float period)
 
 frmTMeas::frmTMeas(QWidget *owner) : QMainWindow(owner)
 {
-    setObjectName(QStringLiteral("frmTMeas"));
-    setWindowTitle(QStringLiteral("Waveform Display"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    SetUpFormWindow(this, QStringLiteral("frmTMeas"), QStringLiteral("Waveform Display"));
     BuildControls();
     BuildMenus();
     Form_Load();
@@ -195,12 +191,7 @@ void frmTMeas::BuildControls()
     grid->addWidget(BuildReadouts(), 1, 0, Qt::AlignTop);
     fraPreview = new QGroupBox(central);
     fraPreview->setObjectName(QStringLiteral("fraPreview"));
-    auto *previewLayout = new QVBoxLayout(fraPreview);
-    Pego1 = new GraphControl(fraPreview);
-    Pego1->setObjectName(QStringLiteral("Pego1"));
-    Pego1->setMinimumSize(441, 241);
-    Pego1->EnableZoom(true);
-    previewLayout->addWidget(Pego1);
+    Pego1 = AddFrameGraph(fraPreview, QSize(441, 241));
     grid->addWidget(fraPreview, 1, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
@@ -214,14 +205,9 @@ void frmTMeas::BuildControls()
     cmdAbort->hide();
     connect(cmdAbort, &QPushButton::clicked, this, &frmTMeas::cmdAbort_Click);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setToolTip(QStringLiteral("Status"));
-    bar->setSizeGripEnabled(true);
-    mStatus = new QLabel(QStringLiteral("Ready..."), bar);
-    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
-    bar->addWidget(mStatus, 1);
-    setStatusBar(bar);
+    mStatus = AddStatusLine(this, QStringLiteral("Ready..."));
+    statusBar()->setToolTip(QStringLiteral("Status"));
+    statusBar()->setSizeGripEnabled(true);
 }
 
 QWidget *frmTMeas::BuildAcquisitionFrame()
@@ -496,8 +482,7 @@ QString frmTMeas::StatusText() const
 
 void frmTMeas::SetStatus(const QString &text)
 {
-    mStatus->setText(text);
-    mStatus->repaint();
+    ShowStatusNow(mStatus, text);
 }
 
 void frmTMeas::SetReadouts(const std::array<QString, 8> &texts)
