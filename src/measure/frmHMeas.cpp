@@ -24,6 +24,7 @@
 #include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "measure/Globals.h"
+#include "measure/PhaseButtons.h"
 #include "measure/frmSetup.h"
 #include "platform/Clock.h"
 #include "platform/FormActivation.h"
@@ -192,19 +193,7 @@ QWidget *frmHMeas::BuildButtons()
         return b;
     };
 
-    fraPhase = new QGroupBox(QStringLiteral("Phs&:"), panel);
-    fraPhase->setObjectName(QStringLiteral("fraPhase"));
-    auto *phaseRow = new QHBoxLayout(fraPhase);
-    for (int i = 0; i < 3; ++i) {
-        optPhs[i] = new QRadioButton(Letter(i), fraPhase);
-        optPhs[i]->setObjectName(QStringLiteral("optPhs_%1").arg(i));
-        phaseRow->addWidget(optPhs[i]);
-        connect(optPhs[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                optPhs_Click(i);
-        });
-    }
-    optPhs[0]->setChecked(true);
+    fraPhase = BuildPhaseFrame(QStringLiteral("Phs&:"), panel, optPhs, [this](int i) { optPhs_Click(i); });
 
     fraTHD = new QGroupBox(QStringLiteral("THD (%):"), panel);
     fraTHD->setObjectName(QStringLiteral("fraTHD"));
@@ -238,9 +227,7 @@ QWidget *frmHMeas::BuildButtons()
 void frmHMeas::Form_Load()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool firstFamily = IsFirstFamily(gModelIndex);
-    for (int i = 0; i < 3; ++i)
-        optPhs[i]->setText(firstFamily ? QString::number(i + 1) : Letter(i));
+    CaptionPhaseButtons(optPhs, gModelIndex);
     {
         // Filling the lists is no choice of the user's: the first drawing comes below.
         const QSignalBlocker quietParam(cmbParam);

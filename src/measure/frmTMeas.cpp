@@ -29,6 +29,7 @@
 #include "link/ModelDefaults.h"
 #include "link/SampleArrays.h"
 #include "measure/Globals.h"
+#include "measure/PhaseButtons.h"
 #include "measure/TraceGraph.h"
 #include "measure/TraceRules.h"
 #include "measure/frmWaveStp.h"
@@ -158,19 +159,7 @@ void frmTMeas::BuildControls()
     setCentralWidget(central);
     auto *grid = new QGridLayout(central);
 
-    fraPhase = new QGroupBox(QStringLiteral("Phas&e:"), central);
-    fraPhase->setObjectName(QStringLiteral("fraPhase"));
-    auto *phaseRow = new QHBoxLayout(fraPhase);
-    for (int i = 0; i < 3; ++i) {
-        optPhs[i] = new QRadioButton(PhaseLetter(i), fraPhase);
-        optPhs[i]->setObjectName(QStringLiteral("optPhs_%1").arg(i));
-        phaseRow->addWidget(optPhs[i]);
-        connect(optPhs[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                optPhs_Click(i);
-        });
-    }
-    optPhs[0]->setChecked(true);
+    fraPhase = BuildPhaseFrame(QStringLiteral("Phas&e:"), central, optPhs, [this](int i) { optPhs_Click(i); });
 
     auto *checks = new QVBoxLayout;
     chkSync = new QCheckBox(QStringLiteral("Trans. Sync."), central);
@@ -369,9 +358,7 @@ void frmTMeas::Form_Load()
     ReplotEnabled = true;
     BuildTraceToolbar();
     setCursor(Qt::WaitCursor);
-    const QStringList captions = IsFirstFamily(gModelIndex) ? QStringList{"1", "2", "3"} : QStringList{"A", "B", "C"};
-    for (int i = 0; i < 3; ++i)
-        optPhs[i]->setText(captions[i]);
+    CaptionPhaseButtons(optPhs, gModelIndex);
     chkContinuous->hide();
     chkContinuous->setChecked(false);
     cmbPrint->addItems({QStringLiteral("Waveform"), QStringLiteral("Table")});
