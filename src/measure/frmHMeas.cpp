@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -25,9 +24,11 @@
 #include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "measure/Globals.h"
+#include "measure/PhaseButtons.h"
 #include "measure/frmSetup.h"
 #include "platform/Clock.h"
 #include "platform/FormActivation.h"
+#include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -102,12 +103,7 @@ bool HarmonicPhaseDataOffered(int modelIndex)
 
 frmHMeas::frmHMeas(QWidget *owner) : QMainWindow(owner)
 {
-    setObjectName(QStringLiteral("frmHMeas"));
-    setWindowTitle(QStringLiteral("Harmonic Analysis"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    SetUpFormWindow(this, QStringLiteral("frmHMeas"), QStringLiteral("Harmonic Analysis"));
     BuildControls();
     Form_Load();
     resize(532, 427);
@@ -172,24 +168,14 @@ void frmHMeas::BuildControls()
     fraPreview = new QGroupBox(QStringLiteral("Graph: "), central);
     fraPreview->setObjectName(QStringLiteral("fraPreview"));
     fraPreview->setMinimumSize(kFrameMinimum);
-    auto *previewLayout = new QVBoxLayout(fraPreview);
-    Pego1 = new GraphControl(fraPreview);
-    Pego1->setObjectName(QStringLiteral("Pego1"));
-    Pego1->setMinimumSize(kGraphMinimum);
+    Pego1 = AddFrameGraph(fraPreview, kGraphMinimum);
     Pego1->SetFontFamily(QStringLiteral("Arial"));
-    Pego1->EnableZoom(true);
-    previewLayout->addWidget(Pego1);
     layout->addWidget(fraPreview, 1, 0, 1, 3);
     layout->setRowStretch(1, 1);
     connect(Pego1, &GraphControl::zoomed, this, &frmHMeas::Pego1_Zoomed);
     connect(Pego1, &GraphControl::unzoomed, this, &frmHMeas::Pego1_Unzoomed);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    mStatus = new QLabel(kZoomHint, bar);
-    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
-    bar->addWidget(mStatus, 1);
-    setStatusBar(bar);
+    mStatus = AddStatusLine(this, kZoomHint);
 
     connect(cmbParam, &QComboBox::currentIndexChanged, this, [this] { cmbParam_Click(); });
     connect(cmbGraph, &QComboBox::currentIndexChanged, this, [this] { cmbGraph_Click(); });
@@ -207,19 +193,7 @@ QWidget *frmHMeas::BuildButtons()
         return b;
     };
 
-    fraPhase = new QGroupBox(QStringLiteral("Phs&:"), panel);
-    fraPhase->setObjectName(QStringLiteral("fraPhase"));
-    auto *phaseRow = new QHBoxLayout(fraPhase);
-    for (int i = 0; i < 3; ++i) {
-        optPhs[i] = new QRadioButton(Letter(i), fraPhase);
-        optPhs[i]->setObjectName(QStringLiteral("optPhs_%1").arg(i));
-        phaseRow->addWidget(optPhs[i]);
-        connect(optPhs[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                optPhs_Click(i);
-        });
-    }
-    optPhs[0]->setChecked(true);
+    fraPhase = BuildPhaseFrame(QStringLiteral("Phs&:"), panel, optPhs, [this](int i) { optPhs_Click(i); });
 
     fraTHD = new QGroupBox(QStringLiteral("THD (%):"), panel);
     fraTHD->setObjectName(QStringLiteral("fraTHD"));
@@ -253,9 +227,7 @@ QWidget *frmHMeas::BuildButtons()
 void frmHMeas::Form_Load()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool firstFamily = IsFirstFamily(gModelIndex);
-    for (int i = 0; i < 3; ++i)
-        optPhs[i]->setText(firstFamily ? QString::number(i + 1) : Letter(i));
+    CaptionPhaseButtons(optPhs, gModelIndex);
     {
         // Filling the lists is no choice of the user's: the first drawing comes below.
         const QSignalBlocker quietParam(cmbParam);
@@ -325,8 +297,7 @@ QString frmHMeas::StatusText() const
 
 void frmHMeas::SetStatus(const QString &text)
 {
-    mStatus->setText(text);
-    mStatus->repaint();
+    ShowStatusNow(mStatus, text);
     mStatusPainted.start();
     mProgressRun = false;
 }

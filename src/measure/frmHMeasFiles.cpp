@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -45,9 +44,7 @@ void frmHMeas::cmdSaveAs_Click()
     if (!dlgFile.ShowSave(this))
         return;
     const QString path = WithDefaultExtension(dlgFile.FileName, kHmdExtension);
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
-                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+    if (!OverwriteAgreed(path))
         return;
     WriteHmdFile(path);
 }

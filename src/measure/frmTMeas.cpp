@@ -29,10 +29,12 @@
 #include "link/ModelDefaults.h"
 #include "link/SampleArrays.h"
 #include "measure/Globals.h"
+#include "measure/PhaseButtons.h"
 #include "measure/TraceGraph.h"
 #include "measure/TraceRules.h"
 #include "measure/frmWaveStp.h"
 #include "platform/FormActivation.h"
+#include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/TextPicture.h"
@@ -100,12 +102,7 @@ QString PeriodText(float period)
 
 frmTMeas::frmTMeas(QWidget *owner) : QMainWindow(owner)
 {
-    setObjectName(QStringLiteral("frmTMeas"));
-    setWindowTitle(QStringLiteral("Waveform Display"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    SetUpFormWindow(this, QStringLiteral("frmTMeas"), QStringLiteral("Waveform Display"));
     BuildControls();
     BuildMenus();
     Form_Load();
@@ -162,19 +159,7 @@ void frmTMeas::BuildControls()
     setCentralWidget(central);
     auto *grid = new QGridLayout(central);
 
-    fraPhase = new QGroupBox(QStringLiteral("Phas&e:"), central);
-    fraPhase->setObjectName(QStringLiteral("fraPhase"));
-    auto *phaseRow = new QHBoxLayout(fraPhase);
-    for (int i = 0; i < 3; ++i) {
-        optPhs[i] = new QRadioButton(PhaseLetter(i), fraPhase);
-        optPhs[i]->setObjectName(QStringLiteral("optPhs_%1").arg(i));
-        phaseRow->addWidget(optPhs[i]);
-        connect(optPhs[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                optPhs_Click(i);
-        });
-    }
-    optPhs[0]->setChecked(true);
+    fraPhase = BuildPhaseFrame(QStringLiteral("Phas&e:"), central, optPhs, [this](int i) { optPhs_Click(i); });
 
     auto *checks = new QVBoxLayout;
     chkSync = new QCheckBox(QStringLiteral("Trans. Sync."), central);
@@ -195,12 +180,7 @@ void frmTMeas::BuildControls()
     grid->addWidget(BuildReadouts(), 1, 0, Qt::AlignTop);
     fraPreview = new QGroupBox(central);
     fraPreview->setObjectName(QStringLiteral("fraPreview"));
-    auto *previewLayout = new QVBoxLayout(fraPreview);
-    Pego1 = new GraphControl(fraPreview);
-    Pego1->setObjectName(QStringLiteral("Pego1"));
-    Pego1->setMinimumSize(441, 241);
-    Pego1->EnableZoom(true);
-    previewLayout->addWidget(Pego1);
+    Pego1 = AddFrameGraph(fraPreview, QSize(441, 241));
     grid->addWidget(fraPreview, 1, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
@@ -214,14 +194,9 @@ void frmTMeas::BuildControls()
     cmdAbort->hide();
     connect(cmdAbort, &QPushButton::clicked, this, &frmTMeas::cmdAbort_Click);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setToolTip(QStringLiteral("Status"));
-    bar->setSizeGripEnabled(true);
-    mStatus = new QLabel(QStringLiteral("Ready..."), bar);
-    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
-    bar->addWidget(mStatus, 1);
-    setStatusBar(bar);
+    mStatus = AddStatusLine(this, QStringLiteral("Ready..."));
+    statusBar()->setToolTip(QStringLiteral("Status"));
+    statusBar()->setSizeGripEnabled(true);
 }
 
 QWidget *frmTMeas::BuildAcquisitionFrame()
@@ -383,9 +358,7 @@ void frmTMeas::Form_Load()
     ReplotEnabled = true;
     BuildTraceToolbar();
     setCursor(Qt::WaitCursor);
-    const QStringList captions = IsFirstFamily(gModelIndex) ? QStringList{"1", "2", "3"} : QStringList{"A", "B", "C"};
-    for (int i = 0; i < 3; ++i)
-        optPhs[i]->setText(captions[i]);
+    CaptionPhaseButtons(optPhs, gModelIndex);
     chkContinuous->hide();
     chkContinuous->setChecked(false);
     cmbPrint->addItems({QStringLiteral("Waveform"), QStringLiteral("Table")});
@@ -496,8 +469,7 @@ QString frmTMeas::StatusText() const
 
 void frmTMeas::SetStatus(const QString &text)
 {
-    mStatus->setText(text);
-    mStatus->repaint();
+    ShowStatusNow(mStatus, text);
 }
 
 void frmTMeas::SetReadouts(const std::array<QString, 8> &texts)

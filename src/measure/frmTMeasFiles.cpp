@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -58,9 +57,7 @@ void frmTMeas::SaveTraceFileAs()
     if (!dlgFile.ShowSave(this))
         return;
     const QString path = WithDefaultExtension(dlgFile.FileName, kWfdExtension);
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
-                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+    if (!OverwriteAgreed(path))
         return;
     WriteWfdFile(path);
 }

@@ -241,6 +241,14 @@ QString WithDefaultExtension(const QString &path, const QString &extension)
     return path + extension;
 }
 
+bool OverwriteAgreed(const QString &path)
+{
+    return !QFileInfo::exists(path)
+           || MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
+                     vbYesNo | vbQuestion | vbDefaultButton2)
+                  == vbYes;
+}
+
 bool CheckOpenedFileType(const QString &path, const QString &extension)
 {
     if (QFileInfo(path).fileName().contains(extension, Qt::CaseInsensitive))

@@ -55,6 +55,11 @@ bool UseDefaultPrinter(QPrinter &printer);
 // point; a point in a folder's name ("~/.local/...", "my.setups/...") does not count.
 QString WithDefaultExtension(const QString &path, const QString &extension);
 
+// The Save As handlers' check of a chosen path: true when no file is there yet, or when the user
+// answers Yes to "File specified already exists. Do you want to overwrite this file?" (No is the
+// default answer).
+bool OverwriteAgreed(const QString &path);
+
 // The Open handlers' check of a chosen file: true when the file's own name holds extension (".mod",
 // any letter case); otherwise says "File type selected is not a valid for this test mode." and
 // that the file type must be extension, and returns false.

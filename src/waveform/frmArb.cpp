@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "link/CommandLayer.h"
@@ -29,6 +27,7 @@
 #include "measure/frmDSOmdl.h"
 #include "platform/CommandButton.h"
 #include "platform/FormActivation.h"
+#include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -63,12 +62,7 @@ const QString kWaveExtension = QStringLiteral(".abw");
 
 frmArb::frmArb(QWidget *owner) : QMainWindow(owner)
 {
-    setObjectName(QStringLiteral("frmArb"));
-    setWindowTitle(QStringLiteral("Arbitrary Waveforms"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    SetUpFormWindow(this, QStringLiteral("frmArb"), QStringLiteral("Arbitrary Waveforms"));
     BuildControls();
     Form_Load();
     resize(501, 324);
@@ -86,13 +80,8 @@ void frmArb::BuildControls()
 
     fraPreview = new QGroupBox(kPreviewCaption, central);
     fraPreview->setObjectName(QStringLiteral("fraPreview"));
-    auto *previewLayout = new QVBoxLayout(fraPreview);
-    Pego1 = new GraphControl(fraPreview);
-    Pego1->setObjectName(QStringLiteral("Pego1"));
-    Pego1->setMinimumSize(300, 220);
-    Pego1->EnableZoom(true);
+    Pego1 = AddFrameGraph(fraPreview, QSize(300, 220));
     Pego1->SetRightButtonFree(true);
-    previewLayout->addWidget(Pego1);
     layout->addWidget(fraPreview, 0, 0);
     layout->addWidget(BuildSideColumn(), 0, 1);
 
@@ -108,12 +97,7 @@ void frmArb::BuildControls()
     layout->setRowStretch(0, 1);
     layout->setColumnStretch(0, 1);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    mStatus = new QLabel(kDrawHint, bar);
-    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
-    bar->addWidget(mStatus, 1);
-    setStatusBar(bar);
+    mStatus = AddStatusLine(this, kDrawHint);
 
     connect(Pego1, &QCustomPlot::mousePress, this, &frmArb::Pego1_MouseDown);
     connect(Pego1, &QCustomPlot::mouseMove, this, &frmArb::Pego1_MouseMove);
@@ -489,9 +473,7 @@ void frmArb::cmdSaveAs_Click()
     if (!dlgFile.ShowSave(this))
         return;
     const QString path = WithDefaultExtension(dlgFile.FileName, kWaveExtension);
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
-                  vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+    if (!OverwriteAgreed(path))
         return;
     QString error;
     if (!SaveWaveFile(path, error))

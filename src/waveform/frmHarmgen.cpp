@@ -29,6 +29,7 @@
 #include "link/Waits.h"
 #include "link/Waveforms.h"
 #include "platform/CommandButton.h"
+#include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -57,16 +58,10 @@ const QString kLastSaveName = QStringLiteral("LASTSAVE");   // WaveName of a tab
 const QString kPreviewCaption = QStringLiteral("Preview Waveform: ");
 const QString kTableFilter = QStringLiteral("Harmonic Table (*.hwv)|*.HWV|All Files (*.*)|*.*");
 const QString kTableExtension = QStringLiteral(".hwv");
-const QString kOverwriteQuestion = QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?");
 
 bool Within(const QWidget *w, const QWidget *ancestor)
 {
     return w && (w == ancestor || ancestor->isAncestorOf(w));
-}
-
-bool AskOverwrite(const QString &path)
-{
-    return !QFileInfo::exists(path) || MsgBox(kOverwriteQuestion, vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
 }
 
 bool SameFile(const QString &a, const QString &b)
@@ -86,12 +81,7 @@ bool SameFile(const QString &a, const QString &b)
 
 frmHarmgen::frmHarmgen(QWidget *owner) : QMainWindow(owner)
 {
-    setObjectName(QStringLiteral("frmHarmgen"));
-    setWindowTitle(QStringLiteral("Harmonics Generation"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    SetUpFormWindow(this, QStringLiteral("frmHarmgen"), QStringLiteral("Harmonics Generation"));
     BuildControls();
     resize(502, 404);
     CentreForm(this);
@@ -135,25 +125,15 @@ void frmHarmgen::BuildControls()
 
     fraPreview = new QGroupBox(kPreviewCaption, central);
     fraPreview->setObjectName(QStringLiteral("fraPreview"));
-    auto *previewLayout = new QVBoxLayout(fraPreview);
-    Pego1 = new GraphControl(fraPreview);
-    Pego1->setObjectName(QStringLiteral("Pego1"));
-    Pego1->setMinimumSize(300, 160);
-    Pego1->EnableZoom(true);
-    previewLayout->addWidget(Pego1);
+    Pego1 = AddFrameGraph(fraPreview, QSize(300, 160));
     layout->addWidget(fraPreview, 1, 0, 1, 2);
     layout->addWidget(BuildSideColumn(), 0, 2, 2, 1);
     layout->setRowStretch(1, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setToolTip(QStringLiteral("Status"));
-    mStatus = new QLabel(kZoomHint, bar);
-    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
-    bar->addWidget(mStatus, 1);
-    setStatusBar(bar);
+    mStatus = AddStatusLine(this, kZoomHint);
+    statusBar()->setToolTip(QStringLiteral("Status"));
 
     connect(Pego1, &GraphControl::zoomed, this, [this] { SetStatus(kUnzoomHint); });
     connect(Pego1, &GraphControl::unzoomed, this, [this] { SetStatus(kZoomHint); });
@@ -654,7 +634,7 @@ void frmHarmgen::cmdSaveAs_Click()
     if (!dlgFile.ShowSave(this))
         return;
     const QString path = WithDefaultExtension(dlgFile.FileName, kTableExtension);
-    if (!AskOverwrite(path))
+    if (!OverwriteAgreed(path))
         return;
     QString error;
     if (!SaveHarmonicTable(path, error)) {
@@ -670,7 +650,7 @@ void frmHarmgen::cmdSaveAs_Click()
                vbExclamation);
         return;
     }
-    if (!AskOverwrite(wavePath))
+    if (!OverwriteAgreed(wavePath))
         return;
     if (!SaveSynthesizedWave(wavePath, error))
         MsgBox(error, vbInformation);

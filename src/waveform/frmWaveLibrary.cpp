@@ -23,6 +23,7 @@
 #include "link/Waveforms.h"
 #include "platform/CommandButton.h"
 #include "platform/DataFolders.h"
+#include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -68,12 +69,7 @@ void MoveLeft(QWidget *w, int left)
 
 frmWaveLibrary::frmWaveLibrary(QWidget *owner) : QMainWindow(owner)
 {
-    setObjectName(QStringLiteral("frmWaveLibrary"));
-    setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    SetUpFormWindow(this, QStringLiteral("frmWaveLibrary"), kCaption);
     BuildControls();
     resize(TwipsToPixels(kDesignWidth), TwipsToPixels(kDesignHeight));
     CentreForm(this);
@@ -134,13 +130,8 @@ void frmWaveLibrary::BuildControls()
     drvDirectory->setObjectName(QStringLiteral("drvDirectory"));
     Place(drvDirectory, 7080, 2640, 2000, 2010);
 
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setToolTip(QStringLiteral("Status"));
-    mStatus = new QLabel(kHint, bar);
-    mStatus->setObjectName(QStringLiteral("StatusBar1_Text"));
-    bar->addWidget(mStatus, 1);
-    setStatusBar(bar);
+    mStatus = AddStatusLine(this, kHint);
+    statusBar()->setToolTip(QStringLiteral("Status"));
 
     connect(tbsWaveforms, &QTabBar::tabBarClicked, this, [this](int index) {
         // A click on the tab already shown lists it again, as a click on a tab strip does.
