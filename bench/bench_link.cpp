@@ -32,8 +32,8 @@
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/TraceRules.h"
-#include "measure/frmHMeas.h"
-#include "measure/frmTMeas.h"
+#include "measure/HarmonicAnalysisWindow.h"
+#include "measure/WaveformDisplayWindow.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ void HarmonicAnalysis(benchmark::State &state, bool simulated)
 {
     if (!OpenSource(state, simulated))
         return;
-    auto *w = new frmHMeas;
+    auto *w = new HarmonicAnalysisWindow;
     w->show();
     QPushButton *measure = Control<QPushButton>(w, QStringLiteral("cmdMeas"));
     const auto analyse = [w, measure] {
@@ -215,7 +215,7 @@ void WaveformCapture(benchmark::State &state, bool simulated)
 {
     if (!OpenSource(state, simulated))
         return;
-    auto *w = new frmTMeas;
+    auto *w = new WaveformDisplayWindow;
     w->show();
     w->activateWindow();
     QComboBox *parameter = Control<QComboBox>(w, QStringLiteral("cmbParam"));

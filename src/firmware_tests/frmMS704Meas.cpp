@@ -18,9 +18,9 @@
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
-#include "measure/frmHMeas.h"
-#include "measure/frmMeasGraphSetup.h"
-#include "measure/frmSetup.h"
+#include "measure/HarmonicAnalysisWindow.h"
+#include "measure/WaveformGraphSettingsDialog.h"
+#include "measure/HarmonicDisplaySetupDialog.h"
 #include "platform/SpreadGrid.h"
 
 namespace {
@@ -135,7 +135,7 @@ void frmMS704::MeasSettings(int tab)
         dialog.exec();
         Meas->RedrawWaveforms(allPhases);
     } else if (tab == kCurrGraphTab) {
-        frmSetup dialog(this);
+        HarmonicDisplaySetupDialog dialog(this);
         dialog.exec();
         for (int p = 0; p < (allPhases ? 3 : 1); ++p)
             Meas->Display_Spectrum_Graph(*Meas->pegoSpectrum[size_t(p)], Meas->PhaseCurrentSpectrum[size_t(p)], p, 0);
@@ -144,7 +144,7 @@ void frmMS704::MeasSettings(int tab)
 
 void frmMS704::ShowVoltageHarmonics()
 {
-    QPointer<frmHMeas> window = new frmHMeas(this);
+    QPointer<HarmonicAnalysisWindow> window = new HarmonicAnalysisWindow(this);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
     window->setWindowModality(Qt::WindowModal);

@@ -1,6 +1,6 @@
 // The harmonic analysis' data: a spectrum table (amplitude and phase angle of harmonics 0 to 50),
 // the parsing of the source's comma-separated replies into it, the period rebuilt from it, the
-// harmonic data file (.hmd) and the lines of the harmonic log. The window frmHMeas drives these.
+// harmonic data file (.hmd) and the lines of the harmonic log. The window HarmonicAnalysisWindow drives these.
 #pragma once
 
 #include <QByteArray>

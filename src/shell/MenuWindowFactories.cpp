@@ -14,12 +14,12 @@
 #include "firmware_tests/frmMS704.h"
 #include "firmware_tests/frmMil704.h"
 #include "firmware_tests/frmRTCA.h"
-#include "measure/frmDSOmdl.h"
-#include "measure/frmHMeas.h"
-#include "measure/frmLimitEdit.h"
-#include "measure/frmLogger.h"
-#include "measure/frmMeas.h"
-#include "measure/frmTMeas.h"
+#include "measure/ScopeModelDialog.h"
+#include "measure/HarmonicAnalysisWindow.h"
+#include "measure/HarmonicLimitEditorWindow.h"
+#include "measure/DataFileSetupDialog.h"
+#include "measure/MeterWindow.h"
+#include "measure/WaveformDisplayWindow.h"
 #include "report/ReportSetupDialog.h"
 #include "shell/AboutDialog.h"
 #include "shell/SourceConfigurationDialog.h"
@@ -59,13 +59,13 @@ struct RealWindowRow {
 const std::vector<RealWindowRow> &RealWindows()
 {
     static const std::vector<RealWindowRow> rows = {
-        {"frmDSOmdl", &Create<frmDSOmdl>},
-        {"frmTMeas", &Create<frmTMeas>},
-        {"frmHMeas", &Create<frmHMeas>},
-        {"frmLimitEdit", &Create<frmLimitEdit>},
+        {"frmDSOmdl", &Create<ScopeModelDialog>},
+        {"frmTMeas", &Create<WaveformDisplayWindow>},
+        {"frmHMeas", &Create<HarmonicAnalysisWindow>},
+        {"frmLimitEdit", &Create<HarmonicLimitEditorWindow>},
         {"frmIEC_Report_setup", &Create<ReportSetupDialog>},
-        {"frmLogger", &Create<frmLogger>},
-        {"frmMeas", &Create<frmMeas>},
+        {"frmLogger", &Create<DataFileSetupDialog>},
+        {"frmMeas", &Create<MeterWindow>},
         {"frmRTCA", &Create<frmRTCA>},
         {"frmMil704", &Create<frmMil704>},
         {"frmMS704", &Create<frmMS704>},

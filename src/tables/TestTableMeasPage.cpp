@@ -19,8 +19,8 @@
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
-#include "measure/frmMeasGraphSetup.h"
-#include "measure/frmSetup.h"
+#include "measure/WaveformGraphSettingsDialog.h"
+#include "measure/HarmonicDisplaySetupDialog.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
 #include "tables/StepList.h"
@@ -84,11 +84,11 @@ void TestTableWindow::ShowMeasurementSettings(int tab)
 {
     const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
     if (tab == 1) {
-        frmMeasGraphSetup dialog(this);
+        WaveformGraphSettingsDialog dialog(this);
         dialog.exec();
         mEut->RedrawWaveforms(phases == 3);
     } else if (tab == 2) {
-        frmSetup dialog(this);
+        HarmonicDisplaySetupDialog dialog(this);
         dialog.exec();
         for (int p = 0; p < phases; ++p)
             mEut->Display_Spectrum_Graph(*mEut->pegoSpectrum[size_t(p)], mEut->PhaseCurrentSpectrum[size_t(p)], p, 0);

@@ -24,7 +24,7 @@
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
-#include "measure/frmMeas.h"
+#include "measure/MeterWindow.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "transient/EventRowCompiler.h"

@@ -24,7 +24,7 @@
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "link/Waveforms.h"
-#include "measure/frmDSOmdl.h"
+#include "measure/ScopeModelDialog.h"
 #include "platform/CommandButton.h"
 #include "platform/FormActivation.h"
 #include "platform/FormWindow.h"

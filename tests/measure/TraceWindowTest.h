@@ -7,13 +7,13 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "measure/frmTMeas.h"
+#include "measure/WaveformDisplayWindow.h"
 #include "support/DialogTest.h"
 
 // Shows a new window and waits for its first activation, which fills the parameter list.
-inline void OpenTraceWindow(QPointer<frmTMeas> &w)
+inline void OpenTraceWindow(QPointer<WaveformDisplayWindow> &w)
 {
-    w = new frmTMeas;
+    w = new WaveformDisplayWindow;
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -21,7 +21,7 @@ inline void OpenTraceWindow(QPointer<frmTMeas> &w)
 }
 
 // Clicks the toolbar button of that key.
-inline void ClickToolButton(frmTMeas *w, const char *key)
+inline void ClickToolButton(WaveformDisplayWindow *w, const char *key)
 {
     QAction *a = w->findChild<QAction *>(QString::fromLatin1(key));
     QVERIFY2(a, key);

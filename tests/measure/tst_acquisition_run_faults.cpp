@@ -18,8 +18,8 @@
 #include "TraceWindowTest.h"
 #include "link/CommandLayer.h"
 #include "measure/Globals.h"
-#include "measure/frmHMeas.h"
-#include "measure/frmTMeas.h"
+#include "measure/HarmonicAnalysisWindow.h"
+#include "measure/WaveformDisplayWindow.h"
 #include "support/DialogTest.h"
 #include "support/ProgramWindows.h"
 #include "support/RunFaults.h"
@@ -66,9 +66,9 @@ class TestAcquisitionRunFaults : public QObject {
         QCOMPARE(SourceState(*emu, QStringLiteral("volt?")).toDouble(), 100.0);
     }
 
-    frmHMeas *OpenHarmonics()
+    HarmonicAnalysisWindow *OpenHarmonics()
     {
-        auto *w = new frmHMeas;
+        auto *w = new HarmonicAnalysisWindow;
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w))
@@ -112,7 +112,7 @@ private slots:
         s.FileName = dir.filePath(QStringLiteral("log-%1.txt").arg(fault));
         s.Phase = {1, 0, 0};
         s.Interval = 0;
-        QPointer<frmHMeas> w = OpenHarmonics();
+        QPointer<HarmonicAnalysisWindow> w = OpenHarmonics();
         QVERIFY(w);
         auto *log = Child<QPushButton>(w, "cmdLog");
         auto lines = [&] { return FileLines(s.FileName).size() - kLogHead; };
@@ -172,7 +172,7 @@ private slots:
     void harmonicMeas()
     {
         QFETCH(int, fault);
-        QPointer<frmHMeas> w = OpenHarmonics();
+        QPointer<HarmonicAnalysisWindow> w = OpenHarmonics();
         QVERIFY(w);
         auto *meas = Child<QPushButton>(w, "cmdMeas");
         QTest::mouseClick(meas, Qt::LeftButton);
@@ -217,7 +217,7 @@ private slots:
     void continuousWaveform()
     {
         QFETCH(int, fault);
-        QPointer<frmTMeas> w;
+        QPointer<WaveformDisplayWindow> w;
         OpenTraceWindow(w);
         w->findChild<QAction *>(QStringLiteral("mnuAMode"))->trigger();
         QVERIFY(Child<QCheckBox>(w, "chkContinuous")->isChecked());
@@ -275,7 +275,7 @@ private slots:
         QVERIFY2(refusing.start(), qPrintable(refusing.errorText()));
         ResetSourceTestLinks();
         QVERIFY(ConnectSourceLink(refusing, IF_LAN));
-        QPointer<frmTMeas> w;
+        QPointer<WaveformDisplayWindow> w;
         OpenTraceWindow(w);
         w->findChild<QAction *>(QStringLiteral("mnuAMode"))->trigger();
         // A loop that never ends must not hold the test.
@@ -318,7 +318,7 @@ private slots:
             QFile::remove(s.FileName);
             s.Phase = {1, 0, 0};
             s.Interval = 0;
-            QPointer<frmHMeas> w = OpenHarmonics();
+            QPointer<HarmonicAnalysisWindow> w = OpenHarmonics();
             QVERIFY(w);
             auto *meas = Child<QPushButton>(w, "cmdMeas");
             auto *log = Child<QPushButton>(w, "cmdLog");
@@ -343,7 +343,7 @@ private slots:
             // Meas. alone writes no log; the log stopped after its one pass wrote one line.
             QCOMPARE(FileLines(s.FileName).size(), duringLog ? kLogHead + 1 : 0);
         } else {
-            QPointer<frmTMeas> w;
+            QPointer<WaveformDisplayWindow> w;
             OpenTraceWindow(w);
             QAction *mode = w->findChild<QAction *>(QStringLiteral("mnuAMode"));
             mode->trigger();
@@ -382,7 +382,7 @@ private slots:
         QFETCH(QString, window);
         bool closedUnder = true;
         if (window == QLatin1String("harmonic")) {
-            QPointer<frmHMeas> w = OpenHarmonics();
+            QPointer<HarmonicAnalysisWindow> w = OpenHarmonics();
             QVERIFY(w);
             QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 800, 1, QStringLiteral("inst:nsel")));
             WhenBusy(w, [&] { return w->StatusText().startsWith(QLatin1String("Retrieving Phase A Harmonic Amplitude")); },
@@ -394,7 +394,7 @@ private slots:
             QVERIFY(!closedUnder);
             QTRY_VERIFY(w.isNull() || !w->isVisible());
         } else {
-            QPointer<frmTMeas> w;
+            QPointer<WaveformDisplayWindow> w;
             OpenTraceWindow(w);
             QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 800, 1, QStringLiteral("FETCH:ARR")));
             WhenBusy(w, [&] { return w->AcquisitionRunning(); }, [&] {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
-#include "measure/frmDSOmdl.h"
+#include "measure/ScopeModelDialog.h"
 #include "support/DialogTest.h"
 
 namespace {
@@ -67,7 +67,7 @@ private slots:
         QFETCH(int, model);
         gScopeModel = model;
         gScopeAddress = 12;
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Select DSO Model"));
         for (int i = 0; i < 5; ++i) {
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, message);
         QFETCH(int, stored);
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         TypeAddress(dlg, typed);
         QCOMPARE(Child<QLineEdit>(&dlg, "txtDSOAdr")->text(), shown);
@@ -132,7 +132,7 @@ private slots:
         QFETCH(int, clicks);
         QFETCH(QString, shown);
         gScopeAddress = start;
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         for (int i = 0; i < clicks; ++i)
             Click(dlg, arrow);
@@ -175,7 +175,7 @@ private slots:
             QVERIFY(m_emu->setFault(QStringLiteral("gpib:%1").arg(kScope), fault));
         gScopeModel = 4;
         gDialogResult = 7;
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         Click(dlg, "optDSO_1");
         TypeAddress(dlg, QString::number(address));
@@ -202,7 +202,7 @@ private slots:
     void verifyWithNoScopeShowsNothing()
     {
         gScopeModel = 4;
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         Click(dlg, "cmdVerify");
         QVERIFY(MsgBoxSeam::shown().isEmpty());
@@ -227,7 +227,7 @@ private slots:
         QFETCH(bool, selectHp);
         QFETCH(int, model);
         gScopeModel = 4;
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         if (selectHp)
             Click(dlg, "optDSO_1");
@@ -256,7 +256,7 @@ private slots:
         QFETCH(bool, refused);
         gInterfaceType = link;
         gScopeModel = 4;
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         Click(dlg, "optDSO_1");
         TypeAddress(dlg, QString::number(gSourceAddress));
@@ -275,7 +275,7 @@ private slots:
         QFETCH(QString, how);
         gScopeModel = 4;
         gDialogResult = 7;
-        frmDSOmdl dlg;
+        ScopeModelDialog dlg;
         dlg.show();
         Click(dlg, "optDSO_1");
         TypeAddress(dlg, QStringLiteral("12"));

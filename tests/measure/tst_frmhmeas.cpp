@@ -14,7 +14,7 @@
 #include "link/Globals.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
-#include "measure/frmHMeas.h"
+#include "measure/HarmonicAnalysisWindow.h"
 #include "platform/Clock.h"
 #include "platform/ColorPalette.h"
 #include "platform/FileDialogs.h"
@@ -46,12 +46,12 @@ QStringList FileLines(const QString &path)
 
 class TestFrmHMeas : public QObject {
     Q_OBJECT
-    QPointer<frmHMeas> w;
+    QPointer<HarmonicAnalysisWindow> w;
     QTemporaryDir dir;
 
     void Open()
     {
-        w = new frmHMeas;
+        w = new HarmonicAnalysisWindow;
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));

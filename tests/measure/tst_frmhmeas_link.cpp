@@ -14,7 +14,7 @@
 #include "../link/SourceTestLink.h"
 #include "link/CommandLayer.h"
 #include "measure/Globals.h"
-#include "measure/frmHMeas.h"
+#include "measure/HarmonicAnalysisWindow.h"
 #include "platform/SpreadGrid.h"
 #include "support/DialogTest.h"
 #include "support/ListChoice.h"
@@ -61,7 +61,7 @@ private:
 class TestFrmHMeasLink : public QObject {
     Q_OBJECT
     std::unique_ptr<Emulator> m_emu;
-    QPointer<frmHMeas> w;
+    QPointer<HarmonicAnalysisWindow> w;
 
     // Starts an emulator of its own for a test that changes its answers for good.
     void Restart(const QStringList &extra)
@@ -82,7 +82,7 @@ class TestFrmHMeasLink : public QObject {
     void Open(int link, int parameter, int phase)
     {
         QVERIFY(ConnectSourceLink(*m_emu, link));
-        w = new frmHMeas;
+        w = new HarmonicAnalysisWindow;
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));

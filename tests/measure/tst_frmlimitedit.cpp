@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "measure/Harmonic_Functions.h"
-#include "measure/frmLimitEdit.h"
+#include "measure/HarmonicLimitEditorWindow.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
@@ -44,13 +44,13 @@ class TestFrmLimitEdit : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     QString fileA;
-    frmLimitEdit *form = nullptr;
+    HarmonicLimitEditorWindow *form = nullptr;
     SpreadGrid *grid = nullptr;
 
     // The editor opened on CurrentLimitFile, as the menu opens it.
     void Open()
     {
-        form = new frmLimitEdit;
+        form = new HarmonicLimitEditorWindow;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         grid = Child<SpreadGrid>(form, "grdLimits");
@@ -323,7 +323,7 @@ private slots:
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form));
         ClickMenuEntry(f.form, "mnuMLimits");
-        auto *editor = qobject_cast<frmLimitEdit *>(FindOpenWindow("frmLimitEdit"));
+        auto *editor = qobject_cast<HarmonicLimitEditorWindow *>(FindOpenWindow("frmLimitEdit"));
         QVERIFY(editor && editor->isVisible() && !editor->isModal());
         auto *limits = Child<SpreadGrid>(editor, "grdLimits");
         QCOMPARE(limits->Text(2, 5), QStringLiteral("2.500"));

@@ -11,7 +11,7 @@
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
-#include "measure/frmLogger.h"
+#include "measure/DataFileSetupDialog.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
 #include "support/DialogTest.h"
@@ -54,7 +54,7 @@ private slots:
 
     void loadShowsBothRecords()
     {
-        frmLogger dlg;
+        DataFileSetupDialog dlg;
         dlg.show();
         QCOMPARE(Child<QLineEdit>(&dlg, "txtLog_0")->text(), QStringLiteral("/data/meas.txt"));
         QCOMPARE(Child<QLineEdit>(&dlg, "txtComment_0")->text(), QStringLiteral("Bench 3"));
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(bool, paste);
-        frmLogger dlg;
+        DataFileSetupDialog dlg;
         dlg.show();
         auto *box = Child<QLineEdit>(&dlg, QStringLiteral("txtIntvl_%1").arg(record));
         // Select all, then type or paste over the selection.
@@ -127,7 +127,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        frmLogger dlg;
+        DataFileSetupDialog dlg;
         dlg.show();
         TypeText(Child<QLineEdit>(&dlg, "txtLog_0"), typed);
         TypeText(Child<QLineEdit>(&dlg, "txtComment_0"), QStringLiteral("Run 7"));
@@ -156,7 +156,7 @@ private slots:
     // An empty name keeps the dialog open; the mode and stamp of that record are stored already.
     void emptyNameRefused()
     {
-        frmLogger dlg;
+        DataFileSetupDialog dlg;
         dlg.show();
         TypeText(Child<QLineEdit>(&dlg, "txtLog_0"), QString());
         ClickControl(&dlg, "optMode_0");
@@ -196,7 +196,7 @@ private slots:
         gOptions[OPT_ADV] = advanced;
         gSteadyState.ThreePhase = threePhase;
         gSourceLimits.PhaseCAngle = phaseCAngle;
-        frmLogger dlg;
+        DataFileSetupDialog dlg;
         dlg.show();
         QCOMPARE(Child<QGroupBox>(&dlg, "fraLog_1")->isVisible(), advanced == 1);
         QCOMPARE(Child<QGroupBox>(&dlg, "fraLog_0")->isVisible(), true);
@@ -213,7 +213,7 @@ private slots:
 
     void browse()
     {
-        frmLogger dlg;
+        DataFileSetupDialog dlg;
         dlg.show();
         FileDialogSeam::answers().enqueue(QStringLiteral("/data/other.csv"));
         ClickControl(&dlg, "cmdBrowse_1");
@@ -235,7 +235,7 @@ private slots:
     {
         QFETCH(QString, how);
         const auto before = gLogSettings;
-        frmLogger dlg;
+        DataFileSetupDialog dlg;
         dlg.show();
         TypeText(Child<QLineEdit>(&dlg, "txtLog_0"), QStringLiteral("/data/x.txt"));
         ClickControl(&dlg, "optStamp_1");

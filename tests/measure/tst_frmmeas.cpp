@@ -26,7 +26,7 @@
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "measure/MeterReadouts.h"
-#include "measure/frmMeas.h"
+#include "measure/MeterWindow.h"
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -91,9 +91,9 @@ class TestFrmMeas : public QObject {
         gLogSettings[LOG_HARMONIC].FileName = dir.filePath(QStringLiteral("harm.txt"));
     }
 
-    frmMeas *OpenMeter()
+    MeterWindow *OpenMeter()
     {
-        frmMeas *w = MeterForm();
+        MeterWindow *w = MeterForm();
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w))
@@ -102,7 +102,7 @@ class TestFrmMeas : public QObject {
     }
 
     // Runs a cycle from the Meas. button and presses Stop after stopMs.
-    void RunCycle(frmMeas *w, int stopMs)
+    void RunCycle(MeterWindow *w, int stopMs)
     {
         if (!Child<QRadioButton>(w, "optMode_1")->isChecked())
             ClickControl(w, "optMode_1");
@@ -113,7 +113,7 @@ class TestFrmMeas : public QObject {
     // Runs a cycle from the Meas. button and presses Stop once the log at path holds lines
     // lines: a pass takes longer on a loaded machine or under the sanitizers. After 10 s it
     // presses Stop anyway, so that a log that stays short fails the test instead of holding it.
-    void RunCycleUntilLogged(frmMeas *w, const QString &path, int lines)
+    void RunCycleUntilLogged(MeterWindow *w, const QString &path, int lines)
     {
         if (!Child<QRadioButton>(w, "optMode_1")->isChecked())
             ClickControl(w, "optMode_1");
@@ -159,7 +159,7 @@ private slots:
 
     void simulatedPasses()
     {
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         std::array<float, 3> peak{};
         for (int pass = 0; pass < 4; ++pass) {
             gViewerForm->lstCommands->clear();
@@ -213,7 +213,7 @@ private slots:
     void simulatedPassWithoutReplyEcho()
     {
         gMonitorResponses = 0;
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         gViewerForm->lstCommands->clear();
         gLogSettings[LOG_MEASUREMENT].Readout = {};
         gLogSettings[LOG_MEASUREMENT].Readout[RD_APPARENT] = -1;
@@ -255,7 +255,7 @@ private slots:
         gModelIndex = model;
         gSteadyState.ThreePhase = threePhase;
         gSourceLimits.PhaseCAngle = phaseCAngle;
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         for (int p = 0; p < 3; ++p) {
             auto *box = Child<QCheckBox>(w, "chkPhase_" + QString::number(p));
             QCOMPARE(box->isEnabled(), enabled[p]);
@@ -270,7 +270,7 @@ private slots:
     void passFollowsPhaseModeChange()
     {
         gSteadyState.ThreePhase = 0;
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         QVERIFY(!Child<QCheckBox>(w, "chkPhase_2")->isEnabled());
         gSteadyState.ThreePhase = 1;
         w->MeasData(0);
@@ -291,7 +291,7 @@ private slots:
     void clearingSelectionsGreys()
     {
         gShowLineVoltage = 1;
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         const QStringList rows = {"amp", "cur", "phs", "pwr", "app", "pwf", "pkc", "crf"};
         ClickControl(w, "chkPhase_1");
         for (const QString &row : rows)
@@ -336,7 +336,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, paste);
         QFETCH(QString, shown);
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         auto *box = Child<QLineEdit>(w, "txtLog");
         if (paste) {
             box->selectAll();
@@ -355,7 +355,7 @@ private slots:
     void closeStoresAndCancelDoesNot()
     {
         gLogSettings[LOG_MEASUREMENT].Readout[RD_DCOFFSET] = -1;
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         ClickControl(w, "chkPhase_2");
         ClickControl(w, "chkReadout_7");
         ClickControl(w, "cmdCancel");
@@ -398,7 +398,7 @@ private slots:
     // "Stay on Top" puts the window above the others and back, where it was and as large.
     void stayOnTop()
     {
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         const QRect place = w->geometry();
         ClickControl(w, "chkOnTop");
         QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -412,7 +412,7 @@ private slots:
 
     void lineToLineFrameGrowsTheWindow()
     {
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         QVERIFY(!Child<QGroupBox>(w, "fraLLMeas")->isVisible());
         const int shortHeight = w->height();
         ClickControl(w, "chkLLMeas");
@@ -427,7 +427,7 @@ private slots:
 
     void logFileButtonShowsTheNewName()
     {
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         const QString longName = dir.filePath(QStringLiteral("a_long_log_file_name.txt"));
         WhenModal(QStringLiteral("frmLogger"), [&](QWidget *dlg) {
             TypeText(Child<QLineEdit>(dlg, "txtLog_0"), longName);
@@ -451,7 +451,7 @@ private slots:
             auto *browser = help ? help->findChild<QTextBrowser *>(QStringLiteral("txtHelp")) : nullptr;
             return browser ? browser->source().fileName() : QString();
         };
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         ClickControl(w, "cmdHelp");
         QCOMPARE(shownPage(), QStringLiteral("frmMeas.html"));
         QString loggerPage;
@@ -502,7 +502,7 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("earlier line\r\n");
         }
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         ClickControl(w, "chkLog");
         // Two data lines after the head (two lines) or after the earlier line.
         RunCycleUntilLogged(w, r.FileName, (mode == 0 ? 2 : 1) + 2);
@@ -555,7 +555,7 @@ private slots:
     void logLineKeepsGreyedLineToLineText()
     {
         gShowLineVoltage = 1;
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         w->MeasData(0);
         const QString vab = Text(w, "lblVAB");
         QVERIFY(Value(w, "lblVAB") > 205);
@@ -578,7 +578,7 @@ private slots:
 
     void stopWaitsForThePause()
     {
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         auto *meas = Child<QPushButton>(w, "cmdMeas");
         Child<QLineEdit>(w, "txtLog")->selectAll();
         Child<QLineEdit>(w, "txtLog")->insert(QStringLiteral("60"));   // 0.6 s here
@@ -602,7 +602,7 @@ private slots:
     // only then, and the next caller gets a fresh one.
     void closingDuringACycle()
     {
-        QPointer<frmMeas> w = OpenMeter();
+        QPointer<MeterWindow> w = OpenMeter();
         ClickControl(w, "chkLog");
         bool goneAtOnce = false;
         QTimer::singleShot(100, w, [&] {
@@ -616,7 +616,7 @@ private slots:
         const QStringList lines = LogLines(gLogSettings[LOG_MEASUREMENT].FileName);
         QVERIFY(lines.size() >= 3);
         QCOMPARE(lines.last().split('\t').size(), lines[1].split('\t').size());
-        frmMeas *fresh = MeterForm();
+        MeterWindow *fresh = MeterForm();
         QVERIFY(!fresh->isVisible());
         QVERIFY(!Child<QCheckBox>(fresh, "chkLog")->isChecked());
     }
@@ -624,7 +624,7 @@ private slots:
     void logThatCannotBeOpened()
     {
         gLogSettings[LOG_MEASUREMENT].FileName = dir.filePath(QStringLiteral("missing/run.txt"));
-        frmMeas *w = OpenMeter();
+        MeterWindow *w = OpenMeter();
         ClickControl(w, "chkLog");
         Child<QLabel>(w, "Freq")->setText(QString());
         RunCycle(w, 100);
@@ -647,7 +647,7 @@ private slots:
             QSKIP("no /dev/full here");
         gLogSettings[LOG_MEASUREMENT].FileName = QStringLiteral("/dev/full");
         gLogSettings[LOG_MEASUREMENT].Mode = 1;
-        frmMeas *w = MeterForm();
+        MeterWindow *w = MeterForm();
         const int f = w->OpenLogFile(QStringLiteral("[Phs"));
         QVERIFY(f > 0);
         w->MeasData(f);
@@ -665,7 +665,7 @@ private slots:
 
     void reachedUnseenThenShownByItsMenuEntry()
     {
-        frmMeas *w = MeterForm();
+        MeterWindow *w = MeterForm();
         QVERIFY(!w->isVisible());
         QCOMPARE(MeterForm(), w);
         w->MeasData(0);

@@ -7,7 +7,7 @@
 
 #include "shell/MainFormFixture.h"
 #include "measure/MeterReadouts.h"
-#include "measure/frmMeas.h"
+#include "measure/MeterWindow.h"
 #include "support/DialogTest.h"
 
 namespace {
@@ -60,9 +60,9 @@ class TestFrmMeasLink : public QObject {
         f.emu->clearTraffic();
     }
 
-    frmMeas *Meter()
+    MeterWindow *Meter()
     {
-        frmMeas *w = MeterForm();
+        MeterWindow *w = MeterForm();
         w->show();
         return w;
     }
@@ -133,7 +133,7 @@ private slots:
             return;
         gSteadyState.ThreePhase = threePhase;
         gSteadyState.DcMode = dcMode;
-        frmMeas *w = Meter();
+        MeterWindow *w = Meter();
         w->MeasData(0);
         QStringList sent = f.Traffic();
         for (QString &m : sent)
@@ -165,7 +165,7 @@ private slots:
             return;
         gSteadyState.ThreePhase = 0;
         QCOMPARE(f.Ask(QStringLiteral("fetc:pow:ac?")), sourcePower);
-        frmMeas *w = Meter();
+        MeterWindow *w = Meter();
         w->MeasData(0);
         const QStringList shown = {Text(w, "amp_0"), Text(w, "cur_0"), Text(w, "phs_0"), Text(w, "pwr_0"),
                                    Text(w, "app_0"), Text(w, "pwf_0"), Text(w, "pkc_0"), Text(w, "crf_0")};
@@ -218,7 +218,7 @@ private slots:
         QLocale::setDefault(QLocale(locale));
         gSteadyState.ThreePhase = 1;
         gShowLineVoltage = 1;
-        frmMeas *w = Meter();
+        MeterWindow *w = Meter();
         w->MeasData(0);
         QCOMPARE(Text(w, "amp_1"), phaseText);
         for (const char *label : {"lblVAC", "lblVAB", "lblVBC"})
@@ -243,7 +243,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         gSteadyState.ThreePhase = 1;
-        frmMeas *w = Meter();
+        MeterWindow *w = Meter();
         w->MeasData(0);
         QCOMPARE(Text(w, "pkc_0"), QStringLiteral("14.142"));
         QVERIFY(f.emu->setProfile(QStringLiteral("load.ohms"), QStringLiteral("20")));
@@ -276,7 +276,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         gSteadyState.ThreePhase = 0;
-        frmMeas *w = Meter();
+        MeterWindow *w = Meter();
         w->MeasData(0);
         QVERIFY(f.emu->setFault(QStringLiteral("tcp"), fault));
         w->MeasData(0);

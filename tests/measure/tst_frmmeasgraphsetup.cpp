@@ -9,7 +9,7 @@
 
 #include "link/Globals.h"
 #include "measure/Globals.h"
-#include "measure/frmMeasGraphSetup.h"
+#include "measure/WaveformGraphSettingsDialog.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "support/DialogTest.h"
@@ -81,7 +81,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(float, stored);
         QFETCH(QString, how);
-        frmMeasGraphSetup dlg;
+        WaveformGraphSettingsDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optScale_1"), Qt::LeftButton);
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(gWaveGraphSettings.Color[1], 15);
         QCOMPARE(gWaveGraphSettings.YScale[2], 2);
 
-        frmMeasGraphSetup next;
+        WaveformGraphSettingsDialog next;
         QCOMPARE(next.objectName(), QStringLiteral("frmMeasGraphSetup"));
         QCOMPARE(Child<QComboBox>(&next, "cmbColor_1")->currentText(), QStringLiteral("White"));
         QVERIFY(Child<QRadioButton>(&next, "optScale_2")->isChecked());
@@ -141,7 +141,7 @@ private slots:
     {
         QFETCH(int, colour);
         gWaveGraphSettings.Color[0] = colour;
-        frmMeasGraphSetup dlg;
+        WaveformGraphSettingsDialog dlg;
         dlg.show();
         QCOMPARE(Child<QComboBox>(&dlg, "cmbColor_0")->currentIndex(), -1);
         dlg.close();
@@ -151,7 +151,7 @@ private slots:
     void helpShowsItsTopic()
     {
         HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
-        frmMeasGraphSetup dlg;
+        WaveformGraphSettingsDialog dlg;
         dlg.show();
         QTest::mouseClick(Child<QPushButton>(&dlg, "cmdHelp"), Qt::LeftButton);
         QWidget *help = HelpSeam::helpWindow();

@@ -8,7 +8,7 @@
 
 #include "link/Globals.h"
 #include "measure/Globals.h"
-#include "measure/frmSetup.h"
+#include "measure/HarmonicDisplaySetupDialog.h"
 #include "platform/MsgBox.h"
 #include "support/DialogTest.h"
 
@@ -30,7 +30,7 @@ private slots:
         hg.YMaximum = {250, 80};
         hg.Grid = 2;
         hg.PrintMode = 3;
-        frmSetup dlg;
+        HarmonicDisplaySetupDialog dlg;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Harmonic Data Display Setup"));
         auto *colour1 = Child<QComboBox>(&dlg, "cmbColor_1");
@@ -72,7 +72,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         gHarmGraphSettings.YScale = {2, 2};
-        frmSetup dlg;
+        HarmonicDisplaySetupDialog dlg;
         dlg.show();
         auto *box = Child<QLineEdit>(&dlg, "txtScale_1");
         TypeText(box, typed);
@@ -101,7 +101,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, typed);
         QFETCH(int, stored);
-        frmSetup dlg;
+        HarmonicDisplaySetupDialog dlg;
         dlg.show();
         // Auto stays selected for the relative graph: its box still counts.
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optScale_1"), Qt::LeftButton);
@@ -142,7 +142,7 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(int, result);
         gHarmGraphSettings.PrintMode = stored;
-        frmSetup dlg;
+        HarmonicDisplaySetupDialog dlg;
         dlg.show();
         QTest::mouseClick(Child<QRadioButton>(&dlg, choice), Qt::LeftButton);
         dlg.close();

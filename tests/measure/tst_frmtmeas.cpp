@@ -19,7 +19,7 @@
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/WfdFile.h"
-#include "measure/frmTMeas.h"
+#include "measure/WaveformDisplayWindow.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
 #include "platform/GraphControl.h"
@@ -34,12 +34,12 @@
 
 namespace {
 
-void ClickEntry(frmTMeas *w, const char *name)
+void ClickEntry(WaveformDisplayWindow *w, const char *name)
 {
     ClickMenuAction(w, w->findChild<QAction *>(QString::fromLatin1(name)), QString::fromLatin1(name));
 }
 
-QString Status(frmTMeas *w)
+QString Status(WaveformDisplayWindow *w)
 {
     return w->StatusText();
 }
@@ -48,7 +48,7 @@ QString Status(frmTMeas *w)
 
 class TestFrmTMeas : public QObject {
     Q_OBJECT
-    QPointer<frmTMeas> w;
+    QPointer<WaveformDisplayWindow> w;
     QTemporaryDir dir;
 
     // Opens the window as the menu does and waits for its first activation.

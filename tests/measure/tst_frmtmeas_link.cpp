@@ -18,7 +18,7 @@
 #include "TraceWindowTest.h"
 #include "link/CommandLayer.h"
 #include "measure/Globals.h"
-#include "measure/frmTMeas.h"
+#include "measure/WaveformDisplayWindow.h"
 #include "platform/GraphControl.h"
 #include "support/DialogTest.h"
 #include "support/ProgramWindows.h"
@@ -48,7 +48,7 @@ void AddLinkRows(const char *what, const std::function<void(const QString &, int
 class TestFrmTMeasLink : public QObject {
     Q_OBJECT
     std::unique_ptr<Emulator> m_emu;
-    QPointer<frmTMeas> w;
+    QPointer<WaveformDisplayWindow> w;
     int m_link = IF_LAN;
 
     void Connect(int link, bool hex)

@@ -11,7 +11,7 @@
 
 #include "link/Globals.h"
 #include "measure/Globals.h"
-#include "measure/frmWaveStp.h"
+#include "measure/WaveformTraceSetupDialog.h"
 #include "platform/MsgBox.h"
 #include "support/DialogTest.h"
 
@@ -65,7 +65,7 @@ private slots:
         gArrayAscii = hex ? -1 : 0;
         gWaveGraphSettings.BufferSize = size;
         gWaveGraphSettings.BufferOffset = offset;
-        frmWaveStp dlg;
+        WaveformTraceSetupDialog dlg;
         dlg.show();
         auto *sizeSlider = Child<QScrollBar>(&dlg, "hscBufferSize");
         auto *offsetSlider = Child<QScrollBar>(&dlg, "hscBufferOffset");
@@ -110,7 +110,7 @@ private slots:
         gArrayAscii = hex ? -1 : 0;
         gWaveGraphSettings.BufferSize = size;
         gWaveGraphSettings.BufferOffset = offset;
-        frmWaveStp dlg;
+        WaveformTraceSetupDialog dlg;
         dlg.show();
         Move(Child<QScrollBar>(&dlg, slider), keys);
         QCOMPARE(Child<QScrollBar>(&dlg, "hscBufferSize")->value(), newSize);
@@ -147,7 +147,7 @@ private slots:
         QFETCH(bool, enter);
         QFETCH(QString, shown);
         QFETCH(float, stored);
-        frmWaveStp dlg;
+        WaveformTraceSetupDialog dlg;
         dlg.show();
         QCOMPARE(Child<QLineEdit>(&dlg, "txtScale_2")->text(), QStringLiteral("5000.00"));
         QTest::mouseClick(Child<QRadioButton>(&dlg, QStringLiteral("optScale_%1").arg(2 * trace + 1)), Qt::LeftButton);
@@ -167,7 +167,7 @@ private slots:
         WaveGraphSettingsRec &wg = gWaveGraphSettings;
         wg.YScale = {2, 0, 2};
         wg.PrintMode = 2;
-        frmWaveStp dlg;
+        WaveformTraceSetupDialog dlg;
         dlg.show();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Waveform Trace Setup"));
         QCOMPARE(Child<QComboBox>(&dlg, "cmbColor_2")->currentText(), QStringLiteral("Lt Red"));
@@ -201,7 +201,7 @@ private slots:
         QFETCH(QString, how);
         gDialogResult = 1;
         const WaveGraphSettingsRec before = gWaveGraphSettings;
-        frmWaveStp dlg;
+        WaveformTraceSetupDialog dlg;
         dlg.show();
         QTest::keyClick(Child<QComboBox>(&dlg, "cmbColor_0"), Qt::Key_Down);
         QTest::mouseClick(Child<QRadioButton>(&dlg, "optScale_1"), Qt::LeftButton);

@@ -19,7 +19,7 @@
 #include "link/Globals.h"
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
-#include "measure/frmMeas.h"
+#include "measure/MeterWindow.h"
 #include "platform/Clock.h"
 #include "platform/Globals.h"
 #include "platform/SpreadGrid.h"
@@ -409,7 +409,7 @@ private slots:
         r.Readout[0] = 1;
         r.Phase[0] = 1;
         Open(FiveRows());
-        frmMeas *meter = MeterForm();
+        MeterWindow *meter = MeterForm();
         meter->chkLog->setChecked(true);
         ClickControl(form, "chkMonitor");
         bool greyed = false;
@@ -455,7 +455,7 @@ private slots:
         r.Mode = mode;
         gShowLineVoltage = 0;
         form = new TransientListWindow;
-        frmMeas *meter = MeterForm();
+        MeterWindow *meter = MeterForm();
         for (int p = 0; p < 3; ++p) {
             meter->chkPhase[p]->setEnabled(p < 2);
             meter->chkPhase[p]->setChecked(true);

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "link/Waveforms.h"
-#include "measure/frmDSOmdl.h"
+#include "measure/ScopeModelDialog.h"
 #include "platform/GraphControl.h"
 #include "platform/ProgressWindow.h"
 #include "shell/MainFormFixture.h"

@@ -38,9 +38,9 @@
 #include "link/InterfaceConfigurationDialog.h"
 #include "link/ModelConfigurationDialog.h"
 #include "link/BusMonitorWindow.h"
-#include "measure/frmMeasGraphSetup.h"
-#include "measure/frmSetup.h"
-#include "measure/frmWaveStp.h"
+#include "measure/WaveformGraphSettingsDialog.h"
+#include "measure/HarmonicDisplaySetupDialog.h"
+#include "measure/WaveformTraceSetupDialog.h"
 #include "platform/AppSettings.h"
 #include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
@@ -350,10 +350,10 @@ int main(int argc, char *argv[])
         {"frmInter", [&] { return new InterfaceConfigurationDialog(&main); }},
         {"frmModels", [&] { return new ModelConfigurationDialog(&main); }},
         {"frmViewer", [&] { return new BusMonitorWindow(&main); }},
-        {"frmMeasGraphSetup", [&] { return new frmMeasGraphSetup(&main); }},
+        {"frmMeasGraphSetup", [&] { return new WaveformGraphSettingsDialog(&main); }},
         {"frmMSGraphSetup", [&] { return new frmMSGraphSetup(&main); }},
-        {"frmSetup", [&] { return new frmSetup(&main); }},
-        {"frmWaveStp", [&] { return new frmWaveStp(&main); }},
+        {"frmSetup", [&] { return new HarmonicDisplaySetupDialog(&main); }},
+        {"frmWaveStp", [&] { return new WaveformTraceSetupDialog(&main); }},
         {"frmEdit", [&] { return new frmEdit(&main); }},
         {"frmLibrary", [&] { return new frmLibrary(&main); }},
         {"frmProgress", [&] { return new ProgressWindow(&main); }},

@@ -1,6 +1,6 @@
 // "Waveform Display": opening and saving waveform data files, and printing the trace as a graph
 // or a table.
-#include "measure/frmTMeas.h"
+#include "measure/WaveformDisplayWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +32,7 @@ constexpr double kPrintFontFactor = 0.8;
 // Files
 // ---------------------------------------------------------------------------------------------
 
-void frmTMeas::OpenTraceFile()
+void WaveformDisplayWindow::OpenTraceFile()
 {
     dlgFile.Filter = kWfdFilter;
     dlgFile.FilterIndex = 1;
@@ -49,7 +49,7 @@ void frmTMeas::OpenTraceFile()
     ReplotEnabled = true;
 }
 
-void frmTMeas::SaveTraceFileAs()
+void WaveformDisplayWindow::SaveTraceFileAs()
 {
     dlgFile.Filter = kWfdFilter;
     dlgFile.FilterIndex = 1;
@@ -62,7 +62,7 @@ void frmTMeas::SaveTraceFileAs()
     WriteWfdFile(path);
 }
 
-bool frmTMeas::WriteWfdFile(const QString &path)
+bool WaveformDisplayWindow::WriteWfdFile(const QString &path)
 {
     WfdHeader header;
     for (int i = 0; i < kReadoutCount; ++i) {
@@ -78,7 +78,7 @@ bool frmTMeas::WriteWfdFile(const QString &path)
     return true;
 }
 
-int frmTMeas::ReadWfdFile(const QString &path)
+int WaveformDisplayWindow::ReadWfdFile(const QString &path)
 {
     WfdData d;
     QString error;
@@ -126,7 +126,7 @@ int frmTMeas::ReadWfdFile(const QString &path)
 
 // What the printed graph needs so that the sheet can be traced to its test: what was captured
 // and when, from which source, the readings shown beside the graph, and when it was printed.
-QStringList frmTMeas::GraphPrintNotes() const
+QStringList WaveformDisplayWindow::GraphPrintNotes() const
 {
     QStringList notes = TraceTableTitle(mStore.TraceTitle, mStore.TraceFrequency, gManufacturer, mStore.TraceTime);
     notes << QStringLiteral("AC Source: Model = ") + gModelName + QStringLiteral(", Serial no. = ") + gSerialNumber;
@@ -139,7 +139,7 @@ QStringList frmTMeas::GraphPrintNotes() const
     return notes;
 }
 
-void frmTMeas::PrintTrace()
+void WaveformDisplayWindow::PrintTrace()
 {
     QAction *setup = Toolbar1->findChild<QAction *>(QStringLiteral("tb-wavesetup"));
     setup->setEnabled(false);

@@ -1,6 +1,6 @@
 // "Select DSO Model": model buttons, the address box with its spin arrows, Verify over the GPIB
 // module, and Close.
-#include "measure/frmDSOmdl.h"
+#include "measure/ScopeModelDialog.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -52,7 +52,7 @@ const QString kAddressInUse = QStringLiteral(
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmDSOmdl::frmDSOmdl(QWidget *parent) : QDialog(parent)
+ScopeModelDialog::ScopeModelDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDSOmdl"));
     setWindowTitle(QStringLiteral("Select DSO Model"));
@@ -61,7 +61,7 @@ frmDSOmdl::frmDSOmdl(QWidget *parent) : QDialog(parent)
     BuildControls();
 }
 
-void frmDSOmdl::BuildControls()
+void ScopeModelDialog::BuildControls()
 {
     auto *models = new QGroupBox(QStringLiteral("&Make and Model:"), this);
     models->setObjectName(QStringLiteral("fraModel"));
@@ -96,7 +96,7 @@ void frmDSOmdl::BuildControls()
     addressRow->addWidget(new QLabel(QStringLiteral("Address:"), ieee));
     addressRow->addWidget(txtDSOAdr);
     addressRow->addLayout(arrows);
-    connect(txtDSOAdr, &QLineEdit::textChanged, this, &frmDSOmdl::txtDSOAdr_Change);
+    connect(txtDSOAdr, &QLineEdit::textChanged, this, &ScopeModelDialog::txtDSOAdr_Change);
 
     cmdOK = new QPushButton(QStringLiteral("Cl&ose"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -108,10 +108,10 @@ void frmDSOmdl::BuildControls()
     cmdVerify->setObjectName(QStringLiteral("cmdVerify"));
     for (QPushButton *b : {cmdOK, cmdCancel, cmdHelp, cmdVerify})
         b->setAutoDefault(false);
-    connect(cmdOK, &QPushButton::clicked, this, &frmDSOmdl::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmDSOmdl::reject);
+    connect(cmdOK, &QPushButton::clicked, this, &ScopeModelDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &ScopeModelDialog::reject);
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
-    connect(cmdVerify, &QPushButton::clicked, this, &frmDSOmdl::cmdVerify_Click);
+    connect(cmdVerify, &QPushButton::clicked, this, &ScopeModelDialog::cmdVerify_Click);
 
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {cmdOK, cmdCancel, cmdHelp, cmdVerify})
@@ -129,18 +129,18 @@ void frmDSOmdl::BuildControls()
 // Address
 // ---------------------------------------------------------------------------------------------
 
-int frmDSOmdl::Address() const
+int ScopeModelDialog::Address() const
 {
     // The change handler keeps the box within 0..30; the bounds only keep the conversion sound.
     return int(std::clamp(std::floor(LeadingNumber(txtDSOAdr->text())), -1.0, double(kHighestAddress + 1)));
 }
 
-bool frmDSOmdl::AddressIsSources(int address) const
+bool ScopeModelDialog::AddressIsSources(int address) const
 {
     return gInterfaceType == IF_GPIB && address == gSourceAddress;
 }
 
-void frmDSOmdl::txtDSOAdr_Change()
+void ScopeModelDialog::txtDSOAdr_Change()
 {
     const int address = Address();
     if (address < 0) {
@@ -152,7 +152,7 @@ void frmDSOmdl::txtDSOAdr_Change()
     }
 }
 
-void frmDSOmdl::spnDSOAdr_Click(int arrow)
+void ScopeModelDialog::spnDSOAdr_Click(int arrow)
 {
     const int address = Address();
     if (arrow == 0 && address < kHighestAddress)
@@ -166,7 +166,7 @@ void frmDSOmdl::spnDSOAdr_Click(int arrow)
 // Verify and Close
 // ---------------------------------------------------------------------------------------------
 
-int frmDSOmdl::SelectedModel() const
+int ScopeModelDialog::SelectedModel() const
 {
     for (int i = 0; i < SCOPE_MODELS; ++i)
         if (optDSO[i]->isChecked())
@@ -174,7 +174,7 @@ int frmDSOmdl::SelectedModel() const
     return SCOPE_NONE;
 }
 
-bool frmDSOmdl::VerifyScope(int address)
+bool ScopeModelDialog::VerifyScope(int address)
 {
     if (AddressIsSources(address)) {
         MsgBox(kAddressInUse, vbInformation);
@@ -211,7 +211,7 @@ bool frmDSOmdl::VerifyScope(int address)
     return true;
 }
 
-void frmDSOmdl::cmdVerify_Click()
+void ScopeModelDialog::cmdVerify_Click()
 {
     cmdVerify->setEnabled(false);
     const bool found = VerifyScope(Address());
@@ -227,7 +227,7 @@ void frmDSOmdl::cmdVerify_Click()
     }
 }
 
-void frmDSOmdl::cmdOK_Click()
+void ScopeModelDialog::cmdOK_Click()
 {
     const int model = SelectedModel();
     if (!mVerifyFailed && model != SCOPE_NONE)

@@ -1,6 +1,6 @@
 // "Harmonic Analysis": construction, load, activation, the selectors and buttons, the
 // acquisition of a spectrum and its distortion, and the grids and graph that show it.
-#include "measure/frmHMeas.h"
+#include "measure/HarmonicAnalysisWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +25,7 @@
 #include "link/SourceQueries.h"
 #include "measure/Globals.h"
 #include "measure/PhaseButtons.h"
-#include "measure/frmSetup.h"
+#include "measure/HarmonicDisplaySetupDialog.h"
 #include "platform/Clock.h"
 #include "platform/FormActivation.h"
 #include "platform/FormWindow.h"
@@ -101,7 +101,7 @@ bool HarmonicPhaseDataOffered(int modelIndex)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmHMeas::frmHMeas(QWidget *owner) : QMainWindow(owner)
+HarmonicAnalysisWindow::HarmonicAnalysisWindow(QWidget *owner) : QMainWindow(owner)
 {
     SetUpFormWindow(this, QStringLiteral("frmHMeas"), QStringLiteral("Harmonic Analysis"));
     BuildControls();
@@ -111,9 +111,9 @@ frmHMeas::frmHMeas(QWidget *owner) : QMainWindow(owner)
     WatchFormActivation(this, [this] { Form_Activate(); });
 }
 
-frmHMeas::~frmHMeas() = default;
+HarmonicAnalysisWindow::~HarmonicAnalysisWindow() = default;
 
-void frmHMeas::BuildControls()
+void HarmonicAnalysisWindow::BuildControls()
 {
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -172,8 +172,8 @@ void frmHMeas::BuildControls()
     Pego1->SetFontFamily(QStringLiteral("Arial"));
     layout->addWidget(fraPreview, 1, 0, 1, 3);
     layout->setRowStretch(1, 1);
-    connect(Pego1, &GraphControl::zoomed, this, &frmHMeas::Pego1_Zoomed);
-    connect(Pego1, &GraphControl::unzoomed, this, &frmHMeas::Pego1_Unzoomed);
+    connect(Pego1, &GraphControl::zoomed, this, &HarmonicAnalysisWindow::Pego1_Zoomed);
+    connect(Pego1, &GraphControl::unzoomed, this, &HarmonicAnalysisWindow::Pego1_Unzoomed);
 
     mStatus = AddStatusLine(this, kZoomHint);
 
@@ -181,7 +181,7 @@ void frmHMeas::BuildControls()
     connect(cmbGraph, &QComboBox::currentIndexChanged, this, [this] { cmbGraph_Click(); });
 }
 
-QWidget *frmHMeas::BuildButtons()
+QWidget *HarmonicAnalysisWindow::BuildButtons()
 {
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
@@ -210,21 +210,21 @@ QWidget *frmHMeas::BuildButtons()
     reading(0, QStringLiteral("Volt:"), lblVthd, "lblVthd");
     reading(1, QStringLiteral("Curr:"), lblCthd, "lblCthd");
 
-    column->addWidget(button(cmdMeas, "cmdMeas", QStringLiteral("&Meas."), &frmHMeas::cmdMeas_Click));
-    column->addWidget(button(cmdLoad, "cmdLoad", QStringLiteral("&Load..."), &frmHMeas::cmdLoad_Click));
-    column->addWidget(button(cmdSaveAs, "cmdSaveAs", QStringLiteral("Save &As..."), &frmHMeas::cmdSaveAs_Click));
-    column->addWidget(button(cmdLog, "cmdLog", QStringLiteral("Lo&g"), &frmHMeas::cmdLog_Click));
-    column->addWidget(button(cmdSetup, "cmdSetup", QStringLiteral("&Setup"), &frmHMeas::cmdSetup_Click));
-    column->addWidget(button(cmdPrint, "cmdPrint", QStringLiteral("&Print.."), &frmHMeas::cmdPrint_Click));
+    column->addWidget(button(cmdMeas, "cmdMeas", QStringLiteral("&Meas."), &HarmonicAnalysisWindow::cmdMeas_Click));
+    column->addWidget(button(cmdLoad, "cmdLoad", QStringLiteral("&Load..."), &HarmonicAnalysisWindow::cmdLoad_Click));
+    column->addWidget(button(cmdSaveAs, "cmdSaveAs", QStringLiteral("Save &As..."), &HarmonicAnalysisWindow::cmdSaveAs_Click));
+    column->addWidget(button(cmdLog, "cmdLog", QStringLiteral("Lo&g"), &HarmonicAnalysisWindow::cmdLog_Click));
+    column->addWidget(button(cmdSetup, "cmdSetup", QStringLiteral("&Setup"), &HarmonicAnalysisWindow::cmdSetup_Click));
+    column->addWidget(button(cmdPrint, "cmdPrint", QStringLiteral("&Print.."), &HarmonicAnalysisWindow::cmdPrint_Click));
     column->addWidget(fraPhase);
     column->addWidget(fraTHD);
     column->addStretch();
     column->addWidget(button(cmdHelp, "cmdHelp", QStringLiteral("&Help"), [] { ShowHelpTopic(kHelpTopic); }));
-    column->addWidget(button(cmdOk, "cmdOk", QStringLiteral("Cl&ose"), &frmHMeas::cmdOk_Click));
+    column->addWidget(button(cmdOk, "cmdOk", QStringLiteral("Cl&ose"), &HarmonicAnalysisWindow::cmdOk_Click));
     return panel;
 }
 
-void frmHMeas::Form_Load()
+void HarmonicAnalysisWindow::Form_Load()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CaptionPhaseButtons(optPhs, gModelIndex);
@@ -257,14 +257,14 @@ void frmHMeas::Form_Load()
     QApplication::restoreOverrideCursor();
 }
 
-void frmHMeas::Form_Activate()
+void HarmonicAnalysisWindow::Form_Activate()
 {
     for (int i = 0; i < 3; ++i)
         if (optPhs[i]->isChecked())
             SelectedPhase = i;
 }
 
-void frmHMeas::closeEvent(QCloseEvent *event)
+void HarmonicAnalysisWindow::closeEvent(QCloseEvent *event)
 {
     if (Busy()) {
         // Meas. or the log runs in a handler of this window: end it first, close when it returns.
@@ -280,29 +280,29 @@ void frmHMeas::closeEvent(QCloseEvent *event)
 // Helpers
 // ---------------------------------------------------------------------------------------------
 
-int frmHMeas::Parameter() const
+int HarmonicAnalysisWindow::Parameter() const
 {
     return cmbParam->currentIndex() == 1 ? 1 : 0;
 }
 
-int frmHMeas::GraphKind() const
+int HarmonicAnalysisWindow::GraphKind() const
 {
     return cmbGraph->currentIndex();
 }
 
-QString frmHMeas::StatusText() const
+QString HarmonicAnalysisWindow::StatusText() const
 {
     return mStatus->text();
 }
 
-void frmHMeas::SetStatus(const QString &text)
+void HarmonicAnalysisWindow::SetStatus(const QString &text)
 {
     ShowStatusNow(mStatus, text);
     mStatusPainted.start();
     mProgressRun = false;
 }
 
-void frmHMeas::SetProgressStatus(const QString &text)
+void HarmonicAnalysisWindow::SetProgressStatus(const QString &text)
 {
     mStatus->setText(text);
     // The first of a run is painted at once, as is one a refresh after it; the others only mark
@@ -316,7 +316,7 @@ void frmHMeas::SetProgressStatus(const QString &text)
     mProgressRun = true;
 }
 
-void frmHMeas::ShowThd(int which, float value, const QString &text)
+void HarmonicAnalysisWindow::ShowThd(int which, float value, const QString &text)
 {
     Thd[size_t(which)] = value;
     (which == 0 ? lblVthd : lblCthd)->setText(text);
@@ -326,12 +326,12 @@ void frmHMeas::ShowThd(int which, float value, const QString &text)
 // Event handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmHMeas::optPhs_Click(int index)
+void HarmonicAnalysisWindow::optPhs_Click(int index)
 {
     SelectedPhase = index;
 }
 
-void frmHMeas::cmbParam_Click()
+void HarmonicAnalysisWindow::cmbParam_Click()
 {
     const int parameter = Parameter();
     FillHarmonicGrids(TableOf(parameter));
@@ -339,12 +339,12 @@ void frmHMeas::cmbParam_Click()
     DataTitle = HarmonicDataTitle(parameter, SelectedPhase);
 }
 
-void frmHMeas::cmbGraph_Click()
+void HarmonicAnalysisWindow::cmbGraph_Click()
 {
     GraphData(TableOf(Parameter()), Parameter(), GraphKind());
 }
 
-void frmHMeas::cmdMeas_Click()
+void HarmonicAnalysisWindow::cmdMeas_Click()
 {
     cmdOk->setEnabled(false);
     cmdMeas->setEnabled(false);
@@ -375,29 +375,29 @@ void frmHMeas::cmdMeas_Click()
         close();
 }
 
-void frmHMeas::cmdSetup_Click()
+void HarmonicAnalysisWindow::cmdSetup_Click()
 {
     {
-        frmSetup dialog(this);
+        HarmonicDisplaySetupDialog dialog(this);
         dialog.exec();
     }
     if (gDialogResult == 1)
         GraphData(TableOf(Parameter()), Parameter(), GraphKind());
 }
 
-void frmHMeas::cmdOk_Click()
+void HarmonicAnalysisWindow::cmdOk_Click()
 {
     gDialogResult = 1;
     close();
 }
 
-void frmHMeas::Pego1_Zoomed()
+void HarmonicAnalysisWindow::Pego1_Zoomed()
 {
     SetStatus(kUnzoomHint);
     Pego1->Redraw();
 }
 
-void frmHMeas::Pego1_Unzoomed()
+void HarmonicAnalysisWindow::Pego1_Unzoomed()
 {
     SetStatus(kZoomHint);
     Pego1->Redraw();
@@ -407,7 +407,7 @@ void frmHMeas::Pego1_Unzoomed()
 // Acquisition
 // ---------------------------------------------------------------------------------------------
 
-bool frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase, SourcePollWatch &polls)
+bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int parameter, int phase, SourcePollWatch &polls)
 {
     const QString letter = Letter(phase);
     // A link that went under a run falls back to simulation: made-up values are no reading.
@@ -466,7 +466,7 @@ bool frmHMeas::AcquireHarmonics(HarmonicTable &table, int parameter, int phase, 
     return read;
 }
 
-void frmHMeas::QueryThd(int phase, SourcePollWatch &polls)
+void HarmonicAnalysisWindow::QueryThd(int phase, SourcePollWatch &polls)
 {
     SetStatus(QStringLiteral("Retrieving Total Harmonic Distortion values from AC source..."));
     std::array<float, 2> values{};
@@ -498,7 +498,7 @@ void frmHMeas::QueryThd(int phase, SourcePollWatch &polls)
 // Grids
 // ---------------------------------------------------------------------------------------------
 
-void frmHMeas::SetupHarmonicDataGrids()
+void HarmonicAnalysisWindow::SetupHarmonicDataGrids()
 {
     const QChar decimal = QChar(gDecimalChar ? gDecimalChar : '.');
     const CellFormat formats[3] = {CellFormat::Number(3, 0, 9999), CellFormat::Number(2, 0, 100),
@@ -523,7 +523,7 @@ void frmHMeas::SetupHarmonicDataGrids()
     grdEven->show();
 }
 
-void frmHMeas::FillHarmonicGrids(const HarmonicTable &table)
+void HarmonicAnalysisWindow::FillHarmonicGrids(const HarmonicTable &table)
 {
     const float fundamental = table.Amplitude[1];
     const bool relative = fundamental != 0;
@@ -545,7 +545,7 @@ void frmHMeas::FillHarmonicGrids(const HarmonicTable &table)
 // Graph
 // ---------------------------------------------------------------------------------------------
 
-void frmHMeas::GraphData(const HarmonicTable &table, int parameter, int kind)
+void HarmonicAnalysisWindow::GraphData(const HarmonicTable &table, int parameter, int kind)
 {
     const QString name = QuantityName(parameter);
     const QString where = QStringLiteral(" for Phase ") + Letter(SelectedPhase) + QStringLiteral(" @ ")
@@ -578,7 +578,7 @@ void frmHMeas::GraphData(const HarmonicTable &table, int parameter, int kind)
     Pego1->Redraw();
 }
 
-void frmHMeas::SetGraphToBar(int subsets, int points, int grid, int oddColour, int evenColour, int yScale,
+void HarmonicAnalysisWindow::SetGraphToBar(int subsets, int points, int grid, int oddColour, int evenColour, int yScale,
                              int yMaximum)
 {
     Pego1->ResetGraph();
@@ -605,7 +605,7 @@ void frmHMeas::SetGraphToBar(int subsets, int points, int grid, int oddColour, i
     Pego1->SetYRange(GraphControl::LeftAxis, yScale != 0, 0, yMaximum);
 }
 
-void frmHMeas::SetGraphToLine(int subsets, int points, int grid)
+void HarmonicAnalysisWindow::SetGraphToLine(int subsets, int points, int grid)
 {
     Pego1->ResetGraph();
     Pego1->SetTitles(QStringLiteral(" "), QString());

@@ -16,12 +16,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmMeas : public QWidget {
+class MeterWindow : public QWidget {
     Q_OBJECT
 public:
     // Builds the window and runs its load (selections from record 0 of gLogSettings); hidden.
-    explicit frmMeas(QWidget *owner = nullptr);
-    ~frmMeas() override;
+    explicit MeterWindow(QWidget *owner = nullptr);
+    ~MeterWindow() override;
 
     // One pass over the meter: frequency and every ticked readout of every ticked and enabled
     // phase, shown as each arrives; with f not 0, one data line written to log file f. Errors
@@ -114,11 +114,11 @@ private:
 };
 
 // The loaded meter window, or nullptr while it is not loaded.
-extern frmMeas *gMeasForm;
+extern MeterWindow *gMeasForm;
 
 // The meter window, loaded unseen when it is not: callers reach MeasData and the selections
 // through it. It can be closed whenever events are processed; ask for it anew after a wait.
-frmMeas *MeterForm();
+MeterWindow *MeterForm();
 
 // A simulated exchange in the bus monitor: the command (when commands are shown), a pause of
 // pauseMs, then "<-- " and the reply (when replies are shown).

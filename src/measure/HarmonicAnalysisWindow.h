@@ -31,11 +31,11 @@ enum HarmonicGraphKind { HG_ABSOLUTE = 0, HG_RELATIVE = 1, HG_TIME_DOMAIN = 2 };
 // but the smallest of the first family.
 bool HarmonicPhaseDataOffered(int modelIndex);
 
-class frmHMeas : public QMainWindow {
+class HarmonicAnalysisWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmHMeas(QWidget *owner = nullptr);
-    ~frmHMeas() override;
+    explicit HarmonicAnalysisWindow(QWidget *owner = nullptr);
+    ~HarmonicAnalysisWindow() override;
 
     // ---- Acquisition ----
     // Fills table with the spectrum of parameter (0 voltage, 1 current) on phase 0..2 from the

@@ -28,11 +28,11 @@ class QRadioButton;
 class QToolBar;
 class QToolButton;
 
-class frmTMeas : public QMainWindow {
+class WaveformDisplayWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmTMeas(QWidget *owner = nullptr);
-    ~frmTMeas() override;
+    explicit WaveformDisplayWindow(QWidget *owner = nullptr);
+    ~WaveformDisplayWindow() override;
 
     // ---- Procedures the toolbar, the menus and the activation run ----
     void BuildTraceToolbar();

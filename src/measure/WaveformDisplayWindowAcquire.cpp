@@ -1,6 +1,6 @@
 // "Waveform Display": acquiring traces from the source's digitiser (or making them up without a
 // link) and reading the readouts beside the graph.
-#include "measure/frmTMeas.h"
+#include "measure/WaveformDisplayWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -81,13 +81,13 @@ QString QueueText(const QString &errors)
 // The acquisition driver
 // ---------------------------------------------------------------------------------------------
 
-void frmTMeas::RetrieveTraceData()
+void WaveformDisplayWindow::RetrieveTraceData()
 {
     // A second acquisition would run inside the first one's waits, on the same trace store.
     if (mAcquiring)
         return;
     mAcquiring = true;
-    QPointer<frmTMeas> alive(this);
+    QPointer<WaveformDisplayWindow> alive(this);
     QAction *acquire = Toolbar1->findChild<QAction *>(QStringLiteral("tb-wavemeas"));
     acquire->setEnabled(false);
     const int parameter = SelectedParameter();
@@ -140,7 +140,7 @@ void frmTMeas::RetrieveTraceData()
 
 // One pass: the traces the parameter needs, all from one record, shown on the graph. False when
 // a trace could not be fetched; the pass then ends there.
-bool frmTMeas::ArmedAcquisitionStep(int parameter, int phase)
+bool WaveformDisplayWindow::ArmedAcquisitionStep(int parameter, int phase)
 {
     TraceStore &s = mStore;
     const int n = s.TraceLength;
@@ -202,7 +202,7 @@ bool frmTMeas::ArmedAcquisitionStep(int parameter, int phase)
 // One trace
 // ---------------------------------------------------------------------------------------------
 
-bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity, int phase)
+bool WaveformDisplayWindow::AcquireWaveform(std::span<float> samples, bool arm, int quantity, int phase)
 {
     TraceStore &s = mStore;
     const QString letter = PhaseLetter(phase);
@@ -349,7 +349,7 @@ bool frmTMeas::AcquireWaveform(std::span<float> samples, bool arm, int quantity,
 // Readouts
 // ---------------------------------------------------------------------------------------------
 
-void frmTMeas::ReadWaveformReadouts(int phase)
+void WaveformDisplayWindow::ReadWaveformReadouts(int phase)
 {
     if (gInterfaceType == IF_SIMULATION) {
         const PhaseSettingsRec &p = gSteadyState.Phase[size_t(std::clamp(phase, 0, 2))];

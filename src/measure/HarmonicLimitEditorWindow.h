@@ -15,10 +15,10 @@ class QPlainTextEdit;
 class QRadioButton;
 class SpreadGrid;
 
-class frmLimitEdit : public QMainWindow {
+class HarmonicLimitEditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmLimitEdit(QWidget *parent = nullptr);
+    explicit HarmonicLimitEditorWindow(QWidget *parent = nullptr);
 
     // Two columns ("Flag", a whole number; "Limit", three decimals) of 50 rows, the column
     // widths from the grid's width, the locale's decimal character.

@@ -1,6 +1,6 @@
 // "Harmonic Analysis": harmonic data files (.hmd), the harmonic log, and printing the grids or
 // the graph.
-#include "measure/frmHMeas.h"
+#include "measure/HarmonicAnalysisWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ constexpr double kPrintFontFactor = 0.8;
 // Harmonic data files
 // ---------------------------------------------------------------------------------------------
 
-void frmHMeas::cmdSaveAs_Click()
+void HarmonicAnalysisWindow::cmdSaveAs_Click()
 {
     dlgFile.Filter = kHmdFilter;
     dlgFile.FilterIndex = 1;
@@ -49,7 +49,7 @@ void frmHMeas::cmdSaveAs_Click()
     WriteHmdFile(path);
 }
 
-void frmHMeas::cmdLoad_Click()
+void HarmonicAnalysisWindow::cmdLoad_Click()
 {
     dlgFile.Filter = kHmdFilter;
     dlgFile.FilterIndex = 1;
@@ -61,7 +61,7 @@ void frmHMeas::cmdLoad_Click()
     GraphData(TableOf(Parameter()), Parameter(), GraphKind());
 }
 
-bool frmHMeas::WriteHmdFile(const QString &path)
+bool HarmonicAnalysisWindow::WriteHmdFile(const QString &path)
 {
     HmdData data;
     data.date = AcquisitionDate;
@@ -78,7 +78,7 @@ bool frmHMeas::WriteHmdFile(const QString &path)
     return true;
 }
 
-bool frmHMeas::ReadHmdFile(const QString &path)
+bool HarmonicAnalysisWindow::ReadHmdFile(const QString &path)
 {
     QByteArray bytes;
     QString error;
@@ -126,7 +126,7 @@ bool frmHMeas::ReadHmdFile(const QString &path)
 // Harmonic log
 // ---------------------------------------------------------------------------------------------
 
-void frmHMeas::cmdLog_Click()
+void HarmonicAnalysisWindow::cmdLog_Click()
 {
     if (Logging) {
         // The loop below ends at its next check.
@@ -142,7 +142,7 @@ void frmHMeas::cmdLog_Click()
         close();
 }
 
-void frmHMeas::RunHarmonicLog(int parameter)
+void HarmonicAnalysisWindow::RunHarmonicLog(int parameter)
 {
     const LogSettingsRec settings = gLogSettings[LOG_HARMONIC];
     auto fail = [this](const QString &error) {
@@ -210,7 +210,7 @@ void frmHMeas::RunHarmonicLog(int parameter)
 // Printing
 // ---------------------------------------------------------------------------------------------
 
-void frmHMeas::cmdPrint_Click()
+void HarmonicAnalysisWindow::cmdPrint_Click()
 {
     cmdPrint->setEnabled(false);
     SetStatus(QStringLiteral("Processing print request...Please stand by..."));
@@ -224,7 +224,7 @@ void frmHMeas::cmdPrint_Click()
     SetStatus(done ? QStringLiteral("Ready...") : QStringLiteral("Print request failed..."));
 }
 
-bool frmHMeas::PrintGraph()
+bool HarmonicAnalysisWindow::PrintGraph()
 {
     const QString keptYTitle = Pego1->YAxisLabel(GraphControl::LeftAxis);
     Pego1->SetTitles(fraPreview->title(), gManufacturer + QStringLiteral(" - Acquisition Date : ") + AcquisitionDate);
@@ -243,7 +243,7 @@ bool frmHMeas::PrintGraph()
     return printed;
 }
 
-bool frmHMeas::PrintHarmonicTable(const QString &text)
+bool HarmonicAnalysisWindow::PrintHarmonicTable(const QString &text)
 {
     GridPrintSettings s;
     s.jobName = gProgramTitle + QStringLiteral(" Harmonic Measurement Data");

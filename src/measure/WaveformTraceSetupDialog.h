@@ -15,10 +15,10 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 
-class frmWaveStp : public QDialog {
+class WaveformTraceSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmWaveStp(QWidget *parent = nullptr);
+    explicit WaveformTraceSetupDialog(QWidget *parent = nullptr);
 
     // Blocks in the source's trace buffer: 16, or 8 while arrays come as hexadecimal text.
     static int BufferBlocks();

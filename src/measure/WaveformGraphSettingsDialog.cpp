@@ -1,5 +1,5 @@
 // "Waveform Graph Settings": load from gWaveGraphSettings, and the store on every close.
-#include "measure/frmMeasGraphSetup.h"
+#include "measure/WaveformGraphSettingsDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +26,7 @@ constexpr float kScaleLimit = 1000;
 
 } // namespace
 
-frmMeasGraphSetup::frmMeasGraphSetup(QWidget *parent, const QString &formName) : QDialog(parent)
+WaveformGraphSettingsDialog::WaveformGraphSettingsDialog(QWidget *parent, const QString &formName) : QDialog(parent)
 {
     setObjectName(formName);
     setWindowTitle(QStringLiteral("Waveform Graph Settings"));
@@ -75,7 +75,7 @@ frmMeasGraphSetup::frmMeasGraphSetup(QWidget *parent, const QString &formName) :
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void frmMeasGraphSetup::showEvent(QShowEvent *event)
+void WaveformGraphSettingsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
@@ -88,14 +88,14 @@ void frmMeasGraphSetup::showEvent(QShowEvent *event)
         move(area.center() - rect().center());
 }
 
-void frmMeasGraphSetup::done(int result)
+void WaveformGraphSettingsDialog::done(int result)
 {
     // Every way of closing (close box, Escape, the opener) goes through here.
     StoreSettings();
     QDialog::done(result);
 }
 
-void frmMeasGraphSetup::StoreSettings()
+void WaveformGraphSettingsDialog::StoreSettings()
 {
     if (mStored)
         return;

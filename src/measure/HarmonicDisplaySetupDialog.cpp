@@ -1,5 +1,5 @@
 // "Harmonic Data Display Setup": controls, load from gHarmGraphSettings and the store on close.
-#include "measure/frmSetup.h"
+#include "measure/HarmonicDisplaySetupDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +36,7 @@ QGroupBox *MakeFrame(QWidget *parent, const char *name, const QString &caption)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
+HarmonicDisplaySetupDialog::HarmonicDisplaySetupDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Harmonic Data Display Setup"));
@@ -45,7 +45,7 @@ frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
     BuildControls();
 }
 
-void frmSetup::BuildControls()
+void HarmonicDisplaySetupDialog::BuildControls()
 {
     const HarmGraphSettingsRec &hg = gHarmGraphSettings;
     const char *scaleFrames[2][2] = {{"fraScale_0", "&Absolute Graph Scaling:"},
@@ -102,13 +102,13 @@ void frmSetup::BuildControls()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmSetup::done(int result)
+void HarmonicDisplaySetupDialog::done(int result)
 {
     StoreSettings();
     QDialog::done(result);
 }
 
-void frmSetup::StoreSettings()
+void HarmonicDisplaySetupDialog::StoreSettings()
 {
     HarmGraphSettingsRec &hg = gHarmGraphSettings;
     gDialogResult = 1;

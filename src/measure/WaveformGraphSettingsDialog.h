@@ -1,6 +1,6 @@
 // "Waveform Graph Settings": the trace colour and the y-axis scaling (automatic or a fixed
 // maximum) of the voltage and current waveform graphs of the EUT measurement panels, entries
-// 0 and 1 of gWaveGraphSettings. One dialog shown under two names: frmMeasGraphSetup by the
+// 0 and 1 of gWaveGraphSettings. One dialog shown under two names: WaveformGraphSettingsDialog by the
 // test-table windows, frmMSGraphSetup by the MIL-STD-704 window. It has no OK or Cancel:
 // however it is closed, it stores what it shows, and it leaves gDialogResult alone.
 #pragma once
@@ -13,16 +13,16 @@
 class QComboBox;
 class QPushButton;
 
-class frmMeasGraphSetup : public QDialog {
+class WaveformGraphSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmMeasGraphSetup(QWidget *parent = nullptr)
-        : frmMeasGraphSetup(parent, QStringLiteral("frmMeasGraphSetup")) {}
+    explicit WaveformGraphSettingsDialog(QWidget *parent = nullptr)
+        : WaveformGraphSettingsDialog(parent, QStringLiteral("frmMeasGraphSetup")) {}
 
     void done(int result) override;
 
 protected:
-    frmMeasGraphSetup(QWidget *parent, const QString &formName);
+    WaveformGraphSettingsDialog(QWidget *parent, const QString &formName);
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -35,9 +35,9 @@ private:
     bool mStored = false;
 };
 
-class frmMSGraphSetup : public frmMeasGraphSetup {
+class frmMSGraphSetup : public WaveformGraphSettingsDialog {
     Q_OBJECT
 public:
     explicit frmMSGraphSetup(QWidget *parent = nullptr)
-        : frmMeasGraphSetup(parent, QStringLiteral("frmMSGraphSetup")) {}
+        : WaveformGraphSettingsDialog(parent, QStringLiteral("frmMSGraphSetup")) {}
 };

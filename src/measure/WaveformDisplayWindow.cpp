@@ -1,6 +1,6 @@
 // "Waveform Display": construction, load, activation, the entry rules of the offset and period
 // boxes and the handlers of the controls and menus.
-#include "measure/frmTMeas.h"
+#include "measure/WaveformDisplayWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +32,7 @@
 #include "measure/PhaseButtons.h"
 #include "measure/TraceGraph.h"
 #include "measure/TraceRules.h"
-#include "measure/frmWaveStp.h"
+#include "measure/WaveformTraceSetupDialog.h"
 #include "platform/FormActivation.h"
 #include "platform/FormWindow.h"
 #include "platform/GraphControl.h"
@@ -100,7 +100,7 @@ QString PeriodText(float period)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmTMeas::frmTMeas(QWidget *owner) : QMainWindow(owner)
+WaveformDisplayWindow::WaveformDisplayWindow(QWidget *owner) : QMainWindow(owner)
 {
     SetUpFormWindow(this, QStringLiteral("frmTMeas"), QStringLiteral("Waveform Display"));
     BuildControls();
@@ -113,9 +113,9 @@ frmTMeas::frmTMeas(QWidget *owner) : QMainWindow(owner)
     WatchFormActivation(this, [this] { Form_Activate(); });
 }
 
-frmTMeas::~frmTMeas() = default;
+WaveformDisplayWindow::~WaveformDisplayWindow() = default;
 
-void frmTMeas::BuildControls()
+void WaveformDisplayWindow::BuildControls()
 {
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -192,14 +192,14 @@ void frmTMeas::BuildControls()
     cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
     cmdAbort->resize(57, 33);
     cmdAbort->hide();
-    connect(cmdAbort, &QPushButton::clicked, this, &frmTMeas::cmdAbort_Click);
+    connect(cmdAbort, &QPushButton::clicked, this, &WaveformDisplayWindow::cmdAbort_Click);
 
     mStatus = AddStatusLine(this, QStringLiteral("Ready..."));
     statusBar()->setToolTip(QStringLiteral("Status"));
     statusBar()->setSizeGripEnabled(true);
 }
 
-QWidget *frmTMeas::BuildAcquisitionFrame()
+QWidget *WaveformDisplayWindow::BuildAcquisitionFrame()
 {
     fraAcq = new QGroupBox(QStringLiteral("Acquisition Control:"), this);
     fraAcq->setObjectName(QStringLiteral("fraAcq"));
@@ -217,7 +217,7 @@ QWidget *frmTMeas::BuildAcquisitionFrame()
         b->installEventFilter(this);
         return b;
     };
-    auto spins = [this](const QString &name, std::array<QToolButton *, 2> &pair, void (frmTMeas::*handler)(int)) {
+    auto spins = [this](const QString &name, std::array<QToolButton *, 2> &pair, void (WaveformDisplayWindow::*handler)(int)) {
         auto *column = new QVBoxLayout;
         column->setSpacing(0);
         for (int i = 0; i < 2; ++i) {
@@ -234,7 +234,7 @@ QWidget *frmTMeas::BuildAcquisitionFrame()
     row->addWidget(label(QStringLiteral("lblOffset"), QStringLiteral("Offset:")));
     txtOffset = box(QStringLiteral("txtOffset"), QStringLiteral("0"), 45);
     row->addWidget(txtOffset);
-    row->addLayout(spins(QStringLiteral("spnOffset"), spnOffset, &frmTMeas::spnOffset_Click));
+    row->addLayout(spins(QStringLiteral("spnOffset"), spnOffset, &WaveformDisplayWindow::spnOffset_Click));
     row->addWidget(label(QStringLiteral("lblOffDim"), QStringLiteral("ms")));
     lblTrigPhase = label(QStringLiteral("lblTrigPhase"), QStringLiteral("Trig phs"));
     row->addWidget(lblTrigPhase);
@@ -243,14 +243,14 @@ QWidget *frmTMeas::BuildAcquisitionFrame()
     row->addWidget(label(QStringLiteral("lblPeriod"), QStringLiteral("Sampling:")));
     txtPeriod = box(QStringLiteral("txtPeriod"), QStringLiteral("25.6"), 41);
     row->addWidget(txtPeriod);
-    row->addLayout(spins(QStringLiteral("spnPeriod"), spnPeriod, &frmTMeas::spnPeriod_Click));
+    row->addLayout(spins(QStringLiteral("spnPeriod"), spnPeriod, &WaveformDisplayWindow::spnPeriod_Click));
     row->addWidget(label(QStringLiteral("lblPerDim"), QStringLiteral("µs")));
     row->addStretch();
     connect(txtTrigPhase, &QLineEdit::textChanged, this, [this] { SetupPending = true; });
     return fraAcq;
 }
 
-QWidget *frmTMeas::BuildReadouts()
+QWidget *WaveformDisplayWindow::BuildReadouts()
 {
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
@@ -275,7 +275,7 @@ QWidget *frmTMeas::BuildReadouts()
     return panel;
 }
 
-void frmTMeas::BuildMenus()
+void WaveformDisplayWindow::BuildMenus()
 {
     auto entry = [this](QMenu *menu, const char *name, const QString &text, auto handler) {
         QAction *a = menu->addAction(text);
@@ -326,7 +326,7 @@ void frmTMeas::BuildMenus()
     connect(help, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
 }
 
-void frmTMeas::BuildTraceToolbar()
+void WaveformDisplayWindow::BuildTraceToolbar()
 {
     // Every button goes; the lists on the toolbar stay after the new buttons.
     QAction *fields = Toolbar1->findChild<QAction *>(QStringLiteral("Toolbar1_fields"));
@@ -353,7 +353,7 @@ void frmTMeas::BuildTraceToolbar()
     Toolbar1->update();
 }
 
-void frmTMeas::Form_Load()
+void WaveformDisplayWindow::Form_Load()
 {
     ReplotEnabled = true;
     BuildTraceToolbar();
@@ -388,7 +388,7 @@ void frmTMeas::Form_Load()
     mLoaded = true;
 }
 
-void frmTMeas::Form_Activate()
+void WaveformDisplayWindow::Form_Activate()
 {
     const int noted = cmbParam->currentIndex();
     {
@@ -452,33 +452,33 @@ void frmTMeas::Form_Activate()
 // Helpers
 // ---------------------------------------------------------------------------------------------
 
-bool frmTMeas::MultiPhase() const
+bool WaveformDisplayWindow::MultiPhase() const
 {
     return gSteadyState.ThreePhase != 0;
 }
 
-int frmTMeas::SelectedParameter() const
+int WaveformDisplayWindow::SelectedParameter() const
 {
     return cmbParam->currentIndex();
 }
 
-QString frmTMeas::StatusText() const
+QString WaveformDisplayWindow::StatusText() const
 {
     return mStatus->text();
 }
 
-void frmTMeas::SetStatus(const QString &text)
+void WaveformDisplayWindow::SetStatus(const QString &text)
 {
     ShowStatusNow(mStatus, text);
 }
 
-void frmTMeas::SetReadouts(const std::array<QString, 8> &texts)
+void WaveformDisplayWindow::SetReadouts(const std::array<QString, 8> &texts)
 {
     for (int i = 0; i < kReadoutCount; ++i)
         lblMeas[i]->setText(texts[i]);
 }
 
-void frmTMeas::ShowPeriod(float period)
+void WaveformDisplayWindow::ShowPeriod(float period)
 {
     txtPeriod->setText(PeriodText(period));
 }
@@ -487,7 +487,7 @@ void frmTMeas::ShowPeriod(float period)
 // Event handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmTMeas::Toolbar1_ButtonClick(const QString &key)
+void WaveformDisplayWindow::Toolbar1_ButtonClick(const QString &key)
 {
     if (key == QLatin1String("tb-wavemeas"))
         RetrieveTraceData();
@@ -507,24 +507,24 @@ void frmTMeas::Toolbar1_ButtonClick(const QString &key)
         ShowHelpTopic(kHelpTopic);
 }
 
-void frmTMeas::Exit()
+void WaveformDisplayWindow::Exit()
 {
     gDialogResult = 1;
     close();
 }
 
-void frmTMeas::mnuASync_Click()
+void WaveformDisplayWindow::mnuASync_Click()
 {
     // The entry has already reversed its mark.
     chkSync->setChecked(mnuASync->isChecked());
 }
 
-void frmTMeas::mnuAMode_Click()
+void WaveformDisplayWindow::mnuAMode_Click()
 {
     chkContinuous->setChecked(mnuAMode->isChecked());
 }
 
-void frmTMeas::mnuGPParam_Click(int index)
+void WaveformDisplayWindow::mnuGPParam_Click(int index)
 {
     for (int i = 0; i < 6; ++i)
         mnuGPParam[i]->setChecked(i == index);
@@ -534,13 +534,13 @@ void frmTMeas::mnuGPParam_Click(int index)
         cmbParam->setCurrentIndex(index);
 }
 
-void frmTMeas::chkContinuous_Click()
+void WaveformDisplayWindow::chkContinuous_Click()
 {
     mnuAMode->setChecked(chkContinuous->isChecked());
     cmbParam->setEnabled(!chkContinuous->isChecked());
 }
 
-void frmTMeas::chkSync_Click()
+void WaveformDisplayWindow::chkSync_Click()
 {
     const bool ticked = chkSync->isChecked();
     fraAcq->setEnabled(true);
@@ -550,7 +550,7 @@ void frmTMeas::chkSync_Click()
     SetupPending = true;
 }
 
-void frmTMeas::cmbParam_Click()
+void WaveformDisplayWindow::cmbParam_Click()
 {
     if (!ReplotEnabled)
         return;
@@ -563,19 +563,19 @@ void frmTMeas::cmbParam_Click()
     mStore.TraceTitle = TraceTitleFor(parameter, mStore.SelectedPhase, mStore.TraceTitle);
 }
 
-void frmTMeas::cmdAbort_Click()
+void WaveformDisplayWindow::cmdAbort_Click()
 {
     AbortRequested = true;
     cmdAbort->hide();
 }
 
-void frmTMeas::optPhs_Click(int index)
+void WaveformDisplayWindow::optPhs_Click(int index)
 {
     SetupPending = true;
     mStore.SelectedPhase = index;
 }
 
-void frmTMeas::spnOffset_Click(int index)
+void WaveformDisplayWindow::spnOffset_Click(int index)
 {
     const int v = SteppedOffset(txtOffset->text(), index == 0, MultiPhase());
     txtOffset->setText(OffsetText(v));
@@ -583,7 +583,7 @@ void frmTMeas::spnOffset_Click(int index)
     SetupPending = true;
 }
 
-void frmTMeas::spnPeriod_Click(int index)
+void WaveformDisplayWindow::spnPeriod_Click(int index)
 {
     const float p = SteppedPeriod(txtPeriod->text(), index == 0, MultiPhase());
     ShowPeriod(p);
@@ -591,7 +591,7 @@ void frmTMeas::spnPeriod_Click(int index)
     SetupPending = true;
 }
 
-void frmTMeas::txtPeriod_Enter()
+void WaveformDisplayWindow::txtPeriod_Enter()
 {
     const float p = EnteredPeriod(txtPeriod->text(), MultiPhase());
     ShowPeriod(p);
@@ -599,14 +599,14 @@ void frmTMeas::txtPeriod_Enter()
     SetupPending = true;
 }
 
-void frmTMeas::ApplyOffset()
+void WaveformDisplayWindow::ApplyOffset()
 {
     const int v = LimitedOffset(txtOffset->text(), MultiPhase());
     txtOffset->setText(OffsetText(v));
     gWaveAcquisition.Offset = v;
 }
 
-bool frmTMeas::eventFilter(QObject *watched, QEvent *event)
+bool WaveformDisplayWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -634,7 +634,7 @@ bool frmTMeas::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmTMeas::closeEvent(QCloseEvent *event)
+void WaveformDisplayWindow::closeEvent(QCloseEvent *event)
 {
     if (mAcquiring) {
         // The acquisition loop runs on this window: end it first, close when it has returned.
@@ -651,7 +651,7 @@ void frmTMeas::closeEvent(QCloseEvent *event)
 // Display
 // ---------------------------------------------------------------------------------------------
 
-void frmTMeas::PlotTrace(std::span<const float> samples, int count, int parameter)
+void WaveformDisplayWindow::PlotTrace(std::span<const float> samples, int count, int parameter)
 {
     setCursor(Qt::WaitCursor);
     DrawTrace(*Pego1, mStore, samples, count, parameter, gWaveGraphSettings, gWaveAcquisition.Offset);
@@ -659,7 +659,7 @@ void frmTMeas::PlotTrace(std::span<const float> samples, int count, int paramete
     unsetCursor();
 }
 
-void frmTMeas::ClearTraceDisplay()
+void WaveformDisplayWindow::ClearTraceDisplay()
 {
     const int parameter = SelectedParameter();
     std::span<float> trace = mStore.Trace(parameter);
@@ -685,10 +685,10 @@ void frmTMeas::ClearTraceDisplay()
     SetupPending = true;
 }
 
-void frmTMeas::ShowTraceSetup()
+void WaveformDisplayWindow::ShowTraceSetup()
 {
     {
-        frmWaveStp dialog(this);
+        WaveformTraceSetupDialog dialog(this);
         dialog.exec();
     }
     if (gDialogResult != 1)

@@ -15,10 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmLogger : public QDialog {
+class DataFileSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogger(QWidget *parent = nullptr);
+    explicit DataFileSetupDialog(QWidget *parent = nullptr);
 
     void reject() override;
 

@@ -1,5 +1,5 @@
 // "Data File Setup": controls, load from gLogSettings, the interval checks, Browse and Close.
-#include "measure/frmLogger.h"
+#include "measure/DataFileSetupDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -53,7 +53,7 @@ QRadioButton *MakeOption(QWidget *parent, const QString &name, const QString &ca
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmLogger::frmLogger(QWidget *parent) : QDialog(parent)
+DataFileSetupDialog::DataFileSetupDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLogger"));
     setWindowTitle(QStringLiteral("Data File Setup"));
@@ -78,14 +78,14 @@ frmLogger::frmLogger(QWidget *parent) : QDialog(parent)
         buttons->addWidget(b);
     }
     top->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogger::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLogger::reject);
+    connect(cmdOK, &QPushButton::clicked, this, &DataFileSetupDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &DataFileSetupDialog::reject);
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
 
     Load();
 }
 
-QGroupBox *frmLogger::BuildRecordFrame(int r)
+QGroupBox *DataFileSetupDialog::BuildRecordFrame(int r)
 {
     fraLog[r] = MakeFrame(this, QStringLiteral("fraLog_%1").arg(r),
                           r == LOG_MEASUREMENT ? QStringLiteral("Standard Measurement Log File Settings")
@@ -154,7 +154,7 @@ QGroupBox *frmLogger::BuildRecordFrame(int r)
     return fraLog[r];
 }
 
-void frmLogger::Load()
+void DataFileSetupDialog::Load()
 {
     for (int r = 0; r < 2; ++r) {
         const LogSettingsRec &rec = gLogSettings[r];
@@ -193,7 +193,7 @@ void frmLogger::Load()
 
 // The standard interval stays within 1 to 3600 s (an empty box is 1), the harmonic one within
 // 0 to 60 s, while the engineer types.
-void frmLogger::txtIntvl_Change(int r)
+void DataFileSetupDialog::txtIntvl_Change(int r)
 {
     const int seconds = TypedSeconds(txtIntvl[r]->text());
     const int low = r == LOG_MEASUREMENT ? 1 : 0;
@@ -206,7 +206,7 @@ void frmLogger::txtIntvl_Change(int r)
         txtIntvl[r]->setText(held);
 }
 
-void frmLogger::cmdBrowse_Click(int r)
+void DataFileSetupDialog::cmdBrowse_Click(int r)
 {
     dlgLogger.FileName = txtLog[r]->text();
     dlgLogger.FilterIndex = 1;
@@ -214,7 +214,7 @@ void frmLogger::cmdBrowse_Click(int r)
         txtLog[r]->setText(dlgLogger.FileName);
 }
 
-void frmLogger::cmdOK_Click()
+void DataFileSetupDialog::cmdOK_Click()
 {
     for (int r = 0; r < 2; ++r) {
         LogSettingsRec &rec = gLogSettings[r];
@@ -238,7 +238,7 @@ void frmLogger::cmdOK_Click()
     accept();
 }
 
-void frmLogger::reject()
+void DataFileSetupDialog::reject()
 {
     gDialogResult = 0;
     QDialog::reject();

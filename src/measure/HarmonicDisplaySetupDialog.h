@@ -11,10 +11,10 @@
 class QComboBox;
 class QPushButton;
 
-class frmSetup : public QDialog {
+class HarmonicDisplaySetupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSetup(QWidget *parent = nullptr);
+    explicit HarmonicDisplaySetupDialog(QWidget *parent = nullptr);
 
     // Every way of closing ends here: stores the dialog into the record first.
     void done(int result) override;

@@ -1,5 +1,5 @@
 // "Harmonic Limit Editor": layout, menus, grid edits, files, clearing and printing.
-#include "measure/frmLimitEdit.h"
+#include "measure/HarmonicLimitEditorWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -48,7 +48,7 @@ QString WithLimitExtension(const QString &path)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmLimitEdit::frmLimitEdit(QWidget *parent) : QMainWindow(parent)
+HarmonicLimitEditorWindow::HarmonicLimitEditorWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmLimitEdit"));
     setWindowTitle(QStringLiteral("Harmonic Limit Editor"));
@@ -102,7 +102,7 @@ frmLimitEdit::frmLimitEdit(QWidget *parent) : QMainWindow(parent)
         if (!mShowingFile)
             mLimitsChanged = true;
     });
-    connect(grdLimits, &SpreadGrid::Change, this, &frmLimitEdit::grdLimits_Change);
+    connect(grdLimits, &SpreadGrid::Change, this, &HarmonicLimitEditorWindow::grdLimits_Change);
     BuildMenus();
 
     // The width stays at its designed size; the grid takes what the height gives.
@@ -111,9 +111,9 @@ frmLimitEdit::frmLimitEdit(QWidget *parent) : QMainWindow(parent)
     SetupLimitGrid();
 }
 
-void frmLimitEdit::BuildMenus()
+void HarmonicLimitEditorWindow::BuildMenus()
 {
-    auto entry = [this](QMenu *menu, const char *name, const QString &caption, void (frmLimitEdit::*click)()) {
+    auto entry = [this](QMenu *menu, const char *name, const QString &caption, void (HarmonicLimitEditorWindow::*click)()) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, click);
@@ -121,11 +121,11 @@ void frmLimitEdit::BuildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    entry(file, "mnuFOpen", QStringLiteral("&Open..."), &frmLimitEdit::mnuFOpen_Click);
-    entry(file, "mnuFSave", QStringLiteral("&Save"), &frmLimitEdit::mnuFSave_Click);
-    entry(file, "mnuFSAs", QStringLiteral("&Save As..."), &frmLimitEdit::mnuFSAs_Click);
+    entry(file, "mnuFOpen", QStringLiteral("&Open..."), &HarmonicLimitEditorWindow::mnuFOpen_Click);
+    entry(file, "mnuFSave", QStringLiteral("&Save"), &HarmonicLimitEditorWindow::mnuFSave_Click);
+    entry(file, "mnuFSAs", QStringLiteral("&Save As..."), &HarmonicLimitEditorWindow::mnuFSAs_Click);
     file->addSeparator();
-    entry(file, "mnuFPrint", QStringLiteral("&Print"), &frmLimitEdit::PrintLimits);
+    entry(file, "mnuFPrint", QStringLiteral("&Print"), &HarmonicLimitEditorWindow::PrintLimits);
     file->addSeparator();
     QAction *exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFExit"));
@@ -133,7 +133,7 @@ void frmLimitEdit::BuildMenus()
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdiit"));
-    entry(edit, "mnuEClear", QStringLiteral("&Clear all"), &frmLimitEdit::mnuEClear_Click);
+    entry(edit, "mnuEClear", QStringLiteral("&Clear all"), &HarmonicLimitEditorWindow::mnuEClear_Click);
 
     QAction *help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -144,7 +144,7 @@ void frmLimitEdit::BuildMenus()
 // Grid
 // ---------------------------------------------------------------------------------------------
 
-void frmLimitEdit::SetupLimitGrid()
+void HarmonicLimitEditorWindow::SetupLimitGrid()
 {
     grdLimits->SetMaxCols(2);
     grdLimits->SetMaxRows(kRows);
@@ -159,7 +159,7 @@ void frmLimitEdit::SetupLimitGrid()
     grdLimits->SetColFormat(2, CellFormat::Number(3, any.minimum, any.maximum));
 }
 
-void frmLimitEdit::FillLimitGrid(const HarmonicFlagTable &flags, const HarmonicLimitTable &limits)
+void HarmonicLimitEditorWindow::FillLimitGrid(const HarmonicFlagTable &flags, const HarmonicLimitTable &limits)
 {
     for (int n = 1; n <= kRows; ++n) {
         grdLimits->SetValue(1, n, flags[n]);
@@ -167,7 +167,7 @@ void frmLimitEdit::FillLimitGrid(const HarmonicFlagTable &flags, const HarmonicL
     }
 }
 
-void frmLimitEdit::grdLimits_Change(int col, int row)
+void HarmonicLimitEditorWindow::grdLimits_Change(int col, int row)
 {
     if (row < 1 || row > kRows)
         return;
@@ -185,7 +185,7 @@ void frmLimitEdit::grdLimits_Change(int col, int row)
 // Type options
 // ---------------------------------------------------------------------------------------------
 
-int frmLimitEdit::ShownType() const
+int HarmonicLimitEditorWindow::ShownType() const
 {
     if (optParam[0]->isChecked())
         return 0;
@@ -194,7 +194,7 @@ int frmLimitEdit::ShownType() const
     return mFileType;
 }
 
-void frmLimitEdit::ShowType(int type)
+void HarmonicLimitEditorWindow::ShowType(int type)
 {
     mFileType = type;
     if (type == 0 || type == 1) {
@@ -213,7 +213,7 @@ void frmLimitEdit::ShowType(int type)
 // Opening and closing
 // ---------------------------------------------------------------------------------------------
 
-void frmLimitEdit::showEvent(QShowEvent *event)
+void HarmonicLimitEditorWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // The file is read when the window is opened, not each time it becomes active again, so
@@ -236,7 +236,7 @@ void frmLimitEdit::showEvent(QShowEvent *event)
     }
 }
 
-void frmLimitEdit::closeEvent(QCloseEvent *event)
+void HarmonicLimitEditorWindow::closeEvent(QCloseEvent *event)
 {
     if (mLimitsChanged) {
         const int answer = MsgBox(QStringLiteral("Changes made to the limit file\r\nhave not been saved yet.\r\n"
@@ -256,7 +256,7 @@ void frmLimitEdit::closeEvent(QCloseEvent *event)
 // Files
 // ---------------------------------------------------------------------------------------------
 
-bool frmLimitEdit::OpenLimitFile(const QString &path)
+bool HarmonicLimitEditorWindow::OpenLimitFile(const QString &path)
 {
     QString comment;
     int type = 0;
@@ -273,7 +273,7 @@ bool frmLimitEdit::OpenLimitFile(const QString &path)
     return true;
 }
 
-bool frmLimitEdit::SaveLimitGrid(const QString &path)
+bool HarmonicLimitEditorWindow::SaveLimitGrid(const QString &path)
 {
     if (!SaveLimitFile(path, txtComment->toPlainText(), ShownType(), HarmonicLimitFlags, HarmonicLimits))
         return false;
@@ -281,7 +281,7 @@ bool frmLimitEdit::SaveLimitGrid(const QString &path)
     return true;
 }
 
-void frmLimitEdit::mnuFOpen_Click()
+void HarmonicLimitEditorWindow::mnuFOpen_Click()
 {
     CommonDialog dlg;
     dlg.Filter = kFilter;
@@ -292,12 +292,12 @@ void frmLimitEdit::mnuFOpen_Click()
     OpenLimitFile(WithLimitExtension(dlg.FileName));
 }
 
-void frmLimitEdit::mnuFSave_Click()
+void HarmonicLimitEditorWindow::mnuFSave_Click()
 {
     SaveLimitGrid(CurrentLimitFile);
 }
 
-void frmLimitEdit::mnuFSAs_Click()
+void HarmonicLimitEditorWindow::mnuFSAs_Click()
 {
     CommonDialog dlg;
     dlg.Filter = kFilter;
@@ -319,7 +319,7 @@ void frmLimitEdit::mnuFSAs_Click()
 // Clear all and printing
 // ---------------------------------------------------------------------------------------------
 
-void frmLimitEdit::mnuEClear_Click()
+void HarmonicLimitEditorWindow::mnuEClear_Click()
 {
     if (MsgBox(QStringLiteral("Are your sure you want to clear all limit values?"),
                vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
@@ -330,7 +330,7 @@ void frmLimitEdit::mnuEClear_Click()
     FillLimitGrid(HarmonicLimitFlags, HarmonicLimits);
 }
 
-void frmLimitEdit::PrintLimits()
+void HarmonicLimitEditorWindow::PrintLimits()
 {
     GridPrintSettings s;
     s.jobName = gProgramTitle + QStringLiteral(" Harmonic Limits Definition");

@@ -16,10 +16,10 @@ class QToolButton;
 enum ScopeModel { SCOPE_TEK = 0, SCOPE_HP54600 = 1, SCOPE_LECROY = 2, SCOPE_SCPI = 3, SCOPE_NONE = 4 };
 constexpr int SCOPE_MODELS = 5;
 
-class frmDSOmdl : public QDialog {
+class ScopeModelDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmDSOmdl(QWidget *parent = nullptr);
+    explicit ScopeModelDialog(QWidget *parent = nullptr);
 
 private:
     void BuildControls();

@@ -1,5 +1,5 @@
 // "Waveform Trace Setup": controls, load from gWaveGraphSettings, the buffer sliders and OK.
-#include "measure/frmWaveStp.h"
+#include "measure/WaveformTraceSetupDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +43,7 @@ QString SamplesText(int blocks)
 
 } // namespace
 
-int frmWaveStp::BufferBlocks()
+int WaveformTraceSetupDialog::BufferBlocks()
 {
     return gArrayAscii ? kHexTraceBlocks : kTraceBlocks;
 }
@@ -52,7 +52,7 @@ int frmWaveStp::BufferBlocks()
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmWaveStp::frmWaveStp(QWidget *parent) : QDialog(parent)
+WaveformTraceSetupDialog::WaveformTraceSetupDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmWaveStp"));
     setWindowTitle(QStringLiteral("Waveform Trace Setup"));
@@ -67,7 +67,7 @@ frmWaveStp::frmWaveStp(QWidget *parent) : QDialog(parent)
     BuildControls();
 }
 
-void frmWaveStp::BuildControls()
+void WaveformTraceSetupDialog::BuildControls()
 {
     const WaveGraphSettingsRec &wg = gWaveGraphSettings;
 
@@ -108,8 +108,8 @@ void frmWaveStp::BuildControls()
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     for (QPushButton *b : {cmdOk, cmdCancel, cmdHelp})
         b->setAutoDefault(false);
-    connect(cmdOk, &QPushButton::clicked, this, &frmWaveStp::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmWaveStp::reject);
+    connect(cmdOk, &QPushButton::clicked, this, &WaveformTraceSetupDialog::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &WaveformTraceSetupDialog::reject);
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
 
     auto *upper = new QHBoxLayout;
@@ -127,7 +127,7 @@ void frmWaveStp::BuildControls()
     top->addLayout(buttons);
 }
 
-QWidget *frmWaveStp::BuildBufferFrame()
+QWidget *WaveformTraceSetupDialog::BuildBufferFrame()
 {
     const int blocks = BufferBlocks();
     QGroupBox *frame = MakeFrame(this, QStringLiteral("fraBuffer"), QStringLiteral("Trace buffer control:"));
@@ -161,8 +161,8 @@ QWidget *frmWaveStp::BuildBufferFrame()
     hscBufferOffset->setValue(mBufferOffset);
     lblBufferSize->setText(SamplesText(mBufferSize));
     lblBufferOffset->setText(SamplesText(mBufferOffset));
-    connect(hscBufferSize, &QScrollBar::valueChanged, this, &frmWaveStp::SetBufferSize);
-    connect(hscBufferOffset, &QScrollBar::valueChanged, this, &frmWaveStp::SetBufferOffset);
+    connect(hscBufferSize, &QScrollBar::valueChanged, this, &WaveformTraceSetupDialog::SetBufferSize);
+    connect(hscBufferOffset, &QScrollBar::valueChanged, this, &WaveformTraceSetupDialog::SetBufferOffset);
     return frame;
 }
 
@@ -170,7 +170,7 @@ QWidget *frmWaveStp::BuildBufferFrame()
 // Trace buffer part
 // ---------------------------------------------------------------------------------------------
 
-void frmWaveStp::SetBufferSize(int blocks)
+void WaveformTraceSetupDialog::SetBufferSize(int blocks)
 {
     if (blocks + mBufferOffset > BufferBlocks())
         SetBufferOffset(BufferBlocks() - blocks);
@@ -180,7 +180,7 @@ void frmWaveStp::SetBufferSize(int blocks)
     mBufferSize = blocks;
 }
 
-void frmWaveStp::SetBufferOffset(int blocks)
+void WaveformTraceSetupDialog::SetBufferOffset(int blocks)
 {
     if (blocks + mBufferSize > BufferBlocks())
         SetBufferSize(BufferBlocks() - blocks);
@@ -194,7 +194,7 @@ void frmWaveStp::SetBufferOffset(int blocks)
 // Close and Cancel
 // ---------------------------------------------------------------------------------------------
 
-void frmWaveStp::cmdOk_Click()
+void WaveformTraceSetupDialog::cmdOk_Click()
 {
     WaveGraphSettingsRec &wg = gWaveGraphSettings;
     gDialogResult = 1;
@@ -210,7 +210,7 @@ void frmWaveStp::cmdOk_Click()
     accept();
 }
 
-void frmWaveStp::reject()
+void WaveformTraceSetupDialog::reject()
 {
     gDialogResult = 0;
     QDialog::reject();

@@ -1,6 +1,6 @@
 // "AC Source Measurements": construction and load, the selection handlers, the measuring pass,
 // the cycle with its log, and unloading without pulling the window from under a running loop.
-#include "measure/frmMeas.h"
+#include "measure/MeterWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,13 +30,13 @@
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "measure/MeterReadouts.h"
-#include "measure/frmLogger.h"
+#include "measure/DataFileSetupDialog.h"
 #include "platform/Clock.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "shell/MainWindow.h"
 
-frmMeas *gMeasForm = nullptr;
+MeterWindow *gMeasForm = nullptr;
 
 namespace {
 
@@ -135,19 +135,19 @@ private:
 } // namespace
 
 // Counts what runs on the window; the last one to end deletes a window that was closed meanwhile.
-class frmMeas::Busy {
+class MeterWindow::Busy {
 public:
-    explicit Busy(frmMeas *w) : mWindow(w) { ++w->mBusy; }
+    explicit Busy(MeterWindow *w) : mWindow(w) { ++w->mBusy; }
     ~Busy() { mWindow->EndBusy(); }
     Busy(const Busy &) = delete;
     Busy &operator=(const Busy &) = delete;
 
 private:
-    frmMeas *mWindow;
+    MeterWindow *mWindow;
 };
 
 // What a pass knows of one phase so far: values read for their readout or asked for quietly.
-struct frmMeas::PhasePass {
+struct MeterWindow::PhasePass {
     std::optional<float> volts;
     std::optional<float> amps;
     std::optional<float> watts;
@@ -158,10 +158,10 @@ struct frmMeas::PhasePass {
 // Loading and the program-wide window
 // ---------------------------------------------------------------------------------------------
 
-frmMeas *MeterForm()
+MeterWindow *MeterForm()
 {
     if (!gMeasForm)
-        new frmMeas(nullptr);
+        new MeterWindow(nullptr);
     return gMeasForm;
 }
 
@@ -176,7 +176,7 @@ void EchoDemoExchange(const QString &command, const QString &reply, float pauseM
     }
 }
 
-frmMeas::frmMeas(QWidget *owner) : QWidget(owner, Qt::Window)
+MeterWindow::MeterWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMeas"));
     setWindowTitle(QStringLiteral("AC Source Measurements"));
@@ -191,13 +191,13 @@ frmMeas::frmMeas(QWidget *owner) : QWidget(owner, Qt::Window)
     Load();
 }
 
-frmMeas::~frmMeas()
+MeterWindow::~MeterWindow()
 {
     if (gMeasForm == this)
         gMeasForm = nullptr;
 }
 
-void frmMeas::BuildControls()
+void MeterWindow::BuildControls()
 {
     auto *top = new QGridLayout(this);
     top->addWidget(BuildReadoutGrid(), 0, 0, 3, 1);
@@ -235,19 +235,19 @@ void frmMeas::BuildControls()
     top->addWidget(fraLLMeas, 3, 0, 1, 2);
     top->addWidget(BuildLogFrame(), 4, 0, 1, 2);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmMeas::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &MeterWindow::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
-    connect(chkLLMeas, &QCheckBox::toggled, this, &frmMeas::chkLLMeas_Click);
+    connect(chkLLMeas, &QCheckBox::toggled, this, &MeterWindow::chkLLMeas_Click);
     for (int j = 0; j < kReadoutBoxes; ++j)
         connect(chkReadout[j], &QCheckBox::toggled, this, [this, j] { chkReadout_Click(j); });
     for (int p = 0; p < 3; ++p)
         connect(chkPhase[p], &QCheckBox::toggled, this, [this, p] { chkPhase_Click(p); });
 }
 
-QWidget *frmMeas::BuildReadoutGrid()
+QWidget *MeterWindow::BuildReadoutGrid()
 {
     fraMeas = new QGroupBox(QStringLiteral("Measurements:"), this);
     fraMeas->setObjectName(QStringLiteral("fraMeas"));
@@ -291,7 +291,7 @@ QWidget *frmMeas::BuildReadoutGrid()
     cmdPeakzero->setAutoDefault(false);
     cmdPeakzero->setMaximumWidth(cmdPeakzero->fontMetrics().horizontalAdvance(QStringLiteral("clr")) + 16);
     grid->addWidget(cmdPeakzero, 2 + RD_PEAK, 7);
-    connect(cmdPeakzero, &QPushButton::clicked, this, &frmMeas::cmdPeakzero_Click);
+    connect(cmdPeakzero, &QPushButton::clicked, this, &MeterWindow::cmdPeakzero_Click);
 
     // The DC offset row is never measured; only its selection is kept.
     chkReadout[RD_DCOFFSET]->hide();
@@ -302,7 +302,7 @@ QWidget *frmMeas::BuildReadoutGrid()
     return fraMeas;
 }
 
-QWidget *frmMeas::BuildLogFrame()
+QWidget *MeterWindow::BuildLogFrame()
 {
     fraLog = new QGroupBox(this);
     fraLog->setObjectName(QStringLiteral("fraLog"));
@@ -333,13 +333,13 @@ QWidget *frmMeas::BuildLogFrame()
         if (on)
             optMode[1]->setChecked(true);
     });
-    connect(txtLog, &QLineEdit::textChanged, this, &frmMeas::txtLog_Change);
-    connect(cmdLogFileSelect, &QPushButton::clicked, this, &frmMeas::cmdLogFileSelect_Click);
-    connect(chkOnTop, &QCheckBox::toggled, this, &frmMeas::chkOnTop_Click);
+    connect(txtLog, &QLineEdit::textChanged, this, &MeterWindow::txtLog_Change);
+    connect(cmdLogFileSelect, &QPushButton::clicked, this, &MeterWindow::cmdLogFileSelect_Click);
+    connect(chkOnTop, &QCheckBox::toggled, this, &MeterWindow::chkOnTop_Click);
     return fraLog;
 }
 
-QWidget *frmMeas::BuildModeFrame()
+QWidget *MeterWindow::BuildModeFrame()
 {
     fraMode = new QGroupBox(QStringLiteral("Mo&de:"), this);
     fraMode->setObjectName(QStringLiteral("fraMode"));
@@ -366,13 +366,13 @@ QWidget *frmMeas::BuildModeFrame()
         if (on)
             chkLog->setChecked(false);
     });
-    connect(cmdMeas, &QPushButton::clicked, this, &frmMeas::cmdMeas_Click);
-    connect(cmdStop, &QPushButton::clicked, this, &frmMeas::cmdStop_Click);
+    connect(cmdMeas, &QPushButton::clicked, this, &MeterWindow::cmdMeas_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &MeterWindow::cmdStop_Click);
     return fraMode;
 }
 
 // Setting a box here runs its handler, as the engineer's click would.
-void frmMeas::Load()
+void MeterWindow::Load()
 {
     const LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
     const bool firstFamily = IsFirstFamily(gModelIndex);
@@ -398,7 +398,7 @@ void frmMeas::Load()
 
 // Phase boxes by phase mode: A always, B and C in multi-phase mode, B not on a split-phase unit
 // when splitPhaseTest is set.
-void frmMeas::EnablePhaseBoxes(bool splitPhaseTest)
+void MeterWindow::EnablePhaseBoxes(bool splitPhaseTest)
 {
     const bool multi = gSteadyState.ThreePhase != 0;
     chkPhase[0]->setEnabled(true);
@@ -406,13 +406,13 @@ void frmMeas::EnablePhaseBoxes(bool splitPhaseTest)
     chkPhase[2]->setEnabled(multi);
 }
 
-void frmMeas::ShowLogFileName()
+void MeterWindow::ShowLogFileName()
 {
     const QString &name = gLogSettings[LOG_MEASUREMENT].FileName;
     lblLog->setText(name.size() <= 20 ? name : QStringLiteral("...") + name.right(14));
 }
 
-void frmMeas::changeEvent(QEvent *event)
+void MeterWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !mUnloading) {
@@ -425,7 +425,7 @@ void frmMeas::changeEvent(QEvent *event)
 // Selections and layout
 // ---------------------------------------------------------------------------------------------
 
-void frmMeas::EnablePhaseColumn(int phase, bool on)
+void MeterWindow::EnablePhaseColumn(int phase, bool on)
 {
     // Switching a column on leaves the labels of cleared readouts as they are.
     for (int j = 0; j <= RD_DCOFFSET; ++j)
@@ -433,7 +433,7 @@ void frmMeas::EnablePhaseColumn(int phase, bool on)
             mValue[j][phase]->setEnabled(on);
 }
 
-void frmMeas::UpdateLineToLineEnables()
+void MeterWindow::UpdateLineToLineEnables()
 {
     const bool volts = Ticked(chkReadout[RD_VOLTAGE]);
     auto on = [this](int p) { return TickedAndEnabled(chkPhase[p]); };
@@ -444,7 +444,7 @@ void frmMeas::UpdateLineToLineEnables()
     }
 }
 
-void frmMeas::LayoutLineToLine()
+void MeterWindow::LayoutLineToLine()
 {
     fraLLMeas->setVisible(gShowLineVoltage != 0);
     FitHeight();
@@ -453,7 +453,7 @@ void frmMeas::LayoutLineToLine()
 }
 
 // The window takes the height its frames need and cannot grow beyond it.
-void frmMeas::FitHeight()
+void MeterWindow::FitHeight()
 {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
@@ -462,13 +462,13 @@ void frmMeas::FitHeight()
     setMaximumSize(fit.width(), fit.height());
 }
 
-void frmMeas::chkPhase_Click(int phase)
+void MeterWindow::chkPhase_Click(int phase)
 {
     EnablePhaseColumn(phase, Ticked(chkPhase[phase]));
     UpdateLineToLineEnables();
 }
 
-void frmMeas::chkReadout_Click(int index)
+void MeterWindow::chkReadout_Click(int index)
 {
     if (index >= RD_VAC)
         return;
@@ -482,7 +482,7 @@ void frmMeas::chkReadout_Click(int index)
 }
 
 // The interval stays a whole number of seconds from 1 to 3600; an empty box reads as 1.
-void frmMeas::txtLog_Change()
+void MeterWindow::txtLog_Change()
 {
     const float seconds = ParseSingle(txtLog->text());
     const QString held = seconds < 1      ? QStringLiteral("1")
@@ -492,16 +492,16 @@ void frmMeas::txtLog_Change()
         txtLog->setText(held);
 }
 
-void frmMeas::cmdLogFileSelect_Click()
+void MeterWindow::cmdLogFileSelect_Click()
 {
     {
-        frmLogger dialog(this);
+        DataFileSetupDialog dialog(this);
         dialog.exec();
     }
     ShowLogFileName();
 }
 
-void frmMeas::chkOnTop_Click()
+void MeterWindow::chkOnTop_Click()
 {
     const QRect place = geometry();
     const bool shown = isVisible();
@@ -512,7 +512,7 @@ void frmMeas::chkOnTop_Click()
     }
 }
 
-void frmMeas::chkLLMeas_Click()
+void MeterWindow::chkLLMeas_Click()
 {
     gShowLineVoltage = chkLLMeas->isChecked() ? 1 : 0;
     LayoutLineToLine();
@@ -522,7 +522,7 @@ void frmMeas::chkLLMeas_Click()
 // Peak current reset
 // ---------------------------------------------------------------------------------------------
 
-void frmMeas::cmdPeakzero_Click()
+void MeterWindow::cmdPeakzero_Click()
 {
     if (!Ticked(chkReadout[RD_PEAK]))
         return;
@@ -545,7 +545,7 @@ void frmMeas::cmdPeakzero_Click()
 // The measuring pass
 // ---------------------------------------------------------------------------------------------
 
-void frmMeas::MeasData(int f)
+void MeterWindow::MeasData(int f)
 {
     // A pass started from events processed inside a pass would read into the same labels and
     // log line; it is left out.
@@ -604,7 +604,7 @@ void frmMeas::MeasData(int f)
     mPassRunning = false;
 }
 
-void frmMeas::MeasurePhase(int p, bool link, int unit, QStringList *log)
+void MeterWindow::MeasurePhase(int p, bool link, int unit, QStringList *log)
 {
     SimulatedPhase sim;
     if (!link) {
@@ -704,7 +704,7 @@ void frmMeas::MeasurePhase(int p, bool link, int unit, QStringList *log)
 
 // Line-to-line voltages from the shown phase voltages and the programmed angles (A at 0
 // degrees). A readout that is not computed keeps its text, which is logged all the same.
-void frmMeas::ShowLineVoltages(QStringList *log)
+void MeterWindow::ShowLineVoltages(QStringList *log)
 {
     if (!gShowLineVoltage)
         return;
@@ -729,7 +729,7 @@ void frmMeas::ShowLineVoltages(QStringList *log)
 // The measuring cycle and its log
 // ---------------------------------------------------------------------------------------------
 
-QString frmMeas::LogTitleLine(const QString &tag) const
+QString MeterWindow::LogTitleLine(const QString &tag) const
 {
     MeasLogColumns columns;
     for (int p = 0; p < 3; ++p)
@@ -741,7 +741,7 @@ QString frmMeas::LogTitleLine(const QString &tag) const
     return MeasLogTitleLine(columns, tag);
 }
 
-int frmMeas::OpenLogFile(const QString &tag)
+int MeterWindow::OpenLogFile(const QString &tag)
 {
     const LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
     QStringList head;
@@ -754,7 +754,7 @@ int frmMeas::OpenLogFile(const QString &tag)
     return f;
 }
 
-void frmMeas::cmdMeas_Click()
+void MeterWindow::cmdMeas_Click()
 {
     Busy busy(this);
     cmdMeas->setEnabled(false);
@@ -793,7 +793,7 @@ void frmMeas::cmdMeas_Click()
     cmdMeas->setEnabled(true);
 }
 
-void frmMeas::cmdStop_Click()
+void MeterWindow::cmdStop_Click()
 {
     cmdStop->setEnabled(false);
     optMode[0]->setEnabled(true);
@@ -805,7 +805,7 @@ void frmMeas::cmdStop_Click()
 // Close, Cancel and unloading
 // ---------------------------------------------------------------------------------------------
 
-void frmMeas::cmdOK_Click()
+void MeterWindow::cmdOK_Click()
 {
     LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
     r.Enabled = TickValue(chkLog);
@@ -817,7 +817,7 @@ void frmMeas::cmdOK_Click()
     close();
 }
 
-void frmMeas::closeEvent(QCloseEvent *event)
+void MeterWindow::closeEvent(QCloseEvent *event)
 {
     gMeasStop = 1;
     event->accept();
@@ -826,7 +826,7 @@ void frmMeas::closeEvent(QCloseEvent *event)
 
 // The window leaves at once for everyone (the next caller loads a fresh one); it is deleted
 // when no pass or cycle runs on it any more.
-void frmMeas::Unload()
+void MeterWindow::Unload()
 {
     if (mUnloading)
         return;
@@ -839,7 +839,7 @@ void frmMeas::Unload()
         deleteLater();
 }
 
-void frmMeas::EndBusy()
+void MeterWindow::EndBusy()
 {
     if (--mBusy == 0 && mUnloading)
         deleteLater();
