@@ -37,9 +37,9 @@
 #include "transient/ModulationWindow.h"
 #include "transient/SequencerWindow.h"
 #include "transient/TransientControlWindow.h"
-#include "waveform/frmArb.h"
-#include "waveform/frmHarmgen.h"
-#include "waveform/frmWaveLibrary.h"
+#include "waveform/ArbitraryWaveformWindow.h"
+#include "waveform/HarmonicsGenerationWindow.h"
+#include "waveform/DiskWaveformLibraryWindow.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmAbout", &Create<AboutDialog>},
         {"frmMacro", &Create<MacroWindow>},
         {"frmModulation", &Create<ModulationWindow>},
-        {"frmArb", &Create<frmArb>},
-        {"frmHarmgen", &Create<frmHarmgen>},
-        {"frmWaveLibrary", &Create<frmWaveLibrary>},
+        {"frmArb", &Create<ArbitraryWaveformWindow>},
+        {"frmHarmgen", &Create<HarmonicsGenerationWindow>},
+        {"frmWaveLibrary", &Create<DiskWaveformLibraryWindow>},
         {"frmSequencer", &Create<SequencerWindow>},
         {"frmABD010018Tables", &Create<frmABD010018Tables>},
         {"frmDO160Tables", &Create<frmDO160Tables>},

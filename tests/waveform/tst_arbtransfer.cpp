@@ -18,7 +18,7 @@
 #include "support/SourceDialogFixture.h"
 #include "waveform/WaveFile.h"
 #include "UploadStop.h"
-#include "waveform/frmArb.h"
+#include "waveform/ArbitraryWaveformWindow.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class TestArbTransfer : public QObject {
     Q_OBJECT
     MainFormFixture m;
     SourceDialogFixture f;
-    QPointer<frmArb> w;
+    QPointer<ArbitraryWaveformWindow> w;
 
     // The main window on the LAN to a source whose registers hold names; the catalogue read.
     void StartOnLan(const QStringList &profile = {})
@@ -69,7 +69,7 @@ class TestArbTransfer : public QObject {
     }
     void Open()
     {
-        w = new frmArb;
+        w = new ArbitraryWaveformWindow;
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));

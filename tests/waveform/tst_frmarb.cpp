@@ -35,7 +35,7 @@
 #include "support/WhenModal.h"
 #include "waveform/ArbWaveform.h"
 #include "waveform/WaveFile.h"
-#include "waveform/frmArb.h"
+#include "waveform/ArbitraryWaveformWindow.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ void FillRamp()
 
 class TestFrmArb : public QObject {
     Q_OBJECT
-    QPointer<frmArb> w;
+    QPointer<ArbitraryWaveformWindow> w;
     QTemporaryDir dir;
     SourceDialogFixture f;
 
     void Open()
     {
-        w = new frmArb;
+        w = new ArbitraryWaveformWindow;
         w->resize(1500, 700);
         w->show();
         w->activateWindow();

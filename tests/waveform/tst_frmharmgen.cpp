@@ -30,7 +30,7 @@
 #include "waveform/ArbWaveform.h"
 #include "waveform/HarmonicTableFile.h"
 #include "waveform/WaveFile.h"
-#include "waveform/frmHarmgen.h"
+#include "waveform/HarmonicsGenerationWindow.h"
 
 namespace {
 
@@ -78,14 +78,14 @@ struct CommaLocale {
 
 class TestFrmHarmgen : public QObject {
     Q_OBJECT
-    QPointer<frmHarmgen> w;
+    QPointer<HarmonicsGenerationWindow> w;
     QTemporaryDir dir;
     QString savedFolder;
     SourceDialogFixture f;
 
     void Open()
     {
-        w = new frmHarmgen;
+        w = new HarmonicsGenerationWindow;
         w->resize(1200, 800);
         w->show();
         w->activateWindow();
@@ -172,7 +172,7 @@ private slots:
     // At the window's own size both columns of each grid, amplitude and phase, are in view.
     void gridsShowBothColumnsAtTheDefaultSize()
     {
-        w = new frmHarmgen;
+        w = new HarmonicsGenerationWindow;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         for (SpreadGrid *grid : {w->grdOdd, w->grdEven}) {

@@ -22,7 +22,7 @@
 #include "support/ProgramWindows.h"
 #include "support/SourceDialogFixture.h"
 #include "waveform/WaveFile.h"
-#include "waveform/frmWaveLibrary.h"
+#include "waveform/DiskWaveformLibraryWindow.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ QStringList Matching(const QStringList &traffic, const QString &head)
 class TestFrmWaveLibrary : public QObject {
     Q_OBJECT
     SourceDialogFixture f;
-    QPointer<frmWaveLibrary> w;
+    QPointer<DiskWaveformLibraryWindow> w;
     std::unique_ptr<QTemporaryDir> dir;
 
     // A folder of count files W00.abw, W01.abw, ..., file i holding i / 100.
@@ -65,7 +65,7 @@ class TestFrmWaveLibrary : public QObject {
     void Open()
     {
         gWaveLibraryFolder = dir->path();
-        w = new frmWaveLibrary;
+        w = new DiskWaveformLibraryWindow;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
@@ -316,7 +316,7 @@ private slots:
     void missingFolderFallsBackToTheUsersLibrary()
     {
         gWaveLibraryFolder = dir->filePath("gone");
-        w = new frmWaveLibrary;
+        w = new DiskWaveformLibraryWindow;
         QCOMPARE(gWaveLibraryFolder, UserDataFolder(QStringLiteral("Waveform Library")));
         QCOMPARE(w->CurrentFolder(), gWaveLibraryFolder);
         QVERIFY(!gWaveLibraryFolder.startsWith(ProgramFolder()));

@@ -21,7 +21,7 @@
 #include "support/ListChoice.h"
 #include "support/ProgramWindows.h"
 #include "waveform/HarmonicTableFile.h"
-#include "waveform/frmHarmgen.h"
+#include "waveform/HarmonicsGenerationWindow.h"
 #include "UploadStop.h"
 
 namespace {
@@ -41,7 +41,7 @@ class TestHarmTransfer : public QObject {
     QTemporaryDir dir;
     QTemporaryDir settingsDir;
     QString savedFolder;
-    QPointer<frmHarmgen> w;
+    QPointer<HarmonicsGenerationWindow> w;
 
     void StartOnLan(const QStringList &profile = {})
     {
@@ -54,7 +54,7 @@ class TestHarmTransfer : public QObject {
     void OpenFromMenu()
     {
         QVERIFY(f.form->RunMenuEntry(QStringLiteral("mnuWHarm")));
-        w = qobject_cast<frmHarmgen *>(FindOpenWindow(QStringLiteral("frmHarmgen")));
+        w = qobject_cast<HarmonicsGenerationWindow *>(FindOpenWindow(QStringLiteral("frmHarmgen")));
         QVERIFY(w);
         QVERIFY(w->isVisible());
     }

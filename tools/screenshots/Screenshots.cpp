@@ -49,8 +49,8 @@
 #include "shell/MenuWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
-#include "waveform/frmEdit.h"
-#include "waveform/frmLibrary.h"
+#include "waveform/WaveformEditorDialog.h"
+#include "waveform/StandardWaveformLibraryDialog.h"
 
 namespace {
 
@@ -354,8 +354,8 @@ int main(int argc, char *argv[])
         {"frmMSGraphSetup", [&] { return new frmMSGraphSetup(&main); }},
         {"frmSetup", [&] { return new HarmonicDisplaySetupDialog(&main); }},
         {"frmWaveStp", [&] { return new WaveformTraceSetupDialog(&main); }},
-        {"frmEdit", [&] { return new frmEdit(&main); }},
-        {"frmLibrary", [&] { return new frmLibrary(&main); }},
+        {"frmEdit", [&] { return new WaveformEditorDialog(&main); }},
+        {"frmLibrary", [&] { return new StandardWaveformLibraryDialog(&main); }},
         {"frmProgress", [&] { return new ProgressWindow(&main); }},
         {"frmSplash", [&] { return new SplashWindow(nullptr); }},
     };

@@ -17,13 +17,13 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-class frmLibrary : public QDialog {
+class StandardWaveformLibraryDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLibrary(QWidget *parent = nullptr);
+    explicit StandardWaveformLibraryDialog(QWidget *parent = nullptr);
 
     // The loaded (possibly hidden) library, loaded first when there is none.
-    static frmLibrary *Instance();
+    static StandardWaveformLibraryDialog *Instance();
 
     int SelectedShape() const;
     ShapeParameters Parameters() const;

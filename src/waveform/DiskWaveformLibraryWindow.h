@@ -22,11 +22,11 @@ class QTabBar;
 
 using LibraryBuffer = std::array<float, WAVE_BUFFER_SIZE>;
 
-class frmWaveLibrary : public QMainWindow {
+class DiskWaveformLibraryWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmWaveLibrary(QWidget *owner = nullptr);
-    ~frmWaveLibrary() override;
+    explicit DiskWaveformLibraryWindow(QWidget *owner = nullptr);
+    ~DiskWaveformLibraryWindow() override;
 
     // ---- State ----
     std::array<QString, kLibrarySlots> SlotPath;   // full path of each slot's file; empty: no file

@@ -23,11 +23,11 @@ class QPushButton;
 class QRadioButton;
 class UploadRun;
 
-class frmArb : public QMainWindow {
+class ArbitraryWaveformWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmArb(QWidget *owner = nullptr);
-    ~frmArb() override;
+    explicit ArbitraryWaveformWindow(QWidget *owner = nullptr);
+    ~ArbitraryWaveformWindow() override;
 
     // ---- Graph ----
     // Prepares the graph for subsets series of points points: black with white text, the

@@ -10,11 +10,11 @@
 class QPushButton;
 class SpreadGrid;
 
-class frmEdit : public QDialog {
+class WaveformEditorDialog : public QDialog {
     Q_OBJECT
 public:
     // status shows a text in the opening window's status bar (may be empty).
-    explicit frmEdit(QWidget *parent = nullptr, std::function<void(const QString &)> status = {});
+    explicit WaveformEditorDialog(QWidget *parent = nullptr, std::function<void(const QString &)> status = {});
 
     float PeakVolts = 0;
     bool PointsChanged = false;

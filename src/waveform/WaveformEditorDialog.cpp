@@ -1,5 +1,5 @@
 // "Waveform Editor": the point grid, its row commands, and storing the rows back on Close.
-#include "waveform/frmEdit.h"
+#include "waveform/WaveformEditorDialog.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -27,7 +27,7 @@ const QString kEditorActive = QStringLiteral("Waveform Editor Active");
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmEdit::frmEdit(QWidget *parent, std::function<void(const QString &)> status)
+WaveformEditorDialog::WaveformEditorDialog(QWidget *parent, std::function<void(const QString &)> status)
     : QDialog(parent), mStatus(std::move(status))
 {
     setObjectName(QStringLiteral("frmEdit"));
@@ -38,7 +38,7 @@ frmEdit::frmEdit(QWidget *parent, std::function<void(const QString &)> status)
     Form_Load();
 }
 
-void frmEdit::BuildControls()
+void WaveformEditorDialog::BuildControls()
 {
     auto *fraEdit = new QGroupBox(QStringLiteral("Data grid:"), this);
     fraEdit->setObjectName(QStringLiteral("fraEdit"));
@@ -53,13 +53,13 @@ void frmEdit::BuildControls()
         return b;
     };
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(button(cmdOK, "cmdOK", QStringLiteral("Cl&ose"), &frmEdit::cmdOK_Click));
-    buttons->addWidget(button(cmdCancel, "cmdCancel", QStringLiteral("&Cancel"), &frmEdit::cmdCancel_Click));
+    buttons->addWidget(button(cmdOK, "cmdOK", QStringLiteral("Cl&ose"), &WaveformEditorDialog::cmdOK_Click));
+    buttons->addWidget(button(cmdCancel, "cmdCancel", QStringLiteral("&Cancel"), &WaveformEditorDialog::cmdCancel_Click));
     buttons->addWidget(button(cmdHelp, "cmdHelp", QStringLiteral("&Help"), [] { ShowHelpTopic(kHelpTopic); }));
     buttons->addSpacing(12);
-    buttons->addWidget(button(cmdInsert, "cmdInsert", QStringLiteral("&Insert"), &frmEdit::cmdInsert_Click));
-    buttons->addWidget(button(cmdDelete, "cmdDelete", QStringLiteral("&Delete"), &frmEdit::cmdDelete_Click));
-    buttons->addWidget(button(cmdClear, "cmdClear", QStringLiteral("Cl&ear"), &frmEdit::cmdClear_Click));
+    buttons->addWidget(button(cmdInsert, "cmdInsert", QStringLiteral("&Insert"), &WaveformEditorDialog::cmdInsert_Click));
+    buttons->addWidget(button(cmdDelete, "cmdDelete", QStringLiteral("&Delete"), &WaveformEditorDialog::cmdDelete_Click));
+    buttons->addWidget(button(cmdClear, "cmdClear", QStringLiteral("Cl&ear"), &WaveformEditorDialog::cmdClear_Click));
     buttons->addStretch();
 
     auto *top = new QHBoxLayout(this);
@@ -77,7 +77,7 @@ void frmEdit::BuildControls()
     });
 }
 
-void frmEdit::Form_Load()
+void WaveformEditorDialog::Form_Load()
 {
     grdEdit->SetMaxCols(1);
     grdEdit->SetMaxRows(kRows);
@@ -97,12 +97,12 @@ void frmEdit::Form_Load()
 // Row commands
 // ---------------------------------------------------------------------------------------------
 
-int frmEdit::CurrentRow() const
+int WaveformEditorDialog::CurrentRow() const
 {
     return std::max(1, grdEdit->ActiveRow());
 }
 
-void frmEdit::cmdInsert_Click()
+void WaveformEditorDialog::cmdInsert_Click()
 {
     const int row = CurrentRow();
     grdEdit->InsertRow(row);
@@ -110,7 +110,7 @@ void frmEdit::cmdInsert_Click()
     PointsChanged = true;
 }
 
-void frmEdit::cmdDelete_Click()
+void WaveformEditorDialog::cmdDelete_Click()
 {
     const int row = CurrentRow();
     grdEdit->DeleteRow(row);
@@ -119,7 +119,7 @@ void frmEdit::cmdDelete_Click()
     PointsChanged = true;
 }
 
-void frmEdit::cmdClear_Click()
+void WaveformEditorDialog::cmdClear_Click()
 {
     cmdClear->setEnabled(false);
     if (MsgBox(QStringLiteral("This operation will set all waveform\r\ndata points to zero!\r\n"
@@ -141,7 +141,7 @@ void frmEdit::cmdClear_Click()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmEdit::cmdOK_Click()
+void WaveformEditorDialog::cmdOK_Click()
 {
     grdEdit->EndEdit();
     if (!PointsChanged) {
@@ -166,18 +166,18 @@ void frmEdit::cmdOK_Click()
     done(Accepted);
 }
 
-void frmEdit::cmdCancel_Click()
+void WaveformEditorDialog::cmdCancel_Click()
 {
     gDialogResult = 0;
     done(Rejected);
 }
 
-void frmEdit::reject()
+void WaveformEditorDialog::reject()
 {
     cmdCancel_Click();
 }
 
-void frmEdit::SetStatus(const QString &text)
+void WaveformEditorDialog::SetStatus(const QString &text)
 {
     if (mStatus)
         mStatus(text);

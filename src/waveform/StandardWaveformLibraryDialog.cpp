@@ -1,6 +1,6 @@
 // "Standard Waveform Library": the shape options, their fields with spin buttons and checks,
 // and generating the chosen shape into the working waveform.
-#include "waveform/frmLibrary.h"
+#include "waveform/StandardWaveformLibraryDialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -32,7 +32,7 @@ const char *const kFieldDefaults[SHAPE_FIELDS] = {"100", "1", "1", "0", "1", "90
 // The option whose fields each field is.
 constexpr int kFieldShape[SHAPE_FIELDS] = {STD_SINE, STD_NOISY, STD_CLIPPED, STD_GOTO, STD_GOTO, STD_GOTO};
 
-QPointer<frmLibrary> gLibrary;
+QPointer<StandardWaveformLibraryDialog> gLibrary;
 
 } // namespace
 
@@ -40,14 +40,14 @@ QPointer<frmLibrary> gLibrary;
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmLibrary *frmLibrary::Instance()
+StandardWaveformLibraryDialog *StandardWaveformLibraryDialog::Instance()
 {
     if (!gLibrary)
-        gLibrary = new frmLibrary;
+        gLibrary = new StandardWaveformLibraryDialog;
     return gLibrary;
 }
 
-frmLibrary::frmLibrary(QWidget *parent) : QDialog(parent)
+StandardWaveformLibraryDialog::StandardWaveformLibraryDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLibrary"));
     setWindowTitle(QStringLiteral("Standard Waveform Library"));
@@ -57,7 +57,7 @@ frmLibrary::frmLibrary(QWidget *parent) : QDialog(parent)
     Form_Load();
 }
 
-void frmLibrary::BuildControls()
+void StandardWaveformLibraryDialog::BuildControls()
 {
     auto *fraStdwave = new QGroupBox(QStringLiteral("&Standard Waveforms:"), this);
     fraStdwave->setObjectName(QStringLiteral("fraStdwave"));
@@ -137,8 +137,8 @@ void frmLibrary::BuildControls()
         return b;
     };
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(button(cmdOK, "cmdOK", QStringLiteral("Cl&ose"), &frmLibrary::cmdOK_Click));
-    buttons->addWidget(button(cmdCancel, "cmdCancel", QStringLiteral("&Cancel"), &frmLibrary::cmdCancel_Click));
+    buttons->addWidget(button(cmdOK, "cmdOK", QStringLiteral("Cl&ose"), &StandardWaveformLibraryDialog::cmdOK_Click));
+    buttons->addWidget(button(cmdCancel, "cmdCancel", QStringLiteral("&Cancel"), &StandardWaveformLibraryDialog::cmdCancel_Click));
     buttons->addWidget(button(cmdHelp, "cmdHelp", QStringLiteral("&Help"), [] { ShowHelpTopic(kHelpTopic); }));
     buttons->addStretch();
     auto *top = new QHBoxLayout(this);
@@ -149,7 +149,7 @@ void frmLibrary::BuildControls()
     optStd[STD_SINE]->setChecked(true);
 }
 
-void frmLibrary::Form_Load()
+void StandardWaveformLibraryDialog::Form_Load()
 {
     for (int i = 0; i < kMultipliers; ++i)
         cmbMult->addItem(QString::number(1 << i));
@@ -165,7 +165,7 @@ void frmLibrary::Form_Load()
 // Options and fields
 // ---------------------------------------------------------------------------------------------
 
-void frmLibrary::optStd_Click(int index)
+void StandardWaveformLibraryDialog::optStd_Click(int index)
 {
     for (int f = 0; f < SHAPE_FIELDS; ++f) {
         const bool live = kFieldShape[f] == index;
@@ -180,14 +180,14 @@ void frmLibrary::optStd_Click(int index)
         l->setEnabled(index == STD_GOTO);
 }
 
-int frmLibrary::WidthValue() const
+int StandardWaveformLibraryDialog::WidthValue() const
 {
     int width = 1;
     FieldWholeNumber(mFields[FIELD_WIDTH]->text(), width);
     return width;
 }
 
-void frmLibrary::FieldChanged(int field)
+void StandardWaveformLibraryDialog::FieldChanged(int field)
 {
     QLineEdit *box = mFields[size_t(field)];
     const QString checked = CheckedFieldText(field, box->text(), WidthValue());
@@ -196,13 +196,13 @@ void frmLibrary::FieldChanged(int field)
         box->setText(checked);
 }
 
-void frmLibrary::SpinClicked(int field, int button)
+void StandardWaveformLibraryDialog::SpinClicked(int field, int button)
 {
     QLineEdit *box = mFields[size_t(field)];
     box->setText(SpunFieldText(field, box->text(), button == 0, WidthValue()));
 }
 
-int frmLibrary::SelectedShape() const
+int StandardWaveformLibraryDialog::SelectedShape() const
 {
     for (int i = 0; i < STD_SHAPES; ++i)
         if (optStd[size_t(i)]->isChecked())
@@ -210,7 +210,7 @@ int frmLibrary::SelectedShape() const
     return STD_SINE;
 }
 
-ShapeParameters frmLibrary::Parameters() const
+ShapeParameters StandardWaveformLibraryDialog::Parameters() const
 {
     ShapeParameters p;
     p.sine = mFields[FIELD_SINE]->text();
@@ -227,7 +227,7 @@ ShapeParameters frmLibrary::Parameters() const
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmLibrary::cmdOK_Click()
+void StandardWaveformLibraryDialog::cmdOK_Click()
 {
     QString error;
     if (!GenerateShape(SelectedShape(), Parameters(), gWaveBuffer, error)) {
@@ -239,7 +239,7 @@ void frmLibrary::cmdOK_Click()
     done(Accepted);
 }
 
-void frmLibrary::cmdCancel_Click()
+void StandardWaveformLibraryDialog::cmdCancel_Click()
 {
     gDialogResult = 0;
     done(Rejected);
@@ -249,7 +249,7 @@ void frmLibrary::cmdCancel_Click()
     deleteLater();
 }
 
-void frmLibrary::reject()
+void StandardWaveformLibraryDialog::reject()
 {
     cmdCancel_Click();
 }

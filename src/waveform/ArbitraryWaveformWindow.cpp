@@ -1,6 +1,6 @@
 // "Arbitrary Waveforms": the graph and mouse drawing, the view options, the register list, the
 // editor and library buttons, waveform files, and closing with the catalogue reread.
-#include "waveform/frmArb.h"
+#include "waveform/ArbitraryWaveformWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,9 +38,9 @@
 #include "waveform/WaveFile.h"
 #include "waveform/WaveGraph.h"
 #include "waveform/WaveRegisters.h"
-#include "waveform/frmEdit.h"
+#include "waveform/WaveformEditorDialog.h"
 #include "waveform/UploadRun.h"
-#include "waveform/frmLibrary.h"
+#include "waveform/StandardWaveformLibraryDialog.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ const QString kWaveExtension = QStringLiteral(".abw");
 // Construction, load and activation
 // ---------------------------------------------------------------------------------------------
 
-frmArb::frmArb(QWidget *owner) : QMainWindow(owner)
+ArbitraryWaveformWindow::ArbitraryWaveformWindow(QWidget *owner) : QMainWindow(owner)
 {
     SetUpFormWindow(this, QStringLiteral("frmArb"), QStringLiteral("Arbitrary Waveforms"));
     BuildControls();
@@ -70,9 +70,9 @@ frmArb::frmArb(QWidget *owner) : QMainWindow(owner)
     WatchFormActivation(this, [this] { Form_Activate(); }, FirstActivation::WhenShown);
 }
 
-frmArb::~frmArb() = default;
+ArbitraryWaveformWindow::~ArbitraryWaveformWindow() = default;
 
-void frmArb::BuildControls()
+void ArbitraryWaveformWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -99,20 +99,20 @@ void frmArb::BuildControls()
 
     mStatus = AddStatusLine(this, kDrawHint);
 
-    connect(Pego1, &QCustomPlot::mousePress, this, &frmArb::Pego1_MouseDown);
-    connect(Pego1, &QCustomPlot::mouseMove, this, &frmArb::Pego1_MouseMove);
-    connect(Pego1, &QCustomPlot::mouseRelease, this, &frmArb::Pego1_MouseUp);
+    connect(Pego1, &QCustomPlot::mousePress, this, &ArbitraryWaveformWindow::Pego1_MouseDown);
+    connect(Pego1, &QCustomPlot::mouseMove, this, &ArbitraryWaveformWindow::Pego1_MouseMove);
+    connect(Pego1, &QCustomPlot::mouseRelease, this, &ArbitraryWaveformWindow::Pego1_MouseUp);
     connect(Pego1, &GraphControl::zoomed, this, [this] { SetStatus(kUnzoomHint); });
     connect(Pego1, &GraphControl::unzoomed, this, [this] { SetStatus(kDrawHint); });
-    connect(cmdLibrary, &QPushButton::clicked, this, &frmArb::cmdLibrary_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmArb::cmdEdit_Click);
-    connect(cmdDSO, &QPushButton::clicked, this, &frmArb::cmdDSO_Click);
+    connect(cmdLibrary, &QPushButton::clicked, this, &ArbitraryWaveformWindow::cmdLibrary_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &ArbitraryWaveformWindow::cmdEdit_Click);
+    connect(cmdDSO, &QPushButton::clicked, this, &ArbitraryWaveformWindow::cmdDSO_Click);
     // The Escape key is the Cancel button's.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
 }
 
-QWidget *frmArb::BuildSideColumn()
+QWidget *ArbitraryWaveformWindow::BuildSideColumn()
 {
     auto *side = new QWidget(this);
     auto *column = new QVBoxLayout(side);
@@ -138,7 +138,7 @@ QWidget *frmArb::BuildSideColumn()
     chkGrid = new QCheckBox(QStringLiteral("&Grid"), views);
     chkGrid->setObjectName(QStringLiteral("chkGrid"));
     viewColumn->addWidget(chkGrid);
-    connect(chkGrid, &QCheckBox::toggled, this, &frmArb::chkGrid_Click);
+    connect(chkGrid, &QCheckBox::toggled, this, &ArbitraryWaveformWindow::chkGrid_Click);
     buttons->addWidget(views);
 
     auto *closing = new QVBoxLayout;
@@ -176,15 +176,15 @@ QWidget *frmArb::BuildSideColumn()
     connect(cmdOk, &QPushButton::clicked, this, [this] { CloseWindow(1); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CloseWindow(0); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
-    connect(cmdLoad, &QPushButton::clicked, this, &frmArb::cmdLoad_Click);
-    connect(cmdSaveAs, &QPushButton::clicked, this, &frmArb::cmdSaveAs_Click);
-    connect(cmdTransfer, &QPushButton::clicked, this, &frmArb::cmdTransfer_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmArb::cmdDelete_Click);
-    connect(cmbWaveform, &QComboBox::currentIndexChanged, this, &frmArb::cmbWaveform_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &ArbitraryWaveformWindow::cmdLoad_Click);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &ArbitraryWaveformWindow::cmdSaveAs_Click);
+    connect(cmdTransfer, &QPushButton::clicked, this, &ArbitraryWaveformWindow::cmdTransfer_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &ArbitraryWaveformWindow::cmdDelete_Click);
+    connect(cmbWaveform, &QComboBox::currentIndexChanged, this, &ArbitraryWaveformWindow::cmbWaveform_Click);
     return side;
 }
 
-void frmArb::Form_Load()
+void ArbitraryWaveformWindow::Form_Load()
 {
     LastPoint = kArbLastPoint;
     PeakVolts = ArbPeakVolts();
@@ -193,7 +193,7 @@ void frmArb::Form_Load()
         SendCommand(0, QStringLiteral("trac:lim off"));
 }
 
-void frmArb::Form_Activate()
+void ArbitraryWaveformWindow::Form_Activate()
 {
     cmbWaveform->clear();
     cmbWaveform->addItems(RegisterListEntries());
@@ -208,13 +208,13 @@ void frmArb::Form_Activate()
 // Graph
 // ---------------------------------------------------------------------------------------------
 
-void frmArb::SetupWaveGraph(int subsets, int points)
+void ArbitraryWaveformWindow::SetupWaveGraph(int subsets, int points)
 {
     SetupVoltsGraph(Pego1, subsets, PeakVolts, false);
     mVolts = QVector<double>(points, 0.0);
 }
 
-void frmArb::PlotWaveform()
+void ArbitraryWaveformWindow::PlotWaveform()
 {
     for (int i = 0; i < mVolts.size(); ++i)
         mVolts[i] = double(gWaveBuffer[size_t(i)] * PeakVolts);
@@ -227,7 +227,7 @@ void frmArb::PlotWaveform()
     ShowRmsTitle();
 }
 
-void frmArb::ShowRmsTitle()
+void ArbitraryWaveformWindow::ShowRmsTitle()
 {
     Pego1->SetTitles(RmsTitle(PeakVolts, LastPoint, gWaveBuffer), Pego1->SubTitle());
 }
@@ -236,7 +236,7 @@ void frmArb::ShowRmsTitle()
 // Mouse drawing
 // ---------------------------------------------------------------------------------------------
 
-void frmArb::Pego1_MouseDown(QMouseEvent *event)
+void ArbitraryWaveformWindow::Pego1_MouseDown(QMouseEvent *event)
 {
     if (event->button() != Qt::RightButton || Drawing)
         return;
@@ -250,7 +250,7 @@ void frmArb::Pego1_MouseDown(QMouseEvent *event)
     }
 }
 
-void frmArb::Pego1_MouseMove(QMouseEvent *event)
+void ArbitraryWaveformWindow::Pego1_MouseMove(QMouseEvent *event)
 {
     if (!Drawing)
         return;
@@ -267,7 +267,7 @@ void frmArb::Pego1_MouseMove(QMouseEvent *event)
     Pego1->Redraw();
 }
 
-void frmArb::Pego1_MouseUp(QMouseEvent *)
+void ArbitraryWaveformWindow::Pego1_MouseUp(QMouseEvent *)
 {
     if (!Drawing)
         return;
@@ -280,20 +280,20 @@ void frmArb::Pego1_MouseUp(QMouseEvent *)
 // View options and register list
 // ---------------------------------------------------------------------------------------------
 
-void frmArb::optView_Click(int index)
+void ArbitraryWaveformWindow::optView_Click(int index)
 {
     // "Hist." holds each point's value for the width of the point.
     Pego1->SetSeriesSteps(0, index == 1);
     Pego1->Redraw();
 }
 
-void frmArb::chkGrid_Click()
+void ArbitraryWaveformWindow::chkGrid_Click()
 {
     Pego1->SetGrid(chkGrid->isChecked() ? GraphControl::GridBoth : GraphControl::GridNone);
     Pego1->Redraw();
 }
 
-void frmArb::cmbWaveform_Click(int index)
+void ArbitraryWaveformWindow::cmbWaveform_Click(int index)
 {
     if (index < 0)
         return;
@@ -305,33 +305,33 @@ void frmArb::cmbWaveform_Click(int index)
 // Editor, library and closing
 // ---------------------------------------------------------------------------------------------
 
-void frmArb::cmdEdit_Click()
+void ArbitraryWaveformWindow::cmdEdit_Click()
 {
     SetStatus(QStringLiteral("Loading waveform datapoints, please wait..."));
     {
-        frmEdit editor(this, [this](const QString &text) { SetStatus(text); });
+        WaveformEditorDialog editor(this, [this](const QString &text) { SetStatus(text); });
         editor.exec();
     }
     SetStatus(kDrawHint);
     ReturnFromDialog();
 }
 
-void frmArb::cmdLibrary_Click()
+void ArbitraryWaveformWindow::cmdLibrary_Click()
 {
     SetStatus(QStringLiteral("Function library selected"));
-    frmLibrary::Instance()->exec();
+    StandardWaveformLibraryDialog::Instance()->exec();
     SetStatus(kDrawHint);
     ReturnFromDialog();
 }
 
-void frmArb::ReturnFromDialog()
+void ArbitraryWaveformWindow::ReturnFromDialog()
 {
     // Coming back from the editor or the library is an activation of this window, whether or
     // not the window system hands the focus back to it.
     Form_Activate();
 }
 
-void frmArb::CloseWindow(int dialogResult)
+void ArbitraryWaveformWindow::CloseWindow(int dialogResult)
 {
     if (mTransfer.HoldButtonClose(dialogResult))
         return;
@@ -343,7 +343,7 @@ void frmArb::CloseWindow(int dialogResult)
     close();
 }
 
-void frmArb::closeEvent(QCloseEvent *event)
+void ArbitraryWaveformWindow::closeEvent(QCloseEvent *event)
 {
     if (mTransfer.HoldCloseBox()) {
         event->ignore();
@@ -352,12 +352,12 @@ void frmArb::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void frmArb::SetStatus(const QString &text)
+void ArbitraryWaveformWindow::SetStatus(const QString &text)
 {
     mStatus->setText(text);
 }
 
-QString frmArb::StatusText() const
+QString ArbitraryWaveformWindow::StatusText() const
 {
     return mStatus->text();
 }
@@ -366,7 +366,7 @@ QString frmArb::StatusText() const
 // Source registers and oscilloscope capture
 // ---------------------------------------------------------------------------------------------
 
-void frmArb::cmdTransfer_Click()
+void ArbitraryWaveformWindow::cmdTransfer_Click()
 {
     // While the upload runs the button reads Stop.
     if (mUpload) {
@@ -395,7 +395,7 @@ void frmArb::cmdTransfer_Click()
 }
 
 // Stores the working waveform under WaveName; true when the register may be named after it.
-bool frmArb::StoreInSource()
+bool ArbitraryWaveformWindow::StoreInSource()
 {
     ReadErrorQueue();   // older errors are not this transfer's
     if (gInterfaceType != IF_SIMULATION) {
@@ -420,7 +420,7 @@ bool frmArb::StoreInSource()
     return true;
 }
 
-void frmArb::cmdDelete_Click()
+void ArbitraryWaveformWindow::cmdDelete_Click()
 {
     if (mTransfer.Busy() || cmbWaveform->currentIndex() < 0)
         return;
@@ -431,7 +431,7 @@ void frmArb::cmdDelete_Click()
     RefillMainWaveLists();
 }
 
-void frmArb::cmdDSO_Click()
+void ArbitraryWaveformWindow::cmdDSO_Click()
 {
     SetStatus(QStringLiteral("Uploading Storage Scope waveform memory to PC..."));
     ProgressWindow *progress = ProgressForm();
@@ -450,7 +450,7 @@ void frmArb::cmdDSO_Click()
 // Waveform files
 // ---------------------------------------------------------------------------------------------
 
-void frmArb::PrepareFileDialog(const QString &fileName, const QString &title)
+void ArbitraryWaveformWindow::PrepareFileDialog(const QString &fileName, const QString &title)
 {
     dlgFile.FileName = fileName;
     dlgFile.Filter = kWaveFilter;
@@ -458,7 +458,7 @@ void frmArb::PrepareFileDialog(const QString &fileName, const QString &title)
     dlgFile.DialogTitle = title;
 }
 
-void frmArb::cmdLoad_Click()
+void ArbitraryWaveformWindow::cmdLoad_Click()
 {
     PrepareFileDialog(QStringLiteral("*.abw"), QStringLiteral("Open Arbitrary Wave File..."));
     if (!dlgFile.ShowOpen(this))
@@ -467,7 +467,7 @@ void frmArb::cmdLoad_Click()
     PlotWaveform();
 }
 
-void frmArb::cmdSaveAs_Click()
+void ArbitraryWaveformWindow::cmdSaveAs_Click()
 {
     PrepareFileDialog(WaveName + kWaveExtension, QStringLiteral("Save Arbitrary Wave As ..."));
     if (!dlgFile.ShowSave(this))
@@ -480,7 +480,7 @@ void frmArb::cmdSaveAs_Click()
         MsgBox(error, vbInformation);
 }
 
-bool frmArb::SaveWaveFile(const QString &path, QString &error)
+bool ArbitraryWaveformWindow::SaveWaveFile(const QString &path, QString &error)
 {
     if (!WriteWaveFile(path, std::span<const float>(gWaveBuffer).first(size_t(LastPoint) + 1), error))
         return false;
@@ -491,7 +491,7 @@ bool frmArb::SaveWaveFile(const QString &path, QString &error)
     return true;
 }
 
-void frmArb::LoadWaveFile(const QString &path)
+void ArbitraryWaveformWindow::LoadWaveFile(const QString &path)
 {
     QString file = path;
     if (!file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')))

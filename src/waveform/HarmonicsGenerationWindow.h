@@ -22,11 +22,11 @@ class QRadioButton;
 class SpreadGrid;
 class UploadRun;
 
-class frmHarmgen : public QMainWindow {
+class HarmonicsGenerationWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmHarmgen(QWidget *owner = nullptr);
-    ~frmHarmgen() override;
+    explicit HarmonicsGenerationWindow(QWidget *owner = nullptr);
+    ~HarmonicsGenerationWindow() override;
 
     // ---- Synthesis ----
     // Synthesises SynthWave from the grids as they stand, with the two progress texts in the

@@ -1,6 +1,6 @@
 // "Harmonics Generation": the two harmonic grids, the preview graph and its views, table files,
 // the register list with Transfer and Delete, and closing with the last table kept.
-#include "waveform/frmHarmgen.h"
+#include "waveform/HarmonicsGenerationWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,7 +79,7 @@ bool SameFile(const QString &a, const QString &b)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmHarmgen::frmHarmgen(QWidget *owner) : QMainWindow(owner)
+HarmonicsGenerationWindow::HarmonicsGenerationWindow(QWidget *owner) : QMainWindow(owner)
 {
     SetUpFormWindow(this, QStringLiteral("frmHarmgen"), QStringLiteral("Harmonics Generation"));
     BuildControls();
@@ -88,13 +88,13 @@ frmHarmgen::frmHarmgen(QWidget *owner) : QMainWindow(owner)
     Form_Load();
 }
 
-frmHarmgen::~frmHarmgen()
+HarmonicsGenerationWindow::~HarmonicsGenerationWindow()
 {
     // Focus moves while the children go; the grid's focus watch must not see it.
     disconnect(qApp, nullptr, this, nullptr);
 }
 
-void frmHarmgen::BuildControls()
+void HarmonicsGenerationWindow::BuildControls()
 {
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -137,8 +137,8 @@ void frmHarmgen::BuildControls()
 
     connect(Pego1, &GraphControl::zoomed, this, [this] { SetStatus(kUnzoomHint); });
     connect(Pego1, &GraphControl::unzoomed, this, [this] { SetStatus(kZoomHint); });
-    connect(grdOdd, &SpreadGrid::Change, this, &frmHarmgen::grdOdd_Change);
-    connect(grdEven, &SpreadGrid::Change, this, &frmHarmgen::grdEven_Change);
+    connect(grdOdd, &SpreadGrid::Change, this, &HarmonicsGenerationWindow::grdOdd_Change);
+    connect(grdEven, &SpreadGrid::Change, this, &HarmonicsGenerationWindow::grdEven_Change);
     // The grid loses the focus when the focus leaves it and its cell editors.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (Within(old, grdOdd) && now && !Within(now, grdOdd))
@@ -149,7 +149,7 @@ void frmHarmgen::BuildControls()
     connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
 }
 
-QWidget *frmHarmgen::BuildSideColumn()
+QWidget *HarmonicsGenerationWindow::BuildSideColumn()
 {
     auto *side = new QWidget(this);
     auto *column = new QGridLayout(side);
@@ -223,22 +223,22 @@ QWidget *frmHarmgen::BuildSideColumn()
             if (on)
                 optView_Click();
         });
-    connect(chkGrid, &QCheckBox::toggled, this, &frmHarmgen::chkGrid_Click);
-    connect(chkAutoPreview, &QCheckBox::toggled, this, &frmHarmgen::chkAutoPreview_Click);
-    connect(cmdPreview, &QPushButton::clicked, this, &frmHarmgen::cmdPreview_Click);
-    connect(cmdTransfer, &QPushButton::clicked, this, &frmHarmgen::cmdTransfer_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmHarmgen::cmdClear_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmHarmgen::cmdDelete_Click);
-    connect(cmbWaveform, &QComboBox::currentIndexChanged, this, &frmHarmgen::cmbWaveform_Click);
-    connect(cmdLoad, &QPushButton::clicked, this, &frmHarmgen::cmdLoad_Click);
-    connect(cmdSaveAs, &QPushButton::clicked, this, &frmHarmgen::cmdSaveAs_Click);
+    connect(chkGrid, &QCheckBox::toggled, this, &HarmonicsGenerationWindow::chkGrid_Click);
+    connect(chkAutoPreview, &QCheckBox::toggled, this, &HarmonicsGenerationWindow::chkAutoPreview_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &HarmonicsGenerationWindow::cmdPreview_Click);
+    connect(cmdTransfer, &QPushButton::clicked, this, &HarmonicsGenerationWindow::cmdTransfer_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &HarmonicsGenerationWindow::cmdClear_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &HarmonicsGenerationWindow::cmdDelete_Click);
+    connect(cmbWaveform, &QComboBox::currentIndexChanged, this, &HarmonicsGenerationWindow::cmbWaveform_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &HarmonicsGenerationWindow::cmdLoad_Click);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &HarmonicsGenerationWindow::cmdSaveAs_Click);
     connect(cmdOk, &QPushButton::clicked, this, [this] { CloseWindow(1); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CloseWindow(0); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
     return side;
 }
 
-void frmHarmgen::SetupHarmonicGrids()
+void HarmonicsGenerationWindow::SetupHarmonicGrids()
 {
     grdOdd->SetText(0, 1, QStringLiteral("Fund"));
     for (int h = 3; h <= 2 * kHarmonicRows - 1; h += 2)
@@ -256,13 +256,13 @@ void frmHarmgen::SetupHarmonicGrids()
     PresetFundamental();
 }
 
-void frmHarmgen::PresetFundamental()
+void HarmonicsGenerationWindow::PresetFundamental()
 {
     if (!gArbRestriction)
         grdOdd->SetValue(1, 1, 100);
 }
 
-void frmHarmgen::Form_Load()
+void HarmonicsGenerationWindow::Form_Load()
 {
     WaitCursor hourglass;
     SetupHarmonicGrids();
@@ -292,7 +292,7 @@ void frmHarmgen::Form_Load()
 // Synthesis
 // ---------------------------------------------------------------------------------------------
 
-HarmonicCells frmHarmgen::Cells() const
+HarmonicCells HarmonicsGenerationWindow::Cells() const
 {
     HarmonicCells cells;
     for (int r = 1; r <= kHarmonicRows; ++r) {
@@ -302,7 +302,7 @@ HarmonicCells frmHarmgen::Cells() const
     return cells;
 }
 
-void frmHarmgen::PutCells(const HarmonicCells &cells)
+void HarmonicsGenerationWindow::PutCells(const HarmonicCells &cells)
 {
     for (int r = 1; r <= kHarmonicRows; ++r) {
         const HarmonicRow &odd = cells.odd[size_t(r - 1)];
@@ -314,7 +314,7 @@ void frmHarmgen::PutCells(const HarmonicCells &cells)
     }
 }
 
-void frmHarmgen::SynthesizeHarmonics()
+void HarmonicsGenerationWindow::SynthesizeHarmonics()
 {
     SetStatus(QStringLiteral("Processing table data..."));
     EnterBusy();
@@ -323,13 +323,13 @@ void frmHarmgen::SynthesizeHarmonics()
     SetStatus(QStringLiteral("Processing of table data completed"));
 }
 
-void frmHarmgen::CheckFundamental()
+void HarmonicsGenerationWindow::CheckFundamental()
 {
     if (!gArbRestriction && FundamentalBelowFloor(grdOdd->Text(1, 1)))
         grdOdd->SetValue(1, 1, double(kFundamentalFloor));
 }
 
-void frmHarmgen::PreviewHarmonics()
+void HarmonicsGenerationWindow::PreviewHarmonics()
 {
     if (mPreviewing) {
         mPreviewAgain = true;
@@ -355,7 +355,7 @@ void frmHarmgen::PreviewHarmonics()
 // Graph
 // ---------------------------------------------------------------------------------------------
 
-void frmHarmgen::SetupVoltageTimeGraph(int series, int points, bool grid)
+void HarmonicsGenerationWindow::SetupVoltageTimeGraph(int series, int points, bool grid)
 {
     SetupVoltsGraph(Pego1, series, PeakVolts, grid);
     if (points > kSynthPoints)
@@ -363,7 +363,7 @@ void frmHarmgen::SetupVoltageTimeGraph(int series, int points, bool grid)
     Pego1->Redraw();
 }
 
-void frmHarmgen::SetupSpectrumGraph(int series, int points, bool grid)
+void HarmonicsGenerationWindow::SetupSpectrumGraph(int series, int points, bool grid)
 {
     Pego1->ResetGraph();
     Pego1->SetFontFamily(QStringLiteral("Arial"));
@@ -392,7 +392,7 @@ void frmHarmgen::SetupSpectrumGraph(int series, int points, bool grid)
     Pego1->Redraw();
 }
 
-void frmHarmgen::PlotHarmonics()
+void HarmonicsGenerationWindow::PlotHarmonics()
 {
     if (optView[0]->isChecked()) {
         Pego1->SetSeriesData(0, std::span<const float>(SynthWave).first(size_t(kPlottedPoints)));
@@ -409,7 +409,7 @@ void frmHarmgen::PlotHarmonics()
     fraPreview->setTitle(kPreviewCaption + WaveName);
 }
 
-void frmHarmgen::optView_Click()
+void HarmonicsGenerationWindow::optView_Click()
 {
     if (optView[0]->isChecked())
         SetupVoltageTimeGraph(1, kPlottedPoints, chkGrid->isChecked());
@@ -418,7 +418,7 @@ void frmHarmgen::optView_Click()
     PlotHarmonics();
 }
 
-void frmHarmgen::chkGrid_Click()
+void HarmonicsGenerationWindow::chkGrid_Click()
 {
     Pego1->SetGrid(chkGrid->isChecked() ? GraphControl::GridBoth : GraphControl::GridNone);
     Pego1->Redraw();
@@ -428,25 +428,25 @@ void frmHarmgen::chkGrid_Click()
 // Grids, preview and register list
 // ---------------------------------------------------------------------------------------------
 
-void frmHarmgen::grdOdd_Change()
+void HarmonicsGenerationWindow::grdOdd_Change()
 {
     CheckFundamental();
     if (chkAutoPreview->isChecked())
         PreviewHarmonics();
 }
 
-void frmHarmgen::grdEven_Change()
+void HarmonicsGenerationWindow::grdEven_Change()
 {
     if (chkAutoPreview->isChecked())
         PreviewHarmonics();
 }
 
-void frmHarmgen::grdOdd_LostFocus()
+void HarmonicsGenerationWindow::grdOdd_LostFocus()
 {
     CheckFundamental();
 }
 
-void frmHarmgen::chkAutoPreview_Click()
+void HarmonicsGenerationWindow::chkAutoPreview_Click()
 {
     if (chkAutoPreview->isChecked()) {
         cmdPreview->setEnabled(false);
@@ -456,14 +456,14 @@ void frmHarmgen::chkAutoPreview_Click()
     }
 }
 
-void frmHarmgen::cmdPreview_Click()
+void HarmonicsGenerationWindow::cmdPreview_Click()
 {
     cmdPreview->setEnabled(false);
     PreviewHarmonics();
     cmdPreview->setEnabled(!chkAutoPreview->isChecked());
 }
 
-void frmHarmgen::cmbWaveform_Click(int index)
+void HarmonicsGenerationWindow::cmbWaveform_Click(int index)
 {
     if (index < 0)
         return;
@@ -471,7 +471,7 @@ void frmHarmgen::cmbWaveform_Click(int index)
     WaveName = entry == kEmptyRegisterText ? QString() : entry;
 }
 
-void frmHarmgen::cmdClear_Click()
+void HarmonicsGenerationWindow::cmdClear_Click()
 {
     if (MsgBox(QStringLiteral("This operation will erase all harmonic table \r\nentries. Are you sure you want to continue?"),
                vbYesNo | vbQuestion | vbDefaultButton2)
@@ -488,13 +488,13 @@ void frmHarmgen::cmdClear_Click()
 // Source registers
 // ---------------------------------------------------------------------------------------------
 
-void frmHarmgen::UpdateSourceButtons()
+void HarmonicsGenerationWindow::UpdateSourceButtons()
 {
     cmdTransfer->setEnabled(!mPreviewing && !mSourceBusy);
     cmdDelete->setEnabled(!mSourceBusy);
 }
 
-void frmHarmgen::cmdTransfer_Click()
+void HarmonicsGenerationWindow::cmdTransfer_Click()
 {
     // While the upload runs the button reads Stop.
     if (mUpload) {
@@ -526,7 +526,7 @@ void frmHarmgen::cmdTransfer_Click()
     LeaveBusy();
 }
 
-bool frmHarmgen::TransferSynthWave(const QString &name)
+bool HarmonicsGenerationWindow::TransferSynthWave(const QString &name)
 {
     ReadErrorQueue();
     if (gInterfaceType != IF_SIMULATION) {
@@ -552,7 +552,7 @@ bool frmHarmgen::TransferSynthWave(const QString &name)
     return true;
 }
 
-void frmHarmgen::cmdDelete_Click()
+void HarmonicsGenerationWindow::cmdDelete_Click()
 {
     const int index = cmbWaveform->currentIndex();
     if (mSourceBusy || index < 0 || cmbWaveform->itemText(index) == kEmptyRegisterText)
@@ -579,7 +579,7 @@ void frmHarmgen::cmdDelete_Click()
 // Table files
 // ---------------------------------------------------------------------------------------------
 
-bool frmHarmgen::LoadHarmonicTable(const QString &path, QString &error)
+bool HarmonicsGenerationWindow::LoadHarmonicTable(const QString &path, QString &error)
 {
     HarmonicCells cells = Cells();
     const int rows = ReadHarmonicTable(path, cells, error);
@@ -587,12 +587,12 @@ bool frmHarmgen::LoadHarmonicTable(const QString &path, QString &error)
     return rows == kHarmonicRows && TakeWaveName(path, error);
 }
 
-bool frmHarmgen::SaveHarmonicTable(const QString &path, QString &error)
+bool HarmonicsGenerationWindow::SaveHarmonicTable(const QString &path, QString &error)
 {
     return WriteHarmonicTable(path, Cells(), error) && TakeWaveName(path, error);
 }
 
-bool frmHarmgen::TakeWaveName(const QString &path, QString &error)
+bool HarmonicsGenerationWindow::TakeWaveName(const QString &path, QString &error)
 {
     QString name;
     if (!WaveNameFromPath(path, name, error))
@@ -601,12 +601,12 @@ bool frmHarmgen::TakeWaveName(const QString &path, QString &error)
     return true;
 }
 
-bool frmHarmgen::SaveSynthesizedWave(const QString &path, QString &error)
+bool HarmonicsGenerationWindow::SaveSynthesizedWave(const QString &path, QString &error)
 {
     return WriteSynthesizedWave(path, SynthWave, PeakVolts, error);
 }
 
-void frmHarmgen::PrepareFileDialog(const QString &fileName, const QString &title)
+void HarmonicsGenerationWindow::PrepareFileDialog(const QString &fileName, const QString &title)
 {
     dlgFile.FileName = fileName;
     dlgFile.Filter = kTableFilter;
@@ -614,7 +614,7 @@ void frmHarmgen::PrepareFileDialog(const QString &fileName, const QString &title
     dlgFile.DialogTitle = title;
 }
 
-void frmHarmgen::cmdLoad_Click()
+void HarmonicsGenerationWindow::cmdLoad_Click()
 {
     PrepareFileDialog(QStringLiteral("*.hwv"), QStringLiteral("Open Harmonic Table File..."));
     if (!dlgFile.ShowOpen(this))
@@ -628,7 +628,7 @@ void frmHarmgen::cmdLoad_Click()
     PreviewHarmonics();
 }
 
-void frmHarmgen::cmdSaveAs_Click()
+void HarmonicsGenerationWindow::cmdSaveAs_Click()
 {
     PrepareFileDialog(WaveName + kTableExtension, QStringLiteral("Save Harmonic Table As ..."));
     if (!dlgFile.ShowSave(this))
@@ -660,12 +660,12 @@ void frmHarmgen::cmdSaveAs_Click()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmHarmgen::EnterBusy()
+void HarmonicsGenerationWindow::EnterBusy()
 {
     ++mBusy;
 }
 
-void frmHarmgen::LeaveBusy()
+void HarmonicsGenerationWindow::LeaveBusy()
 {
     if (--mBusy > 0 || mPendingClose == -2)
         return;
@@ -680,7 +680,7 @@ void frmHarmgen::LeaveBusy()
     });
 }
 
-void frmHarmgen::CloseWindow(int dialogResult)
+void HarmonicsGenerationWindow::CloseWindow(int dialogResult)
 {
     if (mBusy > 0) {
         mPendingClose = dialogResult;
@@ -699,7 +699,7 @@ void frmHarmgen::CloseWindow(int dialogResult)
     close();
 }
 
-void frmHarmgen::closeEvent(QCloseEvent *event)
+void HarmonicsGenerationWindow::closeEvent(QCloseEvent *event)
 {
     if (mBusy > 0) {
         if (mPendingClose == -2)
@@ -710,12 +710,12 @@ void frmHarmgen::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void frmHarmgen::SetStatus(const QString &text)
+void HarmonicsGenerationWindow::SetStatus(const QString &text)
 {
     mStatus->setText(text);
 }
 
-QString frmHarmgen::StatusText() const
+QString HarmonicsGenerationWindow::StatusText() const
 {
     return mStatus->text();
 }

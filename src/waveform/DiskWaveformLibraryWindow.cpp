@@ -1,6 +1,6 @@
 // "Disk Waveform Library": construction and layout, the folder and drive lists, listing a page
 // of thumbnails, and storing files in (or erasing) the source's waveform registers.
-#include "waveform/frmWaveLibrary.h"
+#include "waveform/DiskWaveformLibraryWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -67,7 +67,7 @@ void MoveLeft(QWidget *w, int left)
 // Construction and load
 // ---------------------------------------------------------------------------------------------
 
-frmWaveLibrary::frmWaveLibrary(QWidget *owner) : QMainWindow(owner)
+DiskWaveformLibraryWindow::DiskWaveformLibraryWindow(QWidget *owner) : QMainWindow(owner)
 {
     SetUpFormWindow(this, QStringLiteral("frmWaveLibrary"), kCaption);
     BuildControls();
@@ -76,9 +76,9 @@ frmWaveLibrary::frmWaveLibrary(QWidget *owner) : QMainWindow(owner)
     Form_Load();
 }
 
-frmWaveLibrary::~frmWaveLibrary() = default;
+DiskWaveformLibraryWindow::~DiskWaveformLibraryWindow() = default;
 
-void frmWaveLibrary::BuildControls()
+void DiskWaveformLibraryWindow::BuildControls()
 {
     mArea = new QWidget(this);
     setCentralWidget(mArea);
@@ -142,11 +142,11 @@ void frmWaveLibrary::BuildControls()
         if (index >= 0)
             tbsWaveforms_Click();
     });
-    connect(drvDirectory, &QListWidget::itemActivated, this, &frmWaveLibrary::drvDirectory_Activated);
-    connect(drvDriveLetter, &QComboBox::activated, this, &frmWaveLibrary::drvDriveLetter_Change);
-    connect(cmdDownLoadGroup, &QPushButton::clicked, this, &frmWaveLibrary::cmdDownLoadGroup_Click);
-    connect(cmdDownLoadAll, &QPushButton::clicked, this, &frmWaveLibrary::cmdDownLoadAll_Click);
-    connect(cmdDeleteAll, &QPushButton::clicked, this, &frmWaveLibrary::DeleteAllSourceWaveforms);
+    connect(drvDirectory, &QListWidget::itemActivated, this, &DiskWaveformLibraryWindow::drvDirectory_Activated);
+    connect(drvDriveLetter, &QComboBox::activated, this, &DiskWaveformLibraryWindow::drvDriveLetter_Change);
+    connect(cmdDownLoadGroup, &QPushButton::clicked, this, &DiskWaveformLibraryWindow::cmdDownLoadGroup_Click);
+    connect(cmdDownLoadAll, &QPushButton::clicked, this, &DiskWaveformLibraryWindow::cmdDownLoadAll_Click);
+    connect(cmdDeleteAll, &QPushButton::clicked, this, &DiskWaveformLibraryWindow::DeleteAllSourceWaveforms);
     connect(cmdOK, &QPushButton::clicked, this, [this] { CloseWindow(1); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CloseWindow(0); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
@@ -155,7 +155,7 @@ void frmWaveLibrary::BuildControls()
     connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
 }
 
-void frmWaveLibrary::Form_Load()
+void DiskWaveformLibraryWindow::Form_Load()
 {
     LastPoint = kArbLastPoint;
     LastFile = kLibraryLastFile;
@@ -185,13 +185,13 @@ void frmWaveLibrary::Form_Load()
 // Thumbnails
 // ---------------------------------------------------------------------------------------------
 
-void frmWaveLibrary::SetupThumbnailGraph(GraphControl *graph, const QString &title)
+void DiskWaveformLibraryWindow::SetupThumbnailGraph(GraphControl *graph, const QString &title)
 {
     SetupVoltsGraph(graph, 1, PeakVolts, false);
     graph->SetTitles(title, QString());
 }
 
-void frmWaveLibrary::PlotThumbnail(GraphControl *graph, const QString &name)
+void DiskWaveformLibraryWindow::PlotThumbnail(GraphControl *graph, const QString &name)
 {
     // Points 0..LastPoint - 1 in volts, handed over in one call.
     QVector<double> x(LastPoint);
@@ -205,7 +205,7 @@ void frmWaveLibrary::PlotThumbnail(GraphControl *graph, const QString &name)
     graph->Redraw();
 }
 
-void frmWaveLibrary::ReadWaveFile(const QString &path)
+void DiskWaveformLibraryWindow::ReadWaveFile(const QString &path)
 {
     mBuffer = gWaveBuffer;
     QString error;
@@ -213,7 +213,7 @@ void frmWaveLibrary::ReadWaveFile(const QString &path)
         MsgBox(error, vbInformation);
 }
 
-void frmWaveLibrary::ListWaveFiles(int page)
+void DiskWaveformLibraryWindow::ListWaveFiles(int page)
 {
     WaitCursor cursor;
     QString error;
@@ -242,14 +242,14 @@ void frmWaveLibrary::ListWaveFiles(int page)
     }
 }
 
-void frmWaveLibrary::ListSelectedPage()
+void DiskWaveformLibraryWindow::ListSelectedPage()
 {
     tbsWaveforms->setEnabled(false);
     ListWaveFiles(tbsWaveforms->currentIndex());
     tbsWaveforms->setEnabled(true);
 }
 
-bool frmWaveLibrary::eventFilter(QObject *watched, QEvent *event)
+bool DiskWaveformLibraryWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         for (int i = 0; i < kLibrarySlots; ++i)
@@ -263,7 +263,7 @@ bool frmWaveLibrary::eventFilter(QObject *watched, QEvent *event)
 // Folder and drive lists
 // ---------------------------------------------------------------------------------------------
 
-bool frmWaveLibrary::SetFolder(const QString &path)
+bool DiskWaveformLibraryWindow::SetFolder(const QString &path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir())
@@ -274,7 +274,7 @@ bool frmWaveLibrary::SetFolder(const QString &path)
     return true;
 }
 
-void frmWaveLibrary::FillFolderList()
+void DiskWaveformLibraryWindow::FillFolderList()
 {
     const QSignalBlocker hold(drvDirectory);
     drvDirectory->clear();
@@ -300,7 +300,7 @@ void frmWaveLibrary::FillFolderList()
     }
 }
 
-void frmWaveLibrary::FillDriveList()
+void DiskWaveformLibraryWindow::FillDriveList()
 {
     const QSignalBlocker hold(drvDriveLetter);
     drvDriveLetter->clear();
@@ -309,20 +309,20 @@ void frmWaveLibrary::FillDriveList()
             drvDriveLetter->addItem(volume.rootPath());
 }
 
-void frmWaveLibrary::drvDirectory_Activated(QListWidgetItem *item)
+void DiskWaveformLibraryWindow::drvDirectory_Activated(QListWidgetItem *item)
 {
     const QString folder = item->data(Qt::UserRole).toString();
     if (!SetFolder(folder))
         MsgBox(QStringLiteral("Path not found: ") + QDir::toNativeSeparators(folder), vbInformation);
 }
 
-void frmWaveLibrary::drvDirectory_Change()
+void DiskWaveformLibraryWindow::drvDirectory_Change()
 {
     gWaveLibraryFolder = mFolder;
     ListSelectedPage();
 }
 
-void frmWaveLibrary::drvDriveLetter_Change(int index)
+void DiskWaveformLibraryWindow::drvDriveLetter_Change(int index)
 {
     const QString root = drvDriveLetter->itemText(index);
     const QFileInfo info(root);
@@ -331,7 +331,7 @@ void frmWaveLibrary::drvDriveLetter_Change(int index)
         MsgBox(QStringLiteral("Device unavailable: ") + root, vbInformation);
 }
 
-void frmWaveLibrary::tbsWaveforms_Click()
+void DiskWaveformLibraryWindow::tbsWaveforms_Click()
 {
     ListSelectedPage();
 }
@@ -340,7 +340,7 @@ void frmWaveLibrary::tbsWaveforms_Click()
 // Source registers
 // ---------------------------------------------------------------------------------------------
 
-void frmWaveLibrary::BeginTransfer(QPushButton *clicked)
+void DiskWaveformLibraryWindow::BeginTransfer(QPushButton *clicked)
 {
     TransferCancelled = false;
     mStopAsked = false;
@@ -355,7 +355,7 @@ void frmWaveLibrary::BeginTransfer(QPushButton *clicked)
     clicked->setEnabled(true);
 }
 
-void frmWaveLibrary::EndTransfer()
+void DiskWaveformLibraryWindow::EndTransfer()
 {
     mStopButton->setText(mStopButtonCaption);
     mStopButton = nullptr;
@@ -366,7 +366,7 @@ void frmWaveLibrary::EndTransfer()
     mTransfer.End([this] { close(); }, [this](int result) { CloseWindow(result); });
 }
 
-void frmWaveLibrary::cmdDownLoadGroup_Click()
+void DiskWaveformLibraryWindow::cmdDownLoadGroup_Click()
 {
     if (mTransfer.Busy()) {
         mStopAsked = true;
@@ -380,7 +380,7 @@ void frmWaveLibrary::cmdDownLoadGroup_Click()
     EndTransfer();
 }
 
-void frmWaveLibrary::cmdDownLoadAll_Click()
+void DiskWaveformLibraryWindow::cmdDownLoadAll_Click()
 {
     if (mTransfer.Busy()) {
         mStopAsked = true;
@@ -401,7 +401,7 @@ void frmWaveLibrary::cmdDownLoadAll_Click()
     EndTransfer();
 }
 
-void frmWaveLibrary::TransferWaveGroup()
+void DiskWaveformLibraryWindow::TransferWaveGroup()
 {
     if (gInterfaceType == IF_SIMULATION && !TransferCancelled) {
         MsgBox(QStringLiteral("No Interface to AC Source available!") + CRLF + QStringLiteral("Waveform transfer cancelled."),
@@ -440,7 +440,7 @@ void frmWaveLibrary::TransferWaveGroup()
     SetStatus(kHint);
 }
 
-void frmWaveLibrary::DeleteAllSourceWaveforms()
+void DiskWaveformLibraryWindow::DeleteAllSourceWaveforms()
 {
     if (MsgBox(QStringLiteral("This action will erase all user defined waveforms") + CRLF
                    + QStringLiteral("from the AC source waveform memory!") + CRLF
@@ -462,7 +462,7 @@ void frmWaveLibrary::DeleteAllSourceWaveforms()
 // Layout and closing
 // ---------------------------------------------------------------------------------------------
 
-void frmWaveLibrary::resizeEvent(QResizeEvent *event)
+void DiskWaveformLibraryWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     if (isMinimized())
@@ -471,7 +471,7 @@ void frmWaveLibrary::resizeEvent(QResizeEvent *event)
     ArrangeThumbnailRows();
 }
 
-void frmWaveLibrary::ArrangeThumbnailColumns()
+void DiskWaveformLibraryWindow::ArrangeThumbnailColumns()
 {
     const int a = width() * kTwipsPerPixel - 2395;
     if (a <= 5000)
@@ -493,7 +493,7 @@ void frmWaveLibrary::ArrangeThumbnailColumns()
     }
 }
 
-void frmWaveLibrary::ArrangeThumbnailRows()
+void DiskWaveformLibraryWindow::ArrangeThumbnailRows()
 {
     const int b = height() * kTwipsPerPixel - 585;
     if (b <= 4000)
@@ -507,7 +507,7 @@ void frmWaveLibrary::ArrangeThumbnailRows()
     }
 }
 
-void frmWaveLibrary::CloseWindow(int dialogResult)
+void DiskWaveformLibraryWindow::CloseWindow(int dialogResult)
 {
     if (mTransfer.HoldButtonClose(dialogResult))
         return;
@@ -515,7 +515,7 @@ void frmWaveLibrary::CloseWindow(int dialogResult)
     close();
 }
 
-void frmWaveLibrary::closeEvent(QCloseEvent *event)
+void DiskWaveformLibraryWindow::closeEvent(QCloseEvent *event)
 {
     if (mTransfer.HoldCloseBox()) {
         event->ignore();
@@ -524,12 +524,12 @@ void frmWaveLibrary::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void frmWaveLibrary::SetStatus(const QString &text)
+void DiskWaveformLibraryWindow::SetStatus(const QString &text)
 {
     mStatus->setText(text);
 }
 
-QString frmWaveLibrary::StatusText() const
+QString DiskWaveformLibraryWindow::StatusText() const
 {
     return mStatus->text();
 }
