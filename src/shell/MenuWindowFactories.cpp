@@ -27,11 +27,11 @@
 #include "shell/ProgramSettingsWindow.h"
 #include "shell/PowerOnSettingsDialog.h"
 #include "shell/SelfTestDialog.h"
-#include "tables/a350/frmABD_A350Tables.h"
-#include "tables/abd/frmABD010018Tables.h"
-#include "tables/amd24/frmAMD24_Tables.h"
-#include "tables/do160/frmDO160Tables.h"
-#include "tables/b787/frmB787_Tables.h"
+#include "tables/a350/A350TablesWindow.h"
+#include "tables/abd/AbdTablesWindow.h"
+#include "tables/amd24/Amd24TablesWindow.h"
+#include "tables/do160/Do160TablesWindow.h"
+#include "tables/b787/B787TablesWindow.h"
 #include "transient/MacroWindow.h"
 #include "transient/TransientListWindow.h"
 #include "transient/ModulationWindow.h"
@@ -89,11 +89,11 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmHarmgen", &Create<HarmonicsGenerationWindow>},
         {"frmWaveLibrary", &Create<DiskWaveformLibraryWindow>},
         {"frmSequencer", &Create<SequencerWindow>},
-        {"frmABD010018Tables", &Create<frmABD010018Tables>},
-        {"frmDO160Tables", &Create<frmDO160Tables>},
-        {"frmB787_Tables", &Create<frmB787_Tables>},
-        {"frmABD_A350Tables", &Create<frmABD_A350Tables>},
-        {"frmAMD24_Tables", &Create<frmAMD24_Tables>},
+        {"frmABD010018Tables", &Create<AbdTablesWindow>},
+        {"frmDO160Tables", &Create<Do160TablesWindow>},
+        {"frmB787_Tables", &Create<B787TablesWindow>},
+        {"frmABD_A350Tables", &Create<A350TablesWindow>},
+        {"frmAMD24_Tables", &Create<Amd24TablesWindow>},
     };
     return rows;
 }

@@ -43,7 +43,7 @@
 #include "tables/StepList.h"
 #include "tables/TableMeasurements.h"
 #include "tables/TestWaveforms.h"
-#include "tables/abd/frmABD010018Tables.h"
+#include "tables/abd/AbdTablesWindow.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void UseSource(bool threePhase, bool dc = false)
 
 } // namespace
 
-class TestAbdEut : public QObject, public tabletest::EutWindowFixture<frmABD010018Tables> {
+class TestAbdEut : public QObject, public tabletest::EutWindowFixture<AbdTablesWindow> {
     Q_OBJECT
 
 public:

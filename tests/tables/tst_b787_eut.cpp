@@ -45,7 +45,7 @@
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
-#include "tables/b787/frmB787_Tables.h"
+#include "tables/b787/B787TablesWindow.h"
 
 namespace {
 const QString kLibrary = QStringLiteral("B787_RevB");
@@ -53,7 +53,7 @@ const QString kLibrary = QStringLiteral("B787_RevB");
 
 using namespace tabletest;
 
-class TestB787Eut : public QObject, public EutWindowFixture<frmB787_Tables> {
+class TestB787Eut : public QObject, public EutWindowFixture<B787TablesWindow> {
     Q_OBJECT
 
 public:

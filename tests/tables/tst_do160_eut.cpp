@@ -46,7 +46,7 @@
 #include "support/ProgramWindows.h"
 #include "support/WhenModal.h"
 #include "tables/StepList.h"
-#include "tables/do160/frmDO160Tables.h"
+#include "tables/do160/Do160TablesWindow.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void UseSource(const QString &kind, bool dc = false)
 
 } // namespace
 
-class TestDo160Eut : public QObject, public tabletest::EutWindowFixture<frmDO160Tables> {
+class TestDo160Eut : public QObject, public tabletest::EutWindowFixture<Do160TablesWindow> {
     Q_OBJECT
 
 public:

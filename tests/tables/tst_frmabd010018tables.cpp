@@ -33,7 +33,7 @@
 #include "platform/SpreadGrid.h"
 #include "shell/Globals.h"
 #include "shell/MenuWindows.h"
-#include "tables/abd/frmABD010018Tables.h"
+#include "tables/abd/AbdTablesWindow.h"
 #include "support/DialogTest.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
@@ -49,7 +49,7 @@ using namespace tabletest;
 
 } // namespace
 
-class TestFrmAbd010018Tables : public QObject, public TableWindowFixture<frmABD010018Tables> {
+class TestFrmAbd010018Tables : public QObject, public TableWindowFixture<AbdTablesWindow> {
     Q_OBJECT
 
     void Connect(const QString &kind, const QStringList &more = {})

@@ -42,7 +42,7 @@
 #include "report/Globals.h"
 #include "shell/Globals.h"
 #include "shell/MenuWindows.h"
-#include "tables/a350/frmABD_A350Tables.h"
+#include "tables/a350/A350TablesWindow.h"
 #include "support/DialogTest.h"
 #include "support/DocxReader.h"
 #include "support/GridTest.h"
@@ -70,7 +70,7 @@ void InstallLibraries()
 
 } // namespace
 
-class TestFrmAbdA350Tables : public QObject, public TableWindowFixture<frmABD_A350Tables> {
+class TestFrmAbdA350Tables : public QObject, public TableWindowFixture<A350TablesWindow> {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> reports;
 
@@ -203,8 +203,8 @@ private slots:
         Open();
         QVERIFY(Group(group)->isChecked());
         QCOMPARE(Freqs()->currentText(), entry);
-        QCOMPARE(Label("lblTestGroup"), "A350_B, " + frmABD_A350Tables::PowerGroupCode(group));
-        QCOMPARE(Label("lblTableHeader"), "A350 " + frmABD_A350Tables::PowerGroupCode(group) + " test table");
+        QCOMPARE(Label("lblTestGroup"), "A350_B, " + A350TablesWindow::PowerGroupCode(group));
+        QCOMPARE(Label("lblTableHeader"), "A350 " + A350TablesWindow::PowerGroupCode(group) + " test table");
         if (dcMode != 1)
             QCOMPARE(gSteadyState.Frequency, ParseSingle(entry.left(3)));
         QCOMPARE(Text("txtOprnMode"), dcMode == 1 ? QStringLiteral("DC") : dcMode == 2 ? QStringLiteral("AC+DC") : QStringLiteral("AC"));
@@ -284,7 +284,7 @@ private slots:
         Open();
         QCOMPARE(Child<QComboBox>(form, "cmbAirFrame")->currentText(), kLibraries[library]);
         Group(group)->click();
-        const int r = frmABD_A350Tables::LinkRow(group);
+        const int r = A350TablesWindow::LinkRow(group);
         QCOMPARE(Tests()->Text(7, r), firstText);
         QCOMPARE(Tests()->Text(7, r + 1), secondText);
         // Row R has the link look in every library, with an empty text in revision A.

@@ -54,7 +54,7 @@
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
 #include "tables/StepList.h"
-#include "tables/amd24/frmAMD24_Tables.h"
+#include "tables/amd24/Amd24TablesWindow.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ using namespace tabletest;
 
 } // namespace
 
-class TestFrmAmd24Tables : public QObject, public TableWindowFixture<frmAMD24_Tables> {
+class TestFrmAmd24Tables : public QObject, public TableWindowFixture<Amd24TablesWindow> {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> reports;
 

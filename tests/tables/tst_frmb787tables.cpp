@@ -32,7 +32,7 @@
 #include "shell/Globals.h"
 #include "shell/MenuWindows.h"
 #include "tables/StepList.h"
-#include "tables/b787/frmB787_Tables.h"
+#include "tables/b787/B787TablesWindow.h"
 #include "support/DialogTest.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
@@ -49,7 +49,7 @@ const QString kUserList = QStringLiteral("B787UserTestLibraries.txt");
 
 using namespace tabletest;
 
-class TestFrmB787Tables : public QObject, public TableWindowFixture<frmB787_Tables> {
+class TestFrmB787Tables : public QObject, public TableWindowFixture<B787TablesWindow> {
     Q_OBJECT
 
     void Connect(const QString &kind, const QStringList &more = {})

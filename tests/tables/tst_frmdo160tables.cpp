@@ -37,7 +37,7 @@
 #include "shell/Globals.h"
 #include "shell/MenuWindows.h"
 #include "tables/StepList.h"
-#include "tables/do160/frmDO160Tables.h"
+#include "tables/do160/Do160TablesWindow.h"
 #include "support/DialogTest.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
@@ -53,7 +53,7 @@ const QString kUserList = QStringLiteral("DO160UserTestLibraries.txt");
 
 using namespace tabletest;
 
-class TestFrmDo160Tables : public QObject, public TableWindowFixture<frmDO160Tables> {
+class TestFrmDo160Tables : public QObject, public TableWindowFixture<Do160TablesWindow> {
     Q_OBJECT
 
     void Connect(const QString &kind, const QStringList &more = {})

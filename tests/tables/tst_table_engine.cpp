@@ -16,8 +16,8 @@
 #include "tables/StepList.h"
 #include "tables/TableFiles.h"
 #include "tables/TableMeasurements.h"
-#include "tables/a350/frmABD_A350Tables.h"
-#include "tables/b787/frmB787_Tables.h"
+#include "tables/a350/A350TablesWindow.h"
+#include "tables/b787/B787TablesWindow.h"
 
 namespace {
 

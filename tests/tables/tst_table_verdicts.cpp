@@ -10,8 +10,8 @@
 #include "firmware_tests/EutLimits.h"
 #include "measure/HarmonicData.h"
 #include "tables/TableMeasurements.h"
-#include "tables/amd24/frmAMD24_Tables.h"
-#include "tables/b787/frmB787_Tables.h"
+#include "tables/amd24/Amd24TablesWindow.h"
+#include "tables/b787/B787TablesWindow.h"
 
 namespace {
 

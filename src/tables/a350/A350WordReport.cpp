@@ -7,7 +7,7 @@
 
 #include "link/Globals.h"
 #include "tables/TableWordReport.h"
-#include "tables/a350/frmABD_A350Tables.h"
+#include "tables/a350/A350TablesWindow.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool FixedFrequencyGroup(int group)
 // Report record
 // ---------------------------------------------------------------------------------------------
 
-void frmABD_A350Tables::FillReportHeader(int kind)
+void A350TablesWindow::FillReportHeader(int kind)
 {
     TableReportRec &r = mReport;
     FillCommonReportHeader(r, QStringLiteral("Airbus A350 Test Report"), kind);
@@ -36,12 +36,12 @@ void frmABD_A350Tables::FillReportHeader(int kind)
     State().TestEndTime.clear();
 }
 
-void frmABD_A350Tables::RunAborted()
+void A350TablesWindow::RunAborted()
 {
     mReport.Result = QStringLiteral("User Abort");
 }
 
-void frmABD_A350Tables::PrintWordReport()
+void A350TablesWindow::PrintWordReport()
 {
     TakeReportOperatorData(mReport);
     if (!State().TestEndTime.isEmpty())
@@ -53,14 +53,14 @@ void frmABD_A350Tables::PrintWordReport()
 // The document
 // ---------------------------------------------------------------------------------------------
 
-int frmABD_A350Tables::LastReportPhase() const
+int A350TablesWindow::LastReportPhase() const
 {
     const int group = SelectedPowerGroup();
     const bool threePhaseGroup = group == 1 || group == 3 || group == 5 || group == 7 || group == 8;
     return gSteadyState.ThreePhase != 0 && threePhaseGroup ? 2 : 0;
 }
 
-void frmABD_A350Tables::Print_A350_Word()
+void A350TablesWindow::Print_A350_Word()
 {
     const int group = SelectedPowerGroup();
     const QString code = PowerGroupCode(group);

@@ -5,19 +5,19 @@
 #include "link/Globals.h"
 #include "tables/StepList.h"
 #include "tables/TableWordReport.h"
-#include "tables/abd/frmABD010018Tables.h"
+#include "tables/abd/AbdTablesWindow.h"
 
 // ---------------------------------------------------------------------------------------------
 // Report record
 // ---------------------------------------------------------------------------------------------
 
-void frmABD010018Tables::FillReportHeader(int kind)
+void AbdTablesWindow::FillReportHeader(int kind)
 {
     FillCommonReportHeader(mReport, QStringLiteral("Airbus ABD0100.1.8 Test Report"), kind);
     mReport.EndTime.clear();
 }
 
-void frmABD010018Tables::PrintWordReport()
+void AbdTablesWindow::PrintWordReport()
 {
     TakeReportOperatorData(mReport);
     mReport.EndTime = State().TestEndTime;
@@ -28,7 +28,7 @@ void frmABD010018Tables::PrintWordReport()
 // The document
 // ---------------------------------------------------------------------------------------------
 
-void frmABD010018Tables::Print_ABD100_Word()
+void AbdTablesWindow::Print_ABD100_Word()
 {
     const int group = SelectedPowerGroup();
     const QString letter = QString(QChar(u'A' + group));

@@ -6,7 +6,7 @@
 
 #include "link/Globals.h"
 #include "tables/TableWordReport.h"
-#include "tables/amd24/frmAMD24_Tables.h"
+#include "tables/amd24/Amd24TablesWindow.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ int LastPhase(int group)
 // Report record
 // ---------------------------------------------------------------------------------------------
 
-void frmAMD24_Tables::FillReportHeader(int kind)
+void Amd24TablesWindow::FillReportHeader(int kind)
 {
     FillCommonReportHeader(mReport, QStringLiteral("AMD24 Test Report"), kind);
 }
 
-void frmAMD24_Tables::PrintWordReport()
+void Amd24TablesWindow::PrintWordReport()
 {
     TakeReportOperatorData(mReport);
     if (!State().TestEndTime.isEmpty())
@@ -56,7 +56,7 @@ void frmAMD24_Tables::PrintWordReport()
 // The document
 // ---------------------------------------------------------------------------------------------
 
-void frmAMD24_Tables::Print_AMD24_Word()
+void Amd24TablesWindow::Print_AMD24_Word()
 {
     const int group = SelectedPowerGroup();
     const QString code = amd24::PowerGroupCode(group);

@@ -7,7 +7,7 @@
 
 #include "link/Globals.h"
 #include "tables/TableWordReport.h"
-#include "tables/b787/frmB787_Tables.h"
+#include "tables/b787/B787TablesWindow.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ QString B787ReportTemplate(int group)
 // Report record
 // ---------------------------------------------------------------------------------------------
 
-void frmB787_Tables::FillReportHeader(int kind)
+void B787TablesWindow::FillReportHeader(int kind)
 {
     FillCommonReportHeader(mReport, QStringLiteral("Boeing B787B3-0147 Test Report"), kind);
 }
 
-void frmB787_Tables::PrintWordReport()
+void B787TablesWindow::PrintWordReport()
 {
     TakeReportOperatorData(mReport);
     if (!State().TestEndTime.isEmpty())
@@ -68,7 +68,7 @@ void frmB787_Tables::PrintWordReport()
 // The document
 // ---------------------------------------------------------------------------------------------
 
-void frmB787_Tables::Print_B787T_Word()
+void B787TablesWindow::Print_B787T_Word()
 {
     const int group = SelectedPowerGroup();
     const ReportFiles files = FilesOf(group, Revision());

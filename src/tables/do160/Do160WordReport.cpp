@@ -9,7 +9,7 @@
 
 #include "link/Globals.h"
 #include "tables/TableWordReport.h"
-#include "tables/do160/frmDO160Tables.h"
+#include "tables/do160/Do160TablesWindow.h"
 
 namespace {
 
@@ -42,13 +42,13 @@ QList<QPair<int, int>> MeasurementBlocks(int group)
 // Report record
 // ---------------------------------------------------------------------------------------------
 
-void frmDO160Tables::FillReportHeader(int kind)
+void Do160TablesWindow::FillReportHeader(int kind)
 {
     FillCommonReportHeader(mReport, QStringLiteral("RTCA/DO160 Test Report"), kind);
     mReport.EndTime.clear();
 }
 
-void frmDO160Tables::PrintWordReport()
+void Do160TablesWindow::PrintWordReport()
 {
     TakeReportOperatorData(mReport);
     // The run's end; a record of the window's load keeps its own.
@@ -61,7 +61,7 @@ void frmDO160Tables::PrintWordReport()
 // The document
 // ---------------------------------------------------------------------------------------------
 
-void frmDO160Tables::Print_DO160_Word()
+void Do160TablesWindow::Print_DO160_Word()
 {
     const int group = SelectedPowerGroup();
     const QString category = Category(group);

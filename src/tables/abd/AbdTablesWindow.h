@@ -10,10 +10,10 @@
 // The directive's libraries, file names and power groups.
 const TableStandard &AbdTableStandard();
 
-class frmABD010018Tables : public TestTableWindow {
+class AbdTablesWindow : public TestTableWindow {
     Q_OBJECT
 public:
-    explicit frmABD010018Tables(QWidget *parent = nullptr);
+    explicit AbdTablesWindow(QWidget *parent = nullptr);
 
     // The report record of the last run.
     TableReportRec &Report() { return mReport; }

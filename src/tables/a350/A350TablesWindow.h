@@ -15,10 +15,10 @@ class QRadioButton;
 // The A350 libraries, file names, power groups and runner settings.
 const TableStandard &A350TableStandard();
 
-class frmABD_A350Tables : public TestTableWindow {
+class A350TablesWindow : public TestTableWindow {
     Q_OBJECT
 public:
-    explicit frmABD_A350Tables(QWidget *parent = nullptr);
+    explicit A350TablesWindow(QWidget *parent = nullptr);
 
     // The file-name code of a power group ("SVF" .. "LDC"); empty for any other index.
     static QString PowerGroupCode(int index);

@@ -1,7 +1,7 @@
 // The AMD24 test-table window: the tables' profile for the shared engine and its EUT measurement
 // page (one or all test frequencies, the category frame, the peak-current reset, power-factor and
 // unbalance curves of the total apparent power, one measurement file a test frequency).
-#include "tables/amd24/frmAMD24_Tables.h"
+#include "tables/amd24/Amd24TablesWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -172,7 +172,7 @@ const TableStandard &Amd24TableStandard()
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmAMD24_Tables::frmAMD24_Tables(QWidget *parent) : TestTableWindow(Amd24TableStandard(), DeferredLoad{}, parent)
+Amd24TablesWindow::Amd24TablesWindow(QWidget *parent) : TestTableWindow(Amd24TableStandard(), DeferredLoad{}, parent)
 {
     // The trigger options stand on their own here, without the engine's caption above them.
     if (auto *trig = findChild<QGroupBox *>(QStringLiteral("fraTrigOut")))
@@ -197,7 +197,7 @@ frmAMD24_Tables::frmAMD24_Tables(QWidget *parent) : TestTableWindow(Amd24TableSt
     connect(mnuRAbort, &QAction::triggered, this, [this] { mReport.Result = QStringLiteral("User Abort"); });
 }
 
-void frmAMD24_Tables::BuildMeasurementControls()
+void Amd24TablesWindow::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost(QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_A.") + QString::number(group); };
@@ -255,25 +255,25 @@ void frmAMD24_Tables::BuildMeasurementControls()
 // Library, group and page reactions
 // ---------------------------------------------------------------------------------------------
 
-void frmAMD24_Tables::ShowCategoryFrame()
+void Amd24TablesWindow::ShowCategoryFrame()
 {
     if (!fraEUTCategory || !mEut)
         return;
     fraEUTCategory->setVisible(gSteadyState.DcMode != 1 && mEut->tabLoadMeas->currentIndex() == 0 && Revision() == 0);
 }
 
-QString frmAMD24_Tables::GroupLabel() const
+QString Amd24TablesWindow::GroupLabel() const
 {
     return QStringLiteral("AMD24") + QChar(u'A' + Revision()) + QStringLiteral(", ")
         + amd24::PowerGroupCode(SelectedPowerGroup());
 }
 
-QString frmAMD24_Tables::WaveformListFile() const
+QString Amd24TablesWindow::WaveformListFile() const
 {
     return QStringLiteral("AMD24") + QChar(u'A' + Revision()) + QStringLiteral("_WaveformList.txt");
 }
 
-void frmAMD24_Tables::LibraryChosen(bool)
+void Amd24TablesWindow::LibraryChosen(bool)
 {
     lblTestGroup->setText(GroupLabel());
     // Each library brings its own distortion limits.
@@ -283,7 +283,7 @@ void frmAMD24_Tables::LibraryChosen(bool)
         optTestTable[size_t(g)]->setEnabled(gSteadyState.ThreePhase == 1);
 }
 
-void frmAMD24_Tables::PowerGroupChosen(int group)
+void Amd24TablesWindow::PowerGroupChosen(int group)
 {
     if (mEut)
         mEut->LoadDistortionLimits(amd24::LimitsGroup(group));
@@ -293,7 +293,7 @@ void frmAMD24_Tables::PowerGroupChosen(int group)
 // EUT measurements
 // ---------------------------------------------------------------------------------------------
 
-void frmAMD24_Tables::ActivateMeasurements()
+void Amd24TablesWindow::ActivateMeasurements()
 {
     if (!mEut)
         return;

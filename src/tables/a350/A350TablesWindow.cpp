@@ -1,7 +1,7 @@
 // The A350 test-table window: the A350 profile for the shared engine, the link cells of the test
 // tables (switching transients), the maximum frequency slew box, and the EUT measurement page with
 // its limit tables "Tbl 7" and "Tbl 8" and one measurement file a test frequency.
-#include "tables/a350/frmABD_A350Tables.h"
+#include "tables/a350/A350TablesWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,12 +65,12 @@ bool SingleLinkGroup(int group)
 
 } // namespace
 
-QString frmABD_A350Tables::PowerGroupCode(int index)
+QString A350TablesWindow::PowerGroupCode(int index)
 {
     return index >= 0 && index < kGroupCount ? QLatin1String(kGroups[index].code) : QString();
 }
 
-int frmABD_A350Tables::LinkRow(int group)
+int A350TablesWindow::LinkRow(int group)
 {
     return group >= 0 && group < kGroupCount ? kGroups[group].linkRow : 0;
 }
@@ -139,7 +139,7 @@ const TableStandard &A350TableStandard()
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmABD_A350Tables::frmABD_A350Tables(QWidget *parent) : TestTableWindow(A350TableStandard(), DeferredLoad{}, parent)
+A350TablesWindow::A350TablesWindow(QWidget *parent) : TestTableWindow(A350TableStandard(), DeferredLoad{}, parent)
 {
     BuildSideControls();
     BuildMeasurementControls();
@@ -157,7 +157,7 @@ frmABD_A350Tables::frmABD_A350Tables(QWidget *parent) : TestTableWindow(A350Tabl
     grdTestNumbers->viewport()->installEventFilter(this);
 }
 
-QString frmABD_A350Tables::GroupLabel() const
+QString A350TablesWindow::GroupLabel() const
 {
     return QStringLiteral("A350_") + QChar(u'A' + std::max(0, cmbAirFrame->currentIndex())) + QStringLiteral(", ")
         + PowerGroupCode(SelectedPowerGroup());
@@ -180,7 +180,7 @@ QBoxLayout *LayoutHolding(QLayout *layout, QWidget *widget)
 
 } // namespace
 
-void frmABD_A350Tables::BuildSideControls()
+void A350TablesWindow::BuildSideControls()
 {
     // The slew box sits in the column beside the pages, under Print.
     QBoxLayout *side = LayoutHolding(centralWidget()->layout(), cmdPrint);
@@ -199,7 +199,7 @@ void frmABD_A350Tables::BuildSideControls()
     connect(txtMaxFreqSlew, &QLineEdit::textChanged, this, [this] { txtMaxFreqSlew_Change(); });
 }
 
-void frmABD_A350Tables::txtMaxFreqSlew_Change()
+void A350TablesWindow::txtMaxFreqSlew_Change()
 {
     if (ParseSingle(txtMaxFreqSlew->text()) == 0)
         txtMaxFreqSlew->setText(QStringLiteral("100"));
@@ -209,7 +209,7 @@ void frmABD_A350Tables::txtMaxFreqSlew_Change()
 // Link cells and the switching transients
 // ---------------------------------------------------------------------------------------------
 
-int frmABD_A350Tables::LibraryKind() const
+int A350TablesWindow::LibraryKind() const
 {
     const int i = cmbAirFrame->currentIndex();
     if (i >= 0 && i < 3 && cmbAirFrame->currentText() == Standard().builtInLibraries.value(i))
@@ -217,7 +217,7 @@ int frmABD_A350Tables::LibraryKind() const
     return 3;
 }
 
-bool frmABD_A350Tables::OpensTransients(int row) const
+bool A350TablesWindow::OpensTransients(int row) const
 {
     const int group = SelectedPowerGroup();
     const int r = LinkRow(group);
@@ -231,7 +231,7 @@ bool frmABD_A350Tables::OpensTransients(int row) const
     }
 }
 
-bool frmABD_A350Tables::ShowsHand(int row) const
+bool A350TablesWindow::ShowsHand(int row) const
 {
     const int group = SelectedPowerGroup();
     const int r = LinkRow(group);
@@ -246,7 +246,7 @@ bool frmABD_A350Tables::ShowsHand(int row) const
     }
 }
 
-void frmABD_A350Tables::StructureTableShown(int)
+void A350TablesWindow::StructureTableShown(int)
 {
     for (int c = 1; c <= grdTestNumbers->MaxCols(); ++c)
         if (QTableWidgetItem *item = grdTestNumbers->item(0, c - 1))
@@ -254,7 +254,7 @@ void frmABD_A350Tables::StructureTableShown(int)
     FormatLinkCell(LinkRow(SelectedPowerGroup()));
 }
 
-void frmABD_A350Tables::FormatLinkCell(int row)
+void A350TablesWindow::FormatLinkCell(int row)
 {
     SpreadGrid &g = *grdTestNumbers;
     if (g.MaxCols() < kLinkColumn)
@@ -290,13 +290,13 @@ void frmABD_A350Tables::FormatLinkCell(int row)
     g.viewport()->update();
 }
 
-void frmABD_A350Tables::TestTableCellClicked(int col, int row)
+void A350TablesWindow::TestTableCellClicked(int col, int row)
 {
     if (col == kLinkColumn && OpensTransients(row))
         OpenSwitchingTransients();
 }
 
-void frmABD_A350Tables::OpenSwitchingTransients()
+void A350TablesWindow::OpenSwitchingTransients()
 {
     // One switching-transient window: a loaded one (shown or hidden) is shown again.
     QWidget *dips = nullptr;
@@ -310,7 +310,7 @@ void frmABD_A350Tables::OpenSwitchingTransients()
     dips->raise();
 }
 
-bool frmABD_A350Tables::eventFilter(QObject *watched, QEvent *event)
+bool A350TablesWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grdTestNumbers->viewport()) {
         if (event->type() == QEvent::MouseMove)
@@ -321,7 +321,7 @@ bool frmABD_A350Tables::eventFilter(QObject *watched, QEvent *event)
     return TestTableWindow::eventFilter(watched, event);
 }
 
-void frmABD_A350Tables::grdTestNumbers_PointerMove()
+void A350TablesWindow::grdTestNumbers_PointerMove()
 {
     const int kind = LibraryKind();
     if (kind != 1 && kind != 2)
@@ -342,7 +342,7 @@ void frmABD_A350Tables::grdTestNumbers_PointerMove()
 // EUT measurements
 // ---------------------------------------------------------------------------------------------
 
-void frmABD_A350Tables::BuildMeasurementControls()
+void A350TablesWindow::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
@@ -394,7 +394,7 @@ void frmABD_A350Tables::BuildMeasurementControls()
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
 }
 
-void frmABD_A350Tables::NameMeasurementLabels()
+void A350TablesWindow::NameMeasurementLabels()
 {
     // The captions that follow the output mode are the labels left of these readings.
     auto *grid = qobject_cast<QGridLayout *>(mEut->fraMeas[0]->layout());
@@ -416,12 +416,12 @@ void frmABD_A350Tables::NameMeasurementLabels()
     name(mEut->txtFreqMeas, -1, "lblFreqMeas");
 }
 
-void frmABD_A350Tables::optDistTable_Click(int table)
+void A350TablesWindow::optDistTable_Click(int table)
 {
     LoadMeasurementLimits(table);
 }
 
-void frmABD_A350Tables::ActivateMeasurements()
+void A350TablesWindow::ActivateMeasurements()
 {
     if (!mEut)
         return;

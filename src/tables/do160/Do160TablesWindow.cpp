@@ -2,7 +2,7 @@
 // measurement page (one or all test frequencies of the power group, voltage and current
 // harmonics with the harmonic limits revised by the voltage distortion, one measurement file a
 // test frequency).
-#include "tables/do160/frmDO160Tables.h"
+#include "tables/do160/Do160TablesWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,7 +134,7 @@ const TableStandard &Do160TableStandard()
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmDO160Tables::frmDO160Tables(QWidget *parent) : TestTableWindow(Do160TableStandard(), parent)
+Do160TablesWindow::Do160TablesWindow(QWidget *parent) : TestTableWindow(Do160TableStandard(), parent)
 {
     BuildInputBox();
     BuildMeasurementControls();
@@ -145,7 +145,7 @@ frmDO160Tables::frmDO160Tables(QWidget *parent) : TestTableWindow(Do160TableStan
     mReport.EndTime = mReport.StartTime;
 }
 
-void frmDO160Tables::BuildInputBox()
+void Do160TablesWindow::BuildInputBox()
 {
     // The user data of this window end with the EUT's input, which the report names.
     auto *frame = findChild<QGroupBox *>(QStringLiteral("fraUserData"));
@@ -162,12 +162,12 @@ void frmDO160Tables::BuildInputBox()
     grid->addWidget(txtInput, rowFull ? row + 1 : row, rowFull ? 1 : 3);
 }
 
-int frmDO160Tables::LimitsGroupCode()
+int Do160TablesWindow::LimitsGroupCode()
 {
     return gSteadyState.DcMode == 1 ? 0 : gSteadyState.ThreePhase != 0 ? 3 : 1;
 }
 
-void frmDO160Tables::BuildMeasurementControls()
+void Do160TablesWindow::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost(QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QString::number(code); };
@@ -196,7 +196,7 @@ void frmDO160Tables::BuildMeasurementControls()
 // EUT measurements
 // ---------------------------------------------------------------------------------------------
 
-void frmDO160Tables::ActivateMeasurements()
+void Do160TablesWindow::ActivateMeasurements()
 {
     if (!mEut)
         return;
@@ -206,12 +206,12 @@ void frmDO160Tables::ActivateMeasurements()
     LoadMeasurementLimits(LimitsGroupCode());
 }
 
-void frmDO160Tables::RunAborted()
+void Do160TablesWindow::RunAborted()
 {
     mReport.Result = QStringLiteral("User Abort");
 }
 
-int frmDO160Tables::MeasSweepLastEntry(int group) const
+int Do160TablesWindow::MeasSweepLastEntry(int group) const
 {
     // The wide-frequency groups visit 360 to 800 Hz, the narrow ones 360 to 700 Hz; the others
     // are measured at their present frequency.

@@ -1,7 +1,7 @@
 // The ABD0100.1.8 test-table window: the directive's profile for the shared engine and its EUT
 // measurement page (one or all test frequencies, power-factor, unbalance and harmonic verdicts
 // within the analyser's bandwidth, one measurement file a test frequency).
-#include "tables/abd/frmABD010018Tables.h"
+#include "tables/abd/AbdTablesWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -55,13 +55,13 @@ const TableStandard &AbdTableStandard()
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmABD010018Tables::frmABD010018Tables(QWidget *parent) : TestTableWindow(AbdTableStandard(), parent)
+AbdTablesWindow::AbdTablesWindow(QWidget *parent) : TestTableWindow(AbdTableStandard(), parent)
 {
     BuildMeasurementControls();
     mEut->InitialiseDisplays();
 }
 
-void frmABD010018Tables::BuildMeasurementControls()
+void AbdTablesWindow::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsSection = [](int code) { return QStringLiteral("TABLE_") + QChar(u'A' + code); };
@@ -78,7 +78,7 @@ void frmABD010018Tables::BuildMeasurementControls()
 // EUT measurements
 // ---------------------------------------------------------------------------------------------
 
-void frmABD010018Tables::ActivateMeasurements()
+void AbdTablesWindow::ActivateMeasurements()
 {
     if (!mEut)
         return;

@@ -2,7 +2,7 @@
 // power groups named by code, captions and codes that change with the library's revision, the
 // 40 Hz test-frequency selector) and its EUT measurement page (power-factor limits of the
 // frequency, unbalance and distortion limits of the load, one measurement file a frequency).
-#include "tables/b787/frmB787_Tables.h"
+#include "tables/b787/B787TablesWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -162,7 +162,7 @@ int B787LimitGroup(bool dc, bool threePhase, float totalVa)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmB787_Tables::frmB787_Tables(QWidget *parent) : TestTableWindow(B787TableStandard(), DeferredLoad{}, parent)
+B787TablesWindow::B787TablesWindow(QWidget *parent) : TestTableWindow(B787TableStandard(), DeferredLoad{}, parent)
 {
     BuildMeasurementControls();
     // The engineer never picks a DC group: the window chooses one itself in DC mode.
@@ -183,22 +183,22 @@ frmB787_Tables::frmB787_Tables(QWidget *parent) : TestTableWindow(B787TableStand
 // Libraries and power groups
 // ---------------------------------------------------------------------------------------------
 
-QString frmB787_Tables::StructureTableCode(int group) const
+QString B787TablesWindow::StructureTableCode(int group) const
 {
     return PowerGroupCode(group);
 }
 
-QString frmB787_Tables::GroupLabel() const
+QString B787TablesWindow::GroupLabel() const
 {
     return QStringLiteral("B787") + QChar(u'A' + Revision()) + QStringLiteral(", ") + PowerGroupCode(SelectedPowerGroup());
 }
 
-QString frmB787_Tables::WaveformListFile() const
+QString B787TablesWindow::WaveformListFile() const
 {
     return QStringLiteral("B787") + QChar(u'A' + Revision()) + QStringLiteral("_WaveformList.txt");
 }
 
-void frmB787_Tables::LibraryChosen(bool changed)
+void B787TablesWindow::LibraryChosen(bool changed)
 {
     const int revision = Revision();
     for (int g : {1, 5, 6})
@@ -222,7 +222,7 @@ void frmB787_Tables::LibraryChosen(bool changed)
 // EUT measurements
 // ---------------------------------------------------------------------------------------------
 
-void frmB787_Tables::BuildMeasurementControls()
+void B787TablesWindow::BuildMeasurementControls()
 {
     EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
@@ -254,7 +254,7 @@ void frmB787_Tables::BuildMeasurementControls()
     BuildMeasurementPage(h);
 }
 
-void frmB787_Tables::ActivateMeasurements()
+void B787TablesWindow::ActivateMeasurements()
 {
     if (!mEut)
         return;
@@ -264,7 +264,7 @@ void frmB787_Tables::ActivateMeasurements()
     LoadMeasurementLimits(gSteadyState.DcMode == 1 ? 0 : threePhase ? 2 : 1);
 }
 
-int frmB787_Tables::MeasSweepLastEntry(int group) const
+int B787TablesWindow::MeasSweepLastEntry(int group) const
 {
     // Only the variable-frequency groups are measured across the band.
     return group == 0 || group == 1 ? cmbTestFrequency->count() - 1 : -1;

@@ -29,10 +29,10 @@ int B787LimitGroup(bool dc, bool threePhase, float totalVa);
 QString B787ReportPrefix(int group, int revision);
 QString B787ReportTemplate(int group);
 
-class frmB787_Tables : public TestTableWindow {
+class B787TablesWindow : public TestTableWindow {
     Q_OBJECT
 public:
-    explicit frmB787_Tables(QWidget *parent = nullptr);
+    explicit B787TablesWindow(QWidget *parent = nullptr);
 
     QString PowerGroupCode(int group) const { return B787PowerGroupCode(group, Revision()); }
 

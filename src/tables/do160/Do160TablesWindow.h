@@ -18,10 +18,10 @@ const TableStandard &Do160TableStandard();
 QString PowerGroupCode(int index);
 QString PowerGroupCaption(int index);
 
-class frmDO160Tables : public TestTableWindow {
+class Do160TablesWindow : public TestTableWindow {
     Q_OBJECT
 public:
-    explicit frmDO160Tables(QWidget *parent = nullptr);
+    explicit Do160TablesWindow(QWidget *parent = nullptr);
 
     // The report record of the last run (or of the window's load).
     TableReportRec &Report() { return mReport; }

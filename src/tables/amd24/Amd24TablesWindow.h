@@ -30,10 +30,10 @@ int LimitsGroup(int powerGroup);
 // The tables' libraries, file names and power groups.
 const TableStandard &Amd24TableStandard();
 
-class frmAMD24_Tables : public TestTableWindow {
+class Amd24TablesWindow : public TestTableWindow {
     Q_OBJECT
 public:
-    explicit frmAMD24_Tables(QWidget *parent = nullptr);
+    explicit Amd24TablesWindow(QWidget *parent = nullptr);
 
     // The report record of the last run.
     TableReportRec &Report() { return mReport; }
