@@ -1,15 +1,19 @@
 // The parts the firmware test windows share.
 #include "firmware_tests/FirmwareWindowParts.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "link/Globals.h"
+#include "link/ModelDefaults.h"
 #include "platform/CommandButton.h"
 #include "platform/ResControls.h"
 
@@ -124,4 +128,55 @@ void FirmwareStatusArea::ShowPanelText(const QString &text)
 void FirmwareStatusArea::ShowSimpleText(const QString &text)
 {
     StatusBar1->showMessage(text);
+}
+
+QGroupBox *FirmwareOptionFrame(QWidget *column, const QString &name, const QString &title)
+{
+    auto *f = new QGroupBox(title, column);
+    f->setObjectName(name);
+    new QVBoxLayout(f);
+    return f;
+}
+
+QRadioButton *AddFirmwareOption(QGroupBox *frame, const QString &name, int index, const QString &caption)
+{
+    auto *o = new QRadioButton(caption, frame);
+    o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
+    frame->layout()->addWidget(o);
+    return o;
+}
+
+int LastCheckedOption(const QList<QRadioButton *> &options)
+{
+    int index = 0;
+    for (int i = 0; i < options.size(); ++i)
+        if (options[i]->isChecked())
+            index = i;
+    return index;
+}
+
+void NamePhaseOptions(const QList<QRadioButton *> &optPhase)
+{
+    const bool numbered = IsFirstFamily(gModelIndex);
+    for (int i = 0; i < 3; ++i)
+        optPhase[i]->setText(numbered ? QString::number(i + 1) : QString(QChar(u'A' + i)));
+}
+
+void OfferPhaseOptions(QGroupBox *fraPhase, const QList<QRadioButton *> &optPhase)
+{
+    const int all = int(optPhase.size()) - 1;
+    if (gSteadyState.ThreePhase == 1) {
+        fraPhase->setEnabled(true);
+        for (QRadioButton *o : optPhase)
+            o->setEnabled(true);
+        if (IsSplitPhase(gModelIndex))
+            optPhase[1]->setEnabled(false);
+        optPhase[all]->setChecked(true);
+    } else {
+        fraPhase->setEnabled(false);
+        optPhase[0]->setChecked(true);
+        optPhase[0]->setEnabled(true);
+        for (int i = 1; i <= all; ++i)
+            optPhase[i]->setEnabled(false);
+    }
 }
