@@ -130,20 +130,37 @@ void FirmwareStatusArea::ShowSimpleText(const QString &text)
     StatusBar1->showMessage(text);
 }
 
-QGroupBox *FirmwareOptionFrame(QWidget *column, const QString &name, const QString &title)
+QGroupBox *FirmwareOptionFrame(QWidget *column, const QString &frameName, const QString &title,
+                               const QString &optionName, std::span<const QString> captions,
+                               std::span<QRadioButton *> options)
 {
-    auto *f = new QGroupBox(title, column);
-    f->setObjectName(name);
-    new QVBoxLayout(f);
-    return f;
+    auto *frame = new QGroupBox(title, column);
+    frame->setObjectName(frameName);
+    auto *layout = new QVBoxLayout(frame);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        auto *o = new QRadioButton(captions[i], frame);
+        o->setObjectName(QStringLiteral("%1_%2").arg(optionName).arg(i));
+        layout->addWidget(o);
+        options[i] = o;
+    }
+    return frame;
 }
 
-QRadioButton *AddFirmwareOption(QGroupBox *frame, const QString &name, int index, const QString &caption)
+QGroupBox *FirmwarePhaseFrame(QWidget *column, std::array<QRadioButton *, 4> &optPhase)
 {
-    auto *o = new QRadioButton(caption, frame);
-    o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
-    frame->layout()->addWidget(o);
-    return o;
+    const std::array<QString, 4> captions = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                             QStringLiteral("All")};
+    return FirmwareOptionFrame(column, QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"),
+                               QStringLiteral("optPhase"), captions, optPhase);
+}
+
+void OnOptionSelected(QObject *context, std::span<QRadioButton *const> options, const std::function<void()> &selected)
+{
+    for (QRadioButton *o : options)
+        QObject::connect(o, &QRadioButton::toggled, context, [selected](bool on) {
+            if (on)
+                selected();
+        });
 }
 
 int LastCheckedOption(const QList<QRadioButton *> &options)

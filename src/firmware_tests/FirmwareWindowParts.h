@@ -7,6 +7,9 @@
 #pragma once
 
 #include <QList>
+#include <array>
+#include <functional>
+#include <span>
 #include <QString>
 
 class QAction;
@@ -14,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QObject;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -77,10 +81,15 @@ FirmwareStatusArea BuildFirmwareStatusArea(QWidget *window, QVBoxLayout *outer);
 
 // ---- The options of the selection columns ---------------------------------------------------
 
-// A titled frame named name in column, its options one under another.
-QGroupBox *FirmwareOptionFrame(QWidget *column, const QString &name, const QString &title);
-// An option of frame named name_index ("optPhase_3"), added under the others.
-QRadioButton *AddFirmwareOption(QGroupBox *frame, const QString &name, int index, const QString &caption);
+// A titled frame named frameName in column with an option a caption, one under another, each
+// named optionName_index ("optStandard_2") and kept in options (as many as captions).
+QGroupBox *FirmwareOptionFrame(QWidget *column, const QString &frameName, const QString &title,
+                               const QString &optionName, std::span<const QString> captions,
+                               std::span<QRadioButton *> options);
+// The phase frame ("fraPhase") in column with the options A, B, C and All.
+QGroupBox *FirmwarePhaseFrame(QWidget *column, std::array<QRadioButton *, 4> &optPhase);
+// Runs selected (in context) whenever one of options becomes the selected one.
+void OnOptionSelected(QObject *context, std::span<QRadioButton *const> options, const std::function<void()> &selected);
 // The index of the selected option (the last one, 0 if none).
 int LastCheckedOption(const QList<QRadioButton *> &options);
 

@@ -155,16 +155,11 @@ QWidget *frmMil704::BuildRightColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
-    fraPhase = FirmwareOptionFrame(column, QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"));
-    const QStringList phases = {"A", "B", "C", "All"};
-    for (int i = 0; i < kMil704Phases; ++i)
-        optPhase[i] = AddFirmwareOption(fraPhase, QStringLiteral("optPhase"), i, phases[i]);
-    fraRevision = FirmwareOptionFrame(column, QStringLiteral("fraRevision"), QStringLiteral("&Revision:"));
-    for (int i = 0; i < MIL704_REVISIONS; ++i)
-        optStandard[i] = AddFirmwareOption(fraRevision, QStringLiteral("optStandard"), i, kMil704RevisionCaptions[i]);
-    fraTestFreq = FirmwareOptionFrame(column, QStringLiteral("fraTestFreq"), QStringLiteral("Nom. Freq:"));
-    for (int i = 0; i < MIL704_TEST_FREQS; ++i)
-        optTestFreq[i] = AddFirmwareOption(fraTestFreq, QStringLiteral("optTestFreq"), i, kMil704TestFreqCaptions[i]);
+    fraPhase = FirmwarePhaseFrame(column, optPhase);
+    fraRevision = FirmwareOptionFrame(column, QStringLiteral("fraRevision"), QStringLiteral("&Revision:"),
+                                      QStringLiteral("optStandard"), kMil704RevisionCaptions, optStandard);
+    fraTestFreq = FirmwareOptionFrame(column, QStringLiteral("fraTestFreq"), QStringLiteral("Nom. Freq:"),
+                                      QStringLiteral("optTestFreq"), kMil704TestFreqCaptions, optTestFreq);
     optPhase[0]->setChecked(true);
     optStandard[MIL704_E]->setChecked(true);
     optTestFreq[MIL704_FREQ_400]->setChecked(true);
@@ -178,18 +173,11 @@ QWidget *frmMil704::BuildRightColumn()
 
 void frmMil704::ConnectHandlers()
 {
-    for (QRadioButton *o : optStandard)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                optStandard_Click();
-        });
-    for (QRadioButton *o : optPhase)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) {
-                SetTestDurations();
-                RefreshEstimate();
-            }
-        });
+    OnOptionSelected(this, optStandard, [this] { optStandard_Click(); });
+    OnOptionSelected(this, optPhase, [this] {
+        SetTestDurations();
+        RefreshEstimate();
+    });
     for (int g = 0; g < MIL704_GROUPS; ++g)
         for (QCheckBox *b : GroupBoxes(g))
             connect(b, &QCheckBox::stateChanged, this, [this] {

@@ -192,16 +192,14 @@ QWidget *frmRTCA::BuildRightColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
-    fraPhase = FirmwareOptionFrame(column, QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"));
-    const QStringList phases = {"A", "B", "C", "All"};
-    for (int i = 0; i < kDo160Phases; ++i)
-        optPhase[i] = AddFirmwareOption(fraPhase, QStringLiteral("optPhase"), i, phases[i]);
-    fraStandard = FirmwareOptionFrame(column, QStringLiteral("fraStandard"), QStringLiteral("Standard:"));
-    for (int i = 0; i < DO160_STANDARDS; ++i)
-        optStandard[i] = AddFirmwareOption(fraStandard, QStringLiteral("optStandard"), i, kDo160StandardCaptions[i]);
-    fraGroup = FirmwareOptionFrame(column, QStringLiteral("fraGroup"), QStringLiteral("&Group:"));
+    fraPhase = FirmwarePhaseFrame(column, optPhase);
+    fraStandard = FirmwareOptionFrame(column, QStringLiteral("fraStandard"), QStringLiteral("Standard:"),
+                                      QStringLiteral("optStandard"), kDo160StandardCaptions, optStandard);
+    std::array<QString, kDo160Groups> groups;
     for (int i = 0; i < kDo160Groups; ++i)
-        optGroup[i] = AddFirmwareOption(fraGroup, QStringLiteral("optGroup"), i, QStringLiteral("Group %1").arg(i + 1));
+        groups[size_t(i)] = QStringLiteral("Group %1").arg(i + 1);
+    fraGroup = FirmwareOptionFrame(column, QStringLiteral("fraGroup"), QStringLiteral("&Group:"),
+                                   QStringLiteral("optGroup"), groups, optGroup);
     optPhase[0]->setChecked(true);
     optStandard[STD_RTCA]->setChecked(true);
     optGroup[0]->setChecked(true);
@@ -214,21 +212,9 @@ QWidget *frmRTCA::BuildRightColumn()
 
 void frmRTCA::ConnectHandlers()
 {
-    for (QRadioButton *o : optStandard)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                optStandard_Click();
-        });
-    for (QRadioButton *o : optGroup)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                optGroup_Click();
-        });
-    for (QRadioButton *o : optPhase)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                UpdateTestAvailability();
-        });
+    OnOptionSelected(this, optStandard, [this] { optStandard_Click(); });
+    OnOptionSelected(this, optGroup, [this] { optGroup_Click(); });
+    OnOptionSelected(this, optPhase, [this] { UpdateTestAvailability(); });
     auto estimateOnChange = [this](QCheckBox *b) {
         connect(b, &QCheckBox::stateChanged, this, [this] { RefreshEstimate(); });
     };
