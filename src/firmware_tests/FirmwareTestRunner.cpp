@@ -78,6 +78,17 @@ FirmwareTestRunner::FirmwareTestRunner(FirmwareRunnerData &data, FirmwareRunnerS
 // The report record
 // ---------------------------------------------------------------------------------------------
 
+void SetReportUserData(FirmwareReportRec &record, const FirmwareUserData &user)
+{
+    record.Eut = user.eut;
+    record.TestedBy = user.testedBy;
+    record.Comment = user.comment;
+    record.Temperature = user.temperature;
+    record.TestSite = user.site;
+    record.Humidity = user.humidity;
+    record.Pressure = user.pressure;
+}
+
 void FirmwareTestRunner::FillReportHeader(int dcMode, const QString &title, const FirmwareUserData &user)
 {
     FirmwareReportRec &r = mData.Report;
@@ -103,13 +114,7 @@ void FirmwareTestRunner::FillReportHeader(int dcMode, const QString &title, cons
         r.NominalFrequency = QStringLiteral("0");
         break;
     }
-    r.Eut = user.eut;
-    r.TestedBy = user.testedBy;
-    r.Comment = user.comment;
-    r.Temperature = user.temperature;
-    r.TestSite = user.site;
-    r.Humidity = user.humidity;
-    r.Pressure = user.pressure;
+    SetReportUserData(r, user);
     r.CommentsHeading = mSettings.commentsHeading + QStringLiteral("\r\n") + QString(kCommentsRuleLength, QLatin1Char('-'));
     r.StartTime = LongDateTimeText(CurrentDateTime());
 }

@@ -106,6 +106,9 @@ struct FirmwareUserData {
     QString eut, testedBy, comment, site, temperature, humidity, pressure;
 };
 
+// Sets the user data of record to user's texts.
+void SetReportUserData(FirmwareReportRec &record, const FirmwareUserData &user);
+
 // The estimate's three lines: "Times: hh:mm:ss", "Total:   " and the duration, "Ends:   " and
 // now plus the duration (hours of a time of day).
 QString FirmwareEstimateText(int seconds, const QDateTime &now);

@@ -1,15 +1,19 @@
 // The parts the firmware test windows share.
 #include "firmware_tests/FirmwareWindowParts.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "link/Globals.h"
+#include "link/ModelDefaults.h"
 #include "platform/CommandButton.h"
 #include "platform/ResControls.h"
 
@@ -124,4 +128,72 @@ void FirmwareStatusArea::ShowPanelText(const QString &text)
 void FirmwareStatusArea::ShowSimpleText(const QString &text)
 {
     StatusBar1->showMessage(text);
+}
+
+QGroupBox *FirmwareOptionFrame(QWidget *column, const QString &frameName, const QString &title,
+                               const QString &optionName, std::span<const QString> captions,
+                               std::span<QRadioButton *> options)
+{
+    auto *frame = new QGroupBox(title, column);
+    frame->setObjectName(frameName);
+    auto *layout = new QVBoxLayout(frame);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        auto *o = new QRadioButton(captions[i], frame);
+        o->setObjectName(QStringLiteral("%1_%2").arg(optionName).arg(i));
+        layout->addWidget(o);
+        options[i] = o;
+    }
+    return frame;
+}
+
+QGroupBox *FirmwarePhaseFrame(QWidget *column, std::array<QRadioButton *, 4> &optPhase)
+{
+    const std::array<QString, 4> captions = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                             QStringLiteral("All")};
+    return FirmwareOptionFrame(column, QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"),
+                               QStringLiteral("optPhase"), captions, optPhase);
+}
+
+void OnOptionSelected(QObject *context, std::span<QRadioButton *const> options, const std::function<void()> &selected)
+{
+    for (QRadioButton *o : options)
+        QObject::connect(o, &QRadioButton::toggled, context, [selected](bool on) {
+            if (on)
+                selected();
+        });
+}
+
+int LastCheckedOption(const QList<QRadioButton *> &options)
+{
+    int index = 0;
+    for (int i = 0; i < options.size(); ++i)
+        if (options[i]->isChecked())
+            index = i;
+    return index;
+}
+
+void NamePhaseOptions(const QList<QRadioButton *> &optPhase)
+{
+    const bool numbered = IsFirstFamily(gModelIndex);
+    for (int i = 0; i < 3; ++i)
+        optPhase[i]->setText(numbered ? QString::number(i + 1) : QString(QChar(u'A' + i)));
+}
+
+void OfferPhaseOptions(QGroupBox *fraPhase, const QList<QRadioButton *> &optPhase)
+{
+    const int all = int(optPhase.size()) - 1;
+    if (gSteadyState.ThreePhase == 1) {
+        fraPhase->setEnabled(true);
+        for (QRadioButton *o : optPhase)
+            o->setEnabled(true);
+        if (IsSplitPhase(gModelIndex))
+            optPhase[1]->setEnabled(false);
+        optPhase[all]->setChecked(true);
+    } else {
+        fraPhase->setEnabled(false);
+        optPhase[0]->setChecked(true);
+        optPhase[0]->setEnabled(true);
+        for (int i = 1; i <= all; ++i)
+            optPhase[i]->setEnabled(false);
+    }
 }

@@ -2,47 +2,35 @@
 // handlers, printing, the File menu and closing.
 #include "firmware_tests/frmMS704.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "firmware_tests/EutPanel.h"
-#include "firmware_tests/FirmwareReportPage.h"
-#include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/Globals.h"
 #include "firmware_tests/MS704Rules.h"
 #include "firmware_tests/MS704TestFile.h"
 #include "firmware_tests/MS704Report.h"
-#include "firmware_tests/TestFileMenu.h"
+#include "firmware_tests/TestFileCommon.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "platform/CommandButton.h"
-#include "platform/FormActivation.h"
-#include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
-#include "report/UserDataFrame.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
 
@@ -141,12 +129,26 @@ int GroupFromReply(const QString &reply)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmMS704::frmMS704(QWidget *owner) : QDialog(owner)
+frmMS704::frmMS704(QWidget *owner)
+    : FirmwareTestWindow(owner, QStringLiteral("frmMS704"), QStringLiteral("MIL-STD 704 (Rev A - F)"))
 {
-    setObjectName(QStringLiteral("frmMS704"));
-    setWindowTitle(QStringLiteral("MIL-STD 704 (Rev A - F)"));
-    setFont(QFont(QStringLiteral("Arial"), 8));
-    BuildControls();
+    c = new MS704Controls(this);
+    BuildControls(QStringLiteral("mnuFNew"),
+                  {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
+    lblTestTime->setToolTip(QStringLiteral("Estimated test duration and time + date of completion."));
+    lblTestTime->setMinimumHeight(lblTestTime->fontMetrics().lineSpacing() * 4 + 6);
+    cmdPrint->setEnabled(false);
+    lblFType->setText(QStringLiteral("Fprog:"));
+    // The selection rules write the nominal frequency into the run column's label, and the test
+    // file reads and writes the user data through the controls' pointers.
+    delete c->lblFNom;
+    c->lblFNom = lblFNom;
+    delete c->fraUserData;
+    c->fraUserData = fraUserData;
+    c->txtTestedBy = txtTestedBy;
+    c->txtEUT = txtEUT;
+    c->txtComment = txtComment;
+    c->txtSite = txtSite;
     // The window's state outlives the window: the next opening starts from what this one left.
     c->Selection = gMS704Selection;
     c->LastInterruptDelay = gMS704InterruptDelay;
@@ -154,17 +156,16 @@ frmMS704::frmMS704(QWidget *owner) : QDialog(owner)
     FirmwareRunnerSettings settings = MS704RunnerSettings();
     settings.beforeTest = [this] { SetPhaseCoupling(*c); };
     settings.afterPoll = [this] { LogMonitorLine(*c, mLog); };
-    mRunner = std::make_unique<FirmwareTestRunner>(
-        gMS704Runner, settings,
-        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { ShowSimpleText(text); }});
-    mFileMenu = std::make_unique<TestFileMenu>(
-        this, dlgTestFile, gMS704Runner.TestFileName, MS704FileTexts(),
-        [this](const QString &path) { return LoadTestFile(*c, path); },
-        [this](const QString &path) { return SaveTestFile(*c, path); },
-        [this] {
-            cmdPrint->setEnabled(false);
-            mnuFPrint->setEnabled(false);
-        });
+    StartRunner(gMS704Runner, settings,
+                {MS704FileTexts(), [this](const QString &path) { return LoadTestFile(*c, path); },
+                 [this](const QString &path) { return SaveTestFile(*c, path); },
+                 [this] {
+                     // The test file keeps these four groups; the other two keep their ticks.
+                     for (int g : {MS704_NORMAL, MS704_TRANSFER, MS704_EMERGENCY, MS704_ABNORMAL})
+                         for (QCheckBox *b : GroupBoxes(g))
+                             b->setChecked(false);
+                 },
+                 {}});
     ConnectHandlers();
     FormLoad();
 }
@@ -173,41 +174,6 @@ frmMS704::~frmMS704()
 {
     gMS704Selection = c->Selection;
     gMS704InterruptDelay = c->LastInterruptDelay;
-}
-
-void frmMS704::BuildControls()
-{
-    c = new MS704Controls(this);
-    auto *outer = new QVBoxLayout(this);
-    FirmwareWindowMenus::operator=(BuildFirmwareMenus(this, QStringLiteral("mnuFNew")));
-    outer->setMenuBar(menuBar);
-
-    const FirmwareRunColumn run = BuildFirmwareRunColumn(this);
-    cmdStart = run.cmdStart;
-    cmdAbort = run.cmdAbort;
-    lblTestTime = run.lblTestTime;
-    lblTestTime->setToolTip(QStringLiteral("Estimated test duration and time + date of completion."));
-    lblTestTime->setMinimumHeight(lblTestTime->fontMetrics().lineSpacing() * 4 + 6);
-    cmdPrint = run.cmdPrint;
-    cmdPrint->setEnabled(false);
-    imgOutput = run.imgOutput;
-    lblOutput = run.lblOutput;
-    lblFType = run.lblFType;
-    lblFType->setText(QStringLiteral("Fprog:"));
-    // The selection rules write the nominal frequency into the run column's label.
-    delete c->lblFNom;
-    c->lblFNom = run.lblFNom;
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(run.column);
-    middle->addWidget(BuildTests(), 1);
-    middle->addWidget(BuildRightColumn());
-    outer->addLayout(middle);
-    BuildUserData();
-    outer->addWidget(c->fraUserData);
-
-    FirmwareStatusArea::operator=(BuildFirmwareStatusArea(this, outer));
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QWidget *frmMS704::BuildTests()
@@ -233,6 +199,7 @@ QWidget *frmMS704::BuildTests()
     txtObservations->setObjectName(QStringLiteral("txtObservations"));
     text->addWidget(txtObservations);
     fraTestMode[kObservationsFrame] = observations;
+    SetTabFrames({fraTestMode.begin(), fraTestMode.end()});
 
     // The nine frames share one place; the tab strip shows one of them.
     auto *stack = new QGridLayout;
@@ -282,53 +249,13 @@ QWidget *frmMS704::BuildRightColumn()
     return column;
 }
 
-void frmMS704::BuildUserData()
-{
-    const UserDataFrame f = BuildUserDataFrame(
-        this, {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
-    // The test file reads and writes the user data through the controls' pointers.
-    delete c->fraUserData;
-    c->fraUserData = f.fraUserData;
-    c->txtTestedBy = f.txtTestedBy;
-    c->txtEUT = f.txtEUT;
-    c->txtComment = f.txtComment;
-    c->txtSite = f.txtSite;
-    txtTemp = f.txtTemp;
-    txtHumidity = f.txtHumidity;
-    txtPressure = f.txtPressure;
-}
-
 void frmMS704::ConnectHandlers()
 {
     c->RefreshEstimate = [this] { RefreshEstimate(); };
     c->GroupChosen = [this](int g) { GroupChosen(g); };
-    connect(tabSections, &QTabBar::currentChanged, this, [this] { tabSections_Click(); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { SelectTabTests(1); });
-    connect(cmdUnselect, &QPushButton::clicked, this, [this] { SelectTabTests(0); });
-    connect(cmdStart, &QPushButton::clicked, this, &frmMS704::cmdStart_Click);
-    connect(mnuRAll, &QAction::triggered, this, &frmMS704::cmdStart_Click);
-    connect(cmdAbort, &QPushButton::clicked, this, &frmMS704::AbortFirmwareTest);
-    connect(mnuRStop, &QAction::triggered, this, &frmMS704::AbortFirmwareTest);
     connect(cmdSkip, &QPushButton::clicked, this, [] { SendCommand(0, QStringLiteral("ms704:skip")); });
-    connect(cmdPrint, &QPushButton::clicked, this, &frmMS704::cmdPrint_Click);
-    connect(mnuFPrint, &QAction::triggered, this, &frmMS704::cmdPrint_Click);
-    connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
-    connect(mnuFNew, &QAction::triggered, this, &frmMS704::mnuFNew_Click);
-    connect(mnuFOpen, &QAction::triggered, this, &frmMS704::mnuFOpen_Click);
-    connect(mnuFSave, &QAction::triggered, this, &frmMS704::mnuFSave_Click);
-    connect(mnuFSAs, &QAction::triggered, this, &frmMS704::mnuFSAs_Click);
-    connect(mnuFExit, &QAction::triggered, this, &frmMS704::mnuFExit_Click);
-
-    // Activate (at the showing and whenever the window takes the focus back from another form
-    // of the program), Start and closing, as every firmware test window has them; closing
-    // also puts the measurement pages' acquisition settings back.
-    FirmwareRunFlow::Steps steps;
-    steps.running = [this] { return mRunner->Running(); };
-    steps.activate = [this] { Form_Activate(); };
-    steps.runTests = [this] { RunSelectedTests(); };
-    steps.abort = [this] { AbortFirmwareTest(); };
-    steps.unload = [this] { MeasUnload(); };
-    mFlow = std::make_unique<FirmwareRunFlow>(this, std::move(steps));
+    // Closing also puts the measurement pages' acquisition settings back.
+    ConnectCommonHandlers(kHelpTopic, [this] { MeasUnload(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,9 +264,7 @@ void frmMS704::ConnectHandlers()
 
 void frmMS704::FormLoad()
 {
-    const bool numbered = IsFirstFamily(gModelIndex);
-    for (int i = 0; i < 3; ++i)
-        c->optPhase[size_t(i)]->setText(numbered ? QString::number(i + 1) : QString(QChar(u'A' + i)));
+    NamePhaseOptions(ListOf(c->optPhase));
     tabSections_Click();
     MeasLoad();
     LoadResCaptions(this);
@@ -352,33 +277,10 @@ void frmMS704::FormLoad()
     StartWordProcessor(this);
 }
 
-bool frmMS704::ActivatePending() const
-{
-    return mFlow->ActivatePending();
-}
-
-int frmMS704::Activations() const
-{
-    return mFlow->Activations();
-}
-
 void frmMS704::Form_Activate()
 {
     const bool multiPhase = gSteadyState.ThreePhase == 1;
-    if (multiPhase) {
-        c->fraPhase->setEnabled(true);
-        for (QRadioButton *o : c->optPhase)
-            o->setEnabled(true);
-        if (IsSplitPhase(gModelIndex))
-            c->optPhase[PHASE_B]->setEnabled(false);
-        c->optPhase[PHASE_ALL]->setChecked(true);
-    } else {
-        c->fraPhase->setEnabled(false);
-        c->optPhase[PHASE_A]->setChecked(true);
-        c->optPhase[PHASE_A]->setEnabled(true);
-        for (int i = PHASE_B; i <= PHASE_ALL; ++i)
-            c->optPhase[size_t(i)]->setEnabled(false);
-    }
+    OfferPhaseOptions(c->fraPhase, ListOf(c->optPhase));
     MeasActivate(multiPhase);
     if (!multiPhase) {
         for (int g : {GROUP_TAC, GROUP_TVF}) {
@@ -422,53 +324,20 @@ void frmMS704::GroupChosen(int group)
     Meas->LoadDistortionLimits(group);
 }
 
-void frmMS704::RefreshEstimate()
-{
-    lblTestTime->setText(EstimateTestTime());
-}
-
-void frmMS704::tabSections_Click()
-{
-    for (QWidget *f : fraTestMode)
-        f->hide();
-    const int tab = tabSections->currentIndex();
-    if (tab >= 0 && tab < int(fraTestMode.size()))
-        fraTestMode[size_t(tab)]->show();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Printing and the status bar
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::cmdPrint_Click()
+void frmMS704::PrintReportPage(const FirmwareReportRec &record)
 {
-    FirmwareReportRec &r = gMS704Runner.Report;
-    r.Comment = c->txtComment->text();
-    StatusBar1->clearMessage();     // the panel shows while the request runs; a failure's text stays
-    RunPrintRequest(cmdPrint, mnuFPrint, [this](const QString &text) { StatusPanel1->setText(text); }, [&] {
-        r.Eut = c->txtEUT->text();
-        r.TestedBy = c->txtTestedBy->text();
-        r.Temperature = txtTemp->text();
-        r.TestSite = c->txtSite->text();
-        r.Humidity = txtHumidity->text();
-        r.Pressure = txtPressure->text();
-        r.Comment = c->txtComment->text();
-        switch (gReportFormat) {
-        case 0:
-            PrintTextReport(*this, r);
-            break;
-        case 1:
-            ShowTextReportNotSupported();
-            break;
-        case 2:
-            Print_MS704_Word(*this);
-            break;
-        default:
-            break;
-        }
-    });
+    PrintTextReport(*this, record);
 }
 
+void frmMS704::PrintReportDocument()
+{
+    Print_MS704_Word(*this);
+}
 void frmMS704::ShowTextReportNotSupported()
 {
     MsgBox(QStringLiteral("Sorry, text file output in MIL-STD 704\r\nMIL-STD 704 mode not supported. Select\r\n"
@@ -480,42 +349,8 @@ void frmMS704::ShowTextReportNotSupported()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::reject()
-{
-    mFlow->Close();
-}
-
 void frmMS704::mnuFExit_Click()
 {
     gDialogResult = 1;
-    close();
-}
-
-// ---------------------------------------------------------------------------------------------
-// File menu
-// ---------------------------------------------------------------------------------------------
-
-void frmMS704::mnuFNew_Click()
-{
-    mFileMenu->New([this] {
-        // The test file keeps these four groups; the other two keep their ticks.
-        for (int g : {MS704_NORMAL, MS704_TRANSFER, MS704_EMERGENCY, MS704_ABNORMAL})
-            for (QCheckBox *b : GroupBoxes(g))
-                b->setChecked(false);
-    });
-}
-
-void frmMS704::mnuFOpen_Click()
-{
-    mFileMenu->Open();
-}
-
-void frmMS704::mnuFSave_Click()
-{
-    mFileMenu->Save();
-}
-
-void frmMS704::mnuFSAs_Click()
-{
-    mFileMenu->SaveAs();
+    FirmwareTestWindow::mnuFExit_Click();
 }

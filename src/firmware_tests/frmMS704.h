@@ -9,34 +9,18 @@
 // frmMS704Run.cpp: the run; frmMS704Meas.cpp: the measurement pages.
 #pragma once
 
-#include <QDialog>
 #include <array>
-#include <memory>
 
-#include "firmware_tests/FirmwareRunFlow.h"
-#include "firmware_tests/FirmwareTestRunner.h"
-#include "firmware_tests/FirmwareWindowParts.h"
+#include "firmware_tests/FirmwareTestWindow.h"
 #include "firmware_tests/MS704Controls.h"
 #include "firmware_tests/MS704Setup.h"
 #include "firmware_tests/MS704Tests.h"
-#include "platform/FileDialogs.h"
 
 class EutPanel;
-class QAction;
 class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMenuBar;
-class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
-class QStatusBar;
-class QTabBar;
-class QTimer;
-class TestFileMenu;
 
-class frmMS704 : public QDialog, public FirmwareWindowMenus, public FirmwareStatusArea {
+class frmMS704 : public FirmwareTestWindow {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
@@ -52,11 +36,9 @@ public:
     void SetTestDurations(int group);
     // Whether the automatic frequency cycle takes part: its box ticked, TVF or SVF selected.
     bool CycleActive() const;
-    QString EstimateTestTime() const;
-    void SelectTabTests(int state);
-    void RunSelectedTests();
-    void AbortFirmwareTest();
-    FirmwareTestRunner &Runner() { return *mRunner; }
+    QString EstimateTestTime() const override;
+    void SelectTabTests(int state) override;
+    void RunSelectedTests() override;
 
     // ---- Measurement pages (frmMS704Meas.cpp) ------------------------------------------------
 
@@ -67,64 +49,33 @@ public:
 
     // ---- Event handlers ----------------------------------------------------------------------
 
-    void Form_Activate();
-    bool ActivatePending() const;
-    // How often Form_Activate has run since the window was built.
-    int Activations() const;
-    void cmdStart_Click();
-    void cmdPrint_Click();
-    void mnuFNew_Click();
-    void mnuFOpen_Click();
-    void mnuFSave_Click();
-    void mnuFSAs_Click();
-    void mnuFExit_Click();
-    // The answer to the text-file report form, which this window does not write.
-    void ShowTextReportNotSupported();
+    void Form_Activate() override;
+    void mnuFExit_Click() override;
+
+    // ---- Reports (MS704Report.h) -------------------------------------------------------------
+
+    void PrintReportPage(const FirmwareReportRec &record) override;
+    void ShowTextReportNotSupported() override;
+    void PrintReportDocument() override;
 
     // ---- Controls, named as their object names -----------------------------------------------
 
-    // The menu bar and its entries come with FirmwareWindowMenus; ProgressBar1, StatusBar1 and
-    // StatusPanel1, with the status texts, with FirmwareStatusArea.
+    // The menus, the run column, the tab strip with Select All, the user data, the progress and
+    // status bars come with FirmwareTestWindow; the selection controls keep their own pointers to
+    // the nominal frequency and the user data the test file reads.
     MS704Controls *c = nullptr;     // revision, phase, group, frequency, execution, tests, monitor
     EutPanel *Meas = nullptr;       // the "EUT Performance Test" pages
 
-    QPushButton *cmdStart = nullptr;
-    QPushButton *cmdAbort = nullptr;
     QPushButton *cmdSkip = nullptr;
-    QLabel *lblTestTime = nullptr;
-    QPushButton *cmdPrint = nullptr;
-    QLabel *imgOutput = nullptr;
-    QLabel *lblOutput = nullptr;
-    QLabel *lblFType = nullptr;
-
-    QTabBar *tabSections = nullptr;
     std::array<QWidget *, 9> fraTestMode{};     // settings, EUT pages, six test groups, observations
-    QPlainTextEdit *txtObservations = nullptr;
-    QPushButton *cmdSelect = nullptr;
-    QPushButton *cmdUnselect = nullptr;
-
-    QLineEdit *txtTemp = nullptr;
-    QLineEdit *txtHumidity = nullptr;
-    QLineEdit *txtPressure = nullptr;
-
-    CommonDialog dlgTestFile;
-
-public slots:
-    // Closing (close box, Escape, File > Exit): Abort, the acquisition settings put back, one
-    // second, then the window goes; during a run it goes once the run has unwound.
-    void reject() override;
 
 private:
-    void BuildControls();
-    QWidget *BuildTests();
+    QWidget *BuildTests() override;
     QWidget *BuildSettingsPage();
-    QWidget *BuildRightColumn();
-    void BuildUserData();
+    QWidget *BuildRightColumn() override;
     void ConnectHandlers();
     void FormLoad();
     void PresetFromSource();
-    void tabSections_Click();
-    void RefreshEstimate();
     void GroupChosen(int group);
 
     // The run (frmMS704Run.cpp).
@@ -142,10 +93,7 @@ private:
     void MeasSettings(int tab);
     void ShowVoltageHarmonics();
 
-    std::unique_ptr<FirmwareTestRunner> mRunner;
-    std::unique_ptr<TestFileMenu> mFileMenu;
     MS704MonitorLog mLog;
-    std::unique_ptr<FirmwareRunFlow> mFlow;     // Activate, Start and closing
     // The acquisition settings as they were when the window loaded, put back when it closes.
     bool mSweepSetUp = false;
     float mSavedSamplePeriod = 0;

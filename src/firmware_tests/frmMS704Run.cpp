@@ -150,11 +150,6 @@ void frmMS704::SelectTabTests(int state)
 // The run
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::cmdStart_Click()
-{
-    mFlow->Start(cmdStart, mnuRAll);
-}
-
 void frmMS704::EnableRunControls(bool enabled)
 {
     for (int i = 0; i < 8; ++i)
@@ -171,9 +166,7 @@ void frmMS704::EnableRunControls(bool enabled)
 
 void frmMS704::FillReportHeader()
 {
-    mRunner->FillReportHeader(gSteadyState.DcMode, QStringLiteral("MIL-STD 704 Immunity Test Report"),
-                              {c->txtEUT->text(), c->txtTestedBy->text(), c->txtComment->text(), c->txtSite->text(),
-                               txtTemp->text(), txtHumidity->text(), txtPressure->text()});
+    mRunner->FillReportHeader(gSteadyState.DcMode, QStringLiteral("MIL-STD 704 Immunity Test Report"), UserData());
     // An AC run is reported under its power group.
     if (gSteadyState.DcMode == 0) {
         const int group = qBound(0, int(c->Selection.PowerGroupIndex), MS704_GROUPS - 1);
@@ -243,9 +236,4 @@ void frmMS704::MeasureAfterRun(bool threePhase)
         c->optTestFreq_Click(option);   // also when it was selected already
         AcquireMeasData(threePhase);
     }
-}
-
-void frmMS704::AbortFirmwareTest()
-{
-    mRunner->AbortFirmwareTest();
 }

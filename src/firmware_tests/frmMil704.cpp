@@ -3,7 +3,6 @@
 #include "firmware_tests/frmMil704.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,23 +10,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "firmware_tests/FirmwareReportPage.h"
-#include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/Globals.h"
 #include "firmware_tests/Mil704Report.h"
 #include "firmware_tests/TestFile704.h"
-#include "firmware_tests/TestFileMenu.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -35,11 +26,8 @@
 #include "link/Waits.h"
 #include "platform/Clock.h"
 #include "platform/CommandButton.h"
-#include "platform/FormActivation.h"
-#include "platform/Help.h"
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
-#include "report/UserDataFrame.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
 
@@ -65,15 +53,6 @@ TestFileMenuTexts Mil704FileTexts()
     return {QStringLiteral(".704"), filter, filter, QStringLiteral("Save MIL-STD 704 Test File As...")};
 }
 
-template <std::size_t N> int LastChecked(const std::array<QRadioButton *, N> &options)
-{
-    int index = 0;
-    for (std::size_t i = 0; i < N; ++i)
-        if (options[i]->isChecked())
-            index = int(i);
-    return index;
-}
-
 void Offer(QCheckBox *box, bool offered)
 {
     if (offered) {
@@ -90,58 +69,26 @@ void Offer(QCheckBox *box, bool offered)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmMil704::frmMil704(QWidget *owner) : QDialog(owner)
+frmMil704::frmMil704(QWidget *owner)
+    : FirmwareTestWindow(owner, QStringLiteral("frmMil704"), QStringLiteral("MIL-STD 704 (Rev D/E/F)"))
 {
-    setObjectName(QStringLiteral("frmMil704"));
-    setWindowTitle(QStringLiteral("MIL-STD 704 (Rev D/E/F)"));
-    setFont(QFont(QStringLiteral("Arial"), 8));
-    BuildControls();
-    mRunner = std::make_unique<FirmwareTestRunner>(
-        gMil704Runner, Mil704RunnerSettings(),
-        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { ShowSimpleText(text); }});
-    mFileMenu = std::make_unique<TestFileMenu>(
-        this, dlgTestFile, gMil704Runner.TestFileName, Mil704FileTexts(),
-        [this](const QString &path) { return LoadTestFile704(FileControls(), path); },
-        [this](const QString &path) { return SaveTestFile704(FileControls(), path); },
-        [this] {
-            cmdPrint->setEnabled(false);
-            mnuFPrint->setEnabled(false);
-        });
+    BuildControls(QStringLiteral("mnuFNew"),
+                  {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
+    lblFType->setStyleSheet(QStringLiteral("color: yellow; background-color: black;"));
+    StartRunner(gMil704Runner, Mil704RunnerSettings(),
+                {Mil704FileTexts(), [this](const QString &path) { return LoadTestFile704(FileControls(), path); },
+                 [this](const QString &path) { return SaveTestFile704(FileControls(), path); },
+                 [this] {
+                     for (int g = 0; g < MIL704_GROUPS; ++g)
+                         for (QCheckBox *b : GroupBoxes(g))
+                             b->setCheckState(Qt::Unchecked);
+                 },
+                 {}});
     ConnectHandlers();
     FormLoad();
 }
 
 frmMil704::~frmMil704() = default;
-
-void frmMil704::BuildControls()
-{
-    auto *outer = new QVBoxLayout(this);
-    FirmwareWindowMenus::operator=(BuildFirmwareMenus(this, QStringLiteral("mnuFNew")));
-    outer->setMenuBar(menuBar);
-
-    const FirmwareRunColumn run = BuildFirmwareRunColumn(this);
-    cmdStart = run.cmdStart;
-    cmdAbort = run.cmdAbort;
-    lblTestTime = run.lblTestTime;
-    cmdPrint = run.cmdPrint;
-    imgOutput = run.imgOutput;
-    lblOutput = run.lblOutput;
-    lblFType = run.lblFType;
-    lblFNom = run.lblFNom;
-    lblFType->setStyleSheet(QStringLiteral("color: yellow; background-color: black;"));
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(run.column);
-    middle->addWidget(BuildTests(), 1);
-    middle->addWidget(BuildRightColumn());
-    outer->addLayout(middle);
-    outer->addWidget(BuildUserData());
-
-    FirmwareStatusArea::operator=(BuildFirmwareStatusArea(this, outer));
-
-    // A fixed dialog.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
 
 QWidget *frmMil704::BuildTests()
 {
@@ -169,6 +116,7 @@ QWidget *frmMil704::BuildTests()
         stack->addWidget(fraTestMode[i], 0, 0);
     }
     layout->addLayout(stack);
+    SetTabFrames({fraTestMode.begin(), fraTestMode.end()});
 
     const std::array<QString, MIL704_GROUPS> names = {"chkNormal", "chkTransient", "chkEmergency", "chkAbnormal"};
     const std::array<QCheckBox **, MIL704_GROUPS> arrays = {chkNormal.data(), chkTransient.data(),
@@ -207,28 +155,11 @@ QWidget *frmMil704::BuildRightColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
-    auto frame = [column](const QString &name, const QString &title) {
-        auto *f = new QGroupBox(title, column);
-        f->setObjectName(name);
-        new QVBoxLayout(f);
-        return f;
-    };
-    auto option = [](QGroupBox *f, const QString &name, int index, const QString &caption) {
-        auto *o = new QRadioButton(caption, f);
-        o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
-        f->layout()->addWidget(o);
-        return o;
-    };
-    fraPhase = frame(QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"));
-    const QStringList phases = {"A", "B", "C", "All"};
-    for (int i = 0; i < kMil704Phases; ++i)
-        optPhase[i] = option(fraPhase, QStringLiteral("optPhase"), i, phases[i]);
-    fraRevision = frame(QStringLiteral("fraRevision"), QStringLiteral("&Revision:"));
-    for (int i = 0; i < MIL704_REVISIONS; ++i)
-        optStandard[i] = option(fraRevision, QStringLiteral("optStandard"), i, kMil704RevisionCaptions[i]);
-    fraTestFreq = frame(QStringLiteral("fraTestFreq"), QStringLiteral("Nom. Freq:"));
-    for (int i = 0; i < MIL704_TEST_FREQS; ++i)
-        optTestFreq[i] = option(fraTestFreq, QStringLiteral("optTestFreq"), i, kMil704TestFreqCaptions[i]);
+    fraPhase = FirmwarePhaseFrame(column, optPhase);
+    fraRevision = FirmwareOptionFrame(column, QStringLiteral("fraRevision"), QStringLiteral("&Revision:"),
+                                      QStringLiteral("optStandard"), kMil704RevisionCaptions, optStandard);
+    fraTestFreq = FirmwareOptionFrame(column, QStringLiteral("fraTestFreq"), QStringLiteral("Nom. Freq:"),
+                                      QStringLiteral("optTestFreq"), kMil704TestFreqCaptions, optTestFreq);
     optPhase[0]->setChecked(true);
     optStandard[MIL704_E]->setChecked(true);
     optTestFreq[MIL704_FREQ_400]->setChecked(true);
@@ -240,65 +171,20 @@ QWidget *frmMil704::BuildRightColumn()
     return column;
 }
 
-QWidget *frmMil704::BuildUserData()
-{
-    const UserDataFrame f = BuildUserDataFrame(
-        this, {"txtTestedBy", "txtEUT", "txtComment", "txtSite", "txtTemp", "txtHumidity", "txtPressure"});
-    fraUserData = f.fraUserData;
-    txtTestedBy = f.txtTestedBy;
-    txtEUT = f.txtEUT;
-    txtTemp = f.txtTemp;
-    txtHumidity = f.txtHumidity;
-    txtComment = f.txtComment;
-    txtSite = f.txtSite;
-    txtPressure = f.txtPressure;
-    return fraUserData;
-}
-
 void frmMil704::ConnectHandlers()
 {
-    for (QRadioButton *o : optStandard)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                optStandard_Click();
-        });
-    for (QRadioButton *o : optPhase)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) {
-                SetTestDurations();
-                RefreshEstimate();
-            }
-        });
+    OnOptionSelected(this, optStandard, [this] { optStandard_Click(); });
+    OnOptionSelected(this, optPhase, [this] {
+        SetTestDurations();
+        RefreshEstimate();
+    });
     for (int g = 0; g < MIL704_GROUPS; ++g)
         for (QCheckBox *b : GroupBoxes(g))
             connect(b, &QCheckBox::stateChanged, this, [this] {
                 SetTestDurations();
                 RefreshEstimate();
             });
-    connect(tabSections, &QTabBar::currentChanged, this, [this] { tabSections_Click(); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { SelectTabTests(1); });
-    connect(cmdUnselect, &QPushButton::clicked, this, [this] { SelectTabTests(0); });
-    connect(cmdStart, &QPushButton::clicked, this, &frmMil704::cmdStart_Click);
-    connect(mnuRAll, &QAction::triggered, this, &frmMil704::cmdStart_Click);
-    connect(cmdAbort, &QPushButton::clicked, this, &frmMil704::AbortFirmwareTest);
-    connect(mnuRStop, &QAction::triggered, this, &frmMil704::AbortFirmwareTest);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmMil704::cmdPrint_Click);
-    connect(mnuFPrint, &QAction::triggered, this, &frmMil704::cmdPrint_Click);
-    connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
-    connect(mnuFNew, &QAction::triggered, this, &frmMil704::mnuFNew_Click);
-    connect(mnuFOpen, &QAction::triggered, this, &frmMil704::mnuFOpen_Click);
-    connect(mnuFSave, &QAction::triggered, this, &frmMil704::mnuFSave_Click);
-    connect(mnuFSAs, &QAction::triggered, this, &frmMil704::mnuFSAs_Click);
-    connect(mnuFExit, &QAction::triggered, this, &frmMil704::mnuFExit_Click);
-
-    // Activate (at the showing and whenever the window takes the focus back from another form
-    // of the program), Start and closing, as every firmware test window has them.
-    FirmwareRunFlow::Steps steps;
-    steps.running = [this] { return mRunner->Running(); };
-    steps.activate = [this] { Form_Activate(); };
-    steps.runTests = [this] { RunSelectedTests(); };
-    steps.abort = [this] { AbortFirmwareTest(); };
-    mFlow = std::make_unique<FirmwareRunFlow>(this, std::move(steps));
+    ConnectCommonHandlers(kHelpTopic);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,39 +193,14 @@ void frmMil704::ConnectHandlers()
 
 void frmMil704::FormLoad()
 {
-    const bool numbered = IsFirstFamily(gModelIndex);
-    for (int i = 0; i < 3; ++i)
-        optPhase[i]->setText(numbered ? QString::number(i + 1) : QString(QChar('A' + i)));
+    NamePhaseOptions(ListOf(optPhase));
     LoadResCaptions(this);
     StartWordProcessor(this);
 }
 
-bool frmMil704::ActivatePending() const
-{
-    return mFlow->ActivatePending();
-}
-
-int frmMil704::Activations() const
-{
-    return mFlow->Activations();
-}
-
 void frmMil704::Form_Activate()
 {
-    if (gSteadyState.ThreePhase == 1) {
-        fraPhase->setEnabled(true);
-        for (QRadioButton *o : optPhase)
-            o->setEnabled(true);
-        if (IsSplitPhase(gModelIndex))
-            optPhase[1]->setEnabled(false);
-        optPhase[kMil704PhaseAll]->setChecked(true);
-    } else {
-        fraPhase->setEnabled(false);
-        optPhase[0]->setChecked(true);
-        optPhase[0]->setEnabled(true);
-        for (int i = 1; i < kMil704Phases; ++i)
-            optPhase[i]->setEnabled(false);
-    }
+    OfferPhaseOptions(fraPhase, ListOf(optPhase));
     OfferTests();
     ShowOutputState(this);
     BuildTestTable();
@@ -390,17 +251,17 @@ void frmMil704::OfferTests()
 
 int frmMil704::SelectedRevision() const
 {
-    return LastChecked(optStandard);
+    return LastCheckedOption(ListOf(optStandard));
 }
 
 int frmMil704::SelectedPhase() const
 {
-    return LastChecked(optPhase);
+    return LastCheckedOption(ListOf(optPhase));
 }
 
 int frmMil704::SelectedTestFreq() const
 {
-    return LastChecked(optTestFreq);
+    return LastCheckedOption(ListOf(optTestFreq));
 }
 
 QList<QCheckBox *> frmMil704::GroupBoxes(int group) const
@@ -451,11 +312,6 @@ QString frmMil704::EstimateTestTime() const
     return FirmwareEstimateText(mRunner->EstimateSeconds(Steps()), CurrentDateTime());
 }
 
-void frmMil704::RefreshEstimate()
-{
-    lblTestTime->setText(EstimateTestTime());
-}
-
 void frmMil704::SelectTabTests(int state)
 {
     const int tab = tabSections->currentIndex();
@@ -477,23 +333,10 @@ void frmMil704::optStandard_Click()
     fraTestFreq->setVisible(optStandard[MIL704_F]->isChecked());
 }
 
-void frmMil704::tabSections_Click()
-{
-    for (QFrame *f : fraTestMode)
-        f->hide();
-    const int tab = tabSections->currentIndex();
-    if (tab >= 0 && tab < int(fraTestMode.size()))
-        fraTestMode[tab]->show();
-}
 
 // ---------------------------------------------------------------------------------------------
 // The run
 // ---------------------------------------------------------------------------------------------
-
-void frmMil704::cmdStart_Click()
-{
-    mFlow->Start(cmdStart, mnuRAll);
-}
 
 void frmMil704::EnableRunControls(bool enabled)
 {
@@ -513,9 +356,7 @@ void frmMil704::RunSelectedTests()
     SetTestDurations();
     EnableRunControls(false);
 
-    mRunner->FillReportHeader(gSteadyState.DcMode, kMil704ReportTitle,
-                              {txtEUT->text(), txtTestedBy->text(), txtComment->text(), txtSite->text(),
-                               txtTemp->text(), txtHumidity->text(), txtPressure->text()});
+    mRunner->FillReportHeader(gSteadyState.DcMode, kMil704ReportTitle, UserData());
     mRunner->BeginRun();
     RefreshEstimate();
 
@@ -528,57 +369,33 @@ void frmMil704::RunSelectedTests()
     EnableRunControls(true);
 }
 
-void frmMil704::AbortFirmwareTest()
-{
-    mRunner->AbortFirmwareTest();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Printing
 // ---------------------------------------------------------------------------------------------
 
-void frmMil704::cmdPrint_Click()
+void frmMil704::PrintReportPage(const FirmwareReportRec &record)
 {
-    FirmwareReportRec &r = gMil704Runner.Report;
-    r.Comment = txtComment->text();
-    StatusBar1->clearMessage();     // the panel shows while the request runs; a failure's text stays
-    RunPrintRequest(cmdPrint, mnuFPrint, [this](const QString &text) { StatusPanel1->setText(text); }, [&] {
-        r.Eut = txtEUT->text();
-        r.TestedBy = txtTestedBy->text();
-        r.Temperature = txtTemp->text();
-        r.TestSite = txtSite->text();
-        r.Humidity = txtHumidity->text();
-        r.Pressure = txtPressure->text();
-        r.Comment = txtComment->text();
-        switch (gReportFormat) {
-        case 0:
-            PrintTextReport(*this, r);
-            break;
-        case 1:
-            ShowTextReportNotSupported();
-            break;
-        case 2:
-            Print_MIL704_Word(*this);
-            break;
-        default:
-            break;
-        }
-    });
+    PrintTextReport(*this, record);
+}
+
+void frmMil704::ShowTextReportNotSupported()
+{
+    ::ShowTextReportNotSupported();
+}
+
+void frmMil704::PrintReportDocument()
+{
+    Print_MIL704_Word(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmMil704::reject()
-{
-    mFlow->Close();
-}
-
 void frmMil704::mnuFExit_Click()
 {
     gDialogResult = 1;
-    close();
+    FirmwareTestWindow::mnuFExit_Click();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -591,28 +408,4 @@ TestFile704Controls frmMil704::FileControls()
             {ListOf(chkNormal), ListOf(chkTransient), ListOf(chkEmergency), ListOf(chkAbnormal)},
             {txtSite, txtTestedBy, txtEUT, txtComment},
             [this](int) { optStandard_Click(); }};
-}
-
-void frmMil704::mnuFNew_Click()
-{
-    mFileMenu->New([this] {
-        for (int g = 0; g < MIL704_GROUPS; ++g)
-            for (QCheckBox *b : GroupBoxes(g))
-                b->setCheckState(Qt::Unchecked);
-    });
-}
-
-void frmMil704::mnuFOpen_Click()
-{
-    mFileMenu->Open();
-}
-
-void frmMil704::mnuFSave_Click()
-{
-    mFileMenu->Save();
-}
-
-void frmMil704::mnuFSAs_Click()
-{
-    mFileMenu->SaveAs();
 }

@@ -2,54 +2,40 @@
 // controls, the run, closing, and the File menu.
 #include "firmware_tests/frmRTCA.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "firmware_tests/Do160TestFile.h"
-#include "firmware_tests/FirmwareReportPage.h"
-#include "firmware_tests/FirmwareWindowParts.h"
 #include "firmware_tests/Globals.h"
+#include "firmware_tests/TestFileCommon.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
-#include "platform/DataFolders.h"
-#include "platform/FormActivation.h"
-#include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
-#include "report/UserDataFrame.h"
 #include "report/WordReport.h"
 #include "shell/Globals.h"
-#include "shell/Settings.h"
 
 namespace {
 
 constexpr int kHelpTopic = 360;
 constexpr int kQueryTimeoutSeconds = 2;
 constexpr float kActivateSettleMs = 1000.0f;   // before the source is asked for its standard
-const QString kExtension = QStringLiteral(".160");
 
 FirmwareRunnerSettings Do160RunnerSettings()
 {
@@ -60,13 +46,11 @@ FirmwareRunnerSettings Do160RunnerSettings()
     return s;
 }
 
-template <std::size_t N> int LastChecked(const std::array<QRadioButton *, N> &options)
+TestFileMenuTexts Do160FileTexts()
 {
-    int index = 0;
-    for (std::size_t i = 0; i < N; ++i)
-        if (options[i]->isChecked())
-            index = int(i);
-    return index;
+    return {QStringLiteral(".160"), QStringLiteral("DO-160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*"),
+            QStringLiteral("DO 160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*"),
+            QStringLiteral("Save DO160 Test File As...")};
 }
 
 void HideAndClear(QCheckBox *box)
@@ -81,62 +65,30 @@ void HideAndClear(QCheckBox *box)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmRTCA::frmRTCA(QWidget *owner) : QDialog(owner)
+frmRTCA::frmRTCA(QWidget *owner) : FirmwareTestWindow(owner, QStringLiteral("frmRTCA"), QStringLiteral("RTCA-DO160"))
 {
-    setObjectName(QStringLiteral("frmRTCA"));
-    setWindowTitle(QStringLiteral("RTCA-DO160"));
-    setFont(QFont(QStringLiteral("Arial"), 8));
-    BuildControls();
-    mRunner = std::make_unique<FirmwareTestRunner>(
-        gDo160Runner, Do160RunnerSettings(),
-        FirmwareRunnerView{this, ProgressBar1, [this](const QString &text) { ShowSimpleText(text); }});
+    BuildControls(QStringLiteral("mnuFnew"),
+                  {"txtTestedBy", "txtEUT", "txtTemp", "txtHumidity", "txtComment", "txtSite", "txtPressure"});
+    lblFType->setStyleSheet(QStringLiteral("color: blue;"));
+    StartRunner(gDo160Runner, Do160RunnerSettings(),
+                {Do160FileTexts(), [this](const QString &path) { return LoadTestFile(*this, path); },
+                 [this](const QString &path) { return SaveTestFile(*this, path); },
+                 [this] {
+                     for (QCheckBox *b : chkNormal)
+                         b->setCheckState(Qt::Unchecked);
+                     for (QCheckBox *b : chkEmergency)
+                         b->setCheckState(Qt::Unchecked);
+                     for (QCheckBox *b : chkAbnormal)
+                         b->setCheckState(Qt::Unchecked);
+                 },
+                 // The standard and group handlers ran before the file's boxes were read: the
+                 // boxes the choice does not offer are hidden and cleared now.
+                 [this] { UpdateTestAvailability(); }});
     ConnectHandlers();
     FormLoad();
 }
 
 frmRTCA::~frmRTCA() = default;
-
-void frmRTCA::BuildControls()
-{
-    auto *outer = new QVBoxLayout(this);
-    const FirmwareWindowMenus m = BuildFirmwareMenus(this, QStringLiteral("mnuFnew"));
-    menuBar = m.menuBar;
-    mnuFile = m.mnuFile;
-    mnuFnew = m.mnuFNew;
-    mnuFOpen = m.mnuFOpen;
-    mnuFSave = m.mnuFSave;
-    mnuFSAs = m.mnuFSAs;
-    mnuFPrint = m.mnuFPrint;
-    mnuFExit = m.mnuFExit;
-    mnuRun = m.mnuRun;
-    mnuRAll = m.mnuRAll;
-    mnuRStop = m.mnuRStop;
-    mnuHelp = m.mnuHelp;
-    outer->setMenuBar(menuBar);
-
-    const FirmwareRunColumn run = BuildFirmwareRunColumn(this);
-    cmdStart = run.cmdStart;
-    cmdAbort = run.cmdAbort;
-    lblTestTime = run.lblTestTime;
-    cmdPrint = run.cmdPrint;
-    imgOutput = run.imgOutput;
-    lblOutput = run.lblOutput;
-    lblFType = run.lblFType;
-    lblFNom = run.lblFNom;
-    lblFType->setStyleSheet(QStringLiteral("color: blue;"));
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(run.column);
-    middle->addWidget(BuildTests(), 1);
-    middle->addWidget(BuildRightColumn());
-    outer->addLayout(middle);
-    outer->addWidget(BuildUserData());
-
-    FirmwareStatusArea::operator=(BuildFirmwareStatusArea(this, outer));
-
-    // A fixed dialog.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
 
 QWidget *frmRTCA::BuildTests()
 {
@@ -162,6 +114,7 @@ QWidget *frmRTCA::BuildTests()
         stack->addWidget(fraTestMode[i], 0, 0);
     }
     layout->addLayout(stack);
+    SetTabFrames({fraTestMode.begin(), fraTestMode.end()});
 
     auto box = [](QFrame *frame, const QString &name, int index) {
         auto *b = new QCheckBox(frame);
@@ -239,28 +192,14 @@ QWidget *frmRTCA::BuildRightColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
-    auto frame = [column](const QString &name, const QString &title) {
-        auto *f = new QGroupBox(title, column);
-        f->setObjectName(name);
-        new QVBoxLayout(f);
-        return f;
-    };
-    auto option = [](QGroupBox *f, const QString &name, int index, const QString &caption) {
-        auto *o = new QRadioButton(caption, f);
-        o->setObjectName(QStringLiteral("%1_%2").arg(name).arg(index));
-        f->layout()->addWidget(o);
-        return o;
-    };
-    fraPhase = frame(QStringLiteral("fraPhase"), QStringLiteral("Select &Phase:"));
-    const QStringList phases = {"A", "B", "C", "All"};
-    for (int i = 0; i < kDo160Phases; ++i)
-        optPhase[i] = option(fraPhase, QStringLiteral("optPhase"), i, phases[i]);
-    fraStandard = frame(QStringLiteral("fraStandard"), QStringLiteral("Standard:"));
-    for (int i = 0; i < DO160_STANDARDS; ++i)
-        optStandard[i] = option(fraStandard, QStringLiteral("optStandard"), i, kDo160StandardCaptions[i]);
-    fraGroup = frame(QStringLiteral("fraGroup"), QStringLiteral("&Group:"));
+    fraPhase = FirmwarePhaseFrame(column, optPhase);
+    fraStandard = FirmwareOptionFrame(column, QStringLiteral("fraStandard"), QStringLiteral("Standard:"),
+                                      QStringLiteral("optStandard"), kDo160StandardCaptions, optStandard);
+    std::array<QString, kDo160Groups> groups;
     for (int i = 0; i < kDo160Groups; ++i)
-        optGroup[i] = option(fraGroup, QStringLiteral("optGroup"), i, QStringLiteral("Group %1").arg(i + 1));
+        groups[size_t(i)] = QStringLiteral("Group %1").arg(i + 1);
+    fraGroup = FirmwareOptionFrame(column, QStringLiteral("fraGroup"), QStringLiteral("&Group:"),
+                                   QStringLiteral("optGroup"), groups, optGroup);
     optPhase[0]->setChecked(true);
     optStandard[STD_RTCA]->setChecked(true);
     optGroup[0]->setChecked(true);
@@ -271,38 +210,11 @@ QWidget *frmRTCA::BuildRightColumn()
     return column;
 }
 
-QWidget *frmRTCA::BuildUserData()
-{
-    const UserDataFrame f = BuildUserDataFrame(
-        this, {"txtTestedBy", "txtEUT", "txtTemp", "txtHumidity", "txtComment", "txtSite", "txtPressure"});
-    fraUserData = f.fraUserData;
-    txtTestedBy = f.txtTestedBy;
-    txtEUT = f.txtEUT;
-    txtTemp = f.txtTemp;
-    txtHumidity = f.txtHumidity;
-    txtComment = f.txtComment;
-    txtSite = f.txtSite;
-    txtPressure = f.txtPressure;
-    return fraUserData;
-}
-
 void frmRTCA::ConnectHandlers()
 {
-    for (QRadioButton *o : optStandard)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                optStandard_Click();
-        });
-    for (QRadioButton *o : optGroup)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                optGroup_Click();
-        });
-    for (QRadioButton *o : optPhase)
-        connect(o, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                UpdateTestAvailability();
-        });
+    OnOptionSelected(this, optStandard, [this] { optStandard_Click(); });
+    OnOptionSelected(this, optGroup, [this] { optGroup_Click(); });
+    OnOptionSelected(this, optPhase, [this] { UpdateTestAvailability(); });
     auto estimateOnChange = [this](QCheckBox *b) {
         connect(b, &QCheckBox::stateChanged, this, [this] { RefreshEstimate(); });
     };
@@ -312,31 +224,8 @@ void frmRTCA::ConnectHandlers()
         estimateOnChange(b);
     for (QCheckBox *b : chkAbnormal)
         estimateOnChange(b);
-    connect(tabSections, &QTabBar::currentChanged, this, [this] { tabSections_Click(); });
     connect(txtRepeat, &QLineEdit::textChanged, this, [this] { txtRepeat_Change(); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { SelectTabTests(1); });
-    connect(cmdUnselect, &QPushButton::clicked, this, [this] { SelectTabTests(0); });
-    connect(cmdStart, &QPushButton::clicked, this, &frmRTCA::cmdStart_Click);
-    connect(mnuRAll, &QAction::triggered, this, &frmRTCA::cmdStart_Click);
-    connect(cmdAbort, &QPushButton::clicked, this, &frmRTCA::AbortFirmwareTest);
-    connect(mnuRStop, &QAction::triggered, this, &frmRTCA::AbortFirmwareTest);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmRTCA::cmdPrint_Click);
-    connect(mnuFPrint, &QAction::triggered, this, &frmRTCA::cmdPrint_Click);
-    connect(mnuHelp, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
-    connect(mnuFnew, &QAction::triggered, this, &frmRTCA::mnuFnew_Click);
-    connect(mnuFOpen, &QAction::triggered, this, &frmRTCA::mnuFOpen_Click);
-    connect(mnuFSave, &QAction::triggered, this, &frmRTCA::mnuFSave_Click);
-    connect(mnuFSAs, &QAction::triggered, this, &frmRTCA::mnuFSAs_Click);
-    connect(mnuFExit, &QAction::triggered, this, &frmRTCA::mnuFExit_Click);
-
-    // Activate (at the showing and whenever the window takes the focus back from another form
-    // of the program), Start and closing, as every firmware test window has them.
-    FirmwareRunFlow::Steps steps;
-    steps.running = [this] { return mRunner->Running(); };
-    steps.activate = [this] { Form_Activate(); };
-    steps.runTests = [this] { RunSelectedTests(); };
-    steps.abort = [this] { AbortFirmwareTest(); };
-    mFlow = std::make_unique<FirmwareRunFlow>(this, std::move(steps));
+    ConnectCommonHandlers(kHelpTopic);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,9 +234,7 @@ void frmRTCA::ConnectHandlers()
 
 void frmRTCA::FormLoad()
 {
-    const bool numbered = IsFirstFamily(gModelIndex);
-    for (int i = 0; i < 3; ++i)
-        optPhase[i]->setText(numbered ? QString::number(i + 1) : QString(QChar('A' + i)));
+    NamePhaseOptions(ListOf(optPhase));
     cmbFreq->addItems(kDo160FrequencyLevels);
     cmbFreq->setCurrentIndex(0);
     cmbVMod->addItems(kDo160ModulationDepths);
@@ -359,33 +246,10 @@ void frmRTCA::FormLoad()
     StartWordProcessor(this);
 }
 
-bool frmRTCA::ActivatePending() const
-{
-    return mFlow->ActivatePending();
-}
-
-int frmRTCA::Activations() const
-{
-    return mFlow->Activations();
-}
-
 void frmRTCA::Form_Activate()
 {
     const bool multiPhase = gSteadyState.ThreePhase == 1;
-    if (multiPhase) {
-        fraPhase->setEnabled(true);
-        for (QRadioButton *o : optPhase)
-            o->setEnabled(true);
-        if (IsSplitPhase(gModelIndex))
-            optPhase[1]->setEnabled(false);
-        optPhase[kDo160PhaseAll]->setChecked(true);
-    } else {
-        fraPhase->setEnabled(false);
-        optPhase[0]->setChecked(true);
-        optPhase[0]->setEnabled(true);
-        for (int i = 1; i < kDo160Phases; ++i)
-            optPhase[i]->setEnabled(false);
-    }
+    OfferPhaseOptions(fraPhase, ListOf(optPhase));
     GroupCaption();
 
     for (int i = 0; i < 2; ++i) {
@@ -435,17 +299,17 @@ void frmRTCA::Form_Activate()
 
 int frmRTCA::SelectedStandard() const
 {
-    return LastChecked(optStandard);
+    return LastCheckedOption(ListOf(optStandard));
 }
 
 int frmRTCA::SelectedGroup() const
 {
-    return LastChecked(optGroup);
+    return LastCheckedOption(ListOf(optGroup));
 }
 
 int frmRTCA::SelectedPhase() const
 {
-    return LastChecked(optPhase);
+    return LastCheckedOption(ListOf(optPhase));
 }
 
 void frmRTCA::BuildTestTable()
@@ -545,11 +409,6 @@ QString frmRTCA::EstimateTestTime() const
     return FirmwareEstimateText(mRunner->EstimateSeconds(Steps()), CurrentDateTime());
 }
 
-void frmRTCA::RefreshEstimate()
-{
-    lblTestTime->setText(EstimateTestTime());
-}
-
 void frmRTCA::SelectTabTests(int state)
 {
     auto set = [state](QCheckBox *b) {
@@ -595,14 +454,6 @@ void frmRTCA::optGroup_Click()
     RefreshEstimate();
 }
 
-void frmRTCA::tabSections_Click()
-{
-    for (QFrame *f : fraTestMode)
-        f->hide();
-    const int tab = tabSections->currentIndex();
-    if (tab >= 0 && tab < int(fraTestMode.size()))
-        fraTestMode[tab]->show();
-}
 
 void frmRTCA::txtRepeat_Change()
 {
@@ -619,11 +470,6 @@ void frmRTCA::txtRepeat_Change()
 // ---------------------------------------------------------------------------------------------
 // The run
 // ---------------------------------------------------------------------------------------------
-
-void frmRTCA::cmdStart_Click()
-{
-    mFlow->Start(cmdStart, mnuRAll);
-}
 
 void frmRTCA::EnableRunControls(bool enabled)
 {
@@ -644,9 +490,7 @@ void frmRTCA::RunSelectedTests()
 
     const int standard = SelectedStandard();
     const int group = SelectedGroup();
-    mRunner->FillReportHeader(gSteadyState.DcMode, Do160ReportTitle(standard),
-                              {txtEUT->text(), txtTestedBy->text(), txtComment->text(), txtSite->text(),
-                               txtTemp->text(), txtHumidity->text(), txtPressure->text()});
+    mRunner->FillReportHeader(gSteadyState.DcMode, Do160ReportTitle(standard), UserData());
     mRunner->BeginRun();
     RefreshEstimate();
 
@@ -660,43 +504,9 @@ void frmRTCA::RunSelectedTests()
     EnableRunControls(true);
 }
 
-void frmRTCA::AbortFirmwareTest()
-{
-    mRunner->AbortFirmwareTest();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reports
 // ---------------------------------------------------------------------------------------------
-
-void frmRTCA::cmdPrint_Click()
-{
-    FirmwareReportRec &rec = gDo160Runner.Report;
-    rec.Comment = txtComment->text();
-    StatusBar1->clearMessage();     // the panel shows while the request runs
-    RunPrintRequest(cmdPrint, mnuFPrint, [this](const QString &text) { StatusPanel1->setText(text); }, [&] {
-        rec.Eut = txtEUT->text();
-        rec.TestedBy = txtTestedBy->text();
-        rec.Comment = txtComment->text();
-        rec.Temperature = txtTemp->text();
-        rec.TestSite = txtSite->text();
-        rec.Humidity = txtHumidity->text();
-        rec.Pressure = txtPressure->text();
-        switch (gReportFormat) {
-        case 0:
-            PrintTextReport(rec);
-            break;
-        case 1:
-            ShowTextReportNotSupported();
-            break;
-        case 2:
-            Print_DO160_Word();
-            break;
-        default:
-            break;
-        }
-    });
-}
 
 Do160ReportView frmRTCA::ReportView()
 {
@@ -731,6 +541,16 @@ int frmRTCA::PrintTextReport(const FirmwareReportRec &record)
     return PrintDo160Report(record, ReportView(), [this](const QString &text) { ShowSimpleText(text); });
 }
 
+void frmRTCA::PrintReportPage(const FirmwareReportRec &record)
+{
+    PrintTextReport(record);
+}
+
+void frmRTCA::PrintReportDocument()
+{
+    Print_DO160_Word();
+}
+
 void frmRTCA::ShowTextReportNotSupported()
 {
     MsgBox(QStringLiteral("Sorry, text file output in RTCA/DO-160") + QStringLiteral("\r\n")
@@ -741,94 +561,4 @@ void frmRTCA::ShowTextReportNotSupported()
 void frmRTCA::Print_DO160_Word()
 {
     WriteDo160Document(gDo160Runner.Report, ReportView());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Closing
-// ---------------------------------------------------------------------------------------------
-
-void frmRTCA::reject()
-{
-    mFlow->Close();
-}
-
-// ---------------------------------------------------------------------------------------------
-// File menu
-// ---------------------------------------------------------------------------------------------
-
-void frmRTCA::mnuFnew_Click()
-{
-    mnuFPrint->setEnabled(false);
-    cmdPrint->setEnabled(false);
-    gDo160Runner.TestFileName.clear();
-    for (QCheckBox *b : chkNormal)
-        b->setCheckState(Qt::Unchecked);
-    for (QCheckBox *b : chkEmergency)
-        b->setCheckState(Qt::Unchecked);
-    for (QCheckBox *b : chkAbnormal)
-        b->setCheckState(Qt::Unchecked);
-}
-
-void frmRTCA::mnuFOpen_Click()
-{
-    if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = UserDataFolder(QStringLiteral("IEC_Test")) + QStringLiteral("/*") + kExtension;
-    dlgTestFile.DialogTitle = QStringLiteral("Open Test File...");
-    dlgTestFile.Filter = QStringLiteral("DO-160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*");
-    dlgTestFile.FilterIndex = 1;
-    if (!dlgTestFile.ShowOpen(this))
-        return;
-    const QString path = WithDefaultExtension(dlgTestFile.FileName, kExtension);
-    if (!CheckOpenedFileType(path, kExtension))
-        return;
-    const bool loaded = LoadTestFile(*this, path);
-    cmdPrint->setEnabled(false);
-    mnuFPrint->setEnabled(false);
-    if (!loaded)
-        return;
-    gDo160Runner.TestFileName = path;
-    // The standard and group handlers ran before the file's boxes were read: the boxes the
-    // choice does not offer are hidden and cleared now.
-    UpdateTestAvailability();
-}
-
-void frmRTCA::mnuFSave_Click()
-{
-    if (!gDo160Runner.TestFileName.isEmpty()) {
-        SaveTestFile(*this, gDo160Runner.TestFileName);
-        return;
-    }
-    if (dlgTestFile.FileName.isEmpty())
-        dlgTestFile.FileName = UserDataFolder(QStringLiteral("IEC_Test")) + QStringLiteral("/*") + kExtension;
-    SaveAs();
-}
-
-void frmRTCA::mnuFSAs_Click()
-{
-    SaveAs();
-}
-
-bool frmRTCA::SaveAs()
-{
-    dlgTestFile.DialogTitle = QStringLiteral("Save DO160 Test File As...");
-    dlgTestFile.Filter = QStringLiteral("DO 160 Immunity Tests (*.160)|*.160|All Files (*.*)|*.*");
-    dlgTestFile.FilterIndex = 1;
-    if (!dlgTestFile.ShowSave(this))
-        return false;
-    const QString path = WithDefaultExtension(dlgTestFile.FileName, kExtension);
-    if (QFile::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists. Do you want to \r\noverwrite this file?"),
-                  vbYesNo + vbQuestion + vbDefaultButton2)
-               == vbNo)
-        return false;
-    // A file that could not be written keeps the name of the file the window had.
-    if (!SaveTestFile(*this, path))
-        return false;
-    gDo160Runner.TestFileName = path;
-    return true;
-}
-
-void frmRTCA::mnuFExit_Click()
-{
-    close();
 }
