@@ -31,7 +31,7 @@
 #include "firmware_tests/EutLimits.h"
 #include "firmware_tests/MS704Tests.h"
 #include "firmware_tests/TestFile704.h"
-#include "firmware_tests/frmRTCA.h"
+#include "firmware_tests/Do160FirmwareTestWindow.h"
 #include "link/Globals.h"
 #include "platform/MsgBox.h"
 #include "tables/TableFiles.h"
@@ -85,16 +85,16 @@ private:
     TestFile704Controls mControls;
 };
 
-frmRTCA &Do160Window()
+Do160FirmwareTestWindow &Do160Window()
 {
     // Never destroyed: a window must not outlive the application at the process's end.
-    static frmRTCA *const w = new frmRTCA;
+    static Do160FirmwareTestWindow *const w = new Do160FirmwareTestWindow;
     return *w;
 }
 
 bool MakeDo160(const QString &path)
 {
-    frmRTCA &w = Do160Window();
+    Do160FirmwareTestWindow &w = Do160Window();
     w.optStandard[1]->setChecked(true);
     w.optGroup[1]->setChecked(true);
     for (size_t i = 0; i < w.chkNormal.size(); ++i)

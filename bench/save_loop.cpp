@@ -23,7 +23,7 @@
 #include "dips/SwitchingTransientWindow.h"
 #include "firmware_tests/Do160TestFile.h"
 #include "firmware_tests/TestFile704.h"
-#include "firmware_tests/frmRTCA.h"
+#include "firmware_tests/Do160FirmwareTestWindow.h"
 #include "link/Globals.h"
 #include "measure/Globals.h"
 #include "platform/AppSettings.h"
@@ -80,7 +80,7 @@ private:
 bool SaveDo160(const QString &path, int v)
 {
     // Never destroyed: a window must not outlive the application at the process's end.
-    static frmRTCA *const w = new frmRTCA;
+    static Do160FirmwareTestWindow *const w = new Do160FirmwareTestWindow;
     w->optStandard[size_t(v == 0 ? 0 : 1)]->setChecked(true);
     w->optGroup[size_t(v == 0 ? 1 : 2)]->setChecked(true);
     for (size_t i = 0; i < w->chkNormal.size(); ++i)

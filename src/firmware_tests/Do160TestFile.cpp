@@ -8,7 +8,7 @@
 
 #include "firmware_tests/Do160Tests.h"
 #include "firmware_tests/TestFileCommon.h"
-#include "firmware_tests/frmRTCA.h"
+#include "firmware_tests/Do160FirmwareTestWindow.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 
@@ -31,7 +31,7 @@ template <std::size_t N> QList<QCheckBox *> Boxes(const std::array<QCheckBox *, 
     return QList<QCheckBox *>(boxes.begin(), boxes.end());
 }
 
-UserDataBoxes UserData(const frmRTCA &w)
+UserDataBoxes UserData(const Do160FirmwareTestWindow &w)
 {
     return {w.txtSite, w.txtTestedBy, w.txtEUT, w.txtComment};
 }
@@ -61,7 +61,7 @@ template <std::size_t N> void Select(const std::array<QRadioButton *, N> &option
 
 } // namespace
 
-bool SaveTestFile(frmRTCA &w, const QString &path)
+bool SaveTestFile(Do160FirmwareTestWindow &w, const QString &path)
 {
     // The file is read once, its keys changed in memory and written whole: keys of other
     // sections and other keys stay, and a crash during the save never leaves half a file.
@@ -90,7 +90,7 @@ bool SaveTestFile(frmRTCA &w, const QString &path)
     return true;
 }
 
-bool LoadTestFile(frmRTCA &w, const QString &path)
+bool LoadTestFile(Do160FirmwareTestWindow &w, const QString &path)
 {
     // Everything is read and checked before any control changes: a damaged file is refused whole.
     IniDocument file;

@@ -5,15 +5,15 @@
 
 #include <QString>
 
-class frmRTCA;
+class Do160FirmwareTestWindow;
 
 // Writes every key in the file's order; keys of other sections and other keys stay, and the file
 // is replaced whole in one step. False (after the critical message) when the file could not be
 // read or written; it is then as it was.
-bool SaveTestFile(frmRTCA &w, const QString &path);
+bool SaveTestFile(Do160FirmwareTestWindow &w, const QString &path);
 
 // Applies the file to the window; a missing file or key gives the defaults. False (after the
 // critical message naming the file) for a file that cannot be read (far too large, binary), a
 // standard or group that does not exist, an interruption choice that is not in the list of
 // that standard and group, or a test value with no state; no control changes then.
-bool LoadTestFile(frmRTCA &w, const QString &path);
+bool LoadTestFile(Do160FirmwareTestWindow &w, const QString &path);

@@ -1,7 +1,7 @@
 // The DO-160 section 16 tests that the source's firmware runs, as data: the 19 tests with their
 // captions, command suffixes and durations by standard and power group, the interruption
 // choices, the group captions, the set-up commands and the report title of each standard, and
-// the rules that read the source's answers and the repeat box. The window frmRTCA applies them.
+// the rules that read the source's answers and the repeat box. The window Do160FirmwareTestWindow applies them.
 #pragma once
 
 #include <QList>

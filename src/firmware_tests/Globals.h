@@ -6,9 +6,9 @@
 #include "firmware_tests/FirmwareTestRunner.h"
 #include "firmware_tests/MS704Controls.h"
 
-extern FirmwareRunnerData gDo160Runner;     // the DO-160 section 16 window (frmRTCA)
-extern FirmwareRunnerData gMil704Runner;    // the MIL-STD-704 revision D to F window (frmMil704)
-extern FirmwareRunnerData gMS704Runner;     // the MIL-STD-704 revision A to F window (frmMS704)
+extern FirmwareRunnerData gDo160Runner;     // the DO-160 section 16 window (Do160FirmwareTestWindow)
+extern FirmwareRunnerData gMil704Runner;    // the MIL-STD-704 revision D to F window (Mil704FirmwareTestWindow)
+extern FirmwareRunnerData gMS704Runner;     // the MIL-STD-704 revision A to F window (Ms704FirmwareTestWindow)
 // The revision A to F window's selections and interrupt delay as its last opening left them.
 extern MS704Selection gMS704Selection;
 extern short gMS704InterruptDelay;

@@ -13,7 +13,7 @@
 #include "firmware_tests/FirmwareWordReport.h"
 #include "firmware_tests/Globals.h"
 #include "firmware_tests/TestFileCommon.h"
-#include "firmware_tests/frmMS704.h"
+#include "firmware_tests/Ms704FirmwareTestWindow.h"
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
 #include "platform/ColumnPrint.h"
@@ -75,7 +75,7 @@ void PrintPerformanceSummary(ColumnPage &page, const EutPanel &m)
     PrintPhaseRow(page, m.lblCurrDistortion->text(), m.txtCurrDistortion);
 }
 
-void PrintTestGroups(ColumnPage &page, frmMS704 &w)
+void PrintTestGroups(ColumnPage &page, Ms704FirmwareTestWindow &w)
 {
     for (int g = 0; g < MS704_TEST_GROUPS; ++g) {
         page.PrintLine({{10, w.tabSections->tabText(kFirstTestTab + g) + QStringLiteral(" Test options")}});
@@ -90,7 +90,7 @@ void PrintTestGroups(ColumnPage &page, frmMS704 &w)
 
 } // namespace
 
-int PrintTextReport(frmMS704 &w, const FirmwareReportRec &record)
+int PrintTextReport(Ms704FirmwareTestWindow &w, const FirmwareReportRec &record)
 {
     ColumnPage page;
     const QString revision = SelectedCaption(w.c->optStandard);
@@ -176,7 +176,7 @@ void FillHarmonicTable(const SpreadGrid &grid, int phase, int firstColumn)
 
 } // namespace
 
-void Print_MS704_Word(frmMS704 &w)
+void Print_MS704_Word(Ms704FirmwareTestWindow &w)
 {
     FirmwareReportRec &r = gMS704Runner.Report;
     EutPanel &m = *w.Meas;

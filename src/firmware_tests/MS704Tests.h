@@ -1,7 +1,7 @@
 // The MIL-STD-704 revision A to F tests that the source's firmware runs under its MS704 option,
 // as data: the 33 tests in six groups with their command suffixes and whether the automatic
 // frequency cycle repeats them, the durations file with one section a power group, and the
-// text of the time estimate. The window frmMS704 runs them with FirmwareTestRunner.
+// text of the time estimate. The window Ms704FirmwareTestWindow runs them with FirmwareTestRunner.
 #pragma once
 
 #include <QDateTime>

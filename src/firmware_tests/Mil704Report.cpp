@@ -10,7 +10,7 @@
 #include "firmware_tests/FirmwareWordReport.h"
 #include "firmware_tests/Globals.h"
 #include "firmware_tests/TestFileCommon.h"
-#include "firmware_tests/frmMil704.h"
+#include "firmware_tests/Mil704FirmwareTestWindow.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Clock.h"
@@ -41,7 +41,7 @@ QString SelectedCaption(const QList<QRadioButton *> &options)
 
 } // namespace
 
-QList<Mil704BoxLine> Mil704BoxLines(const frmMil704 &w, int group)
+QList<Mil704BoxLine> Mil704BoxLines(const Mil704FirmwareTestWindow &w, int group)
 {
     QList<Mil704BoxLine> lines;
     // A box's own hidden flag says whether the window offers it; its frame's does not count.
@@ -54,7 +54,7 @@ QList<Mil704BoxLine> Mil704BoxLines(const frmMil704 &w, int group)
 // Printed report
 // ---------------------------------------------------------------------------------------------
 
-int PrintTextReport(frmMil704 &w, const FirmwareReportRec &record)
+int PrintTextReport(Mil704FirmwareTestWindow &w, const FirmwareReportRec &record)
 {
     ColumnPage page;
     const QString revision = SelectedCaption(ListOf(w.optStandard));
@@ -94,7 +94,7 @@ void ShowTextReportNotSupported()
 // Document report
 // ---------------------------------------------------------------------------------------------
 
-void Print_MIL704_Word(frmMil704 &w)
+void Print_MIL704_Word(Mil704FirmwareTestWindow &w)
 {
     FirmwareReportRec &r = gMil704Runner.Report;
     try {

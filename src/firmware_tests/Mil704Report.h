@@ -6,21 +6,21 @@
 #include <QList>
 #include <QString>
 
-class frmMil704;
+class Mil704FirmwareTestWindow;
 struct FirmwareReportRec;
 
 // Prints the one-page report on the default printer. Returns 0, or the error number after a
 // failure, when the page ends at once and the window's status text says why.
-int PrintTextReport(frmMil704 &w, const FirmwareReportRec &record);
+int PrintTextReport(Mil704FirmwareTestWindow &w, const FirmwareReportRec &record);
 
 // "Sorry, text file output in MIL-STD 704" / "mode not supported." in an information box.
 void ShowTextReportNotSupported();
 
 // Fills MIL704Template.docx from the record and the window and saves it under a "MIL704-" name.
 // Every failure (a missing bookmark, a record before the first run) ends the report with
-// "Error in function Print_MIL704_Word of module frmMil704." and saves nothing. Empty user-data
+// "Error in function Print_MIL704_Word of module Mil704FirmwareTestWindow." and saves nothing. Empty user-data
 // fields and an empty status are stored back into the record as the report typed them.
-void Print_MIL704_Word(frmMil704 &w);
+void Print_MIL704_Word(Mil704FirmwareTestWindow &w);
 
 // A test box as the reports list it: offered when the window does not hide it for the output or
 // phase mode (whatever tab is shown), its present caption, and whether it is ticked.
@@ -29,4 +29,4 @@ struct Mil704BoxLine {
     QString caption;
     bool ticked = false;
 };
-QList<Mil704BoxLine> Mil704BoxLines(const frmMil704 &w, int group);
+QList<Mil704BoxLine> Mil704BoxLines(const Mil704FirmwareTestWindow &w, int group);

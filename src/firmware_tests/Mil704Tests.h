@@ -1,7 +1,7 @@
 // The MIL-STD-704 revision D to F tests that the source's firmware runs, as data: the 17 tests
 // in four groups with their captions, command suffixes and durations, the overrides by
 // revision, phase, 60 Hz and DC, the commands of a run's start, and the rules that read the
-// source's revision and nominal-frequency answers. The window frmMil704 applies them.
+// source's revision and nominal-frequency answers. The window Mil704FirmwareTestWindow applies them.
 #pragma once
 
 #include <QList>

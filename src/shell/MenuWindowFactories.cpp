@@ -11,9 +11,9 @@
 #include "calibration/CalibrationCoefficientsWindow.h"
 #include "dips/SwitchingTransientWindow.h"
 #include "dips/VoltageDipsTestWindow.h"
-#include "firmware_tests/frmMS704.h"
-#include "firmware_tests/frmMil704.h"
-#include "firmware_tests/frmRTCA.h"
+#include "firmware_tests/Ms704FirmwareTestWindow.h"
+#include "firmware_tests/Mil704FirmwareTestWindow.h"
+#include "firmware_tests/Do160FirmwareTestWindow.h"
 #include "measure/ScopeModelDialog.h"
 #include "measure/HarmonicAnalysisWindow.h"
 #include "measure/HarmonicLimitEditorWindow.h"
@@ -66,9 +66,9 @@ const std::vector<RealWindowRow> &RealWindows()
         {"frmIEC_Report_setup", &Create<ReportSetupDialog>},
         {"frmLogger", &Create<DataFileSetupDialog>},
         {"frmMeas", &Create<MeterWindow>},
-        {"frmRTCA", &Create<frmRTCA>},
-        {"frmMil704", &Create<frmMil704>},
-        {"frmMS704", &Create<frmMS704>},
+        {"frmRTCA", &Create<Do160FirmwareTestWindow>},
+        {"frmMil704", &Create<Mil704FirmwareTestWindow>},
+        {"frmMS704", &Create<Ms704FirmwareTestWindow>},
         {"frmIEC411Test", &Create<VoltageDipsTestWindow>},
         {"frmABD0100Dips", &Create<SwitchingTransientWindow>},
         {"frmOczqs", &Create<OutputCalibrationWindow>},

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "FirmwareWindowFixture.h"
-#include "firmware_tests/frmRTCA.h"
+#include "firmware_tests/Do160FirmwareTestWindow.h"
 
-struct Do160Fixture : FirmwareWindowFixture<frmRTCA> {
-    Do160Fixture() : FirmwareWindowFixture<frmRTCA>("DO160") {}
+struct Do160Fixture : FirmwareWindowFixture<Do160FirmwareTestWindow> {
+    Do160Fixture() : FirmwareWindowFixture<Do160FirmwareTestWindow>("DO160") {}
 };

@@ -10,13 +10,13 @@
 #include "FirmwareWindowFixture.h"
 #include "firmware_tests/EutPanel.h"
 #include "firmware_tests/MS704Tests.h"
-#include "firmware_tests/frmMS704.h"
+#include "firmware_tests/Ms704FirmwareTestWindow.h"
 #include "measure/Globals.h"
 #include "platform/IniFile.h"
 #include "support/StationLink.h"
 
-struct MS704Fixture : FirmwareWindowFixture<frmMS704> {
-    MS704Fixture() : FirmwareWindowFixture<frmMS704>("MS704") {}
+struct MS704Fixture : FirmwareWindowFixture<Ms704FirmwareTestWindow> {
+    MS704Fixture() : FirmwareWindowFixture<Ms704FirmwareTestWindow>("MS704") {}
 
     std::unique_ptr<QTemporaryDir> dir;
     SourceShape shape = SourceShape::ThreePhase;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "FirmwareWindowFixture.h"
-#include "firmware_tests/frmMil704.h"
+#include "firmware_tests/Mil704FirmwareTestWindow.h"
 
-struct Mil704Fixture : FirmwareWindowFixture<frmMil704> {
-    Mil704Fixture() : FirmwareWindowFixture<frmMil704>("MIL704") {}
+struct Mil704Fixture : FirmwareWindowFixture<Mil704FirmwareTestWindow> {
+    Mil704Fixture() : FirmwareWindowFixture<Mil704FirmwareTestWindow>("MIL704") {}
 };

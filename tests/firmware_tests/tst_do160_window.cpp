@@ -101,7 +101,7 @@ private slots:
         QFETCH(QStringList, choices);
         if (link)
             QVERIFY(f.Connect(IF_LAN, {"answer.do160:stan?=" + standardReply, "answer.do160:gro?=" + groupReply}));
-        f.w = std::make_unique<frmRTCA>();
+        f.w = std::make_unique<Do160FirmwareTestWindow>();
         f.w->show();
         QTRY_COMPARE(f.w->Activations(), 1);
 

@@ -33,7 +33,7 @@ const QByteArray kSavedFile =
     "[UserData]\r\nTest Site=Bay 3\r\nTestedBy=Test department\r\nEUT=Inverter\r\nComment=\r\n"
     "[Nominal Settings]\r\nAC_Voltage=115\r\nDC_Voltage=0\r\nFrequency=400\r\n";
 
-QString Ticks(const frmMil704 &w)
+QString Ticks(const Mil704FirmwareTestWindow &w)
 {
     QString mask;
     for (int g = 0; g < MIL704_GROUPS; ++g) {

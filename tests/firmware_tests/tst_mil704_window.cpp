@@ -9,7 +9,7 @@
 namespace {
 
 // "1" for each box the window offers, "0" for a hidden one, group by group.
-QString OfferedMask(const frmMil704 &w)
+QString OfferedMask(const Mil704FirmwareTestWindow &w)
 {
     QString mask;
     for (int g = 0; g < MIL704_GROUPS; ++g) {
@@ -21,7 +21,7 @@ QString OfferedMask(const frmMil704 &w)
     return mask;
 }
 
-QString TickedMask(const frmMil704 &w)
+QString TickedMask(const Mil704FirmwareTestWindow &w)
 {
     QString mask;
     for (int g = 0; g < MIL704_GROUPS; ++g) {
@@ -81,7 +81,7 @@ private slots:
         gSteadyState.Frequency = frequency;
         if (link)
             QVERIFY(f.Connect(IF_LAN, {"answer.mil704:vers?=" + versReply, "answer.mil704:freq?=" + freqReply}));
-        f.w = std::make_unique<frmMil704>();
+        f.w = std::make_unique<Mil704FirmwareTestWindow>();
         f.w->show();
         QTRY_COMPARE(f.w->Activations(), 1);
 
@@ -138,7 +138,7 @@ private slots:
         f.Reset(SourceShape(shape));
         gSteadyState.DcMode = dcMode;
         // Every box ticked before the window activates: the hidden ones come out cleared.
-        f.w = std::make_unique<frmMil704>();
+        f.w = std::make_unique<Mil704FirmwareTestWindow>();
         for (int g = 0; g < MIL704_GROUPS; ++g)
             for (QCheckBox *b : f.w->GroupBoxes(g))
                 b->setChecked(true);

@@ -68,7 +68,7 @@ private slots:
         QDeadlineTimer deadline(10000);
         connect(&poll, &QTimer::timeout, this, [&] {
             QWidget *w = QApplication::activeModalWidget();
-            auto *window = qobject_cast<frmMS704 *>(w);
+            auto *window = qobject_cast<Ms704FirmwareTestWindow *>(w);
             if (!deadline.hasExpired() && !(window && window->Activations() >= 1 && !QueryUnderWay()))
                 return;
             poll.stop();
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(f.emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
         WriteIniString(MS704Folder() + "/MS704_Distortion_Limits.ini", "MS704_Group_0", "Ithd", limit);
         f.emu->clearTraffic();
-        f.w = std::make_unique<frmMS704>();
+        f.w = std::make_unique<Ms704FirmwareTestWindow>();
         const QStringList load = f.Settled();
         QCOMPARE(load.mid(0, 4), (QStringList{"sens:swe:tint? min", "sens:swe:tint 3.12000E-05", "sens:swe:tint?",
                                               "sens:swe:offs 0.000"}));
@@ -362,7 +362,7 @@ private slots:
     {
         QVERIFY(f.ConnectSource(IF_LAN, false));
         f.emu->clearTraffic();
-        f.w = std::make_unique<frmMS704>();
+        f.w = std::make_unique<Ms704FirmwareTestWindow>();
         for (const QString &m : f.Settled())
             QVERIFY2(!m.startsWith(QLatin1String("sens:swe")), qPrintable(m));
         f.w->show();

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include "MainFormFixture.h"
-#include "firmware_tests/frmMil704.h"
+#include "firmware_tests/Mil704FirmwareTestWindow.h"
 #include "link/CommandLayer.h"
-#include "firmware_tests/frmRTCA.h"
+#include "firmware_tests/Do160FirmwareTestWindow.h"
 #include "link/BusMonitorWindow.h"
 #include "platform/AppSettings.h"
 #include "shell/MenuWindows.h"
@@ -649,7 +649,7 @@ private slots:
             appsDuring = apps->menuAction()->isEnabled();
             // Only what the gate names: the Source menu stays usable.
             sourceDuring = f.form->findChild<QMenu *>(QStringLiteral("mnuSource"))->menuAction()->isEnabled();
-            realWindow = qobject_cast<frmRTCA *>(w) != nullptr;
+            realWindow = qobject_cast<Do160FirmwareTestWindow *>(w) != nullptr;
             trafficDuring = f.Traffic();
             w->close();
         });
@@ -691,7 +691,7 @@ private slots:
         QDeadlineTimer deadline(5000);
         connect(&poll, &QTimer::timeout, this, [&] {
             QWidget *w = QApplication::activeModalWidget();
-            auto *window = qobject_cast<frmMil704 *>(w);
+            auto *window = qobject_cast<Mil704FirmwareTestWindow *>(w);
             if (!deadline.hasExpired() && !(window && window->Activations() >= 1 && !QueryUnderWay()))
                 return;
             poll.stop();

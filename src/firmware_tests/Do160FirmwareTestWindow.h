@@ -19,12 +19,12 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-class frmRTCA : public FirmwareTestWindow {
+class Do160FirmwareTestWindow : public FirmwareTestWindow {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
-    explicit frmRTCA(QWidget *owner = nullptr);
-    ~frmRTCA() override;
+    explicit Do160FirmwareTestWindow(QWidget *owner = nullptr);
+    ~Do160FirmwareTestWindow() override;
 
     // ---- Steps of the runner and the DO-160 rules --------------------------------------------
 

@@ -1,7 +1,7 @@
 // The MIL-STD-704 revision A to F window's run: the test table and durations, the estimate,
 // Select All, and a run of the ticked tests with the set-up, the EUT measurements before and
 // after, the automatic frequency cycle and the monitor log.
-#include "firmware_tests/frmMS704.h"
+#include "firmware_tests/Ms704FirmwareTestWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -54,7 +54,7 @@ int TestFreqOption(int hertz)
 // Tables, estimate, Select All
 // ---------------------------------------------------------------------------------------------
 
-QList<QCheckBox *> frmMS704::GroupBoxes(int group) const
+QList<QCheckBox *> Ms704FirmwareTestWindow::GroupBoxes(int group) const
 {
     switch (group) {
     case MS704_NORMAL:
@@ -72,14 +72,14 @@ QList<QCheckBox *> frmMS704::GroupBoxes(int group) const
     }
 }
 
-void frmMS704::BuildTestTable()
+void Ms704FirmwareTestWindow::BuildTestTable()
 {
     gMS704Runner.TestSuffixes.clear();
     for (const MS704TestRow &row : kMS704TestTable)
         gMS704Runner.TestSuffixes << QString::fromLatin1(row.suffix);
 }
 
-void frmMS704::SetTestDurations(int group)
+void Ms704FirmwareTestWindow::SetTestDurations(int group)
 {
     gMS704Runner.TestDurations.clear();
     QString error;
@@ -91,13 +91,13 @@ void frmMS704::SetTestDurations(int group)
         gMS704Runner.TestDurations << short(qBound(0, seconds, 32767));
 }
 
-bool frmMS704::CycleActive() const
+bool Ms704FirmwareTestWindow::CycleActive() const
 {
     return c->chkVarFreqRepeat->isChecked()
         && (c->optPowerGroup[GROUP_TVF]->isChecked() || c->optPowerGroup[GROUP_SVF]->isChecked());
 }
 
-QList<FirmwareTestStep> frmMS704::Steps(bool cycle)
+QList<FirmwareTestStep> Ms704FirmwareTestWindow::Steps(bool cycle)
 {
     QList<FirmwareTestStep> steps;
     for (int g = 0; g < MS704_TEST_GROUPS; ++g) {
@@ -120,7 +120,7 @@ QList<FirmwareTestStep> frmMS704::Steps(bool cycle)
     return steps;
 }
 
-void frmMS704::CycleStep(int step)
+void Ms704FirmwareTestWindow::CycleStep(int step)
 {
     const int hertz = step < kMS704CycleRuns ? kMS704CycleFrequencies[size_t(step)] : kMS704CycleFrequencies[0];
     SendCommand(0, QStringLiteral("ms704:freq ") + QString::number(hertz));
@@ -130,13 +130,13 @@ void frmMS704::CycleStep(int step)
         gSteadyState.Frequency = float(hertz);
 }
 
-QString frmMS704::EstimateTestTime() const
+QString Ms704FirmwareTestWindow::EstimateTestTime() const
 {
-    auto *self = const_cast<frmMS704 *>(this);
+    auto *self = const_cast<Ms704FirmwareTestWindow *>(this);
     return MS704EstimateText(mRunner->EstimateSeconds(self->Steps(CycleActive())), CurrentDateTime());
 }
 
-void frmMS704::SelectTabTests(int state)
+void Ms704FirmwareTestWindow::SelectTabTests(int state)
 {
     const int group = tabSections->currentIndex() - kFirstTestTab;
     if (group < 0 || group >= MS704_TEST_GROUPS)
@@ -150,7 +150,7 @@ void frmMS704::SelectTabTests(int state)
 // The run
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::EnableRunControls(bool enabled)
+void Ms704FirmwareTestWindow::EnableRunControls(bool enabled)
 {
     for (int i = 0; i < 8; ++i)
         fraTestMode[size_t(i)]->setEnabled(enabled);
@@ -164,7 +164,7 @@ void frmMS704::EnableRunControls(bool enabled)
         c->fraPhase->setEnabled(gSteadyState.ThreePhase == 1);
 }
 
-void frmMS704::FillReportHeader()
+void Ms704FirmwareTestWindow::FillReportHeader()
 {
     mRunner->FillReportHeader(gSteadyState.DcMode, QStringLiteral("MIL-STD 704 Immunity Test Report"), UserData());
     // An AC run is reported under its power group.
@@ -174,7 +174,7 @@ void frmMS704::FillReportHeader()
     }
 }
 
-void frmMS704::RunSelectedTests()
+void Ms704FirmwareTestWindow::RunSelectedTests()
 {
     BuildTestTable();
     SetTestDurations(c->Selection.PowerGroupIndex);
@@ -219,7 +219,7 @@ void frmMS704::RunSelectedTests()
     }
 }
 
-void frmMS704::MeasureAfterRun(bool threePhase)
+void Ms704FirmwareTestWindow::MeasureAfterRun(bool threePhase)
 {
     const bool variable = c->optPowerGroup[GROUP_TVF]->isChecked() || c->optPowerGroup[GROUP_SVF]->isChecked();
     if (!variable) {

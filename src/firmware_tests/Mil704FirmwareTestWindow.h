@@ -17,12 +17,12 @@ class QGroupBox;
 class QRadioButton;
 struct TestFile704Controls;
 
-class frmMil704 : public FirmwareTestWindow {
+class Mil704FirmwareTestWindow : public FirmwareTestWindow {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
-    explicit frmMil704(QWidget *owner = nullptr);
-    ~frmMil704() override;
+    explicit Mil704FirmwareTestWindow(QWidget *owner = nullptr);
+    ~Mil704FirmwareTestWindow() override;
 
     // ---- Steps of the runner and the MIL-STD-704 rules ---------------------------------------
 

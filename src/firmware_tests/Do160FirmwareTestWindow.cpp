@@ -1,6 +1,6 @@
 // The DO-160 section 16 window: construction, Load and Activate, the DO-160 rules on its
 // controls, the run, closing, and the File menu.
-#include "firmware_tests/frmRTCA.h"
+#include "firmware_tests/Do160FirmwareTestWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +65,7 @@ void HideAndClear(QCheckBox *box)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmRTCA::frmRTCA(QWidget *owner) : FirmwareTestWindow(owner, QStringLiteral("frmRTCA"), QStringLiteral("RTCA-DO160"))
+Do160FirmwareTestWindow::Do160FirmwareTestWindow(QWidget *owner) : FirmwareTestWindow(owner, QStringLiteral("frmRTCA"), QStringLiteral("RTCA-DO160"))
 {
     BuildControls(QStringLiteral("mnuFnew"),
                   {"txtTestedBy", "txtEUT", "txtTemp", "txtHumidity", "txtComment", "txtSite", "txtPressure"});
@@ -88,9 +88,9 @@ frmRTCA::frmRTCA(QWidget *owner) : FirmwareTestWindow(owner, QStringLiteral("frm
     FormLoad();
 }
 
-frmRTCA::~frmRTCA() = default;
+Do160FirmwareTestWindow::~Do160FirmwareTestWindow() = default;
 
-QWidget *frmRTCA::BuildTests()
+QWidget *Do160FirmwareTestWindow::BuildTests()
 {
     auto *area = new QWidget(this);
     auto *layout = new QVBoxLayout(area);
@@ -188,7 +188,7 @@ QWidget *frmRTCA::BuildTests()
     return area;
 }
 
-QWidget *frmRTCA::BuildRightColumn()
+QWidget *Do160FirmwareTestWindow::BuildRightColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
@@ -210,7 +210,7 @@ QWidget *frmRTCA::BuildRightColumn()
     return column;
 }
 
-void frmRTCA::ConnectHandlers()
+void Do160FirmwareTestWindow::ConnectHandlers()
 {
     OnOptionSelected(this, optStandard, [this] { optStandard_Click(); });
     OnOptionSelected(this, optGroup, [this] { optGroup_Click(); });
@@ -232,7 +232,7 @@ void frmRTCA::ConnectHandlers()
 // Load and Activate
 // ---------------------------------------------------------------------------------------------
 
-void frmRTCA::FormLoad()
+void Do160FirmwareTestWindow::FormLoad()
 {
     NamePhaseOptions(ListOf(optPhase));
     cmbFreq->addItems(kDo160FrequencyLevels);
@@ -246,7 +246,7 @@ void frmRTCA::FormLoad()
     StartWordProcessor(this);
 }
 
-void frmRTCA::Form_Activate()
+void Do160FirmwareTestWindow::Form_Activate()
 {
     const bool multiPhase = gSteadyState.ThreePhase == 1;
     OfferPhaseOptions(fraPhase, ListOf(optPhase));
@@ -297,22 +297,22 @@ void frmRTCA::Form_Activate()
 // DO-160 rules on the controls
 // ---------------------------------------------------------------------------------------------
 
-int frmRTCA::SelectedStandard() const
+int Do160FirmwareTestWindow::SelectedStandard() const
 {
     return LastCheckedOption(ListOf(optStandard));
 }
 
-int frmRTCA::SelectedGroup() const
+int Do160FirmwareTestWindow::SelectedGroup() const
 {
     return LastCheckedOption(ListOf(optGroup));
 }
 
-int frmRTCA::SelectedPhase() const
+int Do160FirmwareTestWindow::SelectedPhase() const
 {
     return LastCheckedOption(ListOf(optPhase));
 }
 
-void frmRTCA::BuildTestTable()
+void Do160FirmwareTestWindow::BuildTestTable()
 {
     gDo160Runner.TestSuffixes.clear();
     gDo160Runner.TestDurations.clear();
@@ -329,7 +329,7 @@ void frmRTCA::BuildTestTable()
     }
 }
 
-void frmRTCA::SetTestDurations()
+void Do160FirmwareTestWindow::SetTestDurations()
 {
     const int standard = SelectedStandard();
     if (!Do160HasGroups(standard)) {
@@ -341,14 +341,14 @@ void frmRTCA::SetTestDurations()
     gDo160Runner.TestDurations = Do160Durations(standard, SelectedGroup());
 }
 
-void frmRTCA::FillInterruptChoices()
+void Do160FirmwareTestWindow::FillInterruptChoices()
 {
     cmbInt->clear();
     cmbInt->addItems(Do160InterruptChoices(SelectedStandard(), SelectedGroup()));
     cmbInt->setCurrentIndex(0);
 }
 
-void frmRTCA::GroupCaption()
+void Do160FirmwareTestWindow::GroupCaption()
 {
     const std::optional<std::array<QString, kDo160Groups>> captions = Do160GroupCaptions(SelectedStandard());
     fraGroup->setVisible(captions.has_value());
@@ -357,7 +357,7 @@ void frmRTCA::GroupCaption()
             optGroup[i]->setText((*captions)[i]);
 }
 
-void frmRTCA::UpdateTestAvailability()
+void Do160FirmwareTestWindow::UpdateTestAvailability()
 {
     const int standard = SelectedStandard();
     QCheckBox *transients = chkNormal[DO160_FREQ_TRANSIENTS];
@@ -384,7 +384,7 @@ void frmRTCA::UpdateTestAvailability()
         HideAndClear(unbalance);
 }
 
-QList<FirmwareTestStep> frmRTCA::Steps() const
+QList<FirmwareTestStep> Do160FirmwareTestWindow::Steps() const
 {
     // In the low range the firmware's surge tests would leave the relay open.
     const bool lowRangeAc = gSteadyState.DcMode == 0 && gSteadyState.VoltageRange == 0;
@@ -404,12 +404,12 @@ QList<FirmwareTestStep> frmRTCA::Steps() const
     return steps;
 }
 
-QString frmRTCA::EstimateTestTime() const
+QString Do160FirmwareTestWindow::EstimateTestTime() const
 {
     return FirmwareEstimateText(mRunner->EstimateSeconds(Steps()), CurrentDateTime());
 }
 
-void frmRTCA::SelectTabTests(int state)
+void Do160FirmwareTestWindow::SelectTabTests(int state)
 {
     auto set = [state](QCheckBox *b) {
         if (!b->isHidden() && b->isEnabled())
@@ -437,7 +437,7 @@ void frmRTCA::SelectTabTests(int state)
 // Option, tab and repeat handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmRTCA::optStandard_Click()
+void Do160FirmwareTestWindow::optStandard_Click()
 {
     FillInterruptChoices();
     GroupCaption();
@@ -446,7 +446,7 @@ void frmRTCA::optStandard_Click()
     RefreshEstimate();
 }
 
-void frmRTCA::optGroup_Click()
+void Do160FirmwareTestWindow::optGroup_Click()
 {
     FillInterruptChoices();
     UpdateTestAvailability();
@@ -455,7 +455,7 @@ void frmRTCA::optGroup_Click()
 }
 
 
-void frmRTCA::txtRepeat_Change()
+void Do160FirmwareTestWindow::txtRepeat_Change()
 {
     if (mRepeatBusy)
         return;
@@ -471,7 +471,7 @@ void frmRTCA::txtRepeat_Change()
 // The run
 // ---------------------------------------------------------------------------------------------
 
-void frmRTCA::EnableRunControls(bool enabled)
+void Do160FirmwareTestWindow::EnableRunControls(bool enabled)
 {
     for (int i = 0; i < 3; ++i)
         fraTestMode[i]->setEnabled(enabled);
@@ -482,7 +482,7 @@ void frmRTCA::EnableRunControls(bool enabled)
     mnuFPrint->setEnabled(enabled);
 }
 
-void frmRTCA::RunSelectedTests()
+void Do160FirmwareTestWindow::RunSelectedTests()
 {
     BuildTestTable();
     SetTestDurations();
@@ -508,7 +508,7 @@ void frmRTCA::RunSelectedTests()
 // Reports
 // ---------------------------------------------------------------------------------------------
 
-Do160ReportView frmRTCA::ReportView()
+Do160ReportView Do160FirmwareTestWindow::ReportView()
 {
     Do160ReportView view;
     view.standard = SelectedStandard();
@@ -536,29 +536,29 @@ Do160ReportView frmRTCA::ReportView()
     return view;
 }
 
-int frmRTCA::PrintTextReport(const FirmwareReportRec &record)
+int Do160FirmwareTestWindow::PrintTextReport(const FirmwareReportRec &record)
 {
     return PrintDo160Report(record, ReportView(), [this](const QString &text) { ShowSimpleText(text); });
 }
 
-void frmRTCA::PrintReportPage(const FirmwareReportRec &record)
+void Do160FirmwareTestWindow::PrintReportPage(const FirmwareReportRec &record)
 {
     PrintTextReport(record);
 }
 
-void frmRTCA::PrintReportDocument()
+void Do160FirmwareTestWindow::PrintReportDocument()
 {
     Print_DO160_Word();
 }
 
-void frmRTCA::ShowTextReportNotSupported()
+void Do160FirmwareTestWindow::ShowTextReportNotSupported()
 {
     MsgBox(QStringLiteral("Sorry, text file output in RTCA/DO-160") + QStringLiteral("\r\n")
                + QStringLiteral("mode not supported."),
            vbInformation);
 }
 
-void frmRTCA::Print_DO160_Word()
+void Do160FirmwareTestWindow::Print_DO160_Word()
 {
     WriteDo160Document(gDo160Runner.Report, ReportView());
 }

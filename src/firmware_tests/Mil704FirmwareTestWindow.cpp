@@ -1,6 +1,6 @@
 // The MIL-STD-704 revision D to F window: construction, Load and Activate, the rules on its
 // controls, the run, printing, closing, and the File menu.
-#include "firmware_tests/frmMil704.h"
+#include "firmware_tests/Mil704FirmwareTestWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,7 +69,7 @@ void Offer(QCheckBox *box, bool offered)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmMil704::frmMil704(QWidget *owner)
+Mil704FirmwareTestWindow::Mil704FirmwareTestWindow(QWidget *owner)
     : FirmwareTestWindow(owner, QStringLiteral("frmMil704"), QStringLiteral("MIL-STD 704 (Rev D/E/F)"))
 {
     BuildControls(QStringLiteral("mnuFNew"),
@@ -88,9 +88,9 @@ frmMil704::frmMil704(QWidget *owner)
     FormLoad();
 }
 
-frmMil704::~frmMil704() = default;
+Mil704FirmwareTestWindow::~Mil704FirmwareTestWindow() = default;
 
-QWidget *frmMil704::BuildTests()
+QWidget *Mil704FirmwareTestWindow::BuildTests()
 {
     auto *area = new QWidget(this);
     auto *layout = new QVBoxLayout(area);
@@ -151,7 +151,7 @@ QWidget *frmMil704::BuildTests()
     return area;
 }
 
-QWidget *frmMil704::BuildRightColumn()
+QWidget *Mil704FirmwareTestWindow::BuildRightColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
@@ -171,7 +171,7 @@ QWidget *frmMil704::BuildRightColumn()
     return column;
 }
 
-void frmMil704::ConnectHandlers()
+void Mil704FirmwareTestWindow::ConnectHandlers()
 {
     OnOptionSelected(this, optStandard, [this] { optStandard_Click(); });
     OnOptionSelected(this, optPhase, [this] {
@@ -191,14 +191,14 @@ void frmMil704::ConnectHandlers()
 // Load and Activate
 // ---------------------------------------------------------------------------------------------
 
-void frmMil704::FormLoad()
+void Mil704FirmwareTestWindow::FormLoad()
 {
     NamePhaseOptions(ListOf(optPhase));
     LoadResCaptions(this);
     StartWordProcessor(this);
 }
 
-void frmMil704::Form_Activate()
+void Mil704FirmwareTestWindow::Form_Activate()
 {
     OfferPhaseOptions(fraPhase, ListOf(optPhase));
     OfferTests();
@@ -224,7 +224,7 @@ void frmMil704::Form_Activate()
 }
 
 // Which tests the output and phase mode offer; a box that is not offered is hidden and cleared.
-void frmMil704::OfferTests()
+void Mil704FirmwareTestWindow::OfferTests()
 {
     const bool dc = gSteadyState.DcMode == 1;
     const bool multiPhase = gSteadyState.ThreePhase == 1;
@@ -249,22 +249,22 @@ void frmMil704::OfferTests()
 // MIL-STD-704 rules on the controls
 // ---------------------------------------------------------------------------------------------
 
-int frmMil704::SelectedRevision() const
+int Mil704FirmwareTestWindow::SelectedRevision() const
 {
     return LastCheckedOption(ListOf(optStandard));
 }
 
-int frmMil704::SelectedPhase() const
+int Mil704FirmwareTestWindow::SelectedPhase() const
 {
     return LastCheckedOption(ListOf(optPhase));
 }
 
-int frmMil704::SelectedTestFreq() const
+int Mil704FirmwareTestWindow::SelectedTestFreq() const
 {
     return LastCheckedOption(ListOf(optTestFreq));
 }
 
-QList<QCheckBox *> frmMil704::GroupBoxes(int group) const
+QList<QCheckBox *> Mil704FirmwareTestWindow::GroupBoxes(int group) const
 {
     switch (group) {
     case MIL704_STEADY:
@@ -278,21 +278,21 @@ QList<QCheckBox *> frmMil704::GroupBoxes(int group) const
     }
 }
 
-void frmMil704::BuildTestTable()
+void Mil704FirmwareTestWindow::BuildTestTable()
 {
     const Mil704Supply supply = Mil704SupplyNow();
     gMil704Runner.TestSuffixes = Mil704Suffixes(supply);
     gMil704Runner.TestDurations = Mil704BaseDurations(supply);
 }
 
-void frmMil704::SetTestDurations()
+void Mil704FirmwareTestWindow::SetTestDurations()
 {
     if (gMil704Runner.TestSuffixes.size() != kMil704Tests)
         BuildTestTable();
     gMil704Runner.TestDurations = Mil704Durations(Mil704SupplyNow(), SelectedRevision(), SelectedPhase());
 }
 
-QList<FirmwareTestStep> frmMil704::Steps() const
+QList<FirmwareTestStep> Mil704FirmwareTestWindow::Steps() const
 {
     const bool dc = gSteadyState.DcMode == 1;
     QList<FirmwareTestStep> steps;
@@ -307,12 +307,12 @@ QList<FirmwareTestStep> frmMil704::Steps() const
     return steps;
 }
 
-QString frmMil704::EstimateTestTime() const
+QString Mil704FirmwareTestWindow::EstimateTestTime() const
 {
     return FirmwareEstimateText(mRunner->EstimateSeconds(Steps()), CurrentDateTime());
 }
 
-void frmMil704::SelectTabTests(int state)
+void Mil704FirmwareTestWindow::SelectTabTests(int state)
 {
     const int tab = tabSections->currentIndex();
     if (tab < 0 || tab >= MIL704_GROUPS)
@@ -326,7 +326,7 @@ void frmMil704::SelectTabTests(int state)
 // Option and tab handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmMil704::optStandard_Click()
+void Mil704FirmwareTestWindow::optStandard_Click()
 {
     SetTestDurations();
     RefreshEstimate();
@@ -338,7 +338,7 @@ void frmMil704::optStandard_Click()
 // The run
 // ---------------------------------------------------------------------------------------------
 
-void frmMil704::EnableRunControls(bool enabled)
+void Mil704FirmwareTestWindow::EnableRunControls(bool enabled)
 {
     for (int i = 0; i < MIL704_GROUPS; ++i)
         fraTestMode[i]->setEnabled(enabled);
@@ -350,7 +350,7 @@ void frmMil704::EnableRunControls(bool enabled)
     fraPhase->setEnabled(enabled && gSteadyState.ThreePhase == 1);
 }
 
-void frmMil704::RunSelectedTests()
+void Mil704FirmwareTestWindow::RunSelectedTests()
 {
     BuildTestTable();
     SetTestDurations();
@@ -373,17 +373,17 @@ void frmMil704::RunSelectedTests()
 // Printing
 // ---------------------------------------------------------------------------------------------
 
-void frmMil704::PrintReportPage(const FirmwareReportRec &record)
+void Mil704FirmwareTestWindow::PrintReportPage(const FirmwareReportRec &record)
 {
     PrintTextReport(*this, record);
 }
 
-void frmMil704::ShowTextReportNotSupported()
+void Mil704FirmwareTestWindow::ShowTextReportNotSupported()
 {
     ::ShowTextReportNotSupported();
 }
 
-void frmMil704::PrintReportDocument()
+void Mil704FirmwareTestWindow::PrintReportDocument()
 {
     Print_MIL704_Word(*this);
 }
@@ -392,7 +392,7 @@ void frmMil704::PrintReportDocument()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmMil704::mnuFExit_Click()
+void Mil704FirmwareTestWindow::mnuFExit_Click()
 {
     gDialogResult = 1;
     FirmwareTestWindow::mnuFExit_Click();
@@ -402,7 +402,7 @@ void frmMil704::mnuFExit_Click()
 // File menu
 // ---------------------------------------------------------------------------------------------
 
-TestFile704Controls frmMil704::FileControls()
+TestFile704Controls Mil704FirmwareTestWindow::FileControls()
 {
     return {ListOf(optStandard),
             {ListOf(chkNormal), ListOf(chkTransient), ListOf(chkEmergency), ListOf(chkAbnormal)},

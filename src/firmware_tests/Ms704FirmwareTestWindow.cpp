@@ -1,6 +1,6 @@
 // The MIL-STD-704 revision A to F window: construction, Load and Activate, the option and tab
 // handlers, printing, the File menu and closing.
-#include "firmware_tests/frmMS704.h"
+#include "firmware_tests/Ms704FirmwareTestWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,7 +129,7 @@ int GroupFromReply(const QString &reply)
 // Construction
 // ---------------------------------------------------------------------------------------------
 
-frmMS704::frmMS704(QWidget *owner)
+Ms704FirmwareTestWindow::Ms704FirmwareTestWindow(QWidget *owner)
     : FirmwareTestWindow(owner, QStringLiteral("frmMS704"), QStringLiteral("MIL-STD 704 (Rev A - F)"))
 {
     c = new MS704Controls(this);
@@ -170,13 +170,13 @@ frmMS704::frmMS704(QWidget *owner)
     FormLoad();
 }
 
-frmMS704::~frmMS704()
+Ms704FirmwareTestWindow::~Ms704FirmwareTestWindow()
 {
     gMS704Selection = c->Selection;
     gMS704InterruptDelay = c->LastInterruptDelay;
 }
 
-QWidget *frmMS704::BuildTests()
+QWidget *Ms704FirmwareTestWindow::BuildTests()
 {
     auto *area = new QWidget(this);
     auto *layout = new QVBoxLayout(area);
@@ -225,7 +225,7 @@ QWidget *frmMS704::BuildTests()
     return area;
 }
 
-QWidget *frmMS704::BuildSettingsPage()
+QWidget *Ms704FirmwareTestWindow::BuildSettingsPage()
 {
     auto *page = new QFrame(this);
     auto *grid = new QGridLayout(page);
@@ -237,7 +237,7 @@ QWidget *frmMS704::BuildSettingsPage()
     return page;
 }
 
-QWidget *frmMS704::BuildRightColumn()
+QWidget *Ms704FirmwareTestWindow::BuildRightColumn()
 {
     auto *column = new QWidget(this);
     auto *layout = new QVBoxLayout(column);
@@ -249,7 +249,7 @@ QWidget *frmMS704::BuildRightColumn()
     return column;
 }
 
-void frmMS704::ConnectHandlers()
+void Ms704FirmwareTestWindow::ConnectHandlers()
 {
     c->RefreshEstimate = [this] { RefreshEstimate(); };
     c->GroupChosen = [this](int g) { GroupChosen(g); };
@@ -262,7 +262,7 @@ void frmMS704::ConnectHandlers()
 // Load and Activate
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::FormLoad()
+void Ms704FirmwareTestWindow::FormLoad()
 {
     NamePhaseOptions(ListOf(c->optPhase));
     tabSections_Click();
@@ -277,7 +277,7 @@ void frmMS704::FormLoad()
     StartWordProcessor(this);
 }
 
-void frmMS704::Form_Activate()
+void Ms704FirmwareTestWindow::Form_Activate()
 {
     const bool multiPhase = gSteadyState.ThreePhase == 1;
     OfferPhaseOptions(c->fraPhase, ListOf(c->optPhase));
@@ -300,7 +300,7 @@ void frmMS704::Form_Activate()
     RefreshEstimate();
 }
 
-void frmMS704::PresetFromSource()
+void Ms704FirmwareTestWindow::PresetFromSource()
 {
     QApplication::processEvents();
     WaitSeconds(1);
@@ -318,7 +318,7 @@ void frmMS704::PresetFromSource()
 // Option and tab handlers
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::GroupChosen(int group)
+void Ms704FirmwareTestWindow::GroupChosen(int group)
 {
     SetTestDurations(group);
     Meas->LoadDistortionLimits(group);
@@ -329,16 +329,16 @@ void frmMS704::GroupChosen(int group)
 // Printing and the status bar
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::PrintReportPage(const FirmwareReportRec &record)
+void Ms704FirmwareTestWindow::PrintReportPage(const FirmwareReportRec &record)
 {
     PrintTextReport(*this, record);
 }
 
-void frmMS704::PrintReportDocument()
+void Ms704FirmwareTestWindow::PrintReportDocument()
 {
     Print_MS704_Word(*this);
 }
-void frmMS704::ShowTextReportNotSupported()
+void Ms704FirmwareTestWindow::ShowTextReportNotSupported()
 {
     MsgBox(QStringLiteral("Sorry, text file output in MIL-STD 704\r\nMIL-STD 704 mode not supported. Select\r\n"
                           "MS Word setting in Options menu."),
@@ -349,7 +349,7 @@ void frmMS704::ShowTextReportNotSupported()
 // Closing
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::mnuFExit_Click()
+void Ms704FirmwareTestWindow::mnuFExit_Click()
 {
     gDialogResult = 1;
     FirmwareTestWindow::mnuFExit_Click();

@@ -1,7 +1,7 @@
 // The MIL-STD-704 revision A to F window's "EUT Performance Test" tab: the EUT measurement
 // panel set up for this window, the acquisition settings it makes at load and puts back at
 // closing, its layout by phase mode, and its graph settings and voltage-harmonics window.
-#include "firmware_tests/frmMS704.h"
+#include "firmware_tests/Ms704FirmwareTestWindow.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -32,7 +32,7 @@ constexpr int kCurrGraphTab = 2;
 
 } // namespace
 
-void frmMS704::BuildMeasurementPages(QWidget *page)
+void Ms704FirmwareTestWindow::BuildMeasurementPages(QWidget *page)
 {
     EutPanelHost host;
     host.limitsFile = MS704Folder() + QStringLiteral("/MS704_Distortion_Limits.ini");
@@ -50,7 +50,7 @@ void frmMS704::BuildMeasurementPages(QWidget *page)
     layout->addWidget(Meas);
 }
 
-bool frmMS704::UpdateAllPhases() const
+bool Ms704FirmwareTestWindow::UpdateAllPhases() const
 {
     const bool noGroup = !c->optPowerGroup[GROUP_TAC]->isChecked() && !c->optPowerGroup[GROUP_TVF]->isChecked()
         && !c->optPowerGroup[GROUP_SAC]->isChecked() && !c->optPowerGroup[GROUP_SVF]->isChecked()
@@ -60,7 +60,7 @@ bool frmMS704::UpdateAllPhases() const
     return gSteadyState.ThreePhase == 1 && threePhaseGroup;
 }
 
-void frmMS704::AcquireMeasData(bool threePhase)
+void Ms704FirmwareTestWindow::AcquireMeasData(bool threePhase)
 {
     Meas->AcquireMeasData(threePhase);
 }
@@ -69,7 +69,7 @@ void frmMS704::AcquireMeasData(bool threePhase)
 // Load, Activate, closing
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::MeasLoad()
+void Ms704FirmwareTestWindow::MeasLoad()
 {
     Meas->lblPhases->setText(IsFirstFamily(gModelIndex) ? QStringLiteral("Phs 1        Phs 2         Phs 3")
                                                         : QStringLiteral("Phs A        Phs B         Phs C"));
@@ -97,7 +97,7 @@ void frmMS704::MeasLoad()
     Meas->InitialiseDisplays();
 }
 
-void frmMS704::MeasActivate(bool multiPhase)
+void Ms704FirmwareTestWindow::MeasActivate(bool multiPhase)
 {
     for (int p = 1; p < 3; ++p) {
         const size_t i = size_t(p);
@@ -114,7 +114,7 @@ void frmMS704::MeasActivate(bool multiPhase)
     }
 }
 
-void frmMS704::MeasUnload()
+void Ms704FirmwareTestWindow::MeasUnload()
 {
     // The source keeps the settings; only the station's record of them goes back.
     if (!mSweepSetUp)
@@ -127,7 +127,7 @@ void frmMS704::MeasUnload()
 // Settings and the voltage harmonics
 // ---------------------------------------------------------------------------------------------
 
-void frmMS704::MeasSettings(int tab)
+void Ms704FirmwareTestWindow::MeasSettings(int tab)
 {
     const bool allPhases = gSteadyState.ThreePhase == 1;
     if (tab == kWaveformsTab) {
@@ -142,7 +142,7 @@ void frmMS704::MeasSettings(int tab)
     }
 }
 
-void frmMS704::ShowVoltageHarmonics()
+void Ms704FirmwareTestWindow::ShowVoltageHarmonics()
 {
     QPointer<HarmonicAnalysisWindow> window = new HarmonicAnalysisWindow(this);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,7 +5,7 @@
 // automatic frequency cycle and Abort, and keeps the selection in ".704" test files.
 // The selection controls and their rules are MS704Controls (MS704Rules.h, MS704Setup.h), the
 // test table MS704Tests.h, the runner FirmwareTestRunner, the measurement pages EutPanel.
-// frmMS704.cpp: construction, Load, Activate, handlers, File menu, closing;
+// Ms704FirmwareTestWindow.cpp: construction, Load, Activate, handlers, File menu, closing;
 // frmMS704Run.cpp: the run; frmMS704Meas.cpp: the measurement pages.
 #pragma once
 
@@ -20,12 +20,12 @@ class EutPanel;
 class QCheckBox;
 class QPushButton;
 
-class frmMS704 : public FirmwareTestWindow {
+class Ms704FirmwareTestWindow : public FirmwareTestWindow {
     Q_OBJECT
 public:
     // Builds the window and runs its Load. Activate runs when it is first shown.
-    explicit frmMS704(QWidget *owner = nullptr);
-    ~frmMS704() override;
+    explicit Ms704FirmwareTestWindow(QWidget *owner = nullptr);
+    ~Ms704FirmwareTestWindow() override;
 
     // ---- The run (frmMS704Run.cpp) -----------------------------------------------------------
 
