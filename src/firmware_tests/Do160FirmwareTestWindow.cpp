@@ -395,12 +395,16 @@ QList<FirmwareTestStep> Do160FirmwareTestWindow::Steps() const
     };
     QList<FirmwareTestStep> steps;
     for (int i = 0; i < kDo160NormalTests; ++i)
-        steps.append({chkNormal[i], i, i == DO160_POWER_INTERRUPTION ? Do160RepeatCount(txtRepeat->text()) : 1,
-                      after(i)});
+        steps.append({.box = chkNormal[i],
+                      .index = i,
+                      .runs = i == DO160_POWER_INTERRUPTION ? Do160RepeatCount(txtRepeat->text()) : 1,
+                      .after = after(i)});
     for (int i = 0; i < kDo160EmergencyTests; ++i)
-        steps.append({chkEmergency[i], kDo160EmergencyOffset + i, 1, AfterTestCommand::Nothing});
+        steps.append({.box = chkEmergency[i], .index = kDo160EmergencyOffset + i});
     for (int i = 0; i < kDo160AbnormalTests; ++i)
-        steps.append({chkAbnormal[i], kDo160AbnormalOffset + i, 1, after(kDo160AbnormalOffset + i)});
+        steps.append({.box = chkAbnormal[i],
+                      .index = kDo160AbnormalOffset + i,
+                      .after = after(kDo160AbnormalOffset + i)});
     return steps;
 }
 

@@ -301,7 +301,9 @@ QList<FirmwareTestStep> Mil704FirmwareTestWindow::Steps() const
         for (int i = 0; i < boxes.size(); ++i) {
             const int index = Mil704TestIndex(g, i);
             const bool ripple = dc && index == MIL704_UNBALANCE;
-            steps.append({boxes[i], index, 1, ripple ? AfterTestCommand::WaitFirst : AfterTestCommand::Nothing});
+            steps.append({.box = boxes[i],
+                          .index = index,
+                          .after = ripple ? AfterTestCommand::WaitFirst : AfterTestCommand::Nothing});
         }
     }
     return steps;
