@@ -59,7 +59,7 @@ QList<QPair<QString, QString>> Do160Bookmarks(FirmwareReportRec &rec, const Do16
 QString Do160TemplatePath();
 
 // The document report: templatePath filled and saved under a "DO160-" name. A failure (a
-// missing bookmark among them) shows "Error in function Print_DO160_Word of module Do160FirmwareTestWindow."
+// missing bookmark among them) shows "Error in function Print_DO160_Word of module frmRTCA."
 // with its description and writes no file.
 void WriteDo160Document(FirmwareReportRec &rec, const Do160ReportView &view,
                         const QString &templatePath = Do160TemplatePath());

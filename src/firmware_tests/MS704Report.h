@@ -18,5 +18,5 @@ int PrintTextReport(Ms704FirmwareTestWindow &w, const FirmwareReportRec &record)
 // of the group, the six test groups and the observations. The window's status text names each
 // stage. Every failure (a missing bookmark, a record before the first run, a report folder that
 // cannot be written) ends the report with "Error in function Print_MS704_Word of module
-// Ms704FirmwareTestWindow." and saves nothing; a missing measurement file is only reported, by the pages.
+// frmMS704." and saves nothing; a missing measurement file is only reported, by the pages.
 void Print_MS704_Word(Ms704FirmwareTestWindow &w);

@@ -18,7 +18,7 @@ void ShowTextReportNotSupported();
 
 // Fills MIL704Template.docx from the record and the window and saves it under a "MIL704-" name.
 // Every failure (a missing bookmark, a record before the first run) ends the report with
-// "Error in function Print_MIL704_Word of module Mil704FirmwareTestWindow." and saves nothing. Empty user-data
+// "Error in function Print_MIL704_Word of module frmMil704." and saves nothing. Empty user-data
 // fields and an empty status are stored back into the record as the report typed them.
 void Print_MIL704_Word(Mil704FirmwareTestWindow &w);
 

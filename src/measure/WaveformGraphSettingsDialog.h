@@ -1,6 +1,6 @@
 // "Waveform Graph Settings": the trace colour and the y-axis scaling (automatic or a fixed
 // maximum) of the voltage and current waveform graphs of the EUT measurement panels, entries
-// 0 and 1 of gWaveGraphSettings. One dialog shown under two names: WaveformGraphSettingsDialog by the
+// 0 and 1 of gWaveGraphSettings. One dialog shown under two object names: frmMeasGraphSetup by the
 // test-table windows, frmMSGraphSetup by the MIL-STD-704 window. It has no OK or Cancel:
 // however it is closed, it stores what it shows, and it leaves gDialogResult alone.
 #pragma once

@@ -55,7 +55,7 @@ struct RealWindowRow {
     MenuWindowFactory create;
 };
 
-// One row a built window, e.g. {"TransientListWindow", &Create<TransientListWindow>}.
+// One row a built window, by its form name: e.g. {"frmTrans", &Create<TransientListWindow>}.
 const std::vector<RealWindowRow> &RealWindows()
 {
     static const std::vector<RealWindowRow> rows = {
