@@ -1,3 +1,4 @@
+// The frame of phase buttons on the harmonic and waveform displays, and their captions by model.
 #include "measure/PhaseButtons.h"
 
 #include <QGroupBox>

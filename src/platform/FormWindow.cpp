@@ -1,3 +1,4 @@
+// The font, frame, status line and framed graph the station's own main windows are built with.
 #include "platform/FormWindow.h"
 
 #include <QGroupBox>
