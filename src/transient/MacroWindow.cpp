@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
+#include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/OpenDocument.h"
@@ -447,10 +447,7 @@ bool MacroWindow::mnuFSaveAs_Click()
     if (!dlgFile.ShowSave(this))
         return true;
     const QString path = WithDefaultExtension(dlgFile.FileName, kExtension);
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
-                  vbYesNo | vbQuestion | vbDefaultButton2)
-               != vbYes)
+    if (!OverwriteAgreed(path))
         return true;
     return SaveMacroFile(path);
 }

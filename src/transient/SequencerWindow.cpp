@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "platform/FileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
@@ -380,10 +380,7 @@ void SequencerWindow::mnuFSAs_Click()
     if (!dlgSequenceFile.ShowSave(this))
         return;
     const QString path = WithDefaultExtension(dlgSequenceFile.FileName, kExtension);
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
-                  vbYesNo | vbQuestion | vbDefaultButton2)
-               != vbYes)
+    if (!OverwriteAgreed(path))
         return;
     if (!SaveSequence(path))
         return;

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include "link/Waits.h"
 #include "link/ModelDefaults.h"
 #include "link/SourcePolls.h"
+#include "platform/FileDialogs.h"
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -496,10 +496,7 @@ void TransientControlWindow::mnuFAs_Click()
         return;
     // A name without an extension gets the one that Open looks for.
     const QString path = WithListExtension(dlgTransFile.FileName);
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("File specified already exists.\r\nDo you want to overwrite this file?"),
-                  vbYesNo | vbQuestion | vbDefaultButton2)
-               != vbYes)
+    if (!OverwriteAgreed(path))
         return;
     SaveListFile(path);
 }
