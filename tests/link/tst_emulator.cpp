@@ -240,6 +240,22 @@ private slots:
         QVERIFY(!m_emu->setFault("tcp", "explode"));
         QVERIFY(!m_emu->setFault("usb", "drop"));
     }
+
+    // A made-up reply in place of the real one, for the messages that hold the match only, for
+    // as many as asked.
+    void madeUpAnswers()
+    {
+        QVERIFY(m_emu->setAnswer("tcp", "9.91e37", "curr:ac?", 2));
+        QCOMPARE(tcpQuery(m_tcp, "inst:nsel 1;:fetc:curr:ac?"), QStringLiteral("9.91e37"));
+        QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
+        QCOMPARE(tcpQuery(m_tcp, "FETC:CURR:AC?"), QStringLiteral("9.91e37"));
+        QVERIFY(tcpQuery(m_tcp, "fetc:curr:ac?") != QStringLiteral("9.91e37"));
+        QVERIFY(m_emu->setAnswer("tcp", "1e30", "volt"));
+        QCOMPARE(tcpQuery(m_tcp, "meas:volt:ac?"), QStringLiteral("1e30"));
+        QCOMPARE(tcpQuery(m_tcp, "meas:volt:ac?"), QStringLiteral("1e30"));
+        QVERIFY(m_emu->clearFaults());
+        QVERIFY(tcpQuery(m_tcp, "meas:volt:ac?") != QStringLiteral("1e30"));
+    }
 };
 
 QTEST_MAIN(tst_Emulator)

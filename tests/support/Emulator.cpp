@@ -172,6 +172,12 @@ bool Emulator::setFault(const QString &endpoint, const QString &kind, int value,
     return control(request.toLatin1()) == "OK";
 }
 
+bool Emulator::setAnswer(const QString &endpoint, const QString &reply, const QString &match, int count)
+{
+    return control(QStringLiteral("ANSWER %1 %2 %3 %4").arg(endpoint).arg(count).arg(reply, match).toLatin1())
+           == "OK";
+}
+
 bool Emulator::clearFaults()
 {
     return control("FAULT CLEAR") == "OK";

@@ -43,6 +43,10 @@ public:
     bool setFault(const QString &endpoint, const QString &kind, int value = 0, int count = 1,
                   const QString &match = QString(), int skip = 0);
     bool clearFaults();
+    // A source that answers reply (one word: "1e30", "9.91e37", "-7") to every message of
+    // endpoint holding match anywhere in it (case-insensitive, "fetc:volt"), count times (0:
+    // until clearFaults()).
+    bool setAnswer(const QString &endpoint, const QString &reply, const QString &match, int count = 0);
     // A slow source: every reply on every endpoint comes ms later (0: at once again); the
     // faults' clearing leaves it. The option --answer-delay sets it from the start.
     bool setAnswerDelay(int ms);

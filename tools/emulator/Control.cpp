@@ -89,6 +89,16 @@ QByteArray ControlChannel::run(const QByteArray &line)
             return "ERR " + error.toLatin1() + '\n';
         return "OK\n";
     }
+    if (verb == "ANSWER") {
+        // ANSWER <endpoint> <count> <reply> <match ...>
+        QString error;
+        if (args.size() < 4)
+            return "ERR ANSWER wants an endpoint, a count, a reply and what the message holds\n";
+        if (!Faults::instance().addAnswer(QString::fromLatin1(args[0]), args[2], args[1].toInt(), &error,
+                                          QString::fromLatin1(args.mid(3).join(' '))))
+            return "ERR " + error.toLatin1() + '\n';
+        return "OK\n";
+    }
     if (verb == "ANSWER-DELAY") {
         bool ok = false;
         const int ms = rest.toInt(&ok);

@@ -65,7 +65,17 @@ bool Faults::add(const QString &endpoint, const QString &kind, int value, int co
         *error = QStringLiteral("unknown endpoint ") + endpoint;
         return false;
     }
-    m_faults.append({e, k, value, count, match, qMax(0, skip)});
+    m_faults.append({e, k, value, count, match, qMax(0, skip), {}});
+    return true;
+}
+
+bool Faults::addAnswer(const QString &endpoint, const QByteArray &answer, int count, QString *error,
+                       const QString &match)
+{
+    if (!add(endpoint, QStringLiteral("drop"), 0, count, error, match))
+        return false;
+    m_faults.last().kind = QStringLiteral("answer");
+    m_faults.last().answer = answer;
     return true;
 }
 
@@ -74,10 +84,13 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
     FaultAction a;
     for (int i = 0; i < m_faults.size();) {
         Fault &f = m_faults[i];
+        const QString text = QString::fromLatin1(message);
+        const bool matches = f.match.isEmpty()
+                             || (f.kind == "answer" ? text.contains(f.match, Qt::CaseInsensitive)
+                                                    : text.startsWith(f.match, Qt::CaseInsensitive));
         const bool applies = (f.endpoint == "all" || f.endpoint == endpoint
                               || endpoint.startsWith(f.endpoint + ':'))
-                             && (f.match.isEmpty()
-                                 || QString::fromLatin1(message).startsWith(f.match, Qt::CaseInsensitive));
+                             && matches;
         if (!applies || (!hasReply && f.kind != "close")) {
             ++i;
             continue;
@@ -97,6 +110,8 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
             a.garbage = true;
         else if (f.kind == "close")
             a.close = true;
+        else if (f.kind == "answer")
+            a.answer = f.answer;
         if (f.remaining > 0 && --f.remaining == 0)
             m_faults.removeAt(i);
         else
@@ -124,7 +139,9 @@ void Outbox::send(const QByteArray &reply, const FaultAction &action)
 {
     if (action.drop || reply.isEmpty())
         return;
-    const QByteArray bytes = action.garbage ? QByteArray("\xff\xfe#?garbage\x7f\n") : reply;
+    const QByteArray bytes = action.garbage            ? QByteArray("\xff\xfe#?garbage\x7f\n")
+                             : !action.answer.isEmpty() ? action.answer + '\n'
+                                                        : reply;
     qint64 due = m_clock.elapsed() + action.delayMs;
     if (!m_items.isEmpty())
         due = qMax(due, m_items.last().due);

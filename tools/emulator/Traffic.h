@@ -50,6 +50,7 @@ struct FaultAction {
     bool drop = false;     // never send it
     bool garbage = false;  // send bytes that are no reply instead
     bool close = false;    // close the link instead of answering
+    QByteArray answer;     // when not empty: send this line instead of the reply
 };
 
 class Faults {
@@ -61,6 +62,11 @@ public:
     // fault to messages that begin with it (case-insensitive).
     bool add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
              const QString &match = QString(), int skip = 0);
+    // A source that answers a made-up reply: every message of endpoint that holds match
+    // (case-insensitive, anywhere in it) and has a reply gets answer in its place, count times
+    // (0: until cleared). For readings no source gives (1e30, 9.91e37, a power factor of -7).
+    bool addAnswer(const QString &endpoint, const QByteArray &answer, int count, QString *error,
+                   const QString &match);
     void clear() { m_faults.clear(); }
     // A slow source: every reply comes ms later than it would, on every endpoint, until set
     // back to 0 (clear() leaves it).
@@ -78,6 +84,7 @@ private:
         int remaining = 1;   // 0: stays
         QString match;
         int skip = 0;        // messages still to let pass
+        QByteArray answer;   // kind "answer": the reply sent instead
     };
     QList<Fault> m_faults;
     int m_answerDelayMs = 0;
