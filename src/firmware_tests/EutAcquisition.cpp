@@ -9,7 +9,9 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "link/SampleArrays.h"
+#include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
@@ -47,7 +49,35 @@ float Random01()
     return float(QRandomGenerator::global()->generateDouble());
 }
 
+// Notes in watch whether a reply came at all: what bounds an acquisition is a source that has
+// fallen silent (each reading then waits out its time-out), not one whose answers are unusable.
+void NoteReply(SourcePollWatch *watch, const QString &reply)
+{
+    if (watch)
+        watch->Note(!reply.isEmpty());
+}
+
+// One reading of the source's meter; not asked once watch has given up on the source.
+std::optional<double> ReadOne(const QString &query, Measured kind, SourcePollWatch *watch)
+{
+    if (watch && watch->GaveUp())
+        return std::nullopt;
+    const QString reply = QuerySource(0, query, 2);
+    NoteReply(watch, reply);
+    return ReadingFromReply(reply, kind);
+}
+
 } // namespace
+
+QString EutReadingName(int k, bool dc)
+{
+    static const char *const names[7] = {"the voltage",    "the current",           "the apparent power",
+                                         "the peak current", "the power factor", "the current distortion",
+                                         "the voltage distortion"};
+    if (k == 2 && dc)
+        return QStringLiteral("the power");
+    return k >= 0 && k < 7 ? QString::fromLatin1(names[k]) : QString();
+}
 
 int EutDisplayBlocks(float periodUs, float frequency)
 {
@@ -99,7 +129,7 @@ void SimulateEutRecord(std::span<float> samples, int blocks, bool current, const
 }
 
 void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool current, int phase,
-                     const EutStatus &status, const EutCaptureRules &rules)
+                     const EutStatus &status, const EutCaptureRules &rules, SourcePollWatch *watch)
 {
     blocks = std::clamp(blocks, 1, kEutMaxBlocks);
     phase = std::clamp(phase, 0, 2);
@@ -112,6 +142,9 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
         Status(status, kReady);
         return;
     }
+    // A source given up on is asked nothing more: each step would wait out its time-out.
+    if (watch && watch->GaveUp())
+        return;
 
     // The source answers a query once it has taken the commands before it: the error queue is
     // read at once.
@@ -155,6 +188,13 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
         }
         reply = QueryArrayReply(request);
     }
+    if (watch) {
+        if (reply.status == ArrayReplyStatus::SendFailed)
+            watch->Note(false);
+        else if (reply.status == ArrayReplyStatus::Complete || reply.status == ArrayReplyStatus::NotBlock
+                 || reply.status == ArrayReplyStatus::Short)
+            watch->Note(!reply.data.isEmpty());
+    }
     const int count = std::min(int(samples.size()), kSamplesPerBlock * blocks);
     // Only a whole block is taken: a reply cut short by the link would leave a record that looks
     // complete but is not.
@@ -177,7 +217,7 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
     Status(status, failure.isEmpty() ? kReady : failure);
 }
 
-EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
+EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules, SourcePollWatch *watch)
 {
     phase = std::clamp(phase, 0, 2);
     static const char *const masks[7] = {"##0.00", "##0.000", "###0.0", "##0.00", "0.000", "##0.00", "##0.00"};
@@ -206,12 +246,34 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
     }
 
     const bool advanced = gOptions[OPT_ADV] == 1;
-    if (phase == 0)
-        out.Frequency = dc ? QStringLiteral("DC")
-                           : FormatLocaleNumber(LeadingNumber(QuerySource(0, QStringLiteral("fetc:freq?"), 2)),
-                                                QStringLiteral("##0.0"));
-    if (!SendCommandChecked(0, PhaseSelect(phase)).isEmpty())
+    // A reading that did not come shows as none, and is told.
+    auto read = [&](int k, const QString &query, Measured kind) {
+        if (const std::optional<double> value = ReadOne(query, kind, watch)) {
+            put(k, *value, masks[k]);
+        } else {
+            out.Values[size_t(k)] = kNoReadingShown;
+            out.Missing[size_t(k)] = true;
+        }
+    };
+    if (phase == 0) {
+        if (dc) {
+            out.Frequency = QStringLiteral("DC");
+        } else if (const std::optional<double> f = ReadOne(QStringLiteral("fetc:freq?"), Measured::Frequency, watch)) {
+            out.Frequency = FormatLocaleNumber(*f, QStringLiteral("##0.0"));
+        } else {
+            out.Frequency = kNoReadingShown;
+            out.FrequencyMissing = true;
+        }
+    }
+    const int count = dc ? 4 : !advanced ? 5 : rules.voltageThd ? 7 : 6;
+    // A phase the source would not select gives none of its readings (nor one of another phase).
+    if ((watch && watch->GaveUp()) || !SendCommandChecked(0, PhaseSelect(phase)).isEmpty()) {
+        for (int k = 0; k < count; ++k) {
+            out.Values[size_t(k)] = kNoReadingShown;
+            out.Missing[size_t(k)] = true;
+        }
         return out;
+    }
     if (dc) {
         const QString queries[4] = {
             advanced && !rules.freshReadings ? QStringLiteral("fetc:volt:dc?") : QStringLiteral("meas:volt:dc?"),
@@ -219,8 +281,9 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
             rules.dcPower ? QStringLiteral("fetc:pow:dc?") : QStringLiteral("fetc:pow:ac?"),
             rules.freshReadings ? QStringLiteral("meas:curr:ampl:max?") : QStringLiteral("fetc:curr:ampl:max?"),
         };
-        for (int k = 0; k < 4; ++k)
-            put(k, LeadingNumber(QuerySource(0, queries[k], 2)), masks[k]);
+        const Measured kinds[4] = {Measured::Voltage, Measured::Current, Measured::Power, Measured::Current};
+        for (int k = 0; k < count; ++k)
+            read(k, queries[k], kinds[k]);
         return out;
     }
     const QString queries[7] = {
@@ -232,25 +295,30 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules)
         QStringLiteral("fetc:curr:harm:thd?"),
         QStringLiteral("fetc:volt:harm:thd?"),
     };
-    const int count = !advanced ? 5 : rules.voltageThd ? 7 : 6;
+    const Measured kinds[7] = {Measured::Voltage,     Measured::Current, Measured::Power,  Measured::Current,
+                               Measured::PowerFactor, Measured::Percent, Measured::Percent};
     for (int k = 0; k < count; ++k)
-        put(k, LeadingNumber(QuerySource(0, queries[k], 2)), masks[k]);
+        read(k, queries[k], kinds[k]);
     return out;
 }
 
-float FundamentalCurrentPhase(int phase)
+std::optional<float> FundamentalCurrentPhase(int phase, SourcePollWatch *watch)
 {
     if (gInterfaceType == IF_SIMULATION)
-        return 30;
-    const QString reply = QuerySource(
-        0, QStringLiteral("inst:nsel ") + QString::number(std::clamp(phase, 0, 2) + 1) + QStringLiteral(";:fetc:curr:harm:phas? 1"), 2);
-    float angle = float(LeadingNumber(reply));
+        return 30.0f;
+    const std::optional<double> reading = ReadOne(
+        QStringLiteral("inst:nsel ") + QString::number(std::clamp(phase, 0, 2) + 1) + QStringLiteral(";:fetc:curr:harm:phas? 1"),
+        Measured::PhaseAngle, watch);
+    if (!reading)
+        return std::nullopt;
+    float angle = float(*reading);
     if (angle > 180)
         angle -= 360;
     return angle;
 }
 
-void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale, bool voltage, int lastHarmonic)
+bool Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale, bool voltage, int lastHarmonic,
+                       SourcePollWatch *watch)
 {
     phase = std::clamp(phase, 0, 2);
     lastHarmonic = std::clamp(lastHarmonic, 1, int(kHarmonicLast));
@@ -264,12 +332,23 @@ void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale, boo
                                            : (n % 2 == 0 ? 0.001f : 10 * 0.001f);
             spectrum[size_t(n)] = Random01() * float(lastHarmonic - n) * scale * i;
         }
-        return;
+        return true;
+    }
+    if (watch && watch->GaveUp()) {
+        spectrum.fill(0);
+        return false;
     }
     const QString reply = QuerySource(0, QStringLiteral("inst:nsel ") + QString::number(phase + 1)
                                              + (voltage ? QStringLiteral(";:fetc:arr:volt:harm?")
                                                         : QStringLiteral(";:fetc:arr:curr:harm?")),
                                       2);
-    if (!reply.isEmpty())
-        StoreHarmonicReply(reply, spectrum);
+    // Every amplitude a reading, or the spectrum is none: one invented value would be judged.
+    NoteReply(watch, reply);
+    const bool came = ReadingListFromReply(reply, voltage ? Measured::Voltage : Measured::Current).has_value();
+    if (!came) {
+        spectrum.fill(0);
+        return false;
+    }
+    StoreHarmonicReply(reply, spectrum);
+    return true;
 }

@@ -7,11 +7,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "measure/HarmonicData.h"
 
 struct PhaseSettingsRec;
+class SourcePollWatch;
 
 using EutStatus = std::function<void(const QString &)>;
 
@@ -45,22 +47,32 @@ struct EutCaptureRules {
 // "trig:sync:phas 0" unless in DC mode, "trig:acq:sour sync", "init:seq3" and the record's
 // time), selects the phase, fetches the block and decodes it; a reply that is not a whole block
 // leaves the samples as they were. Without a link it makes the record up from the programmed
-// output. Failures are shown (message box, status text); the caller goes on.
+// output. Failures are shown (message box, status text); the caller goes on. With watch, whether
+// the record's reply came is noted; once watch has given up nothing is asked for.
 void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool current, int phase,
-                     const EutStatus &status, const EutCaptureRules &rules = {});
+                     const EutStatus &status, const EutCaptureRules &rules = {}, SourcePollWatch *watch = nullptr);
 
 // The made-up record of a phase without a link: the programmed sine (voltage, or current limit
 // 45 degrees later) after the trigger offset's zeros while the output is on, noise of +-0.25
 // while it is off.
 void SimulateEutRecord(std::span<float> samples, int blocks, bool current, const PhaseSettingsRec &phase);
 
-// The scalar readings of one phase as the panel's boxes show them. An empty text leaves its box
-// as it is.
+// The scalar readings of one phase as the panel's boxes show them. An empty text (a reading not
+// asked for) leaves its box as it is.
 struct EutScalarTexts {
     QString Frequency;
     // Volts, amperes, VA, peak current, power factor, current THD (and voltage THD).
     std::array<QString, 7> Values;
+    // The readings asked for that did not come (no reply, an unusable reply, a value no source
+    // gives, or a phase the source would not select): their texts are kNoReadingShown.
+    bool FrequencyMissing = false;
+    std::array<bool, 7> Missing{};
 };
+
+// Reading k (0..6) of EutScalarTexts::Values as a message names it: "the voltage", "the
+// current", "the apparent power" ("the power" of a DC output), "the peak current", "the power
+// factor", "the current distortion", "the voltage distortion".
+QString EutReadingName(int k, bool dc);
 
 // What the test-table windows read beyond the MIL-STD-704 window's six readings.
 struct EutScalarRules {
@@ -79,21 +91,27 @@ struct EutScalarRules {
     bool dcPower = false;
 };
 
+// The replies of one acquisition are noted in watch, when given, as polls of a run (a reply that
+// did not come at all is unanswered): once it has given up on the source (three silent replies in
+// a row, or the link gone), the readings still to come are not asked for; they did not come either.
+
 // The phase angle (degrees, -180..180) of phase's fundamental current: "inst:nsel n;:fetc:curr:
-// harm:phas? 1", an empty reply reading 0; 30 in simulation.
-float FundamentalCurrentPhase(int phase);
+// harm:phas? 1"; no value when no reading came; 30 in simulation.
+std::optional<float> FundamentalCurrentPhase(int phase, SourcePollWatch *watch = nullptr);
 
 // Reads phase (0..2): with a link "fetc:freq?" (phase 0 only), the phase selection and the six
 // readings ("meas:volt:ac?", or "fetc:volt:ac?" with the advanced-features option, then
 // "fetc:curr:ac?", "fetc:pow:ac:app?", "fetc:curr:ampl:max?", "fetc:pow:ac:pfac?" and, with the
-// option, "fetc:curr:harm:thd?"); a refused phase selection leaves the readings empty. An empty
-// or non-numeric reply reads 0. Without a link, values made up from the programmed output.
-EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules = {});
+// option, "fetc:curr:harm:thd?"). A reply that is no reading (nothing, garbage, a value no source
+// gives), or a refused phase selection, is a reading that did not come. Without a link, values
+// made up from the programmed output.
+EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules = {}, SourcePollWatch *watch = nullptr);
 
 // The current harmonic amplitudes 0..50 of phase: with a link "inst:nsel n;:fetc:arr:curr:harm?"
-// (an empty reply keeps the array; a short one repeats its last value); without one, made up
-// from the phase's current limit (the test tables' smaller made-up harmonics with tableScale).
-// With voltage, the voltage harmonics ("...;:fetc:arr:volt:harm?", made up from the programmed
-// voltage); lastHarmonic bounds the made-up spectrum (the amplitudes fall to 0 there).
-void Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale = false, bool voltage = false,
-                       int lastHarmonic = kHarmonicLast);
+// (a short reply repeats its last value); without one, made up from the phase's current limit
+// (the test tables' smaller made-up harmonics with tableScale). With voltage, the voltage
+// harmonics ("...;:fetc:arr:volt:harm?", made up from the programmed voltage); lastHarmonic
+// bounds the made-up spectrum (the amplitudes fall to 0 there). False when the reply is no
+// reading (nothing, garbage, a value no source gives): the spectrum is then 0, nothing measured.
+bool Measure_Harm_Data(HarmonicValues &spectrum, int phase, bool tableScale = false, bool voltage = false,
+                       int lastHarmonic = kHarmonicLast, SourcePollWatch *watch = nullptr);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutLimits.h"
@@ -19,6 +20,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "link/SampleArrays.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
@@ -324,11 +326,36 @@ EutFileShape EutPanel::FileShape() const
 void EutPanel::ShowSpectrum(int phase)
 {
     const size_t p = size_t(phase);
+    if (!mSpectrumRead[p]) {
+        ShowNoSpectrum(phase);
+        return;
+    }
     Display_Spectrum_Graph(*pegoSpectrum[p], PhaseCurrentSpectrum[p], phase, 0);
     if (mHost.voltageSpectra)
         Display_Spectrum_Grid(*grdSpectrum[p], PhaseCurrentSpectrum[p], PhaseVoltageSpectrum[p]);
     else
         Display_Spectrum_Grid(*grdSpectrum[p], PhaseCurrentSpectrum[p]);
+}
+
+void EutPanel::ShowNoSpectrum(int phase)
+{
+    const size_t p = size_t(phase);
+    // The graph without bars, the grid without amplitudes or verdicts; its limits stay.
+    GraphControl &graph = *pegoSpectrum[p];
+    Display_Spectrum_Graph(graph, PhaseCurrentSpectrum[p], phase, 0);
+    graph.SetSeriesData(0, std::span<const float>());
+    graph.SetSeriesData(1, std::span<const float>());
+    graph.Redraw();
+    SpreadGrid &grid = *grdSpectrum[p];
+    const int columns = GridColumns();
+    for (int n = 1; n <= grid.MaxRows(); ++n) {
+        grid.SetText(2, n, kNoReadingShown);
+        for (int c = 3; c < columns; ++c)
+            if (c != 4)
+                grid.SetText(c, n, QString());
+        grid.SetText(columns, n, QStringLiteral(" "));
+        grid.SetBackColor(columns, n, QColor(Qt::white));
+    }
 }
 
 int EutPanel::ScalarTexts() const
@@ -404,11 +431,11 @@ void EutPanel::FailAcquisition(const QString &description)
     MsgBox(QStringLiteral("Error in AcquireMeasData\r\n") + description, vbCritical);
 }
 
-void EutPanel::AcquireMeasData(bool allPhases)
+EutAcquireEnd EutPanel::AcquireMeasData(bool allPhases)
 {
     // A second acquisition started from inside this one's waits would mix its records into ours.
     if (mAcquiring)
-        return;
+        return EutAcquireEnd::NotMade;
     mAcquiring = true;
     QPointer<EutPanel> alive(this);
     auto done = qScopeGuard([&] {
@@ -425,14 +452,19 @@ void EutPanel::AcquireMeasData(bool allPhases)
     if (!QFileInfo(folder).isDir()) {
         hourglass.reset();
         FailAcquisition(QStringLiteral("Path not found: ") + folder);
-        return;
+        return EutAcquireEnd::NotMade;
     }
+    mReplies.Reset();
+    mMissing.clear();
 
     const bool dc = TableDc();
     if (gInterfaceType != IF_SIMULATION && !dc) {
+        // The programmed frequency places the harmonics and sizes the record: only a frequency a
+        // source can have is taken.
         const QString reply = QuerySource(0, QStringLiteral("freq?"), 2);
-        if (!reply.isEmpty())
-            gSteadyState.Frequency = float(LeadingNumber(reply));
+        mReplies.Note(!reply.isEmpty());
+        if (const std::optional<double> f = ReadingFromReply(reply, Measured::Frequency))
+            gSteadyState.Frequency = float(*f);
     }
     int blocks;
     if (mHost.displayBlocks) {
@@ -449,36 +481,44 @@ void EutPanel::AcquireMeasData(bool allPhases)
     if (gOptions[OPT_ADV] == 1) {
         // Every phase's records come from the one acquisition armed for phase A.
         for (int p = 0; p < phases; ++p) {
-            CaptureWaveform(VoltageSamples, blocks, p == 0, false, p, status, mHost.capture);
+            CaptureWaveform(VoltageSamples, blocks, p == 0, false, p, status, mHost.capture, &mReplies);
             if (!alive)
-                return;
-            CaptureWaveform(CurrentSamples, blocks, false, true, p, status, mHost.capture);
+                return EutAcquireEnd::NotMade;
+            CaptureWaveform(CurrentSamples, blocks, false, true, p, status, mHost.capture, &mReplies);
             if (!alive)
-                return;
+                return EutAcquireEnd::NotMade;
             std::vector<float> &data = PhaseWaveformData[size_t(p)];
             std::copy_n(VoltageSamples.begin(), n, data.begin());
             std::copy_n(CurrentSamples.begin(), n, data.begin() + n);
             ShowWaveform(p, n);
         }
         for (int p = 0; p < phases && !dc; ++p) {
-            Measure_Harm_Data(PhaseCurrentSpectrum[size_t(p)], p, mHost.tableRules, false, mHost.harmonicCount);
+            bool read = Measure_Harm_Data(PhaseCurrentSpectrum[size_t(p)], p, mHost.tableRules, false,
+                                          mHost.harmonicCount, &mReplies);
             if (!alive)
-                return;
+                return EutAcquireEnd::NotMade;
+            if (!read)
+                NoteMissing(p, QStringLiteral("the current harmonics"));
             if (mHost.voltageSpectra) {
-                Measure_Harm_Data(PhaseVoltageSpectrum[size_t(p)], p, mHost.tableRules, true, mHost.harmonicCount);
+                const bool voltages = Measure_Harm_Data(PhaseVoltageSpectrum[size_t(p)], p, mHost.tableRules, true,
+                                                        mHost.harmonicCount, &mReplies);
                 if (!alive)
-                    return;
+                    return EutAcquireEnd::NotMade;
+                if (!voltages)
+                    NoteMissing(p, QStringLiteral("the voltage harmonics"));
+                read = read && voltages;
             }
+            mSpectrumRead[size_t(p)] = read;
             ShowSpectrum(p);
         }
     }
     if (allPhases) {
         MeasureAllScalars();
     } else {
-        ApplyScalars(0, MeasureScalarData(0, ScalarRules()));
+        ApplyScalars(0, MeasureScalarData(0, ScalarRules(), &mReplies));
     }
     if (!alive)
-        return;
+        return EutAcquireEnd::NotMade;
     JudgePowerFactor(allPhases);
     if (mHost.beforeThdVerdict)
         mHost.beforeThdVerdict(allPhases);
@@ -491,17 +531,59 @@ void EutPanel::AcquireMeasData(bool allPhases)
     if (gInterfaceType != IF_SIMULATION && SourceLinkGone()) {
         hourglass.reset();
         FailAcquisition(kLinkLostText + LinkStatusText() + QStringLiteral(")."));
-        return;
+        if (mHost.notAcquired)
+            mHost.notAcquired(index);
+        return EutAcquireEnd::SourceLost;
+    }
+    // A measurement file holds readings only: the report is made from it.
+    if (!mMissing.isEmpty()) {
+        hourglass.reset();
+        const QString text = NoReadingText(MissingText());
+        Status(text);
+        const bool silent = mReplies.GaveUp();
+        FailAcquisition(text + (silent ? QStringLiteral("\r\n") + mReplies.Reason() : QString())
+                        + QStringLiteral("\r\nThe measurement file ") + mHost.measFileName(index)
+                        + QStringLiteral(" was not written."));
+        if (alive && mHost.notAcquired)
+            mHost.notAcquired(index);
+        return silent ? EutAcquireEnd::SourceLost : EutAcquireEnd::Incomplete;
     }
     QString error;
     const bool written = WriteDataFile(path, EutFileText(CurrentMeasurement(), ScalarTexts(), FileShape()), error);
     hourglass.reset();
     if (!written) {
         FailAcquisition(error);
-        return;
+        return EutAcquireEnd::NotMade;
     }
     if (mHost.acquired)
         mHost.acquired(index);
+    return EutAcquireEnd::Stored;
+}
+
+void EutPanel::NoteMissing(int phase, const QString &what)
+{
+    mMissing.append({phase, what});
+}
+
+QString EutPanel::MissingText() const
+{
+    // "the frequency; the voltage and the power factor of phase A; the current harmonics of phase B"
+    QList<QPair<int, QString>> missing = mMissing;
+    std::stable_sort(missing.begin(), missing.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList groups;
+    for (int i = 0; i < missing.size();) {
+        const int phase = missing[i].first;
+        QStringList names;
+        for (; i < missing.size() && missing[i].first == phase; ++i)
+            names << missing[i].second;
+        QString group = names.size() > 1 ? names.mid(0, names.size() - 1).join(QStringLiteral(", "))
+                                               + QStringLiteral(" and ") + names.last()
+                                         : names.first();
+        if (phase >= 0)
+            group += QStringLiteral(" of phase ") + QChar(u'A' + phase);
+        groups << group;
+    }
+    return groups.join(QStringLiteral("; "));
 }
 
 EutScalarRules EutPanel::ScalarRules() const
@@ -525,7 +607,19 @@ void EutPanel::JudgePowerFactor(bool allPhases)
         SetBoxColour(txtPFResult, ButtonFace());
         return;
     }
-    // The total is summed only when all phases were measured.
+    // No reading, no verdict: neither Pass nor Fail.
+    auto notJudged = [this] {
+        txtPFResult->clear();
+        SetBoxColour(txtPFResult, ButtonFace());
+    };
+    // The total is summed only when all phases were measured; limits of a total that did not come
+    // would be limits of a made-up power.
+    if (allPhases && txtVATotal->text() == kNoReadingShown) {
+        txtPFLeadLimit->setText(kNoReadingShown);
+        txtPFLagLimit->setText(kNoReadingShown);
+        notJudged();
+        return;
+    }
     const float total = allPhases ? ParseSingle(txtVATotal->text()) : 0.0f;
     const float lead = mHost.pfLeadLimit(total);
     const float lag = mHost.pfLagLimit(total);
@@ -533,12 +627,26 @@ void EutPanel::JudgePowerFactor(bool allPhases)
     txtPFLagLimit->setText(FormatLocaleNumber(lag, QStringLiteral("0.00")));
     std::array<float, 3> pfs{};
     const int phases = allPhases ? 3 : 1;
-    for (int p = 0; p < phases; ++p)
+    for (int p = 0; p < phases; ++p) {
+        if (txtPowerFactor[size_t(p)]->text() == kNoReadingShown) {
+            notJudged();
+            return;
+        }
         pfs[size_t(p)] = ParseSingle(txtPowerFactor[size_t(p)]->text());
+    }
     const std::span<const float> measured = std::span<const float>(pfs).first(size_t(phases));
-    const bool pass = mHost.pfByCurrentAngle
-                          ? PowerFactorPassesByCurrentAngle(JudgedPowerFactor(measured), FundamentalCurrentPhase(0), lead, lag)
-                          : PowerFactorPasses(measured, lead, lag);
+    bool pass = false;
+    if (mHost.pfByCurrentAngle) {
+        const std::optional<float> angle = FundamentalCurrentPhase(0, &mReplies);
+        if (!angle) {
+            NoteMissing(0, QStringLiteral("the phase angle of the fundamental current"));
+            notJudged();
+            return;
+        }
+        pass = PowerFactorPassesByCurrentAngle(JudgedPowerFactor(measured), *angle, lead, lag);
+    } else {
+        pass = PowerFactorPasses(measured, lead, lag);
+    }
     txtPFResult->setText(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
     SetBoxColour(txtPFResult, pass ? ButtonFace() : EutFailColour());
 }
@@ -547,25 +655,39 @@ void EutPanel::ApplyScalars(int phase, const EutScalarTexts &texts)
 {
     if (!texts.Frequency.isEmpty())
         txtFreqMeas->setText(texts.Frequency);
+    if (texts.FrequencyMissing)
+        NoteMissing(-1, QStringLiteral("the frequency"));
     QLineEdit *const boxes[7] = {txtVoltRMS[size_t(phase)],        txtCurrRMS[size_t(phase)],
                                  txtPowerLev[size_t(phase)],       txtInrush[size_t(phase)],
                                  txtPowerFactor[size_t(phase)],    txtCurrDistortion[size_t(phase)],
                                  txtVoltDistortion[size_t(phase)]};
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 7; ++k) {
         if (boxes[k] && !texts.Values[size_t(k)].isEmpty())
             boxes[k]->setText(texts.Values[size_t(k)]);
+        if (texts.Missing[size_t(k)])
+            NoteMissing(phase, EutReadingName(k, TableDc()));
+    }
 }
 
 void EutPanel::MeasureAllScalars()
 {
     QPointer<EutPanel> alive(this);
     std::array<float, 3> va{};
+    bool allVa = true;
     for (int p = 0; p < 3; ++p) {
-        const EutScalarTexts texts = MeasureScalarData(p, ScalarRules());
+        const EutScalarTexts texts = MeasureScalarData(p, ScalarRules(), &mReplies);
         if (!alive)
             return;
         ApplyScalars(p, texts);
+        allVa = allVa && txtPowerLev[size_t(p)]->text() != kNoReadingShown;
         va[size_t(p)] = ParseSingle(txtPowerLev[size_t(p)]->text());
+    }
+    // A total or a spread of powers that did not all come is none.
+    if (!allVa) {
+        txtVATotal->setText(kNoReadingShown);
+        SetBoxColour(txtPowerLev[3], EutUnbalanceColour());
+        txtPowerLev[3]->setText(QStringLiteral("-- %"));
+        return;
     }
     txtVATotal->setText(FormatLocaleNumber(va[0] + va[1] + va[2], QStringLiteral("####0.0")));
     const UnbalanceVerdict unbalance = JudgeUnbalance(va, mHost.unbalanceFloorVa, mHost.unbalanceLimit);
@@ -595,12 +717,18 @@ void EutPanel::ShowWaveform(int phase, int points)
 
 void EutPanel::EvaluateCurrentThd(bool allPhases)
 {
-    txtCDistResult->setText(QStringLiteral("Pass"));
     SetBoxColour(txtCDistResult, ButtonFace());
     std::array<float, 3> thds{};
     const int phases = allPhases ? 3 : 1;
-    for (int p = 0; p < phases; ++p)
+    for (int p = 0; p < phases; ++p) {
+        // A distortion that did not come is judged neither way.
+        if (txtCurrDistortion[size_t(p)]->text() == kNoReadingShown) {
+            txtCDistResult->clear();
+            return;
+        }
         thds[size_t(p)] = ParseSingle(txtCurrDistortion[size_t(p)]->text());
+    }
+    txtCDistResult->setText(QStringLiteral("Pass"));
     if (CurrentThdFails(ParseSingle(txtCDistLimit->text()), std::span<const float>(thds).first(size_t(phases)))) {
         txtCDistResult->setText(QStringLiteral("Fail"));
         SetBoxColour(txtCDistResult, EutFailColour());
@@ -690,6 +818,7 @@ void EutPanel::LoadMeasData(int index)
             PhaseWaveformData[size_t(p)] = m.Waveform[size_t(p)];
             PhaseCurrentSpectrum[size_t(p)] = m.Spectrum[size_t(p)];
             PhaseVoltageSpectrum[size_t(p)] = m.VoltageSpectrum[size_t(p)];
+            mSpectrumRead[size_t(p)] = true;
             ShowWaveform(p, n);
             ShowSpectrum(p);
         }
@@ -795,6 +924,7 @@ void EutPanel::RefreshSpectrumGraphs()
 {
     for (int p = 0; p < 3; ++p) {
         PhaseCurrentSpectrum[size_t(p)].fill(0);
+        mSpectrumRead[size_t(p)] = true;
         Display_Spectrum_Graph(*pegoSpectrum[size_t(p)], PhaseCurrentSpectrum[size_t(p)], p, 0);
     }
 }

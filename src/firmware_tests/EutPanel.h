@@ -16,6 +16,7 @@
 
 #include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutFile.h"
+#include "link/SourcePolls.h"
 #include "measure/HarmonicData.h"
 
 struct EutScalarRules;
@@ -71,8 +72,10 @@ struct EutPanelHost {
     std::function<int()> harmonicBand;
     // A page of tabLoadMeas (0..3) was chosen.
     std::function<void(int tab)> tabShown;
-    // The measurement file of a test-frequency index was written.
+    // The measurement file of a test-frequency index was written; or an acquisition at that index
+    // did not get every reading and wrote none (what was acquired there before is not this one).
     std::function<void(int index)> acquired;
+    std::function<void(int index)> notAcquired;
     // The power factor is judged against the limit that phase A's fundamental current angle
     // chooses (PowerFactorPassesByCurrentAngle), not by the sign of the reading.
     bool pfByCurrentAngle = false;
@@ -120,6 +123,14 @@ struct EutPanelHost {
     bool dcWaveScaleFromZero = false;
 };
 
+// How an acquisition ended.
+enum class EutAcquireEnd {
+    Stored,         // every reading came; judged and written to the measurement file
+    Incomplete,     // a reading did not come: it was not judged, and no file was written
+    SourceLost,     // the source fell silent or its link went: the rest was not asked, no file
+    NotMade         // none made (one under way, no folder), or the file could not be written
+};
+
 class EutPanel : public QWidget {
     Q_OBJECT
 public:
@@ -133,14 +144,17 @@ public:
     // sets up the grids; without it hides the distortion row and the page tabs.
     void InitialiseDisplays();
     // One acquisition at the selected test frequency: phase A, or all three phases (with the VA
-    // total and unbalance); evaluated and stored in the measurement file of that frequency.
-    void AcquireMeasData(bool allPhases);
+    // total and unbalance); evaluated and stored in the measurement file of that frequency. A
+    // reading that did not come shows kNoReadingShown, judges nothing, is named in the failure
+    // message and leaves the file unwritten.
+    EutAcquireEnd AcquireMeasData(bool allPhases);
     // Loads the measurement file of a test-frequency index into the panel; a missing file is
     // reported and changes nothing.
     void LoadMeasData(int index);
     // Reads one power group's THD limit and harmonic limits into the panel.
     void LoadDistortionLimits(int group);
-    // Judges the current THD of phase A (or all phases) against the limit box.
+    // Judges the current THD of phase A (or all phases) against the limit box; a phase without a
+    // reading (kNoReadingShown) leaves the verdict empty.
     void EvaluateCurrentThd(bool allPhases);
     // Shows (or hides, selecting phase A) the phase selectors and the phase B and C displays.
     void ShowPhaseDisplays(bool show);
@@ -222,8 +236,17 @@ private:
     int GridColumns() const;
     int SpectrumPoints() const;
     void ShowSpectrum(int phase);
+    void ShowNoSpectrum(int phase);
+    void NoteMissing(int phase, const QString &what);
+    QString MissingText() const;
 
     EutPanelHost mHost;
     int mGraphPoints = 0;       // points the waveform graphs are set up for
     bool mAcquiring = false;
+    // The acquisition under way: its replies (a silent source is given up on) and the readings
+    // that did not come, each with its phase (-1 for none).
+    SourcePollWatch mReplies;
+    QList<QPair<int, QString>> mMissing;
+    // Whether each phase's spectra hold what was measured or loaded, not a reply that was none.
+    std::array<bool, 3> mSpectrumRead{true, true, true};
 };

@@ -12,6 +12,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
@@ -130,7 +131,10 @@ void FirmwareTestRunner::BeginRun()
     mAbortPressed.invalidate();
     mCommandErrors = false;
     mSourceStopped = false;
+    mReadingsStopped = false;
     mPolls.Reset();
+    mReadings.Reset();
+    mMissingReadings.clear();
 }
 
 FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps)
@@ -160,7 +164,7 @@ FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps
     }
     mRunning = false;
     if (mSourceStopped)
-        return FirmwareRunEnd::SourceStopped;
+        return mReadingsStopped ? FirmwareRunEnd::ReadingsStopped : FirmwareRunEnd::SourceStopped;
     if (mData.AbortRequested)
         return FirmwareRunEnd::UserAbort;
     return mCommandErrors ? FirmwareRunEnd::CompletedWithErrors : FirmwareRunEnd::Completed;
@@ -194,6 +198,11 @@ void FirmwareTestRunner::FinishRun(FirmwareRunEnd end)
         mView.showStatus(QStringLiteral("Test sequence stopped: the source stopped answering..."));
         r.EndTime = QStringLiteral("NONE");
         r.Status = QStringLiteral("SOURCE STOPPED ANSWERING");
+        break;
+    case FirmwareRunEnd::ReadingsStopped:
+        mView.showStatus(QStringLiteral("Test sequence stopped: no readings came from the source..."));
+        r.EndTime = QStringLiteral("NONE");
+        r.Status = QStringLiteral("NO READINGS FROM SOURCE");
         break;
     }
 }
@@ -259,10 +268,23 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
             progress->setValue(qMin(progress->maximum(), qMax(progress->value() + 1, elapsed)));
             // A pass whose poll went unanswered reads no monitor: its queries would only wait
             // out their time-outs as well before the run can give up on the source.
-            if (mSettings.afterPoll && state != PollReply::NoAnswer)
-                mSettings.afterPoll();
+            if (mSettings.afterPoll && state != PollReply::NoAnswer) {
+                const QString missing = mSettings.afterPoll();
+                if (!missing.isEmpty())
+                    mMissingReadings = missing;
+                if (HaveLink())
+                    mReadings.Note(missing.isEmpty());
+            }
             if (mPolls.GaveUp()) {
-                GiveUpOnSource(command);
+                GiveUpOnSource(command, mPolls);
+                break;
+            }
+            if (mReadings.GaveUp()) {
+                // A link that went under the readings is a lost source, not a meter's fault.
+                if (mReadings.LinkLost())
+                    GiveUpOnSource(command, mReadings);
+                else
+                    GiveUpOnReadings(command);
                 break;
             }
             if (state != PollReply::Done && AbortGraceOver()) {
@@ -328,15 +350,27 @@ bool FirmwareTestRunner::AbortGraceOver() const
 // Abort, and giving up on a source that stopped answering
 // ---------------------------------------------------------------------------------------------
 
-void FirmwareTestRunner::GiveUpOnSource(const QString &command)
+void FirmwareTestRunner::GiveUpOnSource(const QString &command, const SourcePollWatch &watch)
 {
     mSourceStopped = true;
     // What Abort sends: a source that stopped answering may still listen. Its error queue is not
     // read, which would only wait out one more time-out.
     mPolls.ReopenLostLink();
     SendCommand(0, QStringLiteral("ABORT"));
-    MsgBox(mPolls.Reason() + QStringLiteral("\r\nThe test sequence was stopped during '") + command + QStringLiteral("'.")
+    MsgBox(watch.Reason() + QStringLiteral("\r\nThe test sequence was stopped during '") + command + QStringLiteral("'.")
                + SourcePollWatch::AbortOutcome(),
+           vbExclamation);
+}
+
+void FirmwareTestRunner::GiveUpOnReadings(const QString &command)
+{
+    // The firmware still runs its test, but nothing of what the equipment saw is measured: the
+    // run ends as on a silent source.
+    mSourceStopped = true;
+    mReadingsStopped = true;
+    SendCommand(0, QStringLiteral("ABORT"));
+    MsgBox(NoReadingText(mMissingReadings) + QStringLiteral("\r\nThe test sequence was stopped during '") + command
+               + QStringLiteral("'.") + SourcePollWatch::AbortOutcome(),
            vbExclamation);
 }
 

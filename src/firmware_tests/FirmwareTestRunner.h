@@ -68,7 +68,10 @@ struct FirmwareRunnerSettings {
     QString busyStatusPrefix;       // shown with the reply after each poll that is not done
     bool simulatedExtraPass = false; // without a link a test makes its seconds + 1 passes
     std::function<void()> beforeTest;   // before a test's "outp 1"
-    std::function<void()> afterPoll;    // after each answered poll's progress step
+    // After each answered poll's progress step: the readings a window takes beside the poll (the
+    // monitor). Returns those that did not come, as NoReadingText names them, empty when all
+    // came; a run whose readings stop coming gives up as on a silent source.
+    std::function<QString()> afterPoll;
 };
 
 // What the runner shows on its window.
@@ -99,7 +102,7 @@ struct FirmwareTestStep {
     bool runsAfterAbort = false;    // the box's remaining runs still follow an Abort
 };
 
-enum class FirmwareRunEnd { Completed, CompletedWithErrors, UserAbort, SourceStopped };
+enum class FirmwareRunEnd { Completed, CompletedWithErrors, UserAbort, SourceStopped, ReadingsStopped };
 
 // The user-data texts of a window's report header.
 struct FirmwareUserData {
@@ -126,7 +129,8 @@ public:
 
     // Runs the ticked boxes of steps in order (a box counts when it is ticked as the run reaches
     // it); stops after the box during which Abort was pressed, and at once when the source has
-    // stopped answering (SourcePollWatch), after sending it "ABORT" and saying so.
+    // stopped answering or its readings stopped coming (SourcePollWatch), after sending it
+    // "ABORT" and saying so.
     FirmwareRunEnd RunTests(const QList<FirmwareTestStep> &steps);
 
     // The seconds a run of steps takes as the tables stand: each ticked box's duration, once a
@@ -156,7 +160,8 @@ private:
     PollReply PollSource(int count);
     PollReply ReadPollReply(const QString &reply) const;
     bool AbortGraceOver() const;
-    void GiveUpOnSource(const QString &command);
+    void GiveUpOnSource(const QString &command, const SourcePollWatch &watch);
+    void GiveUpOnReadings(const QString &command);
 
     FirmwareRunnerData &mData;
     FirmwareRunnerSettings mSettings;
@@ -164,7 +169,10 @@ private:
     bool mRunning = false;
     bool mCommandErrors = false;
     bool mSourceStopped = false;
+    bool mReadingsStopped = false;
     SourcePollWatch mPolls;
+    SourcePollWatch mReadings;      // the passes whose readings did not all come
+    QString mMissingReadings;       // the last pass's readings that did not come
     QElapsedTimer mAbortPressed;
     QString mLastReply;
 };

@@ -14,6 +14,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
@@ -165,29 +166,30 @@ void MS704MonitorLog::Fail()
            vbExclamation);
 }
 
-void LogMonitorLine(MS704Controls &c, MS704MonitorLog &log)
+QString LogMonitorLine(MS704Controls &c, MS704MonitorLog &log)
 {
     const QDateTime now = QDateTime::currentDateTime();
     QString line = QLocale().toString(now.date(), QLocale::ShortFormat) + kTab + LongTimeText(now.time()) + kTab;
 
-    bool measured = true;
+    QStringList missing;
     if (gInterfaceType != IF_SIMULATION) {
-        // A reply that is not a number is no reading: the box keeps what it showed.
-        auto read = [&measured](const QString &query, QLineEdit *box) {
-            float value = 0;
-            if (TryParseSingle(QuerySource(0, query, kQueryTimeoutSeconds), value))
-                box->setText(MonitorText(value));
-            else
-                measured = false;
+        // A reply that is no reading shows none: an earlier value would pass for this one.
+        auto read = [&missing](const QString &query, Measured kind, QLineEdit *box, const QString &what) {
+            if (const std::optional<double> value = QueryReading(query, kind, kQueryTimeoutSeconds)) {
+                box->setText(MonitorText(float(*value)));
+            } else {
+                box->setText(kNoReadingShown);
+                missing << what;
+            }
         };
         const int phases = gSteadyState.ThreePhase != 0 ? 3 : 1;
         for (int n = 1; n <= phases; ++n) {
             // Phase A is measured afresh; B and C come from that same acquisition.
             read(n == 1 ? QStringLiteral("inst:nsel 1;:meas:volt:ac?") : QStringLiteral("inst:nsel %1;:fetc:volt:ac?").arg(n),
-                 c.txtVOut[n - 1]);
+                 Measured::Voltage, c.txtVOut[n - 1], QStringLiteral("the voltage of phase ") + QChar(u'A' + n - 1));
             line += FileNumberText(c.txtVOut[n - 1]->text()) + kTab;
         }
-        read(QStringLiteral("fetc:freq?"), c.txtFOut);
+        read(QStringLiteral("fetc:freq?"), Measured::Frequency, c.txtFOut, QStringLiteral("the frequency"));
     } else {
         for (int n = 0; n < 3; ++n) {
             c.txtVOut[n]->setText(MonitorText(gSteadyState.Phase[n].Voltage));
@@ -196,6 +198,11 @@ void LogMonitorLine(MS704Controls &c, MS704MonitorLog &log)
         c.txtFOut->setText(MonitorText(gSteadyState.Frequency));
     }
     line += FileNumberText(c.txtFOut->text());
-    if (measured)
+    if (missing.isEmpty()) {
         log.Append(line);
+        return QString();
+    }
+    return missing.size() > 1 ? missing.mid(0, missing.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+                                    + missing.last()
+                              : missing.first();
 }

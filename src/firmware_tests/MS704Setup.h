@@ -48,7 +48,9 @@ private:
 // Reads the monitor values (with a link: phase A, phases B and C on a three-phase source, the
 // frequency; in simulation the programmed values of all three phases), shows them in txtVOut
 // and txtFOut ("##0.0", the user's decimal character), and appends one line to log: short
-// date, long time, each logged phase's box text, the frequency box text. A reading that does not
-// come back as a number keeps its box's previous text, and the line is then not written: the
-// log holds only readings that were made. Numbers in the file carry a point.
-void LogMonitorLine(MS704Controls &c, MS704MonitorLog &log);
+// date, long time, each logged phase's box text, the frequency box text. A reply that is no
+// reading (nothing, garbage, a value no source gives) shows kNoReadingShown in its box, and the
+// line is then not written: the log holds only readings that were made. Numbers in the file
+// carry a point. Returns the readings that did not come as NoReadingText names them ("the
+// voltage of phase B and the frequency"); empty when all came.
+QString LogMonitorLine(MS704Controls &c, MS704MonitorLog &log);

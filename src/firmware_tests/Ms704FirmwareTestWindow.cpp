@@ -155,7 +155,7 @@ Ms704FirmwareTestWindow::Ms704FirmwareTestWindow(QWidget *owner)
 
     FirmwareRunnerSettings settings = MS704RunnerSettings();
     settings.beforeTest = [this] { SetPhaseCoupling(*c); };
-    settings.afterPoll = [this] { LogMonitorLine(*c, mLog); };
+    settings.afterPoll = [this] { return LogMonitorLine(*c, mLog); };
     StartRunner(gMS704Runner, settings,
                 {MS704FileTexts(), [this](const QString &path) { return LoadTestFile(*c, path); },
                  [this](const QString &path) { return SaveTestFile(*c, path); },

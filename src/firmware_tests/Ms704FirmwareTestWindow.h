@@ -17,6 +17,7 @@
 #include "firmware_tests/MS704Tests.h"
 
 class EutPanel;
+enum class EutAcquireEnd;
 class QCheckBox;
 class QPushButton;
 
@@ -43,7 +44,7 @@ public:
     // ---- Measurement pages (frmMS704Meas.cpp) ------------------------------------------------
 
     // The EUT measurement at the selected test frequency, phase A or all three phases.
-    void AcquireMeasData(bool threePhase);
+    EutAcquireEnd AcquireMeasData(bool threePhase);
     // Whether "Update" measures three phases: a multi-phase source with TAC, TVF or no group.
     bool UpdateAllPhases() const;
 

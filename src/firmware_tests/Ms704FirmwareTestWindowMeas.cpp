@@ -60,9 +60,9 @@ bool Ms704FirmwareTestWindow::UpdateAllPhases() const
     return gSteadyState.ThreePhase == 1 && threePhaseGroup;
 }
 
-void Ms704FirmwareTestWindow::AcquireMeasData(bool threePhase)
+EutAcquireEnd Ms704FirmwareTestWindow::AcquireMeasData(bool threePhase)
 {
-    Meas->AcquireMeasData(threePhase);
+    return Meas->AcquireMeasData(threePhase);
 }
 
 // ---------------------------------------------------------------------------------------------

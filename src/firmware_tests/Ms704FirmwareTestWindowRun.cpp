@@ -226,7 +226,8 @@ void Ms704FirmwareTestWindow::MeasureAfterRun(bool threePhase)
         AcquireMeasData(threePhase);
         return;
     }
-    // The equipment at each frequency of its range, each in the measurement file of its own.
+    // The equipment at each frequency of its range, each in the measurement file of its own,
+    // while the source answers: a silent one would make each frequency wait out every reading.
     for (int hertz : kMS704CycleFrequencies) {
         SendCommand(0, QStringLiteral("freq ") + QString::number(hertz));
         c->lblFNom->setText(FrequencyCaption(float(hertz)));
@@ -234,6 +235,7 @@ void Ms704FirmwareTestWindow::MeasureAfterRun(bool threePhase)
         const int option = TestFreqOption(hertz);
         c->optTestFreq[size_t(option)]->setChecked(true);
         c->optTestFreq_Click(option);   // also when it was selected already
-        AcquireMeasData(threePhase);
+        if (AcquireMeasData(threePhase) == EutAcquireEnd::SourceLost)
+            break;
     }
 }

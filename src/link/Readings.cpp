@@ -116,6 +116,25 @@ std::optional<double> ReadingFromReply(const QString &reply, Measured kind)
     return value;
 }
 
+std::optional<QList<double>> ReadingListFromReply(const QString &reply, Measured kind)
+{
+    const QString text = reply.trimmed();
+    if (text.isEmpty() || !IsReplyText(text))
+        return std::nullopt;
+    QList<double> values;
+    for (const QString &field : text.split(QLatin1Char(','))) {
+        const QString number = field.trimmed();
+        // A field holding two numbers ("1.0 2.0") is garbage, not its first.
+        if (number.contains(QLatin1Char(' ')) || number.contains(QLatin1Char(';')))
+            return std::nullopt;
+        const std::optional<double> value = ReadingFromReply(number, kind);
+        if (!value)
+            return std::nullopt;
+        values << *value;
+    }
+    return values;
+}
+
 std::optional<double> QueryReading(const QString &query, Measured kind, int timeoutSeconds)
 {
     return ReadingFromReply(QuerySource(0, query, timeoutSeconds), kind);

@@ -4,6 +4,7 @@
 // is no reading everywhere, and is never shown, judged or filed as a number.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -35,6 +36,12 @@ bool IsPossibleReading(double value, Measured kind);
 // the kind. No value for no reply, garbage, a number run into other characters, or a value no
 // source gives.
 std::optional<double> ReadingFromReply(const QString &reply, Measured kind);
+
+// The readings of a list reply ("0.01,5.00,0.02,..."), one a comma-separated field, as a
+// spectrum or a series comes: every field a number that stands alone (blanks around it aside)
+// and is possible for the kind. No value for no reply, garbage, an empty field, or any field
+// that is no such reading: a list with one invented value in it is no reading as a whole.
+std::optional<QList<double>> ReadingListFromReply(const QString &reply, Measured kind);
 
 // Asks the source for one reading (unit 0, timeoutSeconds as QuerySource takes it) and reads
 // the reply as ReadingFromReply does.

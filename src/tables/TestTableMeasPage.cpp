@@ -49,6 +49,11 @@ EutPanelHost TestTableWindow::MeasurementHost(const QString &failureLine)
         if (index >= 0 && index < mStd.testFrequencies.count && index < int(mState.MeasAcquired.size()))
             mState.MeasAcquired[size_t(index)] = 1;
     };
+    // The report takes a frequency's data from its last acquisition, which did not get them all.
+    h.notAcquired = [this](int index) {
+        if (index >= 0 && index < int(mState.MeasAcquired.size()))
+            mState.MeasAcquired[size_t(index)] = 0;
+    };
     return h;
 }
 
@@ -135,9 +140,9 @@ void TestTableWindow::ShowStatusNow(const QString &text)
     StatusBar1->repaint();
 }
 
-void TestTableWindow::AcquireMeasData(int threePhase)
+EutAcquireEnd TestTableWindow::AcquireMeasData(int threePhase)
 {
-    mEut->AcquireMeasData(threePhase != 0);
+    return mEut->AcquireMeasData(threePhase != 0);
 }
 
 int TestTableWindow::MeasSweepLastEntry(int group) const
@@ -210,6 +215,15 @@ void TestTableWindow::cmdAutoAcquire_Click()
     };
 
     const int last = MeasSweepLastEntry(SelectedPowerGroup());
+    // The loop measures while the source answers: once it has fallen silent the frequencies left
+    // would each wait out every reading.
+    bool allStored = true;
+    bool sourceLost = false;
+    const auto acquire = [&] {
+        const EutAcquireEnd end = AcquireMeasData(gSteadyState.ThreePhase);
+        allStored = allStored && end == EutAcquireEnd::Stored;
+        sourceLost = end == EutAcquireEnd::SourceLost;
+    };
     if (last >= 0) {
         for (int i = 1; i <= last; ++i) {
             choose(i);
@@ -225,23 +239,25 @@ void TestTableWindow::cmdAutoAcquire_Click()
                 stop = mState.MeasAbortRequested;
             }
             // The frequency whose settling was cut short is still measured; none follows it.
-            AcquireMeasData(gSteadyState.ThreePhase);
+            acquire();
             if (!alive)
                 return;
-            if (stop)
+            if (stop || sourceLost)
                 break;
         }
     } else {
         ShowStatusNow(QStringLiteral("Acquiring EUT Data at ") + tables::TestFrequencyName(remembered, mStd.testFrequencies)
                       + QStringLiteral(", please wait..."));
-        AcquireMeasData(gSteadyState.ThreePhase);
+        acquire();
         if (!alive)
             return;
     }
 
     // Back to the entry chosen before.
     choose(remembered);
-    ShowStatusNow(QStringLiteral("Data acquisition completed."));
+    ShowStatusNow(sourceLost ? QStringLiteral("Data acquisition stopped: no readings came from the source.")
+                  : allStored ? QStringLiteral("Data acquisition completed.")
+                              : QStringLiteral("Data acquisition ended: not every reading came from the source."));
     cmdMeasAbort->setEnabled(false);
     SetAcquisitionButtons(true);
     mState.MeasAbortRequested = false;

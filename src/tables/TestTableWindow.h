@@ -31,6 +31,7 @@ class QTabWidget;
 class QTextEdit;
 class SpreadGrid;
 class EutPanel;
+enum class EutAcquireEnd;
 struct EutPanelHost;
 struct TableReportRec;
 struct TableWordReportPlan;
@@ -101,7 +102,7 @@ protected:
     // The standard's word-processor report of the selected test.
     virtual void PrintWordReport() = 0;
     // The EUT measurement at the end of a run and of the page's buttons: the panel's acquisition.
-    void AcquireMeasData(int threePhase);
+    EutAcquireEnd AcquireMeasData(int threePhase);
     // The EUT page's own reaction to an activation (limits of the source's mode).
     virtual void ActivateMeasurements() {}
     // The standard's report record of a run that starts; kind is the output mode (0 AC, 1 DC).

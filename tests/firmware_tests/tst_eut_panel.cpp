@@ -118,26 +118,36 @@ private slots:
     {
         QTest::addColumn<QString>("limit");
         QTest::addColumn<bool>("allPhases");
+        QTest::addColumn<QString>("phaseB");   // phase B's distortion box
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("all phases, 12.1 over 12.0") << "12.0" << true << "Fail";
-        QTest::newRow("phase A only, 11.9") << "12.0" << false << "Pass";
-        QTest::newRow("negative limit judged as 5") << "-5" << false << "Fail";
-        QTest::newRow("limit 0 judges nothing") << "0" << true << "Pass";
-        QTest::newRow("limit no number") << "abc" << true << "Pass";
+        QTest::newRow("all phases, 12.1 over 12.0") << "12.0" << true << "12.00" << "Fail";
+        QTest::newRow("phase A only, 11.9") << "12.0" << false << "12.00" << "Pass";
+        QTest::newRow("negative limit judged as 5") << "-5" << false << "12.00" << "Fail";
+        QTest::newRow("limit 0 judges nothing") << "0" << true << "12.00" << "Pass";
+        QTest::newRow("limit no number") << "abc" << true << "12.00" << "Pass";
+        // A distortion that did not come: no verdict, though phase C alone would fail.
+        QTest::newRow("phase B without a reading") << "12.0" << true << "---" << "";
+        QTest::newRow("phase B without a reading, phase A only") << "12.0" << false << "---" << "Pass";
     }
     void currentThd()
     {
         QFETCH(QString, limit);
         QFETCH(bool, allPhases);
+        QFETCH(QString, phaseB);
         QFETCH(QString, verdict);
         EutHost host;
         EutPanel &panel = *host.panel;
         panel.txtCurrDistortion[0]->setText("11.90");
-        panel.txtCurrDistortion[1]->setText("12.00");
+        panel.txtCurrDistortion[1]->setText(phaseB);
         panel.txtCurrDistortion[2]->setText("12.10");
         // The operator types the limit into its box.
         panel.txtCDistLimit->clear();
         QTest::keyClicks(panel.txtCDistLimit, limit);
+        // The last evaluation's verdict goes, colour and all.
+        panel.txtCDistResult->setText("Fail");
+        QPalette failed = panel.txtCDistResult->palette();
+        failed.setColor(QPalette::Base, QColor(255, 128, 128));
+        panel.txtCDistResult->setPalette(failed);
         panel.EvaluateCurrentThd(allPhases);
         QCOMPARE(panel.txtCDistResult->text(), verdict);
         QCOMPARE(BoxColour(panel.txtCDistResult),

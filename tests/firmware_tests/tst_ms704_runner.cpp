@@ -4,11 +4,14 @@
 // the monitor log, Abort during a cycle, a link that drops, and runs and estimates without a
 // link.
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QtTest>
 
 #include "MS704Fixture.h"
+#include "link/Readings.h"
 #include "platform/DataFile.h"
+#include "support/RunFaults.h"
 
 namespace {
 
@@ -244,6 +247,72 @@ private slots:
                  qPrintable(MsgBoxSeam::shown().last().prompt));
         QVERIFY(f.w->cmdStart->isEnabled());
         QVERIFY(f.w->fraTestMode[0]->isEnabled());
+    }
+
+    // Monitor readings that do not come while the firmware's test runs and answers its state
+    // polls: a value no source gives, garbage, or silence. Nothing of them is logged or shown as
+    // a number; three passes without them end the run, which names the reading, tells the
+    // source to abort and is not recorded as completed. The EUT measurement before the run files
+    // nothing it did not get either.
+    void monitorReadingsThatDoNotCome_data()
+    {
+        QTest::addColumn<QString>("reply");      // empty: no reply at all
+        QTest::addColumn<QString>("match");      // the messages answered so (silence: that begin so)
+        QTest::addColumn<int>("box");            // the monitor box without a number: txtVOut 0..2, 3 txtFOut
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("eutNamed");   // what the EUT measurement before the run lacked
+        const QString voltages = QStringLiteral("the voltage of phase A; the voltage of phase B; the voltage of phase C");
+        QTest::newRow("phase A at 1e30 V") << "1e30" << "meas:volt:ac?" << 0 << "the voltage of phase A" << voltages;
+        QTest::newRow("phases B and C not a number") << "9.91e37" << "fetc:volt:ac?" << 1
+                                                     << "the voltage of phase B and the voltage of phase C" << QString();
+        QTest::newRow("1e30 Hz") << "1e30" << "fetc:freq?" << 3 << "the frequency" << "the frequency";
+        QTest::newRow("voltages garbled") << "115x" << "volt:ac?" << 2
+            << "the voltage of phase A, the voltage of phase B and the voltage of phase C" << voltages;
+        QTest::newRow("phase A silent") << QString() << "inst:nsel 1;" << 0 << "the voltage of phase A" << QString();
+    }
+    void monitorReadingsThatDoNotCome()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, match);
+        QFETCH(int, box);
+        QFETCH(QString, named);
+        QFETCH(QString, eutNamed);
+        QVERIFY(f.ConnectSource(IF_LAN, true, {"fwtest.ms=60000"}));
+        f.emu->ask("source", "ms704:gro TAC");
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        QVERIFY(f.w->c->optPowerGroup[GROUP_TAC]->isChecked());
+        f.w->c->chkNormal[0]->setChecked(true);
+        QVERIFY(reply.isEmpty() ? f.emu->setFault("tcp", "drop", 0, 0, match) : f.emu->setAnswer("tcp", reply, match));
+        QElapsedTimer t;
+        t.start();
+        f.Run();
+        QVERIFY(t.elapsed() < 30000);
+
+        const FirmwareReportRec &r = gMS704Runner.Report;
+        QCOMPARE(r.Status, QStringLiteral("NO READINGS FROM SOURCE"));
+        QCOMPARE(r.EndTime, QStringLiteral("NONE"));
+        QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence stopped: no readings came from the source..."));
+        QLineEdit *const monitor[4] = {f.w->c->txtVOut[0], f.w->c->txtVOut[1], f.w->c->txtVOut[2], f.w->c->txtFOut};
+        QCOMPARE(monitor[box]->text(), kNoReadingShown);
+        // Every line of the log would have held the reading that did not come: none is written.
+        QVERIFY(QFile::exists(f.ReportsPath("MS704_Meas_Log.txt")));
+        QCOMPARE(LogLines(f.ReportsPath("MS704_Meas_Log.txt")), QStringList());
+        QCOMPARE(MsgBoxSeam::shown().size(), eutNamed.isEmpty() ? 1 : 2);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), "No reading of " + named + " came from the source.\r\nThe test sequence "
+                                           "was stopped during 'ms704:norm:ssl:nom'." + kAbortToldText);
+        if (!eutNamed.isEmpty()) {
+            QCOMPARE(MsgBoxSeam::shown().first().prompt,
+                     "Error in AcquireMeasData\r\nNo reading of " + eutNamed + " came from the source.\r\n"
+                     "The measurement file MeasData_400_Hz.txt was not written.");
+            QVERIFY(!QFile::exists(f.ReportsPath("MeasData_400_Hz.txt")));
+        } else {
+            QVERIFY(QFile::exists(f.ReportsPath("MeasData_400_Hz.txt")));
+        }
+        // Told to abort, and not set back to its frequency as a completed run is.
+        QCOMPARE(f.RunCommands().last(), QStringLiteral("ABORT"));
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*f.emu, "ms704:stat?"), QStringLiteral("IDLE"), kSourceSettlesMs);
+        QVERIFY(f.w->cmdStart->isEnabled());
     }
 
     // The estimate: the cycle counts a repeated test four times, a missing durations file one

@@ -245,23 +245,40 @@ private slots:
         QTest::addColumn<QStringList>("queries");
         QTest::addColumn<QStringList>("fields");   // after date and time; none: no line written
         QTest::addColumn<QStringList>("boxes");    // txtVOut(1..3), txtFOut
+        QTest::addColumn<QString>("missing");      // the readings that did not come, named
 
         const QStringList fourQueries = {"inst:nsel 1;:meas:volt:ac?", "inst:nsel 2;:fetc:volt:ac?",
                                          "inst:nsel 3;:fetc:volt:ac?", "fetc:freq?"};
         QTest::newRow("single-phase link") << int(IF_LAN) << false << kSinglePhase << "C"
             << QStringList{"inst:nsel 1;:meas:volt:ac?", "fetc:freq?"} << QStringList{"115.0", "400.0"}
-            << QStringList{"115.0", "preset B", "preset C", "400.0"};
+            << QStringList{"115.0", "preset B", "preset C", "400.0"} << QString();
         QTest::newRow("three-phase link") << int(IF_LAN) << true << kThreePhase << "C" << fourQueries
-            << QStringList{"115.0", "116.2", "117.0", "400.0"} << QStringList{"115.0", "116.2", "117.0", "400.0"};
-        // A reading that never came is not logged: the box keeps its text, and no line is written.
+            << QStringList{"115.0", "116.2", "117.0", "400.0"} << QStringList{"115.0", "116.2", "117.0", "400.0"}
+            << QString();
+        // A reading that never came is no reading: its box shows none (not the last value, which
+        // would pass for this one), and no line is written.
         QTest::newRow("phase B left empty") << int(IF_LAN) << true << kThreePhase + QStringList{"--set", "meas.volt.blank=2"}
             << "C" << fourQueries << QStringList{}
-            << QStringList{"115.0", "preset B", "117.0", "400.0"};
+            << QStringList{"115.0", "---", "117.0", "400.0"} << "the voltage of phase B";
+        // Values no source gives, and garbage, are no reading either.
+        const auto answered = [](const char *query, const char *reply) {
+            return kThreePhase + QStringList{"--set", QStringLiteral("answer.%1=%2").arg(query, reply)};
+        };
+        QTest::newRow("phase A at 1e30 V") << int(IF_LAN) << true << answered("meas:volt:ac?", "1e30") << "C"
+            << fourQueries << QStringList{} << QStringList{"---", "116.2", "117.0", "400.0"} << "the voltage of phase A";
+        QTest::newRow("phases B and C not a number") << int(IF_LAN) << true << answered("fetc:volt:ac?", "9.91e37")
+            << "C" << fourQueries << QStringList{} << QStringList{"115.0", "---", "---", "400.0"}
+            << "the voltage of phase B and the voltage of phase C";
+        QTest::newRow("1e30 Hz") << int(IF_LAN) << true << answered("fetc:freq?", "1e30") << "C" << fourQueries
+            << QStringList{} << QStringList{"115.0", "116.2", "117.0", "---"} << "the frequency";
+        QTest::newRow("frequency garbled") << int(IF_LAN) << true << answered("fetc:freq?", "400x") << "C"
+            << fourQueries << QStringList{} << QStringList{"115.0", "116.2", "117.0", "---"} << "the frequency";
         QTest::newRow("comma locale") << int(IF_LAN) << true << kThreePhase << "de_DE" << fourQueries
-            << QStringList{"115.0", "116.2", "117.0", "400.0"} << QStringList{"115,0", "116,2", "117,0", "400,0"};
+            << QStringList{"115.0", "116.2", "117.0", "400.0"} << QStringList{"115,0", "116,2", "117,0", "400,0"}
+            << QString();
         // Without a link all three phases are logged, from the programmed values.
         QTest::newRow("simulation") << int(IF_SIMULATION) << false << kSinglePhase << "C" << QStringList{}
-            << QStringList{"115.5", "0.0", "0.0", "60.0"} << QStringList{"115.5", "0.0", "0.0", "60.0"};
+            << QStringList{"115.5", "0.0", "0.0", "60.0"} << QStringList{"115.5", "0.0", "0.0", "60.0"} << QString();
     }
     void monitorLog()
     {
@@ -291,7 +308,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("MS704_Meas_Log.txt"));
         MS704MonitorLog log;
         QVERIFY(log.Open(path));
-        LogMonitorLine(c, log);
+        QTEST(LogMonitorLine(c, log), "missing");
         log.Close();
 
         QCOMPARE(emu.traffic("tcp"), queries);

@@ -82,6 +82,33 @@ private slots:
             QCOMPARE(*reading, value);
     }
 
+    // A spectrum or series: every field a reading of the kind, or none of it is.
+    void listReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QList<double>>("values");   // empty: no reading
+        QTest::newRow("three amplitudes") << "0.01,5.00,0.5" << QList<double>{0.01, 5.0, 0.5};
+        QTest::newRow("SCPI forms, blanks, line end") << "+1.0E-02, 5.0E+00 , 4E-1\r\n" << QList<double>{0.01, 5.0, 0.4};
+        QTest::newRow("one value") << "5" << QList<double>{5.0};
+        QTest::newRow("at the ceiling") << "0,100" << QList<double>{0.0, 100.0};
+        QTest::newRow("one field above the ceiling") << "0,5,100.5" << QList<double>{};
+        QTest::newRow("not a number in the middle") << "0,9.91e37,0.5" << QList<double>{};
+        QTest::newRow("empty field") << "0,,0.5" << QList<double>{};
+        QTest::newRow("trailing comma") << "0,5," << QList<double>{};
+        QTest::newRow("two numbers in a field") << "0,5 6,0.5" << QList<double>{};
+        QTest::newRow("garbage") << QString::fromLatin1("\xff\xfe#?garbage\x7f") << QList<double>{};
+        QTest::newRow("no reply") << "" << QList<double>{};
+    }
+    void listReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QList<double>, values);
+        const std::optional<QList<double>> readings = ReadingListFromReply(reply, Measured::Current);
+        QCOMPARE(readings.has_value(), !values.isEmpty());
+        if (readings)
+            QCOMPARE(*readings, values);
+    }
+
     // Before any limit is known the largest model of the table bounds the readings; a model of
     // the table lends its three phases' current (a 4500Zq: 3 × 10 A, so 300 A is the ceiling).
     void ceilingsWithoutLimits()

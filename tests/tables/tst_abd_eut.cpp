@@ -3,9 +3,11 @@
 // DC output in simulation), the limits of the source's mode, the power-factor, unbalance and
 // bandwidth-limited harmonic verdicts, the measurement file written and read back, the loop over
 // every test frequency with its abort, and the report opened after it was written.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -30,6 +32,7 @@
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "measure/Globals.h"
 #include "platform/DataFile.h"
 #include "platform/GraphControl.h"
@@ -40,6 +43,7 @@
 #include "support/DocxReader.h"
 #include "support/GridTest.h"
 #include "support/ProgramWindows.h"
+#include "support/RunFaults.h"
 #include "tables/StepList.h"
 #include "tables/TableMeasurements.h"
 #include "tables/TestWaveforms.h"
@@ -424,6 +428,168 @@ private slots:
             QVERIFY(QFile::exists(MeasPath("400_Hz")));
         }
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Readings the source does not give
+    // -----------------------------------------------------------------------------------------
+
+    // A healthy acquisition, then the source falls silent, garbles its replies or answers values
+    // no source gives: the readings that did not come show none and are named, nothing is judged
+    // on them, the measurement file keeps the healthy acquisition and the frequency no longer
+    // counts as acquired for the report.
+    void readingsThatDoNotCome_data()
+    {
+        QTest::addColumn<bool>("threePhase");
+        QTest::addColumn<QString>("fault");     // "silent", "garbage", else a made-up reply
+        QTest::addColumn<QString>("match");     // the queries the made-up reply answers
+        QTest::addColumn<QStringList>("none");  // the boxes then without a number
+        QTest::addColumn<QString>("named");     // as the message names what did not come
+        const QStringList phaseA = {"txtVoltRMS_0",     "txtCurrRMS_0",        "txtPowerLev_0",       "txtInrush_0",
+                                    "txtPowerFactor_0", "txtCurrDistortion_0", "txtVoltDistortion_0"};
+        // Silent: the harmonics, the frequency and the voltage wait out their time-outs; three
+        // in a row, and the rest is not asked for.
+        QTest::newRow("silent source") << false << "silent" << QString() << QStringList{"txtFreqMeas"} + phaseA
+            << "the frequency; the current harmonics, the voltage, the current, the apparent power, the peak "
+               "current, the power factor, the current distortion and the voltage distortion of phase A";
+        QTest::newRow("garbage") << false << "garbage" << QString() << QStringList{"txtFreqMeas"} + phaseA
+            << "the frequency; the current harmonics, the voltage, the current, the apparent power, the peak "
+               "current, the power factor, the current distortion and the voltage distortion of phase A";
+        QTest::newRow("1e30 V") << false << "1e30" << "volt:ac?" << QStringList{"txtVoltRMS_0"}
+                                << "the voltage of phase A";
+        QTest::newRow("not a number for the current") << false << "9.91e37" << "curr:ac?"
+                                                      << QStringList{"txtCurrRMS_0"} << "the current of phase A";
+        QTest::newRow("power factor -7") << false << "-7" << "pfac" << QStringList{"txtPowerFactor_0"}
+                                         << "the power factor of phase A";
+        QTest::newRow("1e30 Hz") << false << "1e30" << "fetc:freq?" << QStringList{"txtFreqMeas"} << "the frequency";
+        QTest::newRow("harmonics not a number") << false << "9.91e37" << "curr:harm?" << QStringList{}
+                                                << "the current harmonics of phase A";
+        QTest::newRow("three-phase, apparent powers 1e30") << true << "1e30" << "pow:ac:app?"
+            << QStringList{"txtPowerLev_0", "txtPowerLev_1", "txtPowerLev_2", "txtVATotal"}
+            << "the apparent power of phase A; the apparent power of phase B; the apparent power of phase C";
+    }
+    void readingsThatDoNotCome()
+    {
+        QFETCH(bool, threePhase);
+        QFETCH(QString, fault);
+        QFETCH(QString, match);
+        QFETCH(QStringList, none);
+        QFETCH(QString, named);
+        UseSource(threePhase);
+        Connect(threePhase);
+        UseLanLinkOf(*emu);
+        Open();
+        Tab(2);
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QCOMPARE(Text("txtVoltRMS_0"), FormatLocaleNumber(115, "##0.00"));
+        QCOMPARE(form->State().MeasAcquired[2], 1);
+        QFile file(MeasPath("400_Hz"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray healthy = file.readAll();
+        file.close();
+
+        if (fault == "silent")
+            QVERIFY(emu->setFault("tcp", "drop", 0, 0));
+        else if (fault == "garbage")
+            QVERIFY(emu->setFault("tcp", "garbage", 0, 0));
+        else
+            QVERIFY(emu->setAnswer("tcp", fault, match));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        qInfo("the acquisition took %.1f s", clock.elapsed() / 1000.0);
+        QVERIFY(clock.elapsed() < 60000);
+
+        for (const QString &box : none)
+            QVERIFY2(Text(box) == kNoReadingShown, qPrintable(box + ": " + Text(box)));
+        // What did come shows as it came.
+        if (!none.contains("txtVoltRMS_0"))
+            QCOMPARE(Text("txtVoltRMS_0"), FormatLocaleNumber(115, "##0.00"));
+        // A verdict only on readings: neither Pass nor Fail without one.
+        const bool noPf = none.contains("txtPowerFactor_0") || none.contains("txtVATotal");
+        QCOMPARE(Text("txtPFResult"), noPf ? QString() : QStringLiteral("Pass"));
+        QCOMPARE(Panel().txtPFResult->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
+        if (none.contains("txtVATotal")) {
+            QCOMPARE(Text("txtPowerLev_3"), QStringLiteral("-- %"));
+            QCOMPARE(Text("txtPFLeadLimit"), kNoReadingShown);
+        }
+        if (none.contains("txtCurrDistortion_0"))
+            QCOMPARE(Text("txtCDistResult"), QString());
+        else
+            QVERIFY(Text("txtCDistResult") == "Pass" || Text("txtCDistResult") == "Fail");
+        const bool noHarmonics = named.contains("harmonics");
+        const SpreadGrid &grid = *Panel().grdSpectrum[0];
+        QCOMPARE(grid.Text(2, 3),
+                 noHarmonics ? kNoReadingShown : FormatLocaleNumber(Panel().PhaseCurrentSpectrum[0][3], "#0.000"));
+        QCOMPARE(grid.Text(5, 3), noHarmonics ? QStringLiteral(" ") : QStringLiteral("Fail"));
+        QCOMPARE(Panel().pegoSpectrum[0]->SeriesValues(0).isEmpty(), noHarmonics);
+
+        // Said once, naming what did not come; nothing filed, the frequency not acquired.
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        const QString prompt = MsgBoxSeam::lastPrompt();
+        QVERIFY2(prompt.startsWith("No reading of " + named + " came from the source.\r\n"), qPrintable(prompt));
+        // A silent source is given up on; one that answers at once is asked every reading.
+        if (fault == "silent")
+            QVERIFY(prompt.contains("\r\nThe AC source stopped answering (IP# 127.0.0.1).\r\n"));
+        else if (fault != "garbage")
+            QVERIFY(!prompt.contains("stopped answering"));
+        QVERIFY2(prompt.endsWith("\r\nThe measurement file MeasData_ABD01008_400_Hz.txt was not written.\r\n"
+                                 "Error occured in module AcquireMeasData."),
+                 qPrintable(prompt));
+        QCOMPARE(Status(), "No reading of " + named + " came from the source.");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), healthy);
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        QVERIFY(Panel().cmdUpdateMeas->isEnabled());
+
+        emu->clearFaults();
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // "Acquire data at all frequencies" on a source that fell silent stops after the first
+    // frequency; on one that answers a value no source gives it goes on, and says so at its end.
+    // (A source without the advanced-features option: its acquisitions are scalar readings.)
+    void acquireAllOnFaultySource_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QStringList>("frequencies");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Table C, silent") << 2 << true << QStringList{"freq 360.0", "freq 440.0"}
+                                         << "Data acquisition stopped: no readings came from the source.";
+        QTest::newRow("Table A, power factor -7") << 0 << false << QStringList{"freq 400.0"}
+                                                  << "Data acquisition ended: not every reading came from the source.";
+    }
+    void acquireAllOnFaultySource()
+    {
+        QFETCH(int, group);
+        QFETCH(bool, silent);
+        QFETCH(QStringList, frequencies);
+        QFETCH(QString, status);
+        UseSource(false);
+        gOptions[OPT_ADV] = 0;
+        StartLoadedSource("", "single");
+        UseLanLinkOf(*emu);
+        Open();
+        // Such a source refuses the list reset the window's load sends: not this test's matter.
+        MsgBoxSeam::shown().clear();
+        ClickTestRow(1);
+        QTest::mouseClick(Child<QRadioButton>(form, QStringLiteral("optTestTable_%1").arg(group)), Qt::LeftButton);
+        if (group == 2)
+            Freqs()->setCurrentIndex(3);   // 440 Hz
+        Tab(2);
+        ClearTraffic();
+        QVERIFY(silent ? emu->setFault("tcp", "drop", 0, 0) : emu->setAnswer("tcp", "-7", "pfac"));
+        QCOMPARE(AcquireAll(false), frequencies);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(Status(), status);
+        QVERIFY(AcquisitionIdle());
+        QVERIFY(QDir(reports->path()).entryList({"MeasData_ABD01008_*.txt"}).isEmpty());
+        for (int acquired : form->State().MeasAcquired)
+            QCOMPARE(acquired, 0);
+        emu->clearFaults();
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
     // -----------------------------------------------------------------------------------------
