@@ -22,6 +22,7 @@
 #include "calibration/ReferenceMeter.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Readings.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
@@ -274,12 +275,20 @@ void MeasurementCalibrationWindow::ReadSourceReadback(int phase, int kind)
     if (phase < 0 || phase > 2)
         return;
     QLabel *label = kind == Voltage ? lblZqMVolt[phase] : lblZqMCurr[phase];
-    double value = kind == Voltage ? gSteadyState.Phase[phase].Voltage : gSteadyState.Phase[phase].CurrentLimit;
+    std::optional<double> value = kind == Voltage ? gSteadyState.Phase[phase].Voltage : gSteadyState.Phase[phase].CurrentLimit;
     if (gInterfaceType != IF_SIMULATION) {
         SendCommand(0, QStringLiteral("inst:nsel %1").arg(phase + 1));
-        value = LeadingNumber(QuerySource(0, QLatin1String(kQuantities[kind == Voltage ? 0 : 1].readbackQuery), 2));
+        value = QueryReading(QLatin1String(kQuantities[kind == Voltage ? 0 : 1].readbackQuery),
+                             kind == Voltage ? Measured::Voltage : Measured::Current, 2);
     }
-    label->setText(FormatLocaleNumber(value, QStringLiteral("##0.000")));
+    if (value) {
+        label->setText(FormatLocaleNumber(*value, QStringLiteral("##0.000")));
+        return;
+    }
+    label->setText(kNoReadingShown);
+    StatusBar1->showMessage(NoReadingText((kind == Voltage ? QStringLiteral("the voltage of phase ")
+                                                           : QStringLiteral("the current of phase "))
+                                         + PhaseName(phase)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,10 +312,24 @@ std::optional<float> MeasurementCalibrationWindow::Reference(int phase, Quantity
     }
     float reading = 0;
     const int address = CalEquipment.Address[quantity == Voltage ? 0 : 1];
-    if (ReadDmmVoltage(address, reading, [this](const QString &text) { StatusBar1->showMessage(text); }) != 0) {
+    const int result = ReadDmmVoltage(address, reading, [this](const QString &text) { StatusBar1->showMessage(text); });
+    if (result != 0 && result != kDmmNoReading) {
         MsgBox(QStringLiteral("Could not find DMM at specified address."), vbExclamation);
         return std::nullopt;
     }
+    const QString tooLow = QStringLiteral("DMM Measurement reading too low or invalid\r\n"
+                                          "Please make sure correct phase output is connected to DMM.");
+    // A number the meter cannot have read off the output (its overload, or far beyond what the
+    // source gives) is no reference: it is not shown as one, and the step refuses it as invalid.
+    auto refuseInvalid = [&] {
+        box->clear();
+        Beep();
+        Beep();
+        MsgBox(tooLow, vbExclamation);
+        return std::nullopt;
+    };
+    if (result == kDmmNoReading)
+        return refuseInvalid();
     if (quantity == Current) {
         // The meter reads the voltage across the shunt.
         float shunt = 0;
@@ -319,14 +342,14 @@ std::optional<float> MeasurementCalibrationWindow::Reference(int phase, Quantity
             return std::nullopt;
         }
         reading /= shunt;
+        if (!IsPossibleReading(reading, Measured::Current))
+            return refuseInvalid();
     }
     box->setText(FormatLocaleNumber(reading, QStringLiteral("##0.000")));
     if (reading < row.smallestReading) {
         Beep();
         Beep();
-        MsgBox(QStringLiteral("DMM Measurement reading too low or invalid\r\n"
-                              "Please make sure correct phase output is connected to DMM."),
-               vbExclamation);
+        MsgBox(tooLow, vbExclamation);
         return std::nullopt;
     }
     return reading;

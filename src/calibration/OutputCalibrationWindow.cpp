@@ -22,6 +22,7 @@
 #include "calibration/CalibrationWindowParts.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Readings.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
@@ -273,19 +274,23 @@ void OutputCalibrationWindow::ReadOutputCalValues()
 
 void OutputCalibrationWindow::MeasurePhaseAngles()
 {
+    QStringList lost;
     for (int i : PhasesInUse(gSteadyState.ThreePhase, gModelIndex)) {
         double angle = gSteadyState.Phase[i].PhaseAngle;
         if (gInterfaceType != IF_SIMULATION) {
             SendCommand(0, QStringLiteral("inst:coup none;nsel %1").arg(i + 1));
-            const std::optional<double> measured = QueryNumber(0, QStringLiteral("meas:phas?"), 2);
+            const std::optional<double> measured = QueryReading(QStringLiteral("meas:phas?"), Measured::PhaseAngle, 2);
             if (!measured) {
-                lblPhaseMeas[i]->clear();   // a lost reading is not an angle of 0
+                lblPhaseMeas[i]->setText(kNoReadingShown);   // a lost reading is not an angle of 0
+                lost << PhaseName(i);
                 continue;
             }
             angle = *measured;
         }
         lblPhaseMeas[i]->setText(FormatLocaleNumber(angle, QStringLiteral("#0.0")));
     }
+    if (!lost.isEmpty())
+        StatusBar1->showMessage(NoReadingText(QStringLiteral("the phase angle of phase ") + lost.join(QStringLiteral(", "))));
 }
 
 // ---------------------------------------------------------------------------------------------

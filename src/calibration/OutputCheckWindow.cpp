@@ -14,6 +14,7 @@
 #include "calibration/CalibrationWindowParts.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Readings.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SourcePolls.h"
@@ -52,13 +53,6 @@ QString Volts(double value)
     return FormatNumber(value, QStringLiteral("##0.00"));
 }
 
-// A reading of the check: 0 without a link, else the reply's number or nothing.
-std::optional<double> Reading(int unit, const QString &query)
-{
-    if (gInterfaceType == IF_SIMULATION)
-        return 0.0;
-    return QueryNumber(unit, query, kQuerySeconds);
-}
 
 // Units that take the output commands: unit 0, and every unit of a source made of several.
 QList<int> OutputUnits()
@@ -222,15 +216,16 @@ void OutputCheckWindow::CheckPhaseOutput(int p, float vmax, float f)
         SendCommand(unit, QStringLiteral("outp 1"));
     ShowOutputState(this);
 
-    int lost = 0;
+    QStringList lost;       // the readings that did not come, named
     SourcePollWatch readings;
-    // Each reading is one question to the source; one that comes back empty is counted.
-    auto read = [&readings, &lost, queryUnit](const QString &query) {
-        const std::optional<double> value = readings.GaveUp() ? std::nullopt : Reading(queryUnit, query);
-        if (!readings.GaveUp())
-            readings.Note(value.has_value() && !SourceLinkGone());
+    // Each reading is one question to the source (0 without a link); one that did not come is
+    // named by its column and step voltage.
+    const bool link = gInterfaceType != IF_SIMULATION;
+    auto read = [&](const QString &query, Measured kind, int col, double volts) {
+        const std::optional<double> value =
+            link ? QueryRunReading(readings, queryUnit, query, kind, kQuerySeconds) : std::optional<double>(0.0);
         if (!value)
-            ++lost;
+            lost << QLatin1String(kColumns[col - 1].header) + QStringLiteral(" at ") + Volts(volts) + QStringLiteral(" V");
         return value;
     };
     for (int i = 1; i <= n; ++i) {
@@ -250,17 +245,15 @@ void OutputCheckWindow::CheckPhaseOutput(int p, float vmax, float f)
                                  + QStringLiteral(" output at ") + Volts(volts) + QStringLiteral(" Volt..."));
         WaitSeconds(kStepSeconds);
         // A lost reading leaves its cells empty.
-        if (const std::optional<double> measured = read(QStringLiteral("meas:volt:ac?"))) {
+        if (const std::optional<double> measured = read(QStringLiteral("meas:volt:ac?"), Measured::Voltage, 2, volts)) {
             grdCalCheck->SetValue(2, i, *measured);
             grdCalCheck->SetValue(3, i, volts - *measured);
             grdCalCheck->SetValue(4, i, std::fabs((volts - *measured) / vmax * 100));
         }
-        int col = 5;
-        for (const QString &query : {QStringLiteral("fetc:curr:ac?"), QStringLiteral("meas:pow:ac?")}) {
-            if (const std::optional<double> value = read(query))
-                grdCalCheck->SetValue(col, i, *value);
-            ++col;
-        }
+        if (const std::optional<double> amps = read(QStringLiteral("fetc:curr:ac?"), Measured::Current, 5, volts))
+            grdCalCheck->SetValue(5, i, *amps);
+        if (const std::optional<double> power = read(QStringLiteral("meas:pow:ac?"), Measured::Power, 6, volts))
+            grdCalCheck->SetValue(6, i, *power);
     }
     // The checked phase goes back to its own programmed voltage (each unit to its own phase's),
     // also on a source that stopped answering: it may still listen.
@@ -273,10 +266,14 @@ void OutputCheckWindow::CheckPhaseOutput(int p, float vmax, float f)
     // The window shows no message boxes: the status bar says that the grid is not whole.
     if (readings.GaveUp())
         statusBar()->showMessage(readings.Reason() + QStringLiteral(" The check was stopped."));
+    else if (lost.isEmpty())
+        statusBar()->showMessage(kReady);
     else
-        statusBar()->showMessage(lost == 0 ? kReady
-                                           : QStringLiteral("The source gave no valid reply to %1 reading(s): "
-                                                            "their cells are empty.").arg(lost));
+        statusBar()->showMessage(QStringLiteral("The source gave no valid reply to %1 reading(s): their cells are empty. ")
+                                     .arg(lost.size())
+                                 + NoReadingText(lost.size() <= 3 ? lost.join(QStringLiteral(", "))
+                                                                  : lost.mid(0, 3).join(QStringLiteral(", "))
+                                                                        + QStringLiteral(" and others")));
 }
 
 void OutputCheckWindow::ClearCheckGrid()

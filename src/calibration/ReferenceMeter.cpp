@@ -5,6 +5,7 @@
 #include "link/Globals.h"
 #include "link/Gpib.h"
 #include "link/LanLink.h"
+#include "link/Readings.h"
 #include "link/SourceQueries.h"
 
 namespace {
@@ -75,11 +76,19 @@ int ReadDmmVoltage(int address, float &reading, const DmmStatus &status)
                     // A reading lost on the way, or one that is not a number, would count as 0
                     // in the mean and skew the reference: it fails the whole measurement.
                     double value = 0;
-                    if (DmmRead(address, reply) != 0 || !TryLeadingNumber(reply, value))
+                    if (DmmRead(address, reply) != 0 || !TryLeadingNumber(reply, value)) {
                         result = kDmmError;
+                    } else if (!ReadingFromReply(reply, Measured::Voltage)) {
+                        // The meter's overload (9.91e37) or a number no output gives: it would
+                        // go to the source as the reference.
+                        if (result == 0)
+                            result = kDmmNoReading;
+                        value = 0;
+                    }
                     sum += value;
                 }
-                reading = float(sum / kReadings);
+                if (result == 0)
+                    reading = float(sum / kReadings);
             }
         }
     }

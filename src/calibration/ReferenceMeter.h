@@ -10,6 +10,9 @@
 
 // Result of a meter operation that failed.
 constexpr int kDmmError = -300;
+// Result of a meter reading whose number no meter on the source's output gives (the meter's
+// overload, 9.91e37; a value far beyond the source's ranges): no reading, not a reference.
+constexpr int kDmmNoReading = -301;
 
 // Shows a progress text (the calling window's status bar).
 using DmmStatus = std::function<void(const QString &)>;
@@ -17,8 +20,10 @@ using DmmStatus = std::function<void(const QString &)>;
 // Reads the AC voltage at the meter at address: interface clear, remote, "*idn?"; when the
 // identity holds "34401A" (any letter case), "*cls" and the mean of three "meas:volt:ac?"
 // readings (read with a point whatever the locale) into reading; then local. Result 0, or
-// kDmmError when the meter did not take the identity query or any of the three readings failed or held no number.
-// A meter of another identity gives 0 and leaves reading as it was. status shows the progress.
+// kDmmError when the meter did not take the identity query or any of the three readings failed or held no number,
+// or kDmmNoReading when one held a number that is no reading of a voltage the source can give;
+// reading is then left as it was. A meter of another identity gives 0 and leaves reading as it
+// was. status shows the progress.
 int ReadDmmVoltage(int address, float &reading, const DmmStatus &status = {});
 
 // Sends text to the meter with a line feed and END; 0 or kDmmError.

@@ -6,6 +6,7 @@
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 
 namespace {
@@ -137,7 +138,22 @@ std::optional<QList<double>> ReadingListFromReply(const QString &reply, Measured
 
 std::optional<double> QueryReading(const QString &query, Measured kind, int timeoutSeconds)
 {
-    return ReadingFromReply(QuerySource(0, query, timeoutSeconds), kind);
+    return QueryReading(0, query, kind, timeoutSeconds);
+}
+
+std::optional<double> QueryReading(int unit, const QString &query, Measured kind, int timeoutSeconds)
+{
+    return ReadingFromReply(QuerySource(unit, query, timeoutSeconds), kind);
+}
+
+std::optional<double> QueryRunReading(SourcePollWatch &watch, int unit, const QString &query, Measured kind,
+                                      int timeoutSeconds)
+{
+    if (watch.GaveUp())
+        return std::nullopt;
+    const std::optional<double> reading = QueryReading(unit, query, kind, timeoutSeconds);
+    watch.Note(reading.has_value() && !SourceLinkGone());
+    return reading;
 }
 
 QString NoReadingText(const QString &what)

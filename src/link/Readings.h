@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+class SourcePollWatch;
+
 // What a reading measures: each kind has its own range of values a source can give.
 enum class Measured {
     Voltage,       // V: RMS, peak or DC (DC may be negative)
@@ -46,6 +48,14 @@ std::optional<QList<double>> ReadingListFromReply(const QString &reply, Measured
 // Asks the source for one reading (unit 0, timeoutSeconds as QuerySource takes it) and reads
 // the reply as ReadingFromReply does.
 std::optional<double> QueryReading(const QString &query, Measured kind, int timeoutSeconds = 2);
+// The same on unit (a source made of several units answers each phase on its own).
+std::optional<double> QueryReading(int unit, const QString &query, Measured kind, int timeoutSeconds);
+
+// One reading of a run whose polls watch counts: nothing is asked once the run has given up;
+// otherwise a reading that did not come (or a link that went) counts as an unanswered poll and
+// one that came ends a row of them.
+std::optional<double> QueryRunReading(SourcePollWatch &watch, int unit, const QString &query, Measured kind,
+                                      int timeoutSeconds);
 
 // The text a window shows in place of a reading that did not come.
 inline const QString kNoReadingShown = QStringLiteral("---");

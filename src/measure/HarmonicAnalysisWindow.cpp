@@ -21,6 +21,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/Readings.h"
 #include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "measure/Globals.h"
@@ -60,15 +61,6 @@ QString Letter(int phase)
 QString QuantityName(int parameter)
 {
     return parameter == 0 ? QStringLiteral("Voltage") : QStringLiteral("Current");
-}
-
-// A spectrum reply the source could have sent: text whose first value is a number or empty.
-// Anything else (nothing, garbage) is no answer, and nothing of it is stored.
-bool IsSpectrumReply(const QString &reply)
-{
-    double value = 0;
-    return !reply.isEmpty() && IsReplyText(reply)
-           && (reply.startsWith(QLatin1Char(',')) || TryLeadingNumber(reply, value));
 }
 
 // A query of the run that polls notes; once polls gave up nothing more is sent.
@@ -316,10 +308,11 @@ void HarmonicAnalysisWindow::SetProgressStatus(const QString &text)
     mProgressRun = true;
 }
 
-void HarmonicAnalysisWindow::ShowThd(int which, float value, const QString &text)
+void HarmonicAnalysisWindow::ShowThd(int which, float value, const QString &text, bool read)
 {
-    Thd[size_t(which)] = value;
-    (which == 0 ? lblVthd : lblCthd)->setText(text);
+    Thd[size_t(which)] = read ? value : 0;
+    ThdRead[size_t(which)] = read;
+    (which == 0 ? lblVthd : lblCthd)->setText(read ? text : QString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +358,8 @@ void HarmonicAnalysisWindow::cmdMeas_Click()
     QueryThd(SelectedPhase, polls);
     // A spectrum that never came is not passed off as this one.
     if (!read)
-        SetStatus(polls.Reason() + QStringLiteral(" The grids show the last spectrum read."));
+        SetStatus((polls.GaveUp() ? polls.Reason() : NoReadingText(mMissingSpectrum))
+                  + QStringLiteral(" The grids show the last spectrum read."));
     mMeasuring = false;
     cmdOk->setEnabled(!Logging);
     cmdMeas->setEnabled(true);
@@ -410,12 +404,21 @@ void HarmonicAnalysisWindow::Pego1_Unzoomed()
 bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int parameter, int phase, SourcePollWatch &polls)
 {
     const QString letter = Letter(phase);
+    const QString harmonics = (parameter == 0 ? QStringLiteral("the voltage harmonics of phase ")
+                                              : QStringLiteral("the current harmonics of phase "))
+                              + letter;
+    mMissingSpectrum.clear();
     // A link that went under a run falls back to simulation: made-up values are no reading.
     if (gInterfaceType == IF_SIMULATION && (polls.Unanswered() > 0 || polls.GaveUp())) {
         polls.Note(false);
+        mMissingSpectrum = harmonics;
         return false;
     }
+    // What the last spectrum read was, should this one not come whole.
+    const HarmonicTable lastTable = table;
     const QString lastDate = AcquisitionDate;
+    const QString lastTitle = DataTitle;
+    const float lastFrequency = DataFrequency;
     bool read = true;
     AcquisitionDate = AcquisitionDateText(CurrentDateTime());
     DataTitle = HarmonicDataTitle(parameter, phase);
@@ -424,11 +427,11 @@ bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int paramete
 
     if (gInterfaceType != IF_SIMULATION) {
         const QString quantity = parameter == 0 ? QStringLiteral("volt") : QStringLiteral("curr");
+        const Measured amplitudeKind = parameter == 0 ? Measured::Voltage : Measured::Current;
         SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic Amplitude Data..."));
         const QString amplitudes = AskNoted(
             polls, QStringLiteral("inst:nsel %1;:meas:arr:").arg(phase + 1) + quantity + QStringLiteral(":harm?"), 4,
-            IsSpectrumReply);
-        read = !amplitudes.isEmpty();
+            [amplitudeKind](const QString &reply) { return IsPossibleSpectrum(reply, amplitudeKind); });
         StoreHarmonicReply(amplitudes, table.Amplitude, [&](int n) {
             SetProgressStatus(QStringLiteral("Extracting Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
         });
@@ -442,11 +445,23 @@ bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int paramete
                 break;
         }
         SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic Phase Data..."));
-        StoreHarmonicReply(
-            AskNoted(polls, QStringLiteral("fetch:arr:") + quantity + QStringLiteral(":harm:phas?"), 4, IsSpectrumReply),
-            table.Phase);
-        if (!read)
+        const QString phases =
+            AskNoted(polls, QStringLiteral("fetch:arr:") + quantity + QStringLiteral(":harm:phas?"), 4,
+                     [](const QString &reply) { return IsPossibleSpectrum(reply, Measured::PhaseAngle); });
+        StoreHarmonicReply(phases, table.Phase);
+        // The amplitudes and phase angles are one measurement: half of it is not shown or filed
+        // beside the other half of an earlier one.
+        if (amplitudes.isEmpty())
+            mMissingSpectrum = harmonics;
+        else if (phases.isEmpty())
+            mMissingSpectrum = QStringLiteral("the phase angles of ") + harmonics;
+        read = mMissingSpectrum.isEmpty();
+        if (!read) {
+            table = lastTable;
             AcquisitionDate = lastDate;
+            DataTitle = lastTitle;
+            DataFrequency = lastFrequency;
+        }
     } else {
         const PhaseSettingsRec &programmed = gSteadyState.Phase[size_t(phase)];
         const float volts = programmed.Voltage;
@@ -475,11 +490,9 @@ void HarmonicAnalysisWindow::QueryThd(int phase, SourcePollWatch &polls)
         const QString queries[2] = {QStringLiteral("inst:nsel %1;:meas:volt:harm:thd?").arg(phase + 1),
                                     QStringLiteral("meas:curr:harm:thd?")};
         for (int i = 0; i < 2; ++i) {
-            double value = 0;
-            read[size_t(i)] = !AskNoted(polls, queries[i], 3, [&value](const QString &reply) {
-                                   return IsReplyText(reply) && TryLeadingNumber(reply, value);
-                               }).isEmpty();
-            values[size_t(i)] = float(value);
+            const std::optional<double> value = QueryRunReading(polls, 0, queries[i], Measured::Percent, 3);
+            read[size_t(i)] = value.has_value();
+            values[size_t(i)] = float(value.value_or(0));
         }
     } else if (polls.Unanswered() > 0 || polls.GaveUp()) {
         read = {false, false};      // the link went under the run: nothing was measured
@@ -489,9 +502,17 @@ void HarmonicAnalysisWindow::QueryThd(int phase, SourcePollWatch &polls)
     for (int i = 0; i < 2; ++i) {
         // The number kept is the one the label shows, as files and reports take it.
         const QString text = FormatLocaleNumber(values[size_t(i)], QStringLiteral("##0.00"));
-        ShowThd(i, read[size_t(i)] ? ParseSingle(text) : 0, read[size_t(i)] ? text : QString());
+        ShowThd(i, ParseSingle(text), text, read[size_t(i)]);
     }
-    SetStatus(kZoomHint);
+    // A distortion that did not come is named (a source that stopped answering is told by Meas.).
+    const QString which = !read[0] && !read[1] ? QStringLiteral("the voltage and current distortion")
+                          : !read[0]           ? QStringLiteral("the voltage distortion")
+                          : !read[1]           ? QStringLiteral("the current distortion")
+                                               : QString();
+    if (which.isEmpty() || polls.GaveUp())
+        SetStatus(kZoomHint);
+    else
+        SetStatus(NoReadingText(which + QStringLiteral(" of phase ") + Letter(phase)));
 }
 
 // ---------------------------------------------------------------------------------------------

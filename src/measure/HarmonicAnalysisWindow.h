@@ -40,12 +40,18 @@ public:
     // ---- Acquisition ----
     // Fills table with the spectrum of parameter (0 voltage, 1 current) on phase 0..2 from the
     // source, or made up without a link; sets AcquisitionDate, DataTitle and DataFrequency.
-    // Each query is noted in polls, and none is sent once it gave up. False when no usable
-    // amplitudes came: the table and AcquisitionDate then stay those of the last spectrum read.
+    // Each query is noted in polls, and none is sent once it gave up. False when the amplitudes
+    // or the phase angles did not come as readings (nothing, garbage, a value no source gives):
+    // the table, AcquisitionDate, DataTitle and DataFrequency then stay those of the last
+    // spectrum read.
     bool AcquireHarmonics(HarmonicTable &table, int parameter, int phase, SourcePollWatch &polls);
     // Reads the voltage and current distortion of the phase into lblVthd and lblCthd; a value
-    // that did not come leaves its label empty. Each query is noted in polls.
+    // that did not come leaves its label empty and the status names it. Each query is noted in
+    // polls.
     void QueryThd(int phase, SourcePollWatch &polls);
+    // What the last AcquireHarmonics that returned false did not get ("the voltage harmonics of
+    // phase A"), for a message.
+    QString MissingSpectrum() const { return mMissingSpectrum; }
 
     // ---- Grids and graph ----
     void SetupHarmonicDataGrids();
@@ -70,8 +76,10 @@ public:
     float DataFrequency = 0;
     int SelectedPhase = 0;
     bool Logging = false;
-    // The distortion values the THD labels show, as numbers.
+    // The distortion values the THD labels show, as numbers, and whether each came as a reading
+    // (a label left empty shows one that did not).
     std::array<float, 2> Thd{};   // voltage, current
+    std::array<bool, 2> ThdRead{true, true};
 
     QString StatusText() const;
     HarmonicTable &TableOf(int parameter) { return parameter == 0 ? VoltageHarmonics : CurrentHarmonics; }
@@ -112,7 +120,8 @@ private:
     // once, the others no more often than a screen shows a change, the latest at the next event
     // pass unless a text set with SetStatus replaces it first.
     void SetProgressStatus(const QString &text);
-    void ShowThd(int which, float value, const QString &text);
+    // Shows a distortion; read false: no reading, an empty label.
+    void ShowThd(int which, float value, const QString &text, bool read = true);
     void RunHarmonicLog(int parameter);
     bool PrintGraph();
     bool Busy() const { return mMeasuring || Logging; }
@@ -120,6 +129,7 @@ private:
     CommonDialog dlgFile;
     bool mMeasuring = false;
     bool mCloseRequested = false;
+    QString mMissingSpectrum;
 
     QToolBar *Toolbar1 = nullptr;
     QComboBox *cmbParam = nullptr;

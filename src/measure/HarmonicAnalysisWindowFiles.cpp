@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include "link/Globals.h"
+#include "link/Readings.h"
 #include "link/SourcePolls.h"
 #include "link/Waits.h"
 #include "measure/Globals.h"
@@ -69,6 +70,8 @@ bool HarmonicAnalysisWindow::WriteHmdFile(const QString &path)
     data.frequency = DataFrequency;
     data.voltageThd = Thd[0];
     data.currentThd = Thd[1];
+    data.voltageThdRead = ThdRead[0];
+    data.currentThdRead = ThdRead[1];
     data.table = IsCurrentTitle(DataTitle) ? CurrentHarmonics : VoltageHarmonics;
     QString error;
     if (!WriteDataFile(path, HmdFileText(data), error)) {
@@ -105,9 +108,9 @@ bool HarmonicAnalysisWindow::ReadHmdFile(const QString &path)
     if (read > HMD_FREQUENCY)
         DataFrequency = data.frequency;
     if (read > HMD_VTHD)
-        ShowThd(0, data.voltageThd, GeneralLocaleNumber(data.voltageThd));
+        ShowThd(0, data.voltageThd, GeneralLocaleNumber(data.voltageThd), data.voltageThdRead);
     if (read > HMD_CTHD)
-        ShowThd(1, data.currentThd, GeneralLocaleNumber(data.currentThd));
+        ShowThd(1, data.currentThd, GeneralLocaleNumber(data.currentThd), data.currentThdRead);
     HarmonicTable &table = TableOf(IsCurrentTitle(DataTitle) ? 1 : 0);
     for (int n = 0; n <= kHarmonicLast; ++n) {
         if (read > HMD_FIRST_HARMONIC + 2 * n)
@@ -177,8 +180,10 @@ void HarmonicAnalysisWindow::RunHarmonicLog(int parameter)
             // A spectrum that never came is not logged; a source that went or stopped answering
             // ends the log. The log only reads, so there is nothing to put back on the source.
             if (!AcquireHarmonics(table, parameter, p, polls)) {
-                if (!polls.GaveUp())
+                if (!polls.GaveUp()) {
+                    SetStatus(NoReadingText(MissingSpectrum()) + QStringLiteral(" It was not logged."));
                     continue;
+                }
                 CloseMeasLogFile(file);
                 const QString told = polls.Reason() + QStringLiteral(" The harmonic log was stopped.");
                 fail(told);

@@ -6,9 +6,11 @@
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/SourceQueries.h"
 #include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "platform/DataFile.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -53,6 +55,26 @@ void StoreHarmonicReply(const QString &reply, HarmonicValues &values, const std:
             values[size_t(n)] = float(LeadingNumber(rest));
         }
     }
+}
+
+bool IsPossibleSpectrum(const QString &reply, Measured kind)
+{
+    if (reply.trimmed().isEmpty() || !IsReplyText(reply.trimmed()))
+        return false;
+    // The fields as StoreHarmonicReply takes them: each before a comma, then the rest whole.
+    QString rest = reply;
+    for (int n = 0; n <= kHarmonicLast && !rest.isEmpty(); ++n) {
+        const qsizetype comma = rest.indexOf(QLatin1Char(','));
+        if (comma == 0)
+            return true;    // stores 0 from here on
+        const QString field = comma > 0 ? rest.left(comma) : rest;
+        if (!ReadingFromReply(field, kind))
+            return false;
+        if (comma < 0)
+            return true;    // the rest is every later harmonic's value
+        rest = rest.mid(comma + 1);
+    }
+    return true;
 }
 
 QString AcquisitionDateText(const QDateTime &moment)
@@ -100,7 +122,8 @@ std::array<float, kPeriodPoints> RebuildPeriod(const HarmonicTable &table)
 QString HmdFileText(const HmdData &data)
 {
     QString text = QuotedField(data.date) + kEnd + QuotedField(data.title) + kEnd + DataFileNumber(data.frequency) + kEnd
-        + DataFileNumber(data.voltageThd) + QLatin1Char(',') + DataFileNumber(data.currentThd) + kEnd;
+        + (data.voltageThdRead ? DataFileNumber(data.voltageThd) : QString()) + QLatin1Char(',')
+        + (data.currentThdRead ? DataFileNumber(data.currentThd) : QString()) + kEnd;
     for (int n = 0; n <= kHarmonicLast; ++n)
         text += DataFileNumber(data.table.Amplitude[size_t(n)]) + QLatin1Char(',') + DataFileNumber(data.table.Phase[size_t(n)])
             + kEnd;
@@ -114,10 +137,23 @@ int ReadHmdData(const QByteArray &bytes, HmdData &data, QString &error)
         return HMD_DATE;
     if (!reader.NextText(data.title, error))
         return HMD_TITLE;
-    float *numbers[] = {&data.frequency, &data.voltageThd, &data.currentThd};
-    for (int i = 0; i < 3; ++i)
-        if (!reader.NextSingle(*numbers[i], error))
-            return HMD_FREQUENCY + i;
+    if (!reader.NextSingle(data.frequency, error))
+        return HMD_FREQUENCY;
+    // A distortion the source did not give is an empty field.
+    struct {
+        float *value;
+        bool *read;
+    } distortions[] = {{&data.voltageThd, &data.voltageThdRead}, {&data.currentThd, &data.currentThdRead}};
+    for (int i = 0; i < 2; ++i) {
+        QString field;
+        bool quoted = false;
+        if (!reader.NextItem(field, quoted, error))
+            return HMD_VTHD + i;
+        *distortions[i].read = !field.trimmed().isEmpty();
+        *distortions[i].value = 0;
+        if (*distortions[i].read && !FieldReader(ToWindows1252(field)).NextSingle(*distortions[i].value, error))
+            return HMD_VTHD + i;
+    }
     for (int n = 0; n <= kHarmonicLast; ++n) {
         if (!reader.NextSingle(data.table.Amplitude[size_t(n)], error))
             return HMD_FIRST_HARMONIC + 2 * n;

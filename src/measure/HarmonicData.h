@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 
+#include "link/Readings.h"
+
 struct LogSettingsRec;
 
 constexpr int kHarmonicLast = 50;                  // harmonics 0 (DC) to 50
@@ -31,6 +33,11 @@ struct HarmonicTable {
 // given, runs before harmonic n takes its value.
 void StoreHarmonicReply(const QString &reply, HarmonicValues &values,
                         const std::function<void(int n)> &onValue = {});
+
+// A spectrum reply the source could have sent: text holding, in every field that
+// StoreHarmonicReply converts, a possible reading of kind (an empty field, which stores 0,
+// included). Nothing, garbage, or a value no source gives anywhere in it: no reading.
+bool IsPossibleSpectrum(const QString &reply, Measured kind);
 
 // The moment of an acquisition as the window and its files show it: "mm-dd-yyyy , hh:mm:ss".
 QString AcquisitionDateText(const QDateTime &moment);
@@ -56,6 +63,9 @@ struct HmdData {
     float frequency = 0;    // Hz
     float voltageThd = 0;   // %
     float currentThd = 0;   // %
+    // A distortion that did not come from the source is kept as an empty field, never as 0.
+    bool voltageThdRead = true;
+    bool currentThdRead = true;
     HarmonicTable table;
 };
 
@@ -68,8 +78,8 @@ enum HmdField { HMD_DATE = 0, HMD_TITLE, HMD_FREQUENCY, HMD_VTHD, HMD_CTHD, HMD_
 constexpr int kHmdFields = HMD_FIRST_HARMONIC + 2 * kHarmonicEntries;
 
 // Reads a file's bytes into data. Returns the number of fields read (kHmdFields for a whole
-// file); fewer, with the reason in error, when the file ends early or a field is no number. The
-// fields read so far are in data.
+// file); fewer, with the reason in error, when the file ends early or a field is no number (an
+// empty distortion field is a distortion that was not read). The fields read so far are in data.
 int ReadHmdData(const QByteArray &bytes, HmdData &data, QString &error);
 
 // Of the first fieldsRead fields of data, a value no harmonic data file can hold (a negative

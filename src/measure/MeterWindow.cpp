@@ -25,6 +25,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/Readings.h"
 #include "link/Waits.h"
 #include "link/BusMonitorWindow.h"
 #include "measure/Globals.h"
@@ -52,6 +53,46 @@ const QColor kLineColour(128, 0, 128);
 
 // Ends a pass through its error path.
 struct PassError {};
+
+// What readouts 0 to 7 read: each kind bounds the values a source gives (4 is computed).
+constexpr Measured kReadoutKinds[kMeasuredReadouts] = {
+    Measured::Voltage, Measured::Current,     Measured::PhaseAngle, Measured::Power,
+    Measured::Power,   Measured::PowerFactor, Measured::Current,    Measured::CrestFactor};
+
+// Shows a reading with mask, or kNoReadingShown with the reason (what did not come) as the tip.
+void ShowReading(QLabel *label, const std::optional<float> &value, const QString &mask, const QString &what)
+{
+    if (value) {
+        label->setText(FormatLocaleNumber(*value, mask));
+        label->setToolTip(QString());
+    } else {
+        label->setText(kNoReadingShown);
+        label->setToolTip(NoReadingText(what));
+    }
+}
+
+// A label's reading as the log takes it: its text, or an empty field when no reading came.
+QString LogField(const QLabel *label)
+{
+    return label->text() == kNoReadingShown ? QString() : label->text();
+}
+
+// The value a label shows, or none when it shows that no reading came.
+std::optional<float> ShownValue(const QLabel *label)
+{
+    if (label->text() == kNoReadingShown)
+        return std::nullopt;
+    return ParseSingle(label->text());
+}
+
+// "Voltage (V rms) of phase A": a readout as a message names it.
+QString ReadoutName(const char *caption, int phase)
+{
+    QString name = QString::fromUtf8(caption);
+    if (name.endsWith(u':'))
+        name.chop(1);
+    return phase < 0 ? name : name + QStringLiteral(" of phase ") + QChar(u'A' + phase);
+}
 
 QFont ValueFont(double points)
 {
@@ -146,12 +187,27 @@ private:
     MeterWindow *mWindow;
 };
 
-// What a pass knows of one phase so far: values read for their readout or asked for quietly.
+// What a pass knows of one phase so far: values read for their readout or asked for quietly,
+// each asked at most once (a reading that did not come is not asked again).
 struct MeterWindow::PhasePass {
-    std::optional<float> volts;
-    std::optional<float> amps;
-    std::optional<float> watts;
-    std::optional<float> apparent;
+    struct Known {
+        bool asked = false;
+        std::optional<float> value;
+    };
+    Known volts;
+    Known amps;
+    Known watts;
+    Known apparent;
+
+    template <class Get>
+    static std::optional<float> Once(Known &k, Get get)
+    {
+        if (!k.asked) {
+            k.value = get();
+            k.asked = true;
+        }
+        return k.value;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -567,19 +623,25 @@ void MeterWindow::MeasData(int f)
 
     const bool link = gInterfaceType != IF_SIMULATION;
     const int multiUnit = IsMultiUnit(gModelIndex);
+    // A pass of its own (Once, or a transient run's log line) counts its own readings.
+    if (!mCycleRunning)
+        mReadings.Reset();
     QStringList fields;
     QStringList *log = f != 0 ? &fields : nullptr;
     try {
         {
             MainFramesGreyed greyed(link);
+            Freq->setToolTip(QString());
             if (gSteadyState.DcMode != 0) {
                 Freq->setText(QStringLiteral("DC"));
             } else {
                 shpFLed->show();
                 shpFLed->repaint();
                 if (link) {
-                    const float hz = float(LeadingNumber(QuerySource(0, QStringLiteral("meas:freq?"), kQueryTimeout)));
-                    Freq->setText(FormatLocaleNumber(hz, QStringLiteral("###0.00")));
+                    const std::optional<double> hz = QueryRunReading(mReadings, 0, QStringLiteral("meas:freq?"),
+                                                                     Measured::Frequency, kQueryTimeout);
+                    ShowReading(Freq, hz ? std::optional<float>(float(*hz)) : std::nullopt,
+                                QStringLiteral("###0.00"), QStringLiteral("the frequency"));
                 } else {
                     const QString text = FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("###0.00"));
                     EchoDemoExchange(QStringLiteral("meas:freq?"), text, kEchoPauseMs);
@@ -588,7 +650,7 @@ void MeterWindow::MeasData(int f)
             }
             if (log)
                 *log << MeasLogStampFields(QDateTime::currentDateTime(), gLogSettings[LOG_MEASUREMENT].Stamp)
-                     << Freq->text();
+                     << LogField(Freq);
             shpFLed->hide();
             for (int p = 0; p < 3; ++p)
                 if (TickedAndEnabled(chkPhase[p]))
@@ -620,11 +682,16 @@ void MeterWindow::MeasurePhase(int p, bool link, int unit, QStringList *log)
     const bool kilowatts = ReportsKilowatts(gModelName);
     const float simulated[kMeasuredReadouts] = {sim.volts, sim.amps, sim.phase, sim.watts,
                                                 0, sim.powerFactor, sim.peakAmps, sim.crest};
-    // A readout's value: the source's reply, or the made-up value echoed in the bus monitor.
-    auto take = [&](int j) {
+    // A readout's value: the source's reading (none when it did not come), or the made-up value
+    // echoed in the bus monitor.
+    auto take = [&](int j) -> std::optional<float> {
         const MeterReadout &r = kMeterReadouts[j];
         if (link) {
-            const float value = float(LeadingNumber(QuerySource(unit, QString::fromLatin1(r.query), kQueryTimeout)));
+            const std::optional<double> reading =
+                QueryRunReading(mReadings, unit, QString::fromLatin1(r.query), kReadoutKinds[j], kQueryTimeout);
+            if (!reading)
+                return std::nullopt;
+            const float value = float(*reading);
             return j == RD_POWER && kilowatts ? value * 1000 : value;
         }
         const float value = simulated[j];
@@ -636,20 +703,24 @@ void MeterWindow::MeasurePhase(int p, bool link, int unit, QStringList *log)
     // Values another readout needs: taken quietly for this phase when their own readout is not
     // ticked, never left over from another phase.
     PhasePass known;
-    auto volts = [&] { return known.volts ? *known.volts : *(known.volts = take(RD_VOLTAGE)); };
-    auto amps = [&] { return known.amps ? *known.amps : *(known.amps = take(RD_CURRENT)); };
+    auto volts = [&] { return PhasePass::Once(known.volts, [&] { return take(RD_VOLTAGE); }); };
+    auto amps = [&] { return PhasePass::Once(known.amps, [&] { return take(RD_CURRENT); }); };
     auto watts = [&] {
-        if (!known.watts)
-            known.watts = link ? take(RD_POWER) : sim.watts;
-        return *known.watts;
+        return PhasePass::Once(known.watts,
+                               [&] { return link ? take(RD_POWER) : std::optional<float>(sim.watts); });
     };
+    // Volts times amps, raised to the power when below it; none without both. A power that did
+    // not come leaves the product as it is.
     auto apparent = [&] {
-        if (!known.apparent) {
-            const float va = volts() * amps();
-            const float w = watts();
-            known.apparent = va < w ? w : va;
-        }
-        return *known.apparent;
+        return PhasePass::Once(known.apparent, [&]() -> std::optional<float> {
+            const std::optional<float> v = volts();
+            const std::optional<float> i = amps();
+            const std::optional<float> w = watts();
+            if (!v || !i)
+                return std::nullopt;
+            const float va = *v * *i;
+            return w && va < *w ? *w : va;
+        });
     };
 
     for (int j = 0; j < kMeasuredReadouts; ++j) {
@@ -658,7 +729,7 @@ void MeterWindow::MeasurePhase(int p, bool link, int unit, QStringList *log)
         QFrame *led = shpLed[9 * p + j];
         led->show();
         led->repaint();
-        float value = 0;
+        std::optional<float> value;
         switch (j) {
         case RD_VOLTAGE:
             value = volts();
@@ -668,36 +739,42 @@ void MeterWindow::MeasurePhase(int p, bool link, int unit, QStringList *log)
             break;
         case RD_POWER:
             value = take(RD_POWER);
-            known.watts = value;
+            known.watts = {true, value};
             break;
         case RD_APPARENT:
             value = apparent();
             break;
         case RD_PF:
             if (link && kilowatts) {
-                const float va = apparent();
-                value = va != 0 ? watts() / va : 0;
+                const std::optional<float> va = apparent();
+                const std::optional<float> w = watts();
+                if (va && w)
+                    value = *va != 0 ? *w / *va : 0;
             } else {
                 value = take(RD_PF);
             }
             break;
         case RD_PEAK:
             if (link) {
-                PeakCurrentHold[p] = take(RD_PEAK);
+                // A peak that did not come leaves the hold as it was, but shows no number.
+                value = take(RD_PEAK);
+                if (value)
+                    PeakCurrentHold[p] = *value;
             } else {
                 PeakCurrentHold[p] = std::max(PeakCurrentHold[p], sim.peakAmps);
                 EchoDemoExchange(QString::fromLatin1(kMeterReadouts[j].query),
                                  FormatLocaleNumber(PeakCurrentHold[p], QStringLiteral("##0.000")), kEchoPauseMs);
+                value = PeakCurrentHold[p];
             }
-            value = PeakCurrentHold[p];
             break;
         default:
             value = take(j);
             break;
         }
-        mValue[j][p]->setText(FormatLocaleNumber(value, QString::fromLatin1(kMeterReadouts[j].mask)));
+        ShowReading(mValue[j][p], value, QString::fromLatin1(kMeterReadouts[j].mask),
+                    ReadoutName(kMeterReadouts[j].caption, p));
         if (log)
-            *log << mValue[j][p]->text();
+            *log << LogField(mValue[j][p]);
         led->hide();
     }
 }
@@ -708,20 +785,24 @@ void MeterWindow::ShowLineVoltages(QStringList *log)
 {
     if (!gShowLineVoltage)
         return;
-    float v[3];
+    std::optional<float> v[3];
     for (int p = 0; p < 3; ++p)
-        v[p] = ParseSingle(mValue[RD_VOLTAGE][p]->text());
+        v[p] = ShownValue(mValue[RD_VOLTAGE][p]);
     const float angleB = gSteadyState.Phase[1].PhaseAngle;
     const float angleC = gSteadyState.Phase[2].PhaseAngle;
-    const float computed[3] = {LineToLineVoltage(v[0], v[2], angleC), LineToLineVoltage(v[0], v[1], angleB),
-                               LineToLineVoltage(v[1], v[2], angleC - angleB)};
+    // Each from two phase voltages; none when either of them is no reading.
+    const int pairs[3][2] = {{0, 2}, {0, 1}, {1, 2}};
+    const float angles[3] = {angleC, angleB, angleC - angleB};
     for (int k = 0; k < 3; ++k) {
         if (TickedAndEnabled(chkReadout[RD_VAC + k])) {
-            mLineValue[k]->setText(FormatLocaleNumber(computed[k], QStringLiteral("##0.00")));
+            const std::optional<float> a = v[pairs[k][0]];
+            const std::optional<float> b = v[pairs[k][1]];
+            ShowReading(mLineValue[k], a && b ? std::optional<float>(LineToLineVoltage(*a, *b, angles[k])) : std::nullopt,
+                        QStringLiteral("##0.00"), ReadoutName(kLineCaptions[size_t(k)], -1));
             mLineValue[k]->repaint();
         }
         if (log)
-            *log << mLineValue[k]->text();
+            *log << LogField(mLineValue[k]);
     }
 }
 
@@ -763,6 +844,8 @@ void MeterWindow::cmdMeas_Click()
     cmdStop->setEnabled(true);
     if (optMode[0]->isChecked()) {
         MeasData(0);
+        if (mReadings.GaveUp())
+            MsgBox(mReadings.Reason() + QStringLiteral("\r\nThe measurement was stopped."), vbExclamation);
         cmdStop->setEnabled(false);
         optMode[0]->setEnabled(true);
         optMode[1]->setEnabled(true);
@@ -779,13 +862,23 @@ void MeterWindow::cmdMeas_Click()
         // Readings begin every interval by the clock: the time a reading takes on a slow link
         // comes off the pause after it, not on top of it.
         QElapsedTimer reading;
+        // The cycle's passes count their readings together: a source that stopped answering, or
+        // a link that went, ends the cycle with the reason.
+        mReadings.Reset();
+        mCycleRunning = true;
         while (!gMeasStop && !mUnloading) {
             reading.start();
             MeasData(file);
+            if (mReadings.GaveUp()) {
+                MsgBox(mReadings.Reason() + QStringLiteral("\r\nThe measurements were stopped."), vbExclamation);
+                cmdStop_Click();
+                break;
+            }
             QCoreApplication::processEvents();
             const double taken = gWaitTimeScale > 0 ? double(reading.nsecsElapsed()) / 1e9 / gWaitTimeScale : 0.0;
             WaitSeconds(float(CyclePauseSeconds(ParseSingle(txtLog->text()), taken)));
         }
+        mCycleRunning = false;
         CloseMeasLogFile(file);
         chkLog->setEnabled(true);
         txtLog->setEnabled(true);

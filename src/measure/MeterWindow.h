@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <array>
 
+#include "link/SourcePolls.h"
+
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -25,7 +27,9 @@ public:
 
     // One pass over the meter: frequency and every ticked readout of every ticked and enabled
     // phase, shown as each arrives; with f not 0, one data line written to log file f. Errors
-    // are reported inside; the main window's frames are as before on return.
+    // are reported inside; the main window's frames are as before on return. A reading that did
+    // not come shows as kNoReadingShown (its tool tip says which) and leaves its log field
+    // empty; three in a row and the pass asks nothing more.
     void MeasData(int f);
 
     // The log's title line for the present selections, readout titles ending in tag ("[Phs"
@@ -108,6 +112,8 @@ private:
     QPushButton *cmdCancel = nullptr;
     QPushButton *cmdHelp = nullptr;
 
+    SourcePollWatch mReadings;  // the readings of a pass, or of the whole cycle while one runs
+    bool mCycleRunning = false; // the window's own cycle runs: its passes share mReadings
     int mBusy = 0;              // passes and cycles running on this window
     bool mPassRunning = false;  // a pass is under way (a nested one is refused)
     bool mUnloading = false;    // closed: gone once nothing runs on it any more

@@ -18,6 +18,7 @@
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
+#include "link/Readings.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SampleArrays.h"
@@ -51,13 +52,18 @@ struct ReadoutQuery {
     const char *query;      // nullptr: no query, always 0
     const char *mask;
     const char *suffix;
+    Measured kind;          // what the reading is: the values a source can give
 };
 
 constexpr ReadoutQuery kReadoutQueries[kReadoutCount] = {
-    {"FETC:VOLT:AC?", "##0.00", ""},        {nullptr, "##0.00", ""},
-    {"FETC:VOLT:HARM:THD?", "##0.00", " %"}, {"FETC:CURR:AC?", "##0.000", ""},
-    {"FETC:CURR:CRES?", "##0.000", ""},      {"FETC:CURR:HARM:THD?", "##0.00", " %"},
-    {"FETC:POW:AC?", "##0.00", ""},          {"FETC:POW:AC:PFAC?", "0.000", ""},
+    {"FETC:VOLT:AC?", "##0.00", "", Measured::Voltage},
+    {nullptr, "##0.00", "", Measured::Voltage},
+    {"FETC:VOLT:HARM:THD?", "##0.00", " %", Measured::Percent},
+    {"FETC:CURR:AC?", "##0.000", "", Measured::Current},
+    {"FETC:CURR:CRES?", "##0.000", "", Measured::CrestFactor},
+    {"FETC:CURR:HARM:THD?", "##0.00", " %", Measured::Percent},
+    {"FETC:POW:AC?", "##0.00", "", Measured::Power},
+    {"FETC:POW:AC:PFAC?", "0.000", "", Measured::PowerFactor},
 };
 
 QString Readout(int i, double value)
@@ -370,6 +376,7 @@ void WaveformDisplayWindow::ReadWaveformReadouts(int phase)
     }
     if (!SendCommandChecked(unit, select).isEmpty())
         return;
+    QStringList missing;
     for (int i = 0; i < kReadoutCount; ++i) {
         const ReadoutQuery &r = kReadoutQueries[i];
         if (!r.query) {
@@ -378,12 +385,13 @@ void WaveformDisplayWindow::ReadWaveformReadouts(int phase)
         }
         if (mPolls.GaveUp())
             return;
-        // A reading that did not come leaves the last one shown.
-        const QString reply = QuerySource(unit, QString::fromLatin1(r.query), 2);
-        double value = 0;
-        const bool read = IsReplyText(reply) && TryLeadingNumber(reply, value);
-        mPolls.Note(read && !SourceLinkGone());
-        if (read)
-            lblMeas[i]->setText(Readout(i, value));
+        // A reading that did not come shows as none: the last one is no reading of this capture,
+        // and a data file saved with it would keep it as one.
+        const std::optional<double> value = QueryRunReading(mPolls, unit, QString::fromLatin1(r.query), r.kind, 2);
+        lblMeas[i]->setText(value ? Readout(i, *value) : kNoReadingShown);
+        if (!value)
+            missing << lblMType[i]->text();
     }
+    if (!missing.isEmpty() && !mPolls.GaveUp())
+        SetStatus(NoReadingText(missing.join(QStringLiteral(", "))));
 }

@@ -217,6 +217,11 @@ void MarkStepUnmeasured(SpreadGrid &grid, int r)
     Paint(grid, SEQ_STATUS, r, kSeqPink, kNoReadingText);
 }
 
+void MarkStepMeasured(SpreadGrid &grid, int r)
+{
+    Paint(grid, SEQ_STATUS, r, kSeqWhite, QString());
+}
+
 // ---------------------------------------------------------------------------------------------
 // A step on the source
 // ---------------------------------------------------------------------------------------------

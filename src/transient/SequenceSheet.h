@@ -63,6 +63,8 @@ bool CheckStepLimits(SpreadGrid &grid, int row);
 inline const QString kNoReadingText = QStringLiteral("No reading");
 // Writes kNoReadingText on pink into column 1 of step row row.
 void MarkStepUnmeasured(SpreadGrid &grid, int row);
+// Empties column 1 of step row row, white: its readings all came.
+void MarkStepMeasured(SpreadGrid &grid, int row);
 
 // ---------------------------------------------------------------------------------------------
 // A step on the source

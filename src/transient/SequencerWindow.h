@@ -87,10 +87,12 @@ private:
     bool StopRequested() const;
     // Waits a step's dwell; false when a stop request ended it.
     bool Dwell(double seconds, int step);
-    // Reads the five results of step row r into the sheet (simulated without a link).
-    // Reads the five results of step row row into the sheet; false when any of them did not come
-    // back as a number (its cell stays empty).
-    bool MeasureStep(int row, int mode, double volts, double current);
+    // Reads the five results of step row row into the sheet (made up from the step without a
+    // link); returns the column headers of the readings that did not come, whose cells stay
+    // empty.
+    QStringList MeasureStep(int row, int mode, double volts, double current);
+    // "Output OFF" ticked: the output switched off.
+    void SwitchOutputOffAsTicked();
     void EndOfPass(int phase, bool failed, QString &status);
     void SaveTestData(QString &status);
 
@@ -127,4 +129,5 @@ private:
     bool mRunPending = false;       // Run chosen while a stopped pass unwound
     bool mCloseAfterRun = false;    // closed during a run: close once it has unwound
     SourcePollWatch mReadings;      // the run's readings: the source stopped answering or its link went
+    bool mRunOnLink = false;        // the run began with a link: its readings come from the source
 };

@@ -9,11 +9,15 @@
 #include <QTimer>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/Readings.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
@@ -30,6 +34,31 @@ enum TestOption {
 };
 
 const QString kSaveFailedText = QStringLiteral("Data save operation failed. Possible illegal file name.");
+
+// What the five result columns read, in their order: each kind bounds the values a source gives.
+constexpr Measured kResultKinds[5] = {Measured::Voltage, Measured::Current, Measured::Current, Measured::Power,
+                                      Measured::PowerFactor};
+
+// "No reading of Vrms (V), PF of step 2 came from the source."
+QString StepNoReadingText(const QStringList &columns, int step)
+{
+    return NoReadingText(columns.join(QStringLiteral(", ")) + QStringLiteral(" of step %1").arg(step));
+}
+
+// The end of a pass's status after steps whose readings did not all come: the first such step
+// named with its readings, the others by number.
+QString PassNoReadingText(const QString &first, const QList<int> &laterSteps)
+{
+    if (laterSteps.isEmpty())
+        return first;
+    QStringList numbers;
+    for (int n : laterSteps)
+        numbers << QString::number(n);
+    return first
+           + (laterSteps.size() == 1 ? QStringLiteral(" Step %1 lacks readings too.")
+                                     : QStringLiteral(" Steps %1 lack readings too."))
+                 .arg(numbers.join(QStringLiteral(", ")));
+}
 
 } // namespace
 
@@ -74,6 +103,7 @@ void SequencerWindow::StartSequence()
     AbortedByUser = false;
     mStopFlag = 0;
     mReadings.Reset();
+    mRunOnLink = gInterfaceType != IF_SIMULATION;
     const int phase = SelectedPhase();
     ClearStepResults(*grdSequence);
     SetRunState(true);
@@ -103,6 +133,8 @@ void SequencerWindow::RunSequence(int phase, int mode)
 {
     QString status = QStringLiteral("Ready...");
     bool failed = false;
+    QString firstNoReading;         // the first step whose readings did not all come, named
+    QList<int> laterNoReading;      // the steps after it that lacked readings too
     SendCommand(0, QStringLiteral(":INST:COUP ALL;NSEL %1").arg(phase + 1));
     gSteadyState.OutputOn = 1;
     SendCommand(0, QStringLiteral("outp 1"));
@@ -122,6 +154,7 @@ void SequencerWindow::RunSequence(int phase, int mode)
                 break;
             }
             g.SetText(SEQ_STATUS, r, QStringLiteral("Running"));
+            g.SetBackColor(SEQ_STATUS, r, kSeqWhite);
             if (g.Text(SEQ_VOLT, r).trimmed().isEmpty()) {
                 g.SetText(SEQ_STATUS, r, QStringLiteral("End"));
                 g.clearSelection();
@@ -154,19 +187,31 @@ void SequencerWindow::RunSequence(int phase, int mode)
             }
             ShowStatus(QStringLiteral("Checking phase %1 output at %2 Volt...")
                            .arg(QChar(u'A' + phase), FormatLocaleNumber(volts, QStringLiteral("##0.00"))));
-            const bool measured = MeasureStep(r, mode, volts, current);
+            const QStringList missing = MeasureStep(r, mode, volts, current);
             const bool stepFailed = bCheckAgainstLimits(r);
             failed = failed || stepFailed;
-            // A step whose readings did not all come back says so where its verdicts stand.
-            if (measured)
-                g.SetText(SEQ_STATUS, r, QString());
-            else
+            // A step whose readings did not all come back says so where its verdicts stand, and
+            // the status names the readings; a step measured whole clears what an earlier pass
+            // of a loop marked there.
+            QString noReading;
+            if (missing.isEmpty()) {
+                MarkStepMeasured(g, r);
+            } else {
                 MarkStepUnmeasured(g, r);
+                noReading = StepNoReadingText(missing, n);
+                ShowStatus(noReading);
+                if (firstNoReading.isEmpty())
+                    firstNoReading = noReading;
+                else
+                    laterNoReading << n;
+            }
             // A source that stopped answering, or a link that went, ends the run: its empty
             // readings would only fail every step after.
             if (mReadings.GaveUp()) {
                 status = mReadings.Reason();
-                MsgBox(status + QStringLiteral("\r\nThe test sequence was stopped at step %1.").arg(n), vbExclamation);
+                MsgBox(status + QStringLiteral("\r\n") + noReading
+                           + QStringLiteral("\r\nThe test sequence was stopped at step %1.").arg(n),
+                       vbExclamation);
                 break;
             }
             if (chkTestOption[OPT_ABORT_ON_FAIL]->isChecked() && stepFailed) {
@@ -175,14 +220,20 @@ void SequencerWindow::RunSequence(int phase, int mode)
             }
         }
     } catch (const std::exception &e) {
+        // The pass ends at once: its sheet is not saved or printed as a record of a whole pass.
         // The output is still switched off as ticked: a pass that fails must not leave it on.
         status = QString::fromLocal8Bit(e.what());
         MsgBox(status, vbCritical);
+        ShowStatus(status);
+        SwitchOutputOffAsTicked();
+        return;
     }
     // The end-of-pass actions (the output switched off as ticked) still reach a source that
     // stopped answering, or one whose LAN connection went and can be made again.
     if (mReadings.GaveUp())
         mReadings.ReopenLostLink();
+    else if (!firstNoReading.isEmpty() && status == QLatin1String("Ready..."))
+        status = PassNoReadingText(firstNoReading, laterNoReading);
     EndOfPass(phase, failed, status);
     ShowStatus(status);
 }
@@ -194,8 +245,12 @@ bool SequencerWindow::Dwell(double seconds, int step)
         return true;
     }
     const double whole = std::floor(seconds);
-    const long long count = static_cast<long long>(whole);
-    for (long long i = 1; i <= count; ++i) {
+    // The seconds are counted in a whole number: a dwell beyond it (read from a sheet file, which
+    // can hold any number) is an overflow that ends the pass, not a wait of centuries.
+    if (!(whole <= double(std::numeric_limits<int>::max())))
+        throw std::overflow_error("Overflow");
+    const int count = int(whole);
+    for (int i = 1; i <= count; ++i) {
         ShowStatus(QStringLiteral("Executing %1 of %2 second dwell time for step %3").arg(i).arg(count).arg(step));
         float one = 1;
         WaitWithAbort(one, mStopFlag);
@@ -208,34 +263,32 @@ bool SequencerWindow::Dwell(double seconds, int step)
     return true;
 }
 
-bool SequencerWindow::MeasureStep(int row, int mode, double volts, double current)
+QStringList SequencerWindow::MeasureStep(int row, int mode, double volts, double current)
 {
     SpreadGrid &g = *grdSequence;
     const QStringList queries = SequenceQueries(mode);
     const double simulated[5] = {volts, current, 2.5 * current, current * volts * 0.0008, 0.8};
     const int timeout = IsFirstOrSecondFamily(gModelIndex) ? 6 : 2;
-    bool all = true;
+    QStringList missing;
     for (int k = 0; k < 5; ++k) {
         const int col = SEQ_VRMS + k;
-        double value = simulated[k];
-        bool read = true;
-        if (gInterfaceType != IF_SIMULATION) {
-            // Once the run has given up on the source nothing more is asked of it.
-            const QString reply = mReadings.GaveUp() ? QString() : QuerySource(0, queries[k], timeout);
-            read = IsReplyText(reply) && TryLeadingNumber(reply, value);
-            if (!mReadings.GaveUp())
-                mReadings.Note(read && !SourceLinkGone());
-        }
-        // A reading that did not come back stays empty; the limit check fails it.
+        // A run that began on a link reads the source, also after its link went (nothing then
+        // comes): made-up values are no reading of it. Once the run has given up on the source
+        // nothing more is asked of it.
+        const std::optional<double> value =
+            mRunOnLink ? QueryRunReading(mReadings, 0, queries[k], kResultKinds[k], timeout)
+                       : std::optional<double>(simulated[k]);
+        // A reading that did not come stays empty; the limit check fails it.
         QString text;
-        if (read) {
-            text = FormatNumber(value, SequenceResultMask(col));
+        if (value) {
+            text = FormatNumber(*value, SequenceResultMask(col));
             text.replace(u'.', g.DecimalChar());
+        } else {
+            missing << g.Text(col, 0);
         }
-        all = all && read;
         g.SetText(col, row, text);
     }
-    return all;
+    return missing;
 }
 
 void SequencerWindow::SelectVoltageRange(float volts, QString &errorText)
@@ -258,13 +311,18 @@ void SequencerWindow::SelectVoltageRange(float volts, QString &errorText)
 // End of a pass
 // ---------------------------------------------------------------------------------------------
 
+void SequencerWindow::SwitchOutputOffAsTicked()
+{
+    if (!chkTestOption[OPT_OUTPUT_OFF]->isChecked())
+        return;
+    gSteadyState.OutputOn = 0;
+    SendCommand(0, QStringLiteral("outp 0"));
+    ShowOutputState(this);
+}
+
 void SequencerWindow::EndOfPass(int phase, bool failed, QString &status)
 {
-    if (chkTestOption[OPT_OUTPUT_OFF]->isChecked()) {
-        gSteadyState.OutputOn = 0;
-        SendCommand(0, QStringLiteral("outp 0"));
-        ShowOutputState(this);
-    }
+    SwitchOutputOffAsTicked();
     const bool act = !chkTestOption[OPT_ONLY_FAIL]->isChecked() || failed;
     if (chkTestOption[OPT_SAVE]->isChecked() && act)
         SaveTestData(status);

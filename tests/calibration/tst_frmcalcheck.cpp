@@ -13,6 +13,7 @@
 #include "calibration/OutputCheckWindow.h"
 #include "calibration/CalibrationCoefficientsWindow.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
@@ -295,6 +296,43 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         check->close();
         f.Stop();
+    }
+
+    // Readings no source gives are no reading: the step's cells stay empty (no difference is
+    // worked out from 1e30) and the status names them; the next step reads what a 10 ohm load
+    // takes at 10 V: 10.00 V and 1.000 A.
+    void madeUpReadings_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<QList<int>>("empty");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("1e30 V") << "1e30" << "meas:volt:ac?" << QList<int>{2, 3, 4} << "V meas. at 5.00 V";
+        QTest::newRow("9.91e37 A") << "9.91e37" << "fetc:curr:ac?" << QList<int>{5} << "Irms (A) at 5.00 V";
+        QTest::newRow("power 1e30") << "1e30" << "meas:pow:ac?" << QList<int>{6} << "P (kW) at 5.00 V";
+    }
+    void madeUpReadings()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, match);
+        QFETCH(QList<int>, empty);
+        QFETCH(QString, named);
+        CalSourceProfile p;
+        p.extra << "load.ohms=10";
+        QVERIFY(Start(p));
+        gSourceLimits.HighRangeVolts = 50;   // ten steps of 5 V
+        OutputCheckWindow *w = ShowWindow();
+        QVERIFY(s.emu->setAnswer(QStringLiteral("tcp"), reply, match, 1));
+        Click(w, QStringLiteral("cmdTest"));
+        SpreadGrid *grid = Grid(w);
+        QCOMPARE(grid->DataRowCount(), 10);
+        for (int col = 2; col <= 6; ++col)
+            QCOMPARE(grid->Text(col, 1).isEmpty(), empty.contains(col));
+        QCOMPARE(grid->Text(2, 2), FormatLocaleNumber(10, QStringLiteral("0.00")));
+        QCOMPARE(grid->Text(5, 2), FormatLocaleNumber(1, QStringLiteral("0.000")));
+        QCOMPARE(Status(w), QStringLiteral("The source gave no valid reply to 1 reading(s): their cells are empty. ")
+                                + NoReadingText(named));
+        w->close();
     }
 
     // A source that answers late, answers garbage or drops the link during a check of phase 1:

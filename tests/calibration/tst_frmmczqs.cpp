@@ -16,6 +16,7 @@
 
 #include "CalibrationFixture.h"
 #include "calibration/MeasurementCalibrationWindow.h"
+#include "link/Readings.h"
 #include "support/DialogTest.h"
 #include "support/RunFaults.h"
 
@@ -214,6 +215,11 @@ private slots:
             << kMeterAddress + 1 << "Could not find DMM at specified address." << warn << 0 << "0";
         QTest::newRow("shunt of 0 ohm") << "Curr" << true << "" << QStringList{kMeter34401, "meter.readings=0.05"} << true
             << kMeterAddress << "Division by zero\r\nE1041" << int(vbCritical) << 0 << "0";
+        // Numbers no meter on the output reads: its overload, or far beyond the 270 V range.
+        QTest::newRow("meter overload 9.91e37") << "Volt" << true << "" << QStringList{kMeter34401, "meter.readings=9.91E+37"}
+            << true << kMeterAddress << kTooLow << warn << 2 << "";
+        QTest::newRow("meter reads 1e30 V") << "Volt" << true << "" << QStringList{kMeter34401, "meter.readings=1e30"}
+            << true << kMeterAddress << kTooLow << warn << 2 << "";
         QTest::newRow("no access key stored") << "Volt" << true << "115" << QStringList{} << false << 0
             << CalAccessKeyMissingText() << warn << 0 << "115";
     }
@@ -315,6 +321,24 @@ private slots:
         QVERIFY(MonitorLines().contains(QStringLiteral("cal:pass ****")));
         for (const QString &line : MonitorLines())
             QVERIFY2(!line.contains(code), qPrintable(line));
+    }
+
+    // The source's readback after a step, answered with SCPI's not-a-number, is no reading: no
+    // number in its label, and the status names it; the step itself went through.
+    void readbackNoSourceGives()
+    {
+        QVERIFY(s.Start({}));
+        s.OutputOn();
+        auto w = ShowWindow();
+        TypeText(Box(w.get(), "txtDMMVolt_0"), "115");
+        QVERIFY(s.emu->setAnswer("tcp", "9.91e37", "meas:volt:ac?"));
+        Click(w.get(), "cmdCalVolt_0");
+        s.emu->clearFaults();
+        QCOMPARE(Text(w.get(), "lblVoltCoef_0"), QStringLiteral("115"));
+        QCOMPARE(Text(w.get(), "lblZqMVolt_0"), kNoReadingShown);
+        QCOMPARE(Child<QStatusBar>(w.get(), "StatusBar1")->currentMessage(),
+                 QStringLiteral("No reading of the voltage of phase 1 came from the source."));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
     }
 
     // 0.05 V across a shunt of 0.01 ohm is 5 A; the window writes only its own equipment keys.

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "CalibrationFixture.h"
+#include "link/Readings.h"
 #include "calibration/CalibrationWindowParts.h"
 #include "calibration/OutputCalibrationWindow.h"
 #include "link/Helpers.h"
@@ -429,6 +430,14 @@ private slots:
                                            "inst:coup none;nsel 3", "meas:phas?"}));
         QCOMPARE(Child<QLabel>(w.get(), "lblPhaseMeas_1")->text(), QStringLiteral("241.5"));
         QCOMPARE(Child<QLabel>(w.get(), "lblPhaseMeas_2")->text(), QStringLiteral("120.0"));
+        // An angle no source gives (beyond a full turn) is no reading: no number, and named.
+        QVERIFY(s.emu->setAnswer("tcp", "1e30", "meas:phas?", 1));
+        QTest::mouseClick(measure, Qt::LeftButton);
+        s.emu->clearFaults();
+        QCOMPARE(Child<QLabel>(w.get(), "lblPhaseMeas_0")->text(), kNoReadingShown);
+        QCOMPARE(Child<QLabel>(w.get(), "lblPhaseMeas_1")->text(), QStringLiteral("241.5"));
+        QCOMPARE(Child<QStatusBar>(w.get(), "StatusBar1")->currentMessage(),
+                 QStringLiteral("No reading of the phase angle of phase 1 came from the source."));
     }
 
     void gainPotPicture()

@@ -383,6 +383,7 @@ private slots:
         QTest::addColumn<QByteArray>("tail");    // appended after the harmonics
         QTest::addColumn<bool>("loaded");
         QTest::newRow("negative frequency") << QByteArray("-400") << QByteArray("1.5,2.25") << QByteArray() << false;
+        QTest::newRow("frequency -60") << QByteArray("-60") << QByteArray("1.5,2.25") << QByteArray() << false;
         QTest::newRow("negative voltage distortion") << QByteArray("400") << QByteArray("-1.5,2.25") << QByteArray()
                                                      << false;
         QTest::newRow("negative current distortion") << QByteArray("400") << QByteArray("1.5,-0.01") << QByteArray()

@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "link/CommandLayer.h"
 #include "measure/Globals.h"
 #include "measure/HarmonicAnalysisWindow.h"
+#include "platform/FileDialogs.h"
 #include "platform/SpreadGrid.h"
 #include "support/DialogTest.h"
 #include "support/ListChoice.h"
@@ -191,6 +194,70 @@ private slots:
         QVERIFY(Trimmed(SettledTraffic(*m_emu, IF_LAN)).contains("fetch:arr:volt:harm:phas?"));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QVERIFY(Child<QPushButton>(w, "cmdOk")->isEnabled());
+    }
+
+    // Replies no source gives are no reading. A spectrum holding one, in its amplitudes or its
+    // phase angles, is not taken: the grids keep the whole last spectrum with its date, and the
+    // status names what did not come. A distortion that is one leaves its label empty and is
+    // named; saved, it is an empty field, which loads back as no reading.
+    void madeUpReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<QString>("status");
+        const QString kept = QStringLiteral(" The grids show the last spectrum read.");
+        QTest::newRow("an amplitude of 9.91e37") << "0,100,9.91e37" << "meas:arr:volt:harm?"
+                                                 << "No reading of the voltage harmonics of phase A came from the source." + kept;
+        QTest::newRow("amplitudes of 1e30 V") << "1e30" << "meas:arr:volt:harm?"
+                                              << "No reading of the voltage harmonics of phase A came from the source." + kept;
+        QTest::newRow("phase angles of 1e30") << "1e30" << "harm:phas?"
+                                              << "No reading of the phase angles of the voltage harmonics of phase A came "
+                                                 "from the source." + kept;
+        QTest::newRow("voltage distortion 9.91e37") << "9.91e37" << "volt:harm:thd?"
+                                                    << "No reading of the voltage distortion of phase A came from the source.";
+    }
+    void madeUpReplies()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, match);
+        QFETCH(QString, status);
+        Restart({});   // the source's own answers, whatever a test before changed
+        Open(IF_LAN, 0, 0);
+        w->VoltageHarmonics.Amplitude.fill(-1);
+        w->VoltageHarmonics.Phase.fill(-1);
+        w->AcquisitionDate = QStringLiteral("earlier");
+        QVERIFY(m_emu->setAnswer("tcp", reply, match));
+        Measure();
+        m_emu->clearFaults();
+        QCOMPARE(w->StatusText(), status);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        const bool spectrum = !match.contains(QLatin1String("thd"));
+        if (spectrum) {
+            for (int n = 0; n <= 50; ++n) {
+                QCOMPARE(w->VoltageHarmonics.Amplitude[n], -1.0f);
+                QCOMPARE(w->VoltageHarmonics.Phase[n], -1.0f);
+            }
+            QCOMPARE(w->AcquisitionDate, QStringLiteral("earlier"));
+            QCOMPARE(Cell("grdOdd", 1, 1), "-1.000");
+            return;
+        }
+        // 100 V with 10 % of the third, 4 % of the fifth and 1 % of the second.
+        QCOMPARE(w->VoltageHarmonics.Amplitude[1], 100.0f);
+        QCOMPARE(Child<QLabel>(w, "lblVthd")->text(), QString());
+        QCOMPARE(Child<QLabel>(w, "lblCthd")->text(), "10.82");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("thd.hmd");
+        FileDialogSeam::answers().enqueue(path);
+        ClickControl(w, "cmdSaveAs");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(f.readAll()).split("\r\n").value(3), ",10.82");
+        Child<QLabel>(w, "lblVthd")->setText("5.00");
+        FileDialogSeam::answers().enqueue(path);
+        ClickControl(w, "cmdLoad");
+        QCOMPARE(Child<QLabel>(w, "lblVthd")->text(), QString());
+        QCOMPARE(Child<QLabel>(w, "lblCthd")->text(), "10.82");
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
     }
 
     // The status bar follows the analysis. The 51 texts of the extraction come faster than a

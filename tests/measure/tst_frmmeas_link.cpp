@@ -2,13 +2,18 @@
 // readouts and model family on every link, the values it shows for a load set per test, the
 // line-to-line voltages, the peak-current hold and its reset, the main window's frames during a
 // pass, and replies that are garbage or never come.
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "shell/MainFormFixture.h"
 #include "measure/MeterReadouts.h"
 #include "measure/MeterWindow.h"
+#include "link/Readings.h"
 #include "support/DialogTest.h"
+#include "support/RunFaults.h"
 
 namespace {
 
@@ -18,6 +23,18 @@ const QStringList kQueries = {"fetc:volt:ac?", "fetc:curr:ac?", "fetc:phas?", "f
 QString Text(QWidget *w, const QString &label)
 {
     return Child<QLabel>(w, label)->text();
+}
+
+// The lines of a log file (CR LF), none when it is missing.
+QStringList FileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 } // namespace
@@ -262,14 +279,15 @@ private slots:
         ErrorQueueEmpty();
     }
 
-    // A reply that is not a number, or none within the time-out, shows 0; the pass goes on.
-    void badRepliesReadAsZero_data()
+    // A reply that is not a number, or none within the time-out, is no reading: the label shows
+    // no number and its tool tip says which reading did not come; the pass goes on.
+    void badRepliesShowNoReading_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("garbage") << "garbage";
         QTest::newRow("no reply") << "drop";
     }
-    void badRepliesReadAsZero()
+    void badRepliesShowNoReading()
     {
         QFETCH(QString, fault);
         Start(8, IF_LAN, {"load.ohms=10"}, 100, {0}, {0, 1});
@@ -280,10 +298,102 @@ private slots:
         w->MeasData(0);
         QVERIFY(f.emu->setFault(QStringLiteral("tcp"), fault));
         w->MeasData(0);
-        QCOMPARE(Text(w, "Freq"), QStringLiteral("0.00"));
+        QCOMPARE(Text(w, "Freq"), kNoReadingShown);
+        QCOMPARE(Child<QLabel>(w, "Freq")->toolTip(), QStringLiteral("No reading of the frequency came from the source."));
         QCOMPARE(Text(w, "amp_0"), QStringLiteral("100.00"));
         QCOMPARE(Text(w, "cur_0"), QStringLiteral("10.000"));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        // The next pass that reads it shows it again.
+        w->MeasData(0);
+        QCOMPARE(Text(w, "Freq"), QStringLiteral("60.00"));
+        QCOMPARE(Child<QLabel>(w, "Freq")->toolTip(), QString());
+    }
+
+    // Readings no source gives are no reading: a logged cycle shows them as no number (the tool
+    // tip names the reading) and leaves their log fields empty, while the others show and log
+    // what a 10 ohm load takes at 100 V and 60 Hz: 100.00 V, 10.000 A, power factor 1.00.
+    void madeUpReadingsNotShownOrLogged_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<int>("field");        // the log field (after date and time) left empty
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("1e30 Hz") << "1e30" << "meas:freq?" << 0 << "Freq" << "the frequency";
+        QTest::newRow("1e30 V") << "1e30" << "fetc:volt:ac?" << 1 << "amp_0" << "Voltage (V rms) of phase A";
+        QTest::newRow("9.91e37 A") << "9.91e37" << "fetc:curr:ac?" << 2 << "cur_0" << "Current (A rms) of phase A";
+        QTest::newRow("power factor -7") << "-7" << "pfac?" << 3 << "pwf_0" << "Power Factor of phase A";
+    }
+    void madeUpReadingsNotShownOrLogged()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, match);
+        QFETCH(int, field);
+        QFETCH(QString, label);
+        QFETCH(QString, named);
+        Start(8, IF_LAN, {"load.ohms=10"}, 100, {0}, {0, 1, 5});
+        if (QTest::currentTestFailed())
+            return;
+        gSteadyState.ThreePhase = 0;
+        QTemporaryDir dir;
+        LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+        r.FileName = dir.filePath(QStringLiteral("readings.txt"));
+        r.Mode = 0;
+        r.Stamp = 1;
+        r.Enabled = -1;
+        r.Interval = 1;
+        QVERIFY(f.emu->setAnswer(QStringLiteral("tcp"), reply, match));
+        MeterWindow *w = Meter();
+        ClickControl(w, "optMode_1");
+        WhenBusy(w, [&] { return FileLines(r.FileName).size() >= 3; }, [w] { ClickControl(w, "cmdStop"); });
+        ClickControl(w, "cmdMeas");
+        QCOMPARE(Text(w, label), kNoReadingShown);
+        QCOMPARE(Child<QLabel>(w, label)->toolTip(), NoReadingText(named));
+        const QStringList lines = FileLines(r.FileName);
+        QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
+        QStringList expected = {"60.00", "100.00", "10.000", "1.00"};
+        expected[field] = QString();
+        for (const QString &line : lines.mid(2))
+            QCOMPARE(line.split('\t').mid(2), expected);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    // A source that falls silent under a logged cycle: three readings in a row without a reply
+    // end the cycle with the reason; the pass shows no number and logs none.
+    void silentSourceEndsTheCycle()
+    {
+        Start(8, IF_LAN, {"load.ohms=10"}, 100, {0}, {0, 1, 5});
+        if (QTest::currentTestFailed())
+            return;
+        gSteadyState.ThreePhase = 0;
+        QTemporaryDir dir;
+        LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+        r.FileName = dir.filePath(QStringLiteral("silent.txt"));
+        r.Mode = 0;
+        r.Stamp = 1;
+        r.Enabled = -1;
+        r.Interval = 1;
+        MeterWindow *w = Meter();
+        ClickControl(w, "optMode_1");
+        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("drop"), 0, 0));
+        // A cycle that never ends must not hold the test.
+        QTimer::singleShot(30000, w, [w] { ClickControl(w, "cmdStop"); });
+        QElapsedTimer t;
+        t.start();
+        ClickControl(w, "cmdMeas");
+        QVERIFY2(t.elapsed() < 25000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY2(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("The AC source stopped answering (")),
+                 qPrintable(MsgBoxSeam::lastPrompt()));
+        QVERIFY(MsgBoxSeam::lastPrompt().endsWith(QStringLiteral(").\r\nThe measurements were stopped.")));
+        for (const char *label : {"Freq", "amp_0", "cur_0", "pwf_0"})
+            QCOMPARE(Text(w, label), kNoReadingShown);
+        const QStringList lines = FileLines(r.FileName);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[2].split('\t').mid(2), (QStringList{"", "", "", ""}));
+        QVERIFY(Child<QPushButton>(w, "cmdMeas")->isEnabled());
+        QVERIFY(!Child<QPushButton>(w, "cmdStop")->isEnabled());
+        f.emu->clearFaults();
     }
 };
 

@@ -18,6 +18,7 @@
 #include "TraceWindowTest.h"
 #include "link/CommandLayer.h"
 #include "measure/Globals.h"
+#include "link/Readings.h"
 #include "measure/WaveformDisplayWindow.h"
 #include "platform/GraphControl.h"
 #include "support/DialogTest.h"
@@ -254,6 +255,40 @@ private slots:
         Acquire();
         VerifyTrace(w->Store().VoltTrace, gWaveGraphSettings.BufferSize * 256, -0.020);
         QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
+    }
+
+    // A readout the source gives a value no source can give for is no reading: it shows no number
+    // (not the last one, which a data file saved now would keep as this capture's) and the
+    // status names it; the others show what a 10 ohm load takes at 100 V.
+    void madeUpReadoutNotShown_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<int>("readout");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("1e30 V") << "1e30" << "FETC:VOLT:AC?" << 0 << "V rms";
+        QTest::newRow("voltage distortion 9.91e37") << "9.91e37" << "VOLT:HARM:THD?" << 2 << "V THD";
+        QTest::newRow("power factor -7") << "-7" << "PFAC?" << 7 << "PF";
+    }
+    void madeUpReadoutNotShown()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, match);
+        QFETCH(int, readout);
+        QFETCH(QString, named);
+        Connect(IF_LAN, false);
+        Open();
+        Acquire();
+        const QString label = QStringLiteral("lblMeas_%1").arg(readout);
+        QVERIFY(Child<QLabel>(w, label)->text() != kNoReadingShown);
+        QVERIFY(m_emu->setAnswer("tcp", reply, match));
+        Acquire();
+        m_emu->clearFaults();
+        QCOMPARE(Child<QLabel>(w, label)->text(), kNoReadingShown);
+        QCOMPARE(w->StatusText(), NoReadingText(named));
+        QCOMPARE(Child<QLabel>(w, "lblMeas_3")->text(), QStringLiteral("10.000"));
+        if (readout != 0)
+            QCOMPARE(Child<QLabel>(w, "lblMeas_0")->text(), QStringLiteral("100.00"));
     }
 
     void failedFetchLeavesTheFailure_data()

@@ -4,9 +4,12 @@
 #include <QtTest>
 
 #include "link/Globals.h"
+#include "link/Readings.h"
 #include "measure/Globals.h"
 #include "measure/HarmonicData.h"
 #include "platform/DataFile.h"
+
+Q_DECLARE_METATYPE(Measured)
 
 namespace {
 
@@ -71,6 +74,40 @@ private slots:
         for (int n = 0; n <= kHarmonicLast; ++n)
             QCOMPARE(values[size_t(n)], n < from ? first + n : rest);
         QCOMPARE(calls, reported);
+    }
+
+    // A spectrum reply is taken only when every value it stores is a reading a source can give
+    // (here a 300 V range, so up to 3000 V; angles from -360 to 360 degrees); a field never
+    // stored (after an empty one) is not looked at.
+    void possibleSpectrum_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<Measured>("kind");
+        QTest::addColumn<bool>("taken");
+        const Measured V = Measured::Voltage, deg = Measured::PhaseAngle;
+        QTest::newRow("51 values") << Values(0, 50) << V << true;
+        QTest::newRow("a line end") << QStringLiteral("0.1,115.0\r\n") << V << true;
+        QTest::newRow("ten times the range") << QStringLiteral("0,3000") << V << true;
+        QTest::newRow("just above") << QStringLiteral("0,3000.1") << V << false;
+        QTest::newRow("not a number, 9.91e37, last") << QStringLiteral("0,115,9.91e37") << V << false;
+        QTest::newRow("1e30 first") << QStringLiteral("1e30,115") << V << false;
+        QTest::newRow("after an empty field: never stored") << QStringLiteral("0.5,1.5,,1e30") << V << true;
+        QTest::newRow("a comma first") << QStringLiteral(",1,2") << V << true;
+        QTest::newRow("garbage") << QStringLiteral("abc") << V << false;
+        QTest::newRow("a number run into letters") << QStringLiteral("0,115V") << V << false;
+        QTest::newRow("empty") << QString() << V << false;
+        QTest::newRow("angles") << QStringLiteral("0,-180,360") << deg << true;
+        QTest::newRow("an angle of 361") << QStringLiteral("0,-180,361") << deg << false;
+    }
+    void possibleSpectrum()
+    {
+        QFETCH(QString, reply);
+        QFETCH(Measured, kind);
+        QFETCH(bool, taken);
+        gModelIndex = 100;
+        gSourceLimits.HighRangeVolts = 300;
+        gSourceLimits.LowRangeVolts = 150;
+        QCOMPARE(IsPossibleSpectrum(reply, kind), taken);
     }
 
     void rebuiltPeriod_data()
@@ -166,6 +203,41 @@ private slots:
         QCOMPARE(partial.voltageThd, 0.5f);
         QCOMPARE(partial.table.Amplitude[1], 120.5f);
         QVERIFY(!error.isEmpty());
+    }
+
+    // A distortion that did not come from the source is kept as an empty field, never as 0, and
+    // reads back as not read.
+    void hmdDistortionNotRead_data()
+    {
+        QTest::addColumn<bool>("voltageRead");
+        QTest::addColumn<bool>("currentRead");
+        QTest::addColumn<QString>("line4");
+        QTest::newRow("voltage not read") << false << true << ",4.5";
+        QTest::newRow("current not read") << true << false << "1.23,";
+        QTest::newRow("neither") << false << false << ",";
+    }
+    void hmdDistortionNotRead()
+    {
+        QFETCH(bool, voltageRead);
+        QFETCH(bool, currentRead);
+        QFETCH(QString, line4);
+        HmdData d;
+        d.date = QStringLiteral("d");
+        d.title = QStringLiteral("Voltage phase A");
+        d.frequency = 60;
+        d.voltageThd = 1.23f;
+        d.currentThd = 4.5f;
+        d.voltageThdRead = voltageRead;
+        d.currentThdRead = currentRead;
+        const QString text = HmdFileText(d);
+        QCOMPARE(text.split("\r\n").value(3), line4);
+        HmdData back;
+        QString error;
+        QCOMPARE(ReadHmdData(text.toLatin1(), back, error), kHmdFields);
+        QCOMPARE(back.voltageThdRead, voltageRead);
+        QCOMPARE(back.currentThdRead, currentRead);
+        QCOMPARE(back.voltageThd, voltageRead ? 1.23f : 0.0f);
+        QCOMPARE(back.currentThd, currentRead ? 4.5f : 0.0f);
     }
 
     void scientific_data()

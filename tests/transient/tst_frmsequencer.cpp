@@ -366,6 +366,161 @@ private slots:
         QVERIFY(Child<QTabBar>(form, "tbsPhase")->isEnabled());
     }
 
+    // Readings no source gives are no reading, as a reply that never came: a source that answers
+    // 1e30 V, SCPI's not-a-number (9.91e37) for the current or a power factor of -7 has that
+    // reading left empty and unjudged (the step is no "pass"), named in the status, and the test
+    // data file holds no number for it. A source that falls silent or answers garbage gives up the
+    // run after three readings in a row with a message naming them. On a healthy source the step
+    // reads what a 23 ohm load takes at 115 V: 115.00 V, 5.000 A, a peak of 7.071 A, 575 W.
+    void readingsNoSourceGives_data()
+    {
+        QTest::addColumn<QString>("fault");     // "answer", "drop", "garbage" or "" (healthy)
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<QList<int>>("missing");   // result columns left empty
+        QTest::addColumn<QString>("told");          // the status at the end of the pass
+        const QString ready = QStringLiteral("Ready...");
+        QTest::newRow("healthy") << "" << "" << "" << QList<int>{} << ready;
+        QTest::newRow("1e30 V") << "answer" << "1e30" << "meas:volt:ac?" << QList<int>{SEQ_VRMS}
+                                << "No reading of Vrms (V) of step 1 came from the source.";
+        QTest::newRow("9.91e37 A") << "answer" << "9.91e37" << "fetc:curr:ac?" << QList<int>{SEQ_IRMS}
+                                   << "No reading of Irms (A) of step 1 came from the source.";
+        QTest::newRow("power factor -7") << "answer" << "-7" << "pfac?" << QList<int>{SEQ_PF}
+                                         << "No reading of PF of step 1 came from the source.";
+        const QList<int> all{SEQ_VRMS, SEQ_IRMS, SEQ_IPEAK, SEQ_POWER, SEQ_PF};
+        QTest::newRow("silent") << "drop" << "" << "" << all << "The AC source stopped answering (";
+        QTest::newRow("garbage") << "garbage" << "" << "" << all << "The AC source stopped answering (";
+    }
+    void readingsNoSourceGives()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reply);
+        QFETCH(QString, match);
+        QFETCH(QList<int>, missing);
+        QFETCH(QString, told);
+        UseSource(Shape::SinglePhase, false, 14);     // a third-family source: 2 s for a reply
+        Connect();
+        Open();
+        TypeStep(1, "50", "115", "5");
+        const QString sheet = dir.filePath(QStringLiteral("readings-%1.seq").arg(QTest::currentDataTag()).replace(' ', '_'));
+        FileDialogSeam::answers().enqueue(sheet);
+        Menu("mnuFSAs");
+        ClockSeam::setFixed(QDateTime(QDate(2024, 3, 3), QTime(9, 0, 0)));
+        Tick(2);
+        // A silent or garbling source from the first reading on: the error queue read after the
+        // step command still gets its answer.
+        if (fault == QLatin1String("answer"))
+            QVERIFY(emu->setAnswer("tcp", reply, match));
+        else if (!fault.isEmpty())
+            QVERIFY(emu->setFault("tcp", fault, 0, 0, QString(), 1));
+        Run();
+        emu->clearFaults();
+
+        const QStringList headers = {"Vrms (V)", "Irms (A)", "Ipeak (A)", "Pwr(kW)", "PF"};
+        const QStringList healthy = {"115.00", "5.000", "7.071", "575.000", "1.000"};
+        SpreadGrid file;
+        InitSequenceGrid(file, CurrentSequenceSheetSetup(8985));
+        QString error;
+        QVERIFY2(ReadSequenceSheet(file, QString(sheet).replace(".seq", "_20240303_090000.seq"), error), qPrintable(error));
+        QStringList names;
+        for (int col = SEQ_VRMS; col <= SEQ_PF; ++col) {
+            const QString expected = missing.contains(col) ? QString() : healthy[col - SEQ_VRMS];
+            QCOMPARE(Sheet().Text(col, 2), expected);
+            QCOMPARE(file.Text(col, 2), expected);
+            if (missing.contains(col))
+                names << headers[col - SEQ_VRMS];
+        }
+        const bool gaveUp = fault == QLatin1String("drop") || fault == QLatin1String("garbage");
+        if (gaveUp)
+            QVERIFY2(form->StatusText().startsWith(told), qPrintable(form->StatusText()));
+        else
+            QCOMPARE(form->StatusText(), told);
+        if (missing.isEmpty()) {
+            QCOMPARE(Sheet().Text(SEQ_STATUS, 1), QStringLiteral("pass"));
+            QCOMPARE(Sheet().Text(SEQ_STATUS, 2), QString());
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            return;
+        }
+        // Not judged: the step is no pass, and says why on the sheet and in its file.
+        QCOMPARE(Sheet().Text(SEQ_STATUS, 1), QStringLiteral("FAIL"));
+        QCOMPARE(Sheet().Text(SEQ_STATUS, 2), kNoReadingText);
+        QCOMPARE(file.Text(SEQ_STATUS, 2), kNoReadingText);
+        const QString named = QStringLiteral("No reading of ") + names.join(", ") + QStringLiteral(" of step 1 came from the source.");
+        if (!gaveUp) {
+            QVERIFY(statuses.contains(named));
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        } else {
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QCOMPARE(MsgBoxSeam::lastPrompt(), form->StatusText() + QStringLiteral("\r\n") + named
+                                                   + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
+        }
+    }
+
+    // In loop mode a step marked "No reading" by one pass is cleared by a later pass whose
+    // readings all came: the mark tells of the pass it stands in.
+    void loopPassClearsNoReadingMark()
+    {
+        Connect();
+        Open();
+        TypeStep(1, "50", "115", "5");
+        TypeStep(2, "50", "115", "5", "1");
+        Tick(4);
+        QVERIFY(emu->setAnswer("tcp", "1e30", "meas:volt:ac?", 1));
+        int dwells = 0;
+        bool markedInFirstPass = false;
+        connect(form, &SequencerWindow::statusShown, this, [&, this](const QString &t) {
+            if (t != QStringLiteral("Executing 1 of 1 second dwell time for step 2"))
+                return;
+            if (++dwells == 1)
+                markedInFirstPass = Sheet().Text(SEQ_STATUS, 2) == kNoReadingText && Sheet().BackColor(SEQ_STATUS, 2) == kSeqPink;
+            else if (dwells == 2)
+                QTimer::singleShot(0, form, [this] { Menu("mnuTStop"); });
+        });
+        Run();
+        QVERIFY(markedInFirstPass);
+        QCOMPARE(dwells, 2);
+        QCOMPARE(Sheet().Text(SEQ_VRMS, 2), QStringLiteral("115.00"));
+        QCOMPARE(Sheet().Text(SEQ_STATUS, 2), QString());
+        QCOMPARE(Sheet().BackColor(SEQ_STATUS, 2), kSeqWhite);
+        QCOMPARE(Sheet().Text(SEQ_STATUS, 1), QStringLiteral("pass"));
+        QCOMPARE(Sheet().BackColor(SEQ_STATUS, 1), kSeqWhite);
+    }
+
+    // A run-time error ends the pass at once: the error is shown and the ticked output
+    // switch-off still runs, but the sheet of a pass that never ended is neither saved as test
+    // data nor printed. Here a sheet file's dwell of 10^10 s overflows the dwell's count.
+    void runTimeErrorSkipsSaveAndPrint()
+    {
+        Open();
+        SpreadGrid written;
+        InitSequenceGrid(written, CurrentSequenceSheetSetup(8985));
+        ResetSequenceSheet(written);
+        written.SetText(SEQ_FREQ, 2, QStringLiteral("400"));
+        written.SetText(SEQ_VOLT, 2, QStringLiteral("115"));
+        written.SetText(SEQ_CURR, 2, QStringLiteral("4"));
+        written.SetText(SEQ_DWELL, 2, QStringLiteral("10000000000"));
+        const QString sheet = dir.filePath("overflow.seq");
+        QString error;
+        QVERIFY2(WriteSequenceSheet(written, sheet, error), qPrintable(error));
+        FileDialogSeam::answers().enqueue(sheet);
+        Menu("mnuFOpen");
+        QCOMPARE(form->SequenceFile(), sheet);
+        ClockSeam::setFixed(QDateTime(QDate(2024, 3, 3), QTime(11, 0, 0)));
+        FileDialogSeam::printFiles().enqueue(dir.filePath("overflow.pdf"));
+        Tick(0);
+        Tick(2);
+        Tick(3);
+        Run();
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Overflow"));
+        QCOMPARE(MsgBoxSeam::shown().first().style & vbCritical, int(vbCritical));
+        QCOMPARE(form->StatusText(), QStringLiteral("Overflow"));
+        QVERIFY(!QFile::exists(dir.filePath("overflow_20240303_110000.seq")));
+        QCOMPARE(GridPrintSeam::jobs().size(), 0);
+        QCOMPARE(gSteadyState.OutputOn, 0);
+        QVERIFY(form->findChild<QAction *>("mnuTRun")->isEnabled());
+    }
+
     // A refused step shows the source's error, ends the pass, and the ticked output switch-off
     // still runs.
     void settingError()

@@ -353,8 +353,12 @@ private slots:
             return;
         }
         QCOMPARE(form->StatusText(), RunFaultReason(RunFault(fault)));
+        // The message names the readings of the step that did not come (none is asked once the
+        // run has given up).
         QCOMPARE(MsgBoxSeam::lastPrompt(),
-                 RunFaultReason(RunFault(fault)) + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
+                 RunFaultReason(RunFault(fault))
+                     + QStringLiteral("\r\nNo reading of Vrms (V), Irms (A), Ipeak (A), Pwr(kW), PF of step 1 came "
+                                      "from the source.\r\nThe test sequence was stopped at step 1."));
         QCOMPARE(files.size(), 1);
         SpreadGrid saved;
         InitSequenceGrid(saved, CurrentSequenceSheetSetup(8985));
