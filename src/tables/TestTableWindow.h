@@ -268,6 +268,8 @@ private:
 
     // ----- Runner parts ------------------------------------------------------------------------
     void RunListSteps(int startRow, int endRow, int threePhase);
+    // Sets the phase B and C angles of a group's first row, and shows each one the source took.
+    void SetPhaseAnglesBC(int row);
     // Sends "abort" until the source is idle; false when an abort was asked for meanwhile.
     bool StopRunningList();
     // Polls "trig:stat?" until the source reports IDLE; false when the run gave up on the source.

@@ -214,7 +214,7 @@ private slots:
         for (int c = 0; c < headers.size(); ++c)
             grid.SetText(c, 0, headers[c]);
         grid.SetText(2, 1, "240");
-        QCOMPARE(PhaseAngleCommands(grid, 1), QStringList{"inst:nsel 2;:phas 240.0"});
+        QCOMPARE(PhaseAngleCommands(grid, 1), (QStringList{"inst:coup none;:inst:nsel 2;:phas 240.0", "inst:coup all"}));
         grid.SetText(2, 1, "");
         QVERIFY(PhaseAngleCommands(grid, 1).isEmpty());
     }

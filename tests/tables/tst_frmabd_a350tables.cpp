@@ -389,7 +389,7 @@ private slots:
         auto run = [&](bool three, bool adv) {
             QStringList c = modes(three, adv) + trig;
             if (three)
-                c << "inst:nsel 2;:phas 240.0" << "inst:nsel 3;:phas 120.0";
+                c << "inst:coup none;:inst:nsel 2;:phas 240.0" << "inst:coup none;:inst:nsel 3;:phas 120.0" << "inst:coup all";
             c << "list:freq 400.0,360.0;:list:freq:slew max,100.0000";
             for (int p = 1; p <= (three ? 3 : 1); ++p)
                 c << phase(p, "115.0,130.0;:list:volt:slew max,max", "sin,sin");

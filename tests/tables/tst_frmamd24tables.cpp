@@ -479,7 +479,7 @@ private slots:
            << "inst:nsel 3" << "list:volt 115.0,130.0;:list:volt:slew max,max" << "list:shap sin,sin";
         g2 << "inst:nsel 2" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin"
            << "inst:nsel 3" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin";
-        const QStringList three = modes3 + trig + QStringList{"inst:nsel 2;:phas 240.0", "inst:nsel 3;:phas 120.0"} + g1
+        const QStringList three = modes3 + trig + QStringList{"inst:coup none;:inst:nsel 2;:phas 240.0", "inst:coup none;:inst:nsel 3;:phas 120.0", "inst:coup all"} + g1
             + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", ":init"} + g2
             + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", ":init"} + fixed;
         QTest::newRow("three-phase") << "three" << three;
