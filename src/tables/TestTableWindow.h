@@ -305,6 +305,8 @@ private:
     TableReportRec *mRunRecord = nullptr;   // the standard's record of the present run
     bool mRunActive = false;                // Start's handler runs: a run is under way
     bool mCloseAfterRun = false;            // closed during a run: close once it has unwound
+    bool mSweepActive = false;              // "Acquire data at all frequencies" runs
+    bool mCloseAfterSweep = false;          // closed during it: close once it has unwound
     QList<std::function<void()>> mPending;  // commands held while a query waited
     QList<QWidget *> mAcquisitionRests;     // the window's controls that rest with the acquisition buttons
 };
