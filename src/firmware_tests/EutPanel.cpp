@@ -24,6 +24,7 @@
 #include "link/StatusPanel.h"
 #include "measure/Globals.h"
 #include "measure/TraceGraph.h"
+#include "platform/CommandButton.h"
 #include "platform/DataFile.h"
 #include "platform/GraphControl.h"
 #include "platform/IniFile.h"
@@ -101,10 +102,10 @@ EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(
 
     auto *outer = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
-    cmdUpdateMeas = new QPushButton(QStringLiteral("Update"), this);
-    cmdUpdateMeas->setObjectName(QStringLiteral("cmdUpdateMeas"));
-    cmdDispSettings = new QPushButton(QStringLiteral("Settings"), this);
-    cmdDispSettings->setObjectName(QStringLiteral("cmdDispSettings"));
+    // No button of the panel is its window's Enter button: Enter typed in a box of a firmware
+    // test window measures nothing.
+    cmdUpdateMeas = CommandButton(QStringLiteral("Update"), QStringLiteral("cmdUpdateMeas"), this);
+    cmdDispSettings = CommandButton(QStringLiteral("Settings"), QStringLiteral("cmdDispSettings"), this);
     cmdDispSettings->setEnabled(false);
     buttons->addWidget(cmdUpdateMeas);
     buttons->addWidget(cmdDispSettings);
@@ -242,10 +243,8 @@ void EutPanel::BuildParametersPage(QWidget *page)
         grid->addWidget(txtPFResult, 8, 6);
     }
 
-    cmdFileRead = new QPushButton(QStringLiteral("File Read"), page);
-    cmdFileRead->setObjectName(QStringLiteral("cmdFileRead"));
-    cmdVHarmonics = new QPushButton(QStringLiteral("Display Volt Harm."), page);
-    cmdVHarmonics->setObjectName(QStringLiteral("cmdVHarmonics"));
+    cmdFileRead = CommandButton(QStringLiteral("File Read"), QStringLiteral("cmdFileRead"), page);
+    cmdVHarmonics = CommandButton(QStringLiteral("Display Volt Harm."), QStringLiteral("cmdVHarmonics"), page);
     cmdVHarmonics->setToolTip(QStringLiteral("Display voltage harmonics measurement screen"));
     grid->addWidget(cmdFileRead, 9, 1);
     grid->addWidget(cmdVHarmonics, 9, 2, 1, 2);
