@@ -77,6 +77,9 @@ struct EutScalarRules {
     float simulatedPowerFactor = 0.7f;
     // In DC mode the power is read as DC power ("fetc:pow:dc?"), not as "fetc:pow:ac?".
     bool dcPower = false;
+    // The peak current made up in simulation: the current limit in AC, the current's own text in
+    // DC, and 0.05 with the output off in DC (else twice the limit, and 0.15 with the output off).
+    bool simulatedPeakFromCurrent = false;
 };
 
 // The phase angle (degrees, -180..180) of phase's fundamental current: "inst:nsel n;:fetc:curr:

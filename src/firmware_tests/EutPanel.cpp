@@ -511,6 +511,7 @@ EutScalarRules EutPanel::ScalarRules() const
     rules.freshReadings = mHost.freshReadings;
     rules.simulatedPowerFactor = mHost.simulatedPowerFactor;
     rules.dcPower = mHost.dcPower;
+    rules.simulatedPeakFromCurrent = mHost.simulatedPeakFromCurrent;
     return rules;
 }
 

@@ -106,6 +106,8 @@ struct EutPanelHost {
     float simulatedPowerFactor = 0.7f;
     // In DC mode the power reading is the DC power (EutScalarRules::dcPower).
     bool dcPower = false;
+    // The peak current made up in simulation (EutScalarRules::simulatedPeakFromCurrent).
+    bool simulatedPeakFromCurrent = false;
     // How the waveform capture starts the acquisition and asks for the record.
     EutCaptureRules capture;
     // In DC mode a file read leaves the power-factor and both distortion boxes as they are (the
