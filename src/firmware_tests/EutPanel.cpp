@@ -816,13 +816,20 @@ void EutPanel::SetupSpectrumGrid(SpreadGrid &grid)
         grid.SetText(c, 0, QString::fromLatin1(mHost.voltageSpectra ? revised[c - 1] : plain[c - 1]));
 }
 
+bool EutPanel::GridFrequencyRefused() const
+{
+    // No frequency, no harmonic to place nor band to judge them in.
+    if (gSteadyState.Frequency > 0)
+        return false;
+    MsgBox(mHost.gridFrequencyMessage, vbExclamation);
+    return true;
+}
+
 void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &currents, const HarmonicValues &voltages)
 {
     if (mHost.gridNeedsFrequency) {
-        if (!(gSteadyState.Frequency > 0)) {
-            MsgBox(QStringLiteral("Division by zero\r\nError in Display_Spectrum_Grid"), vbExclamation);
+        if (GridFrequencyRefused())
             return;
-        }
     } else if (gSteadyState.Frequency < 16) {
         // No fundamental to speak of: the harmonics are placed as at 400 Hz.
         gSteadyState.Frequency = 400;
@@ -856,6 +863,8 @@ void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &cur
 
 void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &spectrum)
 {
+    if (mHost.gridNeedsFrequency && GridFrequencyRefused())
+        return;
     const int rows = std::min(grid.MaxRows(), kEutHarmonics);
     const int band = mHost.harmonicBand ? mHost.harmonicBand() : kEutHarmonics;
     for (int n = 1; n <= rows; ++n) {

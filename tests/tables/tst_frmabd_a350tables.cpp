@@ -677,6 +677,35 @@ private slots:
         }
     }
 
+    // Without an output frequency (0 Hz, as a DC output may leave it) the harmonic grid has no
+    // rows to place: a file read warns once a phase and leaves the grids as they were.
+    void spectrumGridWithoutFrequency()
+    {
+        UseSource(false, true);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition = {};
+        Open();
+        Tab(2);
+        gSteadyState.Frequency = 0;
+        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (SpreadGrid *grid : form->MeasurementPanel()->grdSpectrum) {
+            grid->SetText(1, 2, "kept");
+            grid->SetText(2, 2, "kept");
+        }
+        QTest::mouseClick(form->MeasurementPanel()->cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::shown().size(), 3);
+        for (const auto &shown : MsgBoxSeam::shown()) {
+            QCOMPARE(shown.prompt, QStringLiteral("Error in Display_Spectrum_Grid\r\nDivision by zero"));
+            QCOMPARE(shown.style & vbExclamation, int(vbExclamation));
+        }
+        for (SpreadGrid *grid : form->MeasurementPanel()->grdSpectrum) {
+            QCOMPARE(grid->Text(1, 2), QStringLiteral("kept"));
+            QCOMPARE(grid->Text(2, 2), QStringLiteral("kept"));
+        }
+        QCOMPARE(gSteadyState.Frequency, 0.0f);
+    }
+
     // "Settings" on the waveform and the spectrum pages opens their settings dialogs; the graphs
     // are then drawn again from the records held.
     void settingsRedrawGraphs()

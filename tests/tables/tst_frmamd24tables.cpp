@@ -809,6 +809,35 @@ private slots:
         QCOMPARE(Text("txtPowerLev_3"), QStringLiteral("-- %"));
     }
 
+    // Without an output frequency (0 Hz, as a DC output may leave it) the harmonic grid has no
+    // rows to place: a file read warns once a phase and leaves the grids as they were.
+    void spectrumGridWithoutFrequency()
+    {
+        UseSource(false, true);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        MsgBoxSeam::shown().clear();   // the load's note of the group a DC output takes
+        Tab(2);
+        gSteadyState.Frequency = 0;
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (SpreadGrid *grid : Panel().grdSpectrum) {
+            grid->SetText(1, 2, "kept");
+            grid->SetText(2, 2, "kept");
+        }
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::shown().size(), 3);
+        for (const auto &shown : MsgBoxSeam::shown()) {
+            QCOMPARE(shown.prompt, QStringLiteral("Division by zero\r\nError in Display_Spectrum_Grid"));
+            QCOMPARE(shown.style & vbExclamation, int(vbExclamation));
+        }
+        for (SpreadGrid *grid : Panel().grdSpectrum) {
+            QCOMPARE(grid->Text(1, 2), QStringLiteral("kept"));
+            QCOMPARE(grid->Text(2, 2), QStringLiteral("kept"));
+        }
+        QCOMPARE(gSteadyState.Frequency, 0.0f);
+    }
+
     void acquireAtAllFrequencies_data()
     {
         QTest::addColumn<int>("group");
