@@ -25,6 +25,7 @@
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
+#include "platform/CommandButton.h"
 #include "platform/MsgBox.h"
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
@@ -178,10 +179,9 @@ QWidget *Do160FirmwareTestWindow::BuildTests()
     fraTestMode[3]->hide();
 
     auto *buttons = new QHBoxLayout;
-    cmdSelect = new QPushButton(QStringLiteral("Select All"), area);
-    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
-    cmdUnselect = new QPushButton(QStringLiteral("Unselect All"), area);
-    cmdUnselect->setObjectName(QStringLiteral("cmdUnselect"));
+    // Neither is the window's Enter button: Enter typed in a text box selects no tests.
+    cmdSelect = CommandButton(QStringLiteral("Select All"), QStringLiteral("cmdSelect"), area);
+    cmdUnselect = CommandButton(QStringLiteral("Unselect All"), QStringLiteral("cmdUnselect"), area);
     buttons->addWidget(cmdSelect);
     buttons->addWidget(cmdUnselect);
     layout->addLayout(buttons);

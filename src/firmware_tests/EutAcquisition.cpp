@@ -234,14 +234,19 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules, SourceP
         const double v = dc ? p.DcVoltage : p.Voltage, i = p.CurrentLimit;
         // The table windows let the made-up current wander by up to 1 %.
         const double amps = rules.dcReadings ? i * (100 + Random01()) * 0.7 / 100 : i * 0.7;
+        double peak = on ? 2 * i : 0.15;
+        if (rules.simulatedPeakFromCurrent)
+            peak = on ? i : dc ? 0.05 : 0.15;
         const double values[7] = {on ? v : 0.05,     on ? amps : 0.0,
                                   on ? v * i * 0.7 + 10.0 * phase : 0.0,
-                                  on ? 2 * i : 0.15, on ? rules.simulatedPowerFactor : 1.0,
+                                  peak,              on ? rules.simulatedPowerFactor : 1.0,
                                   on ? 2.3 : 0.0,    on ? 0.8 : 0.0};
         // In DC mode there is no power factor and no distortion to show.
         const int count = dc ? 4 : rules.voltageThd ? 7 : 6;
         for (int k = 0; k < count; ++k)
             put(k, values[k], k == 2 ? "##0.00" : masks[k]);
+        if (rules.simulatedPeakFromCurrent && dc && on)
+            out.Values[3] = out.Values[1];
         return out;
     }
 

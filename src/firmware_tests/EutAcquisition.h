@@ -89,6 +89,9 @@ struct EutScalarRules {
     float simulatedPowerFactor = 0.7f;
     // In DC mode the power is read as DC power ("fetc:pow:dc?"), not as "fetc:pow:ac?".
     bool dcPower = false;
+    // The peak current made up in simulation: the current limit in AC, the current's own text in
+    // DC, and 0.05 with the output off in DC (else twice the limit, and 0.15 with the output off).
+    bool simulatedPeakFromCurrent = false;
 };
 
 // The replies of one acquisition are noted in watch, when given, as polls of a run (a reply that

@@ -26,6 +26,7 @@
 #include "link/StatusPanel.h"
 #include "measure/Globals.h"
 #include "measure/TraceGraph.h"
+#include "platform/CommandButton.h"
 #include "platform/DataFile.h"
 #include "platform/GraphControl.h"
 #include "platform/IniFile.h"
@@ -103,10 +104,10 @@ EutPanel::EutPanel(EutPanelHost host, QWidget *parent) : QWidget(parent), mHost(
 
     auto *outer = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
-    cmdUpdateMeas = new QPushButton(QStringLiteral("Update"), this);
-    cmdUpdateMeas->setObjectName(QStringLiteral("cmdUpdateMeas"));
-    cmdDispSettings = new QPushButton(QStringLiteral("Settings"), this);
-    cmdDispSettings->setObjectName(QStringLiteral("cmdDispSettings"));
+    // No button of the panel is its window's Enter button: Enter typed in a box of a firmware
+    // test window measures nothing.
+    cmdUpdateMeas = CommandButton(QStringLiteral("Update"), QStringLiteral("cmdUpdateMeas"), this);
+    cmdDispSettings = CommandButton(QStringLiteral("Settings"), QStringLiteral("cmdDispSettings"), this);
     cmdDispSettings->setEnabled(false);
     buttons->addWidget(cmdUpdateMeas);
     buttons->addWidget(cmdDispSettings);
@@ -244,10 +245,8 @@ void EutPanel::BuildParametersPage(QWidget *page)
         grid->addWidget(txtPFResult, 8, 6);
     }
 
-    cmdFileRead = new QPushButton(QStringLiteral("File Read"), page);
-    cmdFileRead->setObjectName(QStringLiteral("cmdFileRead"));
-    cmdVHarmonics = new QPushButton(QStringLiteral("Display Volt Harm."), page);
-    cmdVHarmonics->setObjectName(QStringLiteral("cmdVHarmonics"));
+    cmdFileRead = CommandButton(QStringLiteral("File Read"), QStringLiteral("cmdFileRead"), page);
+    cmdVHarmonics = CommandButton(QStringLiteral("Display Volt Harm."), QStringLiteral("cmdVHarmonics"), page);
     cmdVHarmonics->setToolTip(QStringLiteral("Display voltage harmonics measurement screen"));
     grid->addWidget(cmdFileRead, 9, 1);
     grid->addWidget(cmdVHarmonics, 9, 2, 1, 2);
@@ -594,6 +593,7 @@ EutScalarRules EutPanel::ScalarRules() const
     rules.freshReadings = mHost.freshReadings;
     rules.simulatedPowerFactor = mHost.simulatedPowerFactor;
     rules.dcPower = mHost.dcPower;
+    rules.simulatedPeakFromCurrent = mHost.simulatedPeakFromCurrent;
     return rules;
 }
 
@@ -946,13 +946,20 @@ void EutPanel::SetupSpectrumGrid(SpreadGrid &grid)
         grid.SetText(c, 0, QString::fromLatin1(mHost.voltageSpectra ? revised[c - 1] : plain[c - 1]));
 }
 
+bool EutPanel::GridFrequencyRefused() const
+{
+    // No frequency, no harmonic to place nor band to judge them in.
+    if (gSteadyState.Frequency > 0)
+        return false;
+    MsgBox(mHost.gridFrequencyMessage, vbExclamation);
+    return true;
+}
+
 void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &currents, const HarmonicValues &voltages)
 {
     if (mHost.gridNeedsFrequency) {
-        if (!(gSteadyState.Frequency > 0)) {
-            MsgBox(QStringLiteral("Division by zero\r\nError in Display_Spectrum_Grid"), vbExclamation);
+        if (GridFrequencyRefused())
             return;
-        }
     } else if (gSteadyState.Frequency < 16) {
         // No fundamental to speak of: the harmonics are placed as at 400 Hz.
         gSteadyState.Frequency = 400;
@@ -986,6 +993,8 @@ void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &cur
 
 void EutPanel::Display_Spectrum_Grid(SpreadGrid &grid, const HarmonicValues &spectrum)
 {
+    if (mHost.gridNeedsFrequency && GridFrequencyRefused())
+        return;
     const int rows = std::min(grid.MaxRows(), kEutHarmonics);
     const int band = mHost.harmonicBand ? mHost.harmonicBand() : kEutHarmonics;
     for (int n = 1; n <= rows; ++n) {

@@ -109,15 +109,19 @@ struct EutPanelHost {
     float simulatedPowerFactor = 0.7f;
     // In DC mode the power reading is the DC power (EutScalarRules::dcPower).
     bool dcPower = false;
+    // The peak current made up in simulation (EutScalarRules::simulatedPeakFromCurrent).
+    bool simulatedPeakFromCurrent = false;
     // How the waveform capture starts the acquisition and asks for the record.
     EutCaptureRules capture;
     // In DC mode a file read leaves the power-factor and both distortion boxes as they are (the
     // file holds what they showed, which means nothing for a DC output).
     bool dcReadKeepsRatios = false;
-    // The revised grid without an output frequency: by default a frequency below 16 Hz counts as
-    // 400 Hz; with this set, a frequency not above 0 is refused with "Error in
-    // Display_Spectrum_Grid" and the grid keeps its rows, and any other is used as it is.
+    // A grid without an output frequency: by default the revised grid counts a frequency below
+    // 16 Hz as 400 Hz and the plain grid places its rows at the frequency it has; with this set,
+    // either grid refuses a frequency not above 0 with gridFrequencyMessage (exclamation) and
+    // keeps its rows, and uses any other as it is.
     bool gridNeedsFrequency = false;
+    QString gridFrequencyMessage = QStringLiteral("Division by zero\r\nError in Display_Spectrum_Grid");
     // In DC mode a fixed waveform scale runs from 0 to its maximum instead of +-maximum (a DC
     // output has no negative half).
     bool dcWaveScaleFromZero = false;
@@ -230,6 +234,8 @@ private:
     void JudgePowerFactor(bool allPhases);
     int DisplayBlocks() const;
     bool TableDc() const;
+    // True, after saying so, when the grids are to be refused for want of a frequency.
+    bool GridFrequencyRefused() const;
     int ScalarTexts() const;
     EutScalarRules ScalarRules() const;
     EutFileShape FileShape() const;

@@ -274,18 +274,26 @@ bool BuildGroupProgram(const SpreadGrid &grid, int first, int last, int phases, 
     return true;
 }
 
+QList<RowPhaseAngle> RowPhaseAngles(const SpreadGrid &grid, int row)
+{
+    QList<RowPhaseAngle> angles;
+    const char *const headers[] = {"PhsB", "PhsC"};
+    for (int i = 0; i < 2; ++i) {
+        const int col = FindSettingsColumn(grid, QLatin1String(headers[i]));
+        if (col > 0 && !grid.Text(col, row).trimmed().isEmpty())
+            angles << RowPhaseAngle{i + 1, ParseSingle(grid.Text(col, row))};
+    }
+    return angles;
+}
+
 QStringList PhaseAngleCommands(const SpreadGrid &grid, int row)
 {
     QStringList c;
-    const struct {
-        const char *header;
-        const char *command;
-    } phases[] = {{"PhsB", "inst:nsel 2;:phas "}, {"PhsC", "inst:nsel 3;:phas "}};
-    for (const auto &p : phases) {
-        const int col = FindSettingsColumn(grid, QLatin1String(p.header));
-        if (col > 0 && !grid.Text(col, row).trimmed().isEmpty())
-            c << QLatin1String(p.command) + FormatNumber(ParseSingle(grid.Text(col, row)), QStringLiteral("##0.0"));
-    }
+    for (const RowPhaseAngle &a : RowPhaseAngles(grid, row))
+        c << QStringLiteral("inst:coup none;:inst:nsel %1;:phas ").arg(a.phase + 1)
+                 + FormatNumber(a.degrees, QStringLiteral("##0.0"));
+    if (!c.isEmpty())
+        c << QStringLiteral("inst:coup all");
     return c;
 }
 

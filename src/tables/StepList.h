@@ -82,7 +82,15 @@ struct GroupProgram {
 // values when listTrigger, else none). False with error for a group larger than the lists.
 bool BuildGroupProgram(const SpreadGrid &grid, int first, int last, int phases, bool dcMode, bool listTrigger,
                        int trigColumn, GroupProgram &program, QString &error, const ListRunStyle &style = {});
-// The phase B and C angles of a group's first row ("PhsB", "PhsC" columns).
+// The phase angles a row sets: phase index (1 for B, 2 for C) and degrees, from its non-empty
+// "PhsB" and "PhsC" cells.
+struct RowPhaseAngle {
+    int phase = 1;
+    float degrees = 0;
+};
+QList<RowPhaseAngle> RowPhaseAngles(const SpreadGrid &grid, int row);
+// The phase B and C angles of a group's first row, each set with the phases uncoupled (a coupled
+// angle goes to every phase), then the phases coupled again; nothing for a row without angles.
 QStringList PhaseAngleCommands(const SpreadGrid &grid, int row);
 // Frequency, voltage and waveform under list control.
 QStringList ListModeCommands(bool dcMode, bool threePhase, const ListRunStyle &style = {});

@@ -206,6 +206,7 @@ void TestTableWindow::cmdAutoAcquire_Click()
     SetAcquisitionButtons(false);
     cmdMeasAbort->setEnabled(true);
     mState.MeasAbortRequested = false;
+    mSweepActive = true;
     const int remembered = cmbTestFrequency->currentIndex();
     const auto choose = [this, &sweep](int index) {
         if (sweep.reselect)
@@ -261,4 +262,9 @@ void TestTableWindow::cmdAutoAcquire_Click()
     cmdMeasAbort->setEnabled(false);
     SetAcquisitionButtons(true);
     mState.MeasAbortRequested = false;
+    mSweepActive = false;
+    if (mCloseAfterSweep) {
+        mCloseAfterSweep = false;
+        close();
+    }
 }

@@ -358,7 +358,7 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
     if (mState.AbortRequested)
         return;
     if (threePhase == 1 && mStd.groupPhaseAngles)
-        SendUnlessAborted(PhaseAngleCommands(*grdSettings, startRow));
+        SetPhaseAnglesBC(startRow);
     GroupProgram program;
     QString error;
     if (!BuildGroupProgram(*grdSettings, startRow, endRow, threePhase != 0 ? 3 : 1, DcMode(),
@@ -396,6 +396,26 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
         if (!optExecutionControl[2]->isChecked() || mState.AbortRequested)
             return;
         QCoreApplication::processEvents();
+    }
+}
+
+void TestTableWindow::SetPhaseAnglesBC(int row)
+{
+    const QList<RowPhaseAngle> angles = RowPhaseAngles(*grdSettings, row);
+    const QStringList commands = PhaseAngleCommands(*grdSettings, row);
+    for (int i = 0; i < commands.size(); ++i) {
+        if (mState.AbortRequested)
+            return;
+        SendCommand(0, commands[i]);
+        if (i >= angles.size())
+            continue;
+        // The steady state holds the angle as the source was given it, so that the display and
+        // the source agree after the row.
+        const RowPhaseAngle &a = angles[i];
+        PhaseSettingsRec &phase = gSteadyState.Phase[size_t(a.phase)];
+        phase.PhaseAngle = ParseSingle(FormatNumber(a.degrees, QStringLiteral("##0.0")));
+        if (!DcMode())
+            txtPhaseAngle[size_t(a.phase)]->setText(Masked(phase.PhaseAngle));
     }
 }
 

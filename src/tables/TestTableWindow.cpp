@@ -674,6 +674,14 @@ void TestTableWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (mSweepActive) {
+        // The acquisition at all frequencies ends as Abort Meas. ends it, choosing the entry shown
+        // before it again (which programs that frequency); the window closes once it has unwound.
+        mState.MeasAbortRequested = true;
+        mCloseAfterSweep = true;
+        event->ignore();
+        return;
+    }
     if (mState.GridChanged) {
         const int answer = MsgBox(LoadResString(2044) + QStringLiteral("\r\n") + LoadResString(2045), vbYesNo | vbQuestion);
         if (answer == vbYes) {

@@ -269,6 +269,8 @@ private:
 
     // ----- Runner parts ------------------------------------------------------------------------
     void RunListSteps(int startRow, int endRow, int threePhase);
+    // Sets the phase B and C angles of a group's first row, and shows each one the source took.
+    void SetPhaseAnglesBC(int row);
     // Sends "abort" until the source is idle; false when an abort was asked for meanwhile.
     bool StopRunningList();
     // Polls "trig:stat?" until the source reports IDLE; false when the run gave up on the source.
@@ -304,6 +306,8 @@ private:
     TableReportRec *mRunRecord = nullptr;   // the standard's record of the present run
     bool mRunActive = false;                // Start's handler runs: a run is under way
     bool mCloseAfterRun = false;            // closed during a run: close once it has unwound
+    bool mSweepActive = false;              // "Acquire data at all frequencies" runs
+    bool mCloseAfterSweep = false;          // closed during it: close once it has unwound
     QList<std::function<void()>> mPending;  // commands held while a query waited
     QList<QWidget *> mAcquisitionRests;     // the window's controls that rest with the acquisition buttons
 };

@@ -218,7 +218,7 @@ private slots:
         for (int c = 0; c < headers.size(); ++c)
             grid.SetText(c, 0, headers[c]);
         grid.SetText(2, 1, "240");
-        QCOMPARE(PhaseAngleCommands(grid, 1), QStringList{"inst:nsel 2;:phas 240.0"});
+        QCOMPARE(PhaseAngleCommands(grid, 1), (QStringList{"inst:coup none;:inst:nsel 2;:phas 240.0", "inst:coup all"}));
         grid.SetText(2, 1, "");
         QVERIFY(PhaseAngleCommands(grid, 1).isEmpty());
     }
@@ -427,6 +427,46 @@ private slots:
         } else {
             QVERIFY(QFile::exists(MeasPath("400_Hz")));
         }
+        QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+    }
+
+    // Closing the window while the loop settles at 480 Hz ends it as Abort Meas. does: 480 Hz is
+    // still measured, then the entry shown before (400 Hz) is chosen again and programmed, and
+    // the window goes once the loop has unwound.
+    void closeDuringAcquisitionAtAllFrequencies()
+    {
+        UseSource(false);
+        Connect(false);
+        Open();
+        ClickTestRow(1);
+        QTest::mouseClick(Child<QRadioButton>(form, "optTestTable_2"), Qt::LeftButton);
+        Freqs()->setCurrentIndex(2);   // 400 Hz
+        Tab(2);
+        ClearTraffic();
+        bool shownAfterClose = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!form || !Status().startsWith("Measuring EUT Performance Data at 480_Hz"))
+                return;
+            poll.stop();
+            form->close();
+            shownAfterClose = form && form->isVisible();
+        });
+        poll.start(1);
+        QTest::mouseClick(Child<QPushButton>(form, "cmdAutoAcquire"), Qt::LeftButton);
+        QVERIFY(shownAfterClose);
+        QTRY_VERIFY(form.isNull());
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList frequencies;
+        for (const QString &t : Traffic())
+            if (t.startsWith("freq "))
+                frequencies << t;
+        QCOMPARE(frequencies, (QStringList{"freq 360.0", "freq 400.0", "freq 440.0", "freq 480.0", "freq 400.0"}));
+        QCOMPARE(emu->ask("source", "freq?").toDouble(), 400.0);
+        QCOMPARE(gSteadyState.Frequency, 400.0f);
+        QCOMPARE(QDir(reports->path()).entryList({"MeasData_ABD01008_*.txt"}),
+                 (QStringList{"MeasData_ABD01008_360_Hz.txt", "MeasData_ABD01008_400_Hz.txt",
+                              "MeasData_ABD01008_440_Hz.txt", "MeasData_ABD01008_480_Hz.txt"}));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
 

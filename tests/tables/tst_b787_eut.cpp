@@ -571,6 +571,63 @@ private slots:
     }
 
 
+    // Without a link the readings are made up from the programmed output (115 V AC or 28 V DC,
+    // a current limit of 10 A) on three phases: the peak current is the current limit in AC and
+    // the current's own text in DC, and with the relay open 0.15 in AC, 0.05 in DC.
+    void simulatedReadings_data()
+    {
+        QTest::addColumn<bool>("dc");
+        QTest::addColumn<bool>("relayClosed");
+        QTest::addColumn<QString>("volts");
+        QTest::addColumn<double>("power");   // of phase A; B and C add 10 and 20
+        QTest::addColumn<QString>("peak");   // empty: the current's own text
+        QTest::addColumn<QStringList>("ratios");   // power factor, current and voltage distortion
+        const QString kept = QStringLiteral("x");
+        QTest::newRow("AC, relay closed") << false << true << "115.00" << 805.0 << "10.00"
+                                          << QStringList{"0.700", "2.30", "0.80"};
+        QTest::newRow("AC, relay open") << false << false << "0.05" << 0.0 << "0.15"
+                                        << QStringList{"1.000", "0.00", "0.00"};
+        QTest::newRow("DC, relay closed") << true << true << "28.00" << 196.0 << "" << QStringList{kept, kept, kept};
+        QTest::newRow("DC, relay open") << true << false << "0.05" << 0.0 << "0.05" << QStringList{kept, kept, kept};
+    }
+    void simulatedReadings()
+    {
+        QFETCH(bool, dc);
+        QFETCH(bool, relayClosed);
+        QFETCH(QString, volts);
+        QFETCH(double, power);
+        QFETCH(QString, peak);
+        QFETCH(QStringList, ratios);
+        UseSource(true, dc);
+        gSteadyState.OutputOn = relayClosed ? 1 : 0;
+        Open();
+        MsgBoxSeam::shown().clear();
+        Tab(2);
+        for (const char *row : {"txtPowerFactor", "txtCurrDistortion", "txtVoltDistortion"})
+            for (int p = 0; p < 3; ++p)
+                Child<QLineEdit>(form, QStringLiteral("%1_%2").arg(QLatin1String(row)).arg(p))->setText("x");
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        auto text = [this](const char *row, int p) { return Text(QStringLiteral("%1_%2").arg(QLatin1String(row)).arg(p)); };
+        for (int p = 0; p < 3; ++p) {
+            QCOMPARE(text("txtVoltRMS", p), FormatLocaleNumber(ParseSingle(volts), "##0.00"));
+            const float amps = ParseSingle(text("txtCurrRMS", p));
+            if (relayClosed) {
+                // 10 A x (100 + r) x 0.7 / 100, r from 0 up to 1.
+                QVERIFY2(amps >= 7.0f && amps <= 7.07f, qPrintable(text("txtCurrRMS", p)));
+            } else {
+                QCOMPARE(text("txtCurrRMS", p), FormatLocaleNumber(0, "##0.000"));
+            }
+            QCOMPARE(text("txtPowerLev", p), FormatLocaleNumber(relayClosed ? power + 10 * p : 0.0, "##0.00"));
+            QCOMPARE(text("txtInrush", p),
+                     peak.isEmpty() ? text("txtCurrRMS", p) : FormatLocaleNumber(ParseSingle(peak), "##0.00"));
+            const char *const ratioRows[] = {"txtPowerFactor", "txtCurrDistortion", "txtVoltDistortion"};
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(text(ratioRows[k], p),
+                         ratios[k] == "x" ? ratios[k] : FormatLocaleNumber(ParseSingle(ratios[k]), k == 0 ? "0.000" : "##0.00"));
+        }
+    }
+
     // A DC record is one block of 256 samples a trace, and the file's reader shows it so.
     void dcRecordOfOneBlock()
     {

@@ -524,7 +524,7 @@ private slots:
             QStringList g2 = group2;
             g2 << "inst:nsel 2" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin"
                << "inst:nsel 3" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin";
-            return modes3 + trig + QStringList{"inst:nsel 2;:phas 240.0", "inst:nsel 3;:phas 120.0", "abort"} + g1
+            return modes3 + trig + QStringList{"inst:coup none;:inst:nsel 2;:phas 240.0", "inst:coup none;:inst:nsel 3;:phas 120.0", "inst:coup all", "abort"} + g1
                 + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", "abort", ":init:seq1", "abort"}
                 + g2 + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", "abort", ":init:seq1"};
         };
@@ -562,6 +562,52 @@ private slots:
         QVERIFY(!form->State().TestRunning);
         QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
         QVERIFY(!form->State().TestEndTime.isEmpty());
+    }
+
+    // The angles of a group's first row reach their own phase of a three-phase source, which
+    // starts at 0/240/120: phase A keeps 0, and the steady-state display shows what the source
+    // holds. The last group with angles of its own decides where the run leaves the source.
+    void rowPhaseAnglesReachTheirPhase_data()
+    {
+        QTest::addColumn<QStringList>("row1");   // PhsB, PhsC of the first group
+        QTest::addColumn<QStringList>("row3");   // of the second group
+        QTest::addColumn<QStringList>("angles"); // A, B, C the source ends at
+        QTest::newRow("240 and 120") << QStringList{"240", "120"} << QStringList{"", ""}
+                                     << QStringList{"0", "240", "120"};
+        QTest::newRow("later group 200 and 100") << QStringList{"240", "120"} << QStringList{"200", "100"}
+                                                 << QStringList{"0", "200", "100"};
+        QTest::newRow("phase B alone") << QStringList{"90", ""} << QStringList{"", ""}
+                                       << QStringList{"0", "90", "120"};
+        QTest::newRow("tenths as sent") << QStringList{"245.06", "110.04"} << QStringList{"", ""}
+                                        << QStringList{"0", "245.1", "110"};
+    }
+    void rowPhaseAnglesReachTheirPhase()
+    {
+        QFETCH(QStringList, row1);
+        QFETCH(QStringList, row3);
+        QFETCH(QStringList, angles);
+        UseSource(true);
+        gSteadyState.Phase[1].PhaseAngle = 240;
+        gSteadyState.Phase[2].PhaseAngle = 120;
+        Connect("three");
+        QCOMPARE(emu->ask("source", "inst:nsel 2;:phas?"), QStringLiteral("240"));
+        Open();
+        ClickTestRow(1);
+        for (int i = 0; i < 2; ++i) {
+            Steps()->SetText(16 + i, 1, row1[i]);
+            Steps()->SetText(16 + i, 3, row3[i]);
+        }
+        Tab(1);
+        CloseRelay();
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (int p = 0; p < 3; ++p) {
+            QCOMPARE(emu->ask("source", QStringLiteral("inst:nsel %1;:phas?").arg(p + 1)), angles[p]);
+            QCOMPARE(Text(QStringLiteral("txtPhaseAngle_%1").arg(p)),
+                     FormatLocaleNumber(angles[p].toFloat(), QStringLiteral("##0.0")));
+        }
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
     // A run leaves the source's frequency in list mode, as this window's runs do. Coming back to

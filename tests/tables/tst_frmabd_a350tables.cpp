@@ -389,7 +389,7 @@ private slots:
         auto run = [&](bool three, bool adv) {
             QStringList c = modes(three, adv) + trig;
             if (three)
-                c << "inst:nsel 2;:phas 240.0" << "inst:nsel 3;:phas 120.0";
+                c << "inst:coup none;:inst:nsel 2;:phas 240.0" << "inst:coup none;:inst:nsel 3;:phas 120.0" << "inst:coup all";
             c << "list:freq 400.0,360.0;:list:freq:slew max,100.0000";
             for (int p = 1; p <= (three ? 3 : 1); ++p)
                 c << phase(p, "115.0,130.0;:list:volt:slew max,max", "sin,sin");
@@ -627,6 +627,83 @@ private slots:
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         QCOMPARE(Text("txtPowerFactor_0"), FormatLocaleNumber(0.87, "0.000"));
         QCOMPARE(Text("txtInrush_0"), FormatLocaleNumber(20, "##0.00"));
+    }
+
+    // A measurement file read back puts the four readings of each phase into their boxes; the
+    // power factor and the two distortions only while the output is AC. In DC mode those boxes
+    // keep what they showed, although the file holds texts for them.
+    void fileReadByMode_data()
+    {
+        QTest::addColumn<bool>("dc");
+        QTest::newRow("AC") << false;
+        QTest::newRow("DC") << true;
+    }
+    void fileReadByMode()
+    {
+        QFETCH(bool, dc);
+        UseSource(true, dc);
+        Open();
+        Tab(2);
+        const char *const readings[] = {"txtVoltRMS", "txtCurrRMS", "txtPowerLev", "txtInrush"};
+        const char *const ratios[] = {"txtPowerFactor", "txtCurrDistortion", "txtVoltDistortion"};
+        auto box = [this](const char *row, int p) { return Child<QLineEdit>(form, QStringLiteral("%1_%2").arg(row).arg(p)); };
+        for (int p = 0; p < 3; ++p)
+            for (const char *row : ratios)
+                box(row, p)->setText("0.5");
+        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QVERIFY(QFile::exists(reports->path() + (dc ? "/MeasData_ABD_A350_DC.txt" : "/MeasData_ABD_A350_400_Hz.txt")));
+        // What the file holds: in AC the simulated 0.870, 2.30 and 0.80; in DC the 0.5 left there.
+        QMap<QString, QString> written;
+        for (int p = 0; p < 3; ++p) {
+            for (const char *row : readings) {
+                written[box(row, p)->objectName()] = box(row, p)->text();
+                box(row, p)->setText("x");
+            }
+            for (const char *row : ratios) {
+                written[box(row, p)->objectName()] = box(row, p)->text();
+                box(row, p)->setText("y");
+            }
+        }
+        QCOMPARE(written["txtPowerFactor_2"], dc ? QStringLiteral("0.5") : FormatLocaleNumber(0.87, "0.000"));
+        QCOMPARE(written["txtVoltRMS_1"], FormatLocaleNumber(dc ? 28 : 115, "##0.00"));
+        QTest::mouseClick(form->MeasurementPanel()->cmdFileRead, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (int p = 0; p < 3; ++p) {
+            for (const char *row : readings)
+                QCOMPARE(box(row, p)->text(), written[box(row, p)->objectName()]);
+            for (const char *row : ratios)
+                QCOMPARE(box(row, p)->text(), dc ? QStringLiteral("y") : written[box(row, p)->objectName()]);
+        }
+    }
+
+    // Without an output frequency (0 Hz, as a DC output may leave it) the harmonic grid has no
+    // rows to place: a file read warns once a phase and leaves the grids as they were.
+    void spectrumGridWithoutFrequency()
+    {
+        UseSource(false, true);
+        gOptions[OPT_ADV] = 1;
+        gWaveAcquisition = {};
+        Open();
+        Tab(2);
+        gSteadyState.Frequency = 0;
+        QTest::mouseClick(form->MeasurementPanel()->cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (SpreadGrid *grid : form->MeasurementPanel()->grdSpectrum) {
+            grid->SetText(1, 2, "kept");
+            grid->SetText(2, 2, "kept");
+        }
+        QTest::mouseClick(form->MeasurementPanel()->cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::shown().size(), 3);
+        for (const auto &shown : MsgBoxSeam::shown()) {
+            QCOMPARE(shown.prompt, QStringLiteral("Error in Display_Spectrum_Grid\r\nDivision by zero"));
+            QCOMPARE(shown.style & vbExclamation, int(vbExclamation));
+        }
+        for (SpreadGrid *grid : form->MeasurementPanel()->grdSpectrum) {
+            QCOMPARE(grid->Text(1, 2), QStringLiteral("kept"));
+            QCOMPARE(grid->Text(2, 2), QStringLiteral("kept"));
+        }
+        QCOMPARE(gSteadyState.Frequency, 0.0f);
     }
 
     // "Settings" on the waveform and the spectrum pages opens their settings dialogs; the graphs

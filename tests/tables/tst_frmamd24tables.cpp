@@ -479,7 +479,7 @@ private slots:
            << "inst:nsel 3" << "list:volt 115.0,130.0;:list:volt:slew max,max" << "list:shap sin,sin";
         g2 << "inst:nsel 2" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin"
            << "inst:nsel 3" << "list:volt 115.0;:list:volt:slew max" << "list:shap sin";
-        const QStringList three = modes3 + trig + QStringList{"inst:nsel 2;:phas 240.0", "inst:nsel 3;:phas 120.0"} + g1
+        const QStringList three = modes3 + trig + QStringList{"inst:coup none;:inst:nsel 2;:phas 240.0", "inst:coup none;:inst:nsel 3;:phas 120.0", "inst:coup all"} + g1
             + QStringList{"list:dwell 0.0500,0.0300;:list:coun 1", "list:ttlt 0;:list:rep 0", ":init"} + g2
             + QStringList{"list:dwell 0.0500;:list:coun 2", "list:ttlt 0;:list:rep 0", ":init"} + fixed;
         QTest::newRow("three-phase") << "three" << three;
@@ -807,6 +807,35 @@ private slots:
         QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
         QVERIFY(ParseSingle(Text("txtVATotal")) < 500);
         QCOMPARE(Text("txtPowerLev_3"), QStringLiteral("-- %"));
+    }
+
+    // Without an output frequency (0 Hz, as a DC output may leave it) the harmonic grid has no
+    // rows to place: a file read warns once a phase and leaves the grids as they were.
+    void spectrumGridWithoutFrequency()
+    {
+        UseSource(false, true);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        MsgBoxSeam::shown().clear();   // the load's note of the group a DC output takes
+        Tab(2);
+        gSteadyState.Frequency = 0;
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (SpreadGrid *grid : Panel().grdSpectrum) {
+            grid->SetText(1, 2, "kept");
+            grid->SetText(2, 2, "kept");
+        }
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::shown().size(), 3);
+        for (const auto &shown : MsgBoxSeam::shown()) {
+            QCOMPARE(shown.prompt, QStringLiteral("Division by zero\r\nError in Display_Spectrum_Grid"));
+            QCOMPARE(shown.style & vbExclamation, int(vbExclamation));
+        }
+        for (SpreadGrid *grid : Panel().grdSpectrum) {
+            QCOMPARE(grid->Text(1, 2), QStringLiteral("kept"));
+            QCOMPARE(grid->Text(2, 2), QStringLiteral("kept"));
+        }
+        QCOMPARE(gSteadyState.Frequency, 0.0f);
     }
 
     void acquireAtAllFrequencies_data()

@@ -429,7 +429,7 @@ private slots:
         QTest::newRow("single-phase") << "single" << single;
 
         QStringList three = modes("inst:coup all") + trig;
-        three << "inst:nsel 2;:phas 240.0" << "inst:nsel 3;:phas 120.0";
+        three << "inst:coup none;:inst:nsel 2;:phas 240.0" << "inst:coup none;:inst:nsel 3;:phas 120.0" << "inst:coup all";
         three << "list:freq 400.00,440.00;:list:freq:slew max,max";
         three += phase(1, "115.0,130.0", "max,2.0000", "sin,squ") + phase(2, "115.0,130.0", "max,max", "sin,sin")
             + phase(3, "115.0,130.0", "max,max", "sin,sin") + end1;

@@ -356,6 +356,11 @@ void A350TablesWindow::BuildMeasurementControls()
     h.freshReadings = true;
     h.simulatedPowerFactor = 0.87f;
     h.dcPower = true;
+    // In DC mode a file read leaves the power factor and the distortions as they are.
+    h.dcReadKeepsRatios = true;
+    // Without an output frequency the harmonic grid has no rows to place.
+    h.gridNeedsFrequency = true;
+    h.gridFrequencyMessage = QStringLiteral("Error in Display_Spectrum_Grid\r\nDivision by zero");
     h.displayBlocks = [] { return SingleBlockWaveformDisplay(); };
     // The capture only names the acquisition's source when it arms it; GPIB and serial fetches
     // wait for the record, the LAN asks for the waveform settings' buffer.

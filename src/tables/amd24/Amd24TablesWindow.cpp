@@ -216,6 +216,8 @@ void Amd24TablesWindow::BuildMeasurementControls()
     // are kept), and a fixed DC waveform scale starts at 0.
     h.capture.lanFetchesBuffer = true;
     h.dcWaveScaleFromZero = true;
+    // Without an output frequency the harmonic grid has no rows to place.
+    h.gridNeedsFrequency = true;
     h.unbalanceFloorVa = kUnbalanceFloorVa;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [this](float va) { return amd24::PfLeadLimit(va, Revision()); };

@@ -240,6 +240,7 @@ void B787TablesWindow::BuildMeasurementControls()
     h.voltageSpectra = true;
     h.gridNeedsFrequency = true;
     h.dcReadKeepsRatios = true;
+    h.simulatedPeakFromCurrent = true;
     h.harmonicBand = [] { return HarmonicBandLimit(gSteadyState.Frequency, gSteadyState.ThreePhase != 0); };
     h.dcWaveScaleFromZero = true;
     h.dcPower = true;
