@@ -8,7 +8,6 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "measure/Globals.h"
-#include "platform/MsgBox.h"
 #include "transient/ListGrid.h"
 
 namespace {
@@ -35,14 +34,20 @@ QString TwoLines(const char *first, const char *second)
 }
 
 // A refusal followed by a line naming the columns of lists among asked that hold no point, so
-// the engineer sees where to fill in.
-QString NamingEmptyColumns(const QString &refusal, std::initializer_list<int> asked, const ListTable &table)
+// the engineer sees where to fill in: a list is the run of cells from row 1 down, so row 1 of
+// each is empty. at receives the first of those cells.
+QString NamingEmptyColumns(const QString &refusal, std::initializer_list<int> asked, const ListTable &table,
+                           ListCell *at)
 {
     QStringList empty;
-    for (int k : asked)
-        if (ListPointCount(table, k) == 0)
-            empty << ListColumnHeading(k);
-    return refusal + QStringLiteral("\r\nNo data in: ") + empty.join(QStringLiteral(", ")) + QLatin1Char('.');
+    for (int k : asked) {
+        if (ListPointCount(table, k) != 0)
+            continue;
+        if (empty.isEmpty() && at)
+            *at = ListCell{k, 1};
+        empty << ListColumnHeading(k);
+    }
+    return refusal + QStringLiteral("\r\nNo data in row 1 of: ") + empty.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 } // namespace
@@ -66,14 +71,14 @@ bool IsPlainWaveformName(const QString &text)
 // Download
 // ---------------------------------------------------------------------------------------------
 
-QString CheckListDownload(ListTable &table, const ListRunSettings &s, const ListConfig &c)
+QString CheckListDownload(ListTable &table, const ListRunSettings &s, const ListConfig &c, ListCell *at)
 {
     auto count = [&table](int k) { return ListPointCount(table, k); };
     if (!s.select[0] && !s.select[1] && !s.select[2] && !s.select[3])
         return TwoLines("None of the available list systems", "is selected. Nothing do to.");
     if (s.select[0] && (count(2) == 0 || count(3) == 0))
         return NamingEmptyColumns(TwoLines("Frequency list is selected but not", "all data is entered. Run aborted."),
-                                  {2, 3}, table);
+                                  {2, 3}, table, at);
     for (int phase = 0; phase < 3; ++phase) {
         const int volt = VoltageList(phase);
         const bool shapes = c.advanced && c.ac;
@@ -81,12 +86,12 @@ QString CheckListDownload(ListTable &table, const ListRunSettings &s, const List
             const QString refusal =
                 QStringLiteral("Voltage phase %1 list is selected but not\r\nall data is entered. Run aborted.")
                     .arg(kPhaseLetters[phase]);
-            return shapes ? NamingEmptyColumns(refusal, {volt, volt + 1, volt + 2}, table)
-                          : NamingEmptyColumns(refusal, {volt, volt + 1}, table);
+            return shapes ? NamingEmptyColumns(refusal, {volt, volt + 1, volt + 2}, table, at)
+                          : NamingEmptyColumns(refusal, {volt, volt + 1}, table, at);
         }
     }
     if (count(1) == 0 || count(13) == 0)
-        return NamingEmptyColumns(TwoLines("Dwell or repeat list", "has no data. Run aborted."), {1, 13}, table);
+        return NamingEmptyColumns(TwoLines("Dwell or repeat list", "has no data. Run aborted."), {1, 13}, table, at);
     if (count(14) > 0) {
         bool anyTrigger = false;
         for (int p = 1; p <= count(14); ++p)
@@ -103,11 +108,15 @@ QString CheckListDownload(ListTable &table, const ListRunSettings &s, const List
             if (!s.select[1 + phase] || !PhaseSent(phase, c))
                 continue;
             const int shape = VoltageList(phase) + 2;
-            for (int p = 1; p <= count(shape); ++p)
-                if (!IsPlainWaveformName(table[shape][p].toText()))
-                    return QStringLiteral("Waveform list of phase %1 holds an invalid name at point %2.\r\nRun aborted.")
-                        .arg(kPhaseLetters[phase])
-                        .arg(p);
+            for (int p = 1; p <= count(shape); ++p) {
+                if (IsPlainWaveformName(table[shape][p].toText()))
+                    continue;
+                if (at)
+                    *at = ListCell{shape, p};
+                return QStringLiteral("Waveform list of phase %1 holds an invalid name at point %2.\r\nRun aborted.")
+                    .arg(kPhaseLetters[phase])
+                    .arg(p);
+            }
         }
     }
     return QString();
@@ -143,17 +152,10 @@ QStringList ListDownloadCommands(const ListTable &table, const ListRunSettings &
     return out;
 }
 
-bool DownloadLists(ListTable &table, const ListRunSettings &settings)
+void DownloadLists(const ListTable &table, const ListRunSettings &settings)
 {
-    const ListConfig config = CurrentListConfig();
-    const QString refusal = CheckListDownload(table, settings, config);
-    if (!refusal.isEmpty()) {
-        MsgBox(refusal, vbExclamation);
-        return false;
-    }
-    for (const QString &command : ListDownloadCommands(table, settings, config))
+    for (const QString &command : ListDownloadCommands(table, settings, CurrentListConfig()))
         SendCommand(0, command);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

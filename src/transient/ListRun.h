@@ -35,10 +35,20 @@ ListSourceFacts CurrentListSourceFacts();
 // most, in any case. Anything else could carry commands of its own.
 bool IsPlainWaveformName(const QString &text);
 
+// The grid cell a refusal points the engineer at: list k's column, point p's row (list 0: none).
+struct ListCell {
+    int list = 0;
+    int point = 0;
+};
+
 // The checks of a download, in their order. Empty when the lists may be sent; otherwise the
-// two-line refusal, joined by CR LF. Once the trigger-list check has passed, a trigger list with
-// points has its point 1 set to 1 in table (the last check, of the shape names, comes after it).
-QString CheckListDownload(ListTable &table, const ListRunSettings &settings, const ListConfig &config);
+// two-line refusal, joined by CR LF, and for a list with no points a line naming the empty
+// columns and their row 1. at (when given) receives the cell to fill in or mend: row 1 of the
+// first empty column, or the shape point that is no plain name. Once the trigger-list check has
+// passed, a trigger list with points has its point 1 set to 1 in table (the last check, of the
+// shape names, comes after it).
+QString CheckListDownload(ListTable &table, const ListRunSettings &settings, const ListConfig &config,
+                          ListCell *at = nullptr);
 
 // The commands of a download, in their order: dwell, repeat and trigger lists, then frequency
 // and each phase in list or fixed mode as ticked. A ticked phase whose shape list has no points
@@ -52,9 +62,8 @@ QStringList ListTriggerCommands(const ListTable &table, const ListRunSettings &s
 // The commands that put frequency, voltage and function back to fixed mode.
 QStringList FixedModeCommands(const ListConfig &config);
 
-// Checks the table; on a refusal shows it in a warning box and returns false, sending nothing.
-// Otherwise sends the download and returns true.
-bool DownloadLists(ListTable &table, const ListRunSettings &settings);
+// Sends the download of lists that CheckListDownload accepted.
+void DownloadLists(const ListTable &table, const ListRunSettings &settings);
 // Sends the trigger set-up.
 void ConfigureListTrigger(const ListTable &table, const ListRunSettings &settings);
 // Sends the fixed modes.

@@ -12,6 +12,11 @@
 #include "platform/IniFile.h"
 #include "platform/Globals.h"
 
+QString MacroFilePath(const QString &chosen)
+{
+    return chosen.contains(u'.') ? chosen : chosen + QStringLiteral(".txt");
+}
+
 bool WriteMacroEntries(const QString &path, const QStringList &entries, QString &error)
 {
     QString text;

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+// The path a macro is opened from or saved to: the chosen one, with ".txt" appended only when it
+// holds no point anywhere; a point in a folder's name counts too, so such a path stays as chosen.
+QString MacroFilePath(const QString &chosen);
+
 // Writes each entry unchanged followed by CR LF, in order, replacing the file at path in one
 // step (a failure leaves any older file whole). False with the reason in error.
 bool WriteMacroEntries(const QString &path, const QStringList &entries, QString &error);

@@ -46,7 +46,6 @@ constexpr int kListLeft = 360;
 constexpr int kListTop = 2040;
 
 const QString kFilter = QStringLiteral("Command Macro Files (*.txt)|*.TXT|All Files (*.*)|*.*");
-const QString kExtension = QStringLiteral(".txt");
 const QString kInProgress = QStringLiteral("Execution in progress...");
 
 void Place(QWidget *w, int left, int top, int width, int height)
@@ -426,7 +425,7 @@ void MacroWindow::mnuFOpen_Click()
     dlgFile.DialogTitle = QStringLiteral("Open Command Macro File...");
     if (!dlgFile.ShowOpen(this))
         return;
-    LoadMacroFile(WithDefaultExtension(dlgFile.FileName, kExtension));
+    LoadMacroFile(MacroFilePath(dlgFile.FileName));
 }
 
 void MacroWindow::mnuFSave_Click()
@@ -446,7 +445,7 @@ bool MacroWindow::mnuFSaveAs_Click()
     dlgFile.DialogTitle = QStringLiteral("Save Command Macro File As...");
     if (!dlgFile.ShowSave(this))
         return true;
-    const QString path = WithDefaultExtension(dlgFile.FileName, kExtension);
+    const QString path = MacroFilePath(dlgFile.FileName);
     if (!OverwriteAgreed(path))
         return true;
     return SaveMacroFile(path);

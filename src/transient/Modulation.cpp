@@ -179,10 +179,10 @@ QString BuildVoltageModulationList(const ModulationSettingsRec &r)
     return BuildModulationList(QStringLiteral("list:volt"), r, QStringLiteral("#0.0"), QStringLiteral("#0.0"));
 }
 
-// Both points with two decimals: with one, 400 +- 0.05 Hz would alternate 400.05 and 400.0.
+// The high point with two decimals, the low point with one, as the station has always sent them.
 QString BuildFrequencyModulationList(const ModulationSettingsRec &r)
 {
-    return BuildModulationList(QStringLiteral("list:freq"), r, QStringLiteral("#0.00"), QStringLiteral("#0.00"));
+    return BuildModulationList(QStringLiteral("list:freq"), r, QStringLiteral("#0.00"), QStringLiteral("#0.0"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,11 +212,10 @@ QStringList ModulationTriggerSetup(bool dcMode)
             dcMode ? QStringLiteral(":init:cont 0") : QStringLiteral(":init:cont 0;:trig:sync:phas 0;:trig:sync:sour phas")};
 }
 
-// The frequency with two decimals, as the list's points, so that the average comes back exact.
 QString ModulationLevelCommand(int index, const ModulationSettingsRec &r, float level, bool dcMode)
 {
     if (index == MODULATION_FREQUENCY)
-        return QStringLiteral("freq ") + FormatNumber(level, QStringLiteral("#0.00"));
+        return QStringLiteral("freq ") + FormatNumber(level, QStringLiteral("#0.0"));
     const QString setting = (dcMode ? QStringLiteral(";:volt:dc ") : QStringLiteral(";:volt "))
                             + FormatNumber(level, QStringLiteral("#0.0"));
     if (r.PhaseSelection == 7)

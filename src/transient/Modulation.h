@@ -43,9 +43,9 @@ bool CheckVoltageModulation(const ModulationSettingsRec &r, QString &message);
 // Checks the frequency record against the source's frequency range; false with the message.
 bool CheckFrequencyModulation(const ModulationSettingsRec &r, QString &message);
 
-// The list command of a record: the high and the low point, the slew that makes each step take
-// 1 ms less than its dwell (at least 0.001 a second), the dwell of half a period and the repeat
-// count that covers the run time (at least 1).
+// The list command of a record: the high and the low point (one decimal; the frequency's high
+// point two), the slew that makes each step take 1 ms less than its dwell (at least 0.001 a
+// second), the dwell of half a period and the repeat count that covers the run time (at least 1).
 QString BuildVoltageModulationList(const ModulationSettingsRec &r);
 QString BuildFrequencyModulationList(const ModulationSettingsRec &r);
 
@@ -55,7 +55,8 @@ QStringList ModulationListSetup(int index, const ModulationSettingsRec &r);
 // The trigger set-up of a run, in order; without the phase synchronisation in DC mode.
 QStringList ModulationTriggerSetup(bool dcMode);
 // The command that sets the modulated output to level before the list starts or after it
-// ended: the frequency, or the voltage (DC voltage in DC mode) of the selected phases.
+// ended: the frequency, or the voltage (DC voltage in DC mode) of the selected phases; one
+// decimal either way.
 QString ModulationLevelCommand(int index, const ModulationSettingsRec &r, float level, bool dcMode);
 // Stores the average as the steady state of what a run modulated: the frequency, or the
 // voltage (DC voltage in DC mode) of the selected phases.

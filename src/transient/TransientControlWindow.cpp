@@ -522,11 +522,38 @@ ListRunSettings TransientControlWindow::RunSettings() const
     return s;
 }
 
+// The lists are checked before anything goes out: a refused list leaves the source as it was,
+// and the engineer is taken to the cell to fill in, which may lie beyond the grid's right edge.
+bool TransientControlWindow::ListsAccepted(const ListRunSettings &settings)
+{
+    ListCell at;
+    const QString refusal = CheckListDownload(gDirectLists, settings, CurrentListConfig(), &at);
+    if (refusal.isEmpty())
+        return true;
+    ShowListCell(at);
+    MsgBox(refusal, vbExclamation);
+    if (at.list > 0)
+        grdTransList->setFocus();
+    return false;
+}
+
+void TransientControlWindow::ShowListCell(const ListCell &at)
+{
+    // A hidden column (the frequency lists in DC mode) cannot be shown; the message names it.
+    if (at.list < 1 || grdTransList->ColHidden(at.list))
+        return;
+    grdTransList->SetActiveCell(at.list, at.point);
+    grdTransList->scrollTo(grdTransList->model()->index(at.point - 1, at.list - 1));
+}
+
 void TransientControlWindow::WriteSourceList()
 {
     GridToLists(*grdTransList, gDirectLists);
+    const ListRunSettings settings = RunSettings();
+    if (!ListsAccepted(settings))
+        return;
     SendDefaultLists();
-    DownloadLists(gDirectLists, RunSettings());
+    DownloadLists(gDirectLists, settings);
 }
 
 void TransientControlWindow::ReadSourceListClick()
@@ -544,11 +571,12 @@ void TransientControlWindow::RunLists()
     // Run from the menu leaves the focus in the box: the count is sent as the rule makes it.
     ValidateRepeatCount();
     GridToLists(*grdTransList, gDirectLists);
-    SendDefaultLists();
     const ListRunSettings settings = RunSettings();
-    ConfigureListTrigger(gDirectLists, settings);
-    if (!DownloadLists(gDirectLists, settings))
+    if (!ListsAccepted(settings))
         return;
+    SendDefaultLists();
+    ConfigureListTrigger(gDirectLists, settings);
+    DownloadLists(gDirectLists, settings);
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty()) {
         MsgBox(QStringLiteral("Programming Error. Transient run aborted.\r\n") + errors, vbExclamation);

@@ -64,6 +64,9 @@ private:
 
     // Transient menu, Start and Stop
     ListRunSettings RunSettings() const;
+    // False after showing the refusal of the lists, with the grid at the cell it names.
+    bool ListsAccepted(const ListRunSettings &settings);
+    void ShowListCell(const ListCell &at);
     void RunLists();
     void StopLists();
     void WriteSourceList();

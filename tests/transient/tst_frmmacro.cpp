@@ -4,6 +4,7 @@
 // the main window that opens it.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,25 +164,37 @@ private slots:
         QVERIFY(!form->MacroChanged());
     }
 
-    void openAppendsTheExtension_data()
+    // ".txt" is added only to a path without any point: one in a folder's name keeps the path as
+    // chosen, for Open and Save As alike.
+    void extensionOnlyForAPathWithoutAPoint_data()
     {
         QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("used");
         QTest::newRow("no point") << "macro" << "macro.txt";
-        QTest::newRow("point in a folder only") << "my.macros/macro" << "my.macros/macro.txt";
+        QTest::newRow("point in a folder only") << "my.macros/macro" << "my.macros/macro";
+        QTest::newRow("point in a folder and the name") << "my.macros/macro.cmd" << "my.macros/macro.cmd";
         QTest::newRow("own extension") << "macro.cmd" << "macro.cmd";
     }
-    void openAppendsTheExtension()
+    void extensionOnlyForAPathWithoutAPoint()
     {
         QFETCH(QString, chosen);
-        QFETCH(QString, read);
+        QFETCH(QString, used);
+        if (!chosen.contains(u'.') && dir.path().contains(u'.'))
+            QSKIP("the temporary folder's path holds a point");
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("my.macros")));
-        QVERIFY(WriteFileBytes(Path(read), "outp 1\r\n"));
+        QVERIFY(WriteFileBytes(Path(used), "outp 1\r\n"));
         Open();
         FileDialogSeam::answers().enqueue(Path(chosen));
         Menu("mnuFOpen");
-        QCOMPARE(form->MacroFileName(), Path(read));
+        QCOMPARE(form->MacroFileName(), Path(used));
         QCOMPARE(Entries(), QStringList{"outp 1"});
+
+        QVERIFY(QFile::remove(Path(used)));
+        FileDialogSeam::answers().enqueue(Path(chosen));
+        Menu("mnuFSaveAs");
+        QCOMPARE(FileBytes(Path(used)), QByteArray("outp 1\r\n"));
+        QCOMPARE(form->MacroFileName(), Path(used));
+        QCOMPARE(QFileInfo::exists(Path(chosen) + QStringLiteral(".txt")), used != chosen);
     }
 
     void cancelledOpenChangesNothing()

@@ -330,13 +330,13 @@ private slots:
         Connect(Shape::SinglePhase);
         Open();
         ClickTab(1);
-        Type(1, QStringLiteral("400"), QStringLiteral("0.05"), QStringLiteral("10"), QStringLiteral("2"));
+        Type(1, QStringLiteral("400"), QStringLiteral("0.37"), QStringLiteral("10"), QStringLiteral("2"));
         Start();
         const QStringList expected = {
             "list:rep 0", "list:ttlt 0", "volt:mode fix;:volt:slew:mode fix", "freq:mode list", "freq:slew:mode list",
-            "list:freq 400.05,399.95;:list:freq:slew 2.0409;:list:dwell 0.05000;:list:coun 20", "syst:err?",
+            "list:freq 400.37,399.6;:list:freq:slew 15.1021;:list:dwell 0.05000;:list:coun 20", "syst:err?",
             "trig:tran:source imm;:list:step auto;:trig:coun none", ":init:cont 0;:trig:sync:phas 0;:trig:sync:sour phas",
-            "freq 399.95", ":init:seq1", "abort", "freq 400.00", "abort", "syst:err?", "freq:mode fix;:freq:slew:mode fix"};
+            "freq 399.6", ":init:seq1", "abort", "freq 400.0", "abort", "syst:err?", "freq:mode fix;:freq:slew:mode fix"};
         QCOMPARE(Traffic(), expected);
         QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
         QCOMPARE(emu->ask("source", "freq?;:freq:mode?;:syst:err?"), QStringLiteral("400;FIX;0,\"No error\""));

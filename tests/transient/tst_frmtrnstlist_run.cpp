@@ -217,41 +217,64 @@ private slots:
                  QStringLiteral("120,100;LIST;0,\"No error\""));
     }
 
-    void refusedRun_data()
+    // A refused list sends nothing at all, also from Write Source List: the source keeps the lists
+    // and modes it had. The grid shows the cell to fill in; the Repeat column lies beyond the
+    // grid's right edge at the window's first width.
+    void refusedListSendsNothing_data()
     {
         QTest::addColumn<QList<int>>("boxes");
         QTest::addColumn<int>("emptyList");
+        QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing ticked") << QList<int>{} << 0
-                                        << "None of the available list systems\r\nis selected. Nothing do to.";
-        QTest::newRow("no dwell") << QList<int>{2} << 1
-                                  << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Dwell.";
-        QTest::newRow("no repeat") << QList<int>{2} << 13
-                                   << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Repeat.";
-        QTest::newRow("phase B without its slew") << QList<int>{2} << 8
+        QTest::addColumn<int>("atColumn");   // the grid's current cell after the refusal (0: not moved)
+        const QString noRepeat = "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in row 1 of: Repeat.";
+        QTest::newRow("nothing ticked") << QList<int>{} << 0 << "mnuTRun"
+                                        << "None of the available list systems\r\nis selected. Nothing do to." << 0;
+        QTest::newRow("no dwell") << QList<int>{2} << 1 << "mnuTRun"
+                                  << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in row 1 of: Dwell."
+                                  << 1;
+        QTest::newRow("no repeat, only Volt A") << QList<int>{1} << 13 << "mnuTRun" << noRepeat << 13;
+        QTest::newRow("no repeat, Write Source List") << QList<int>{1} << 13 << "mnuTWrite" << noRepeat << 13;
+        QTest::newRow("phase B without its slew") << QList<int>{2} << 8 << "mnuTRun"
                                                   << "Voltage phase B list is selected but not\r\n"
-                                                     "all data is entered. Run aborted.\r\nNo data in: Slew.";
+                                                     "all data is entered. Run aborted.\r\nNo data in row 1 of: Slew."
+                                                  << 8;
     }
 
-    void refusedRun()
+    void refusedListSendsNothing()
     {
         QFETCH(QList<int>, boxes);
         QFETCH(int, emptyList);
+        QFETCH(QString, menu);
         QFETCH(QString, message);
+        QFETCH(int, atColumn);
+        SetPoints(4, {"115", "100"});
+        SetPoints(5, {"1000", "1000"});
+        SetPoints(6, {"SINUSOID", "SQUARE"});
         if (emptyList)
             gDirectLists[emptyList][0] = ListValue::Num(0);
         OpenLinked();
         TickOnly({});
         for (int b : boxes)
             Child<QCheckBox>(form, QStringLiteral("chkSelect_%1").arg(b))->click();
-        ClickWindowMenuEntry(form, "mnuTRun");
+        grid->SetActiveCell(1, 3);
+        const QModelIndex cell = grid->model()->index(0, atColumn - 1);
+        if (atColumn == 13)
+            QVERIFY(!grid->viewport()->rect().intersects(grid->visualRect(cell)));
+        ClickWindowMenuEntry(form, menu);
         QTRY_VERIFY(!form->Running());
-        QStringList rest;
-        AfterSetUp(rest);
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(rest, QStringList{});
         QCOMPARE(MsgBoxSeam::lastPrompt(), message);
         QCOMPARE(MsgBoxSeam::shown().last().style & 0x70, int(vbExclamation));
+        QCOMPARE(Traffic(), QStringList{});
+        if (atColumn == 0) {
+            QCOMPARE(grid->ActiveCol(), 1);
+            QCOMPARE(grid->ActiveRow(), 3);
+            return;
+        }
+        QCOMPARE(grid->ActiveCol(), atColumn);
+        QCOMPARE(grid->ActiveRow(), 1);
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(cell)));
+        QVERIFY(grid->hasFocus());
     }
 
     // The source refuses a waveform it does not hold: the run ends before the output goes on.
@@ -361,12 +384,9 @@ private slots:
         ClickStart();
         QCOMPARE(MsgBoxSeam::lastPrompt(),
                  QStringLiteral("Waveform list of phase B holds an invalid name at point 2.\r\nRun aborted."));
-        QStringList rest;
-        AfterSetUp(rest);
-        QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(rest, QStringList{});
-        for (const QString &m : Traffic())
-            QVERIFY2(!m.contains(";:outp 1") && m != QLatin1String("outp 1"), qPrintable(m));
+        QCOMPARE(Traffic(), QStringList{});
+        QCOMPARE(grid->ActiveCol(), 9);
+        QCOMPARE(grid->ActiveRow(), 2);
         QCOMPARE(m_emu->ask("source", "outp?"), QStringLiteral("0"));
     }
 

@@ -156,6 +156,8 @@ private slots:
         QTest::addColumn<ListRunSettings>("settings");
         QTest::addColumn<ListConfig>("config");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("atList");     // the cell the refusal points at (0: none)
+        QTest::addColumn<int>("atPoint");
         const ListTable full = FullTable();
         auto without = [&full](std::initializer_list<int> lists) {
             ListTable t = full;
@@ -164,47 +166,54 @@ private slots:
             return t;
         };
         QTest::newRow("nothing ticked") << full << Ticked(false, false, false, false) << kThreePhaseAdv
-                                        << "None of the available list systems\r\nis selected. Nothing do to.";
+                                        << "None of the available list systems\r\nis selected. Nothing do to."
+                                        << 0 << 0;
         QTest::newRow("frequency without its slew") << without({3}) << Ticked(true, false, false, false) << kThreePhaseAdv
-                                                    << "Frequency list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: FSlew.";
+                                                    << "Frequency list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in row 1 of: FSlew."
+                                                    << 3 << 1;
         QTest::newRow("phase A without shapes, advanced AC")
             << without({6}) << Ticked(false, true, false, false) << kThreePhaseAdv
-            << "Voltage phase A list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: Function.";
+            << "Voltage phase A list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in row 1 of: Function."
+            << 6 << 1;
         QTest::newRow("phase A with voltages only, advanced AC")
             << without({5, 6}) << Ticked(false, true, false, false) << kThreePhaseAdv
             << "Voltage phase A list is selected but not\r\nall data is entered. Run aborted.\r\n"
-               "No data in: Slew, Function.";
+               "No data in row 1 of: Slew, Function." << 5 << 1;
         QTest::newRow("phase A without shapes, DC: allowed") << without({6}) << Ticked(false, true, false, false)
-                                                             << kThreePhaseDcAdv << "";
+                                                             << kThreePhaseDcAdv << "" << 0 << 0;
         QTest::newRow("phase B without slew") << without({8}) << Ticked(false, true, true, true) << kThreePhaseAdv
-                                              << "Voltage phase B list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: Slew.";
+                                              << "Voltage phase B list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in row 1 of: Slew."
+                                              << 8 << 1;
         QTest::newRow("phase C without voltage") << without({10}) << Ticked(false, false, false, true) << kThreePhase
-                                                 << "Voltage phase C list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in: Volt(C).";
+                                                 << "Voltage phase C list is selected but not\r\nall data is entered. Run aborted.\r\nNo data in row 1 of: Volt(C)."
+                                                 << 10 << 1;
         QTest::newRow("phase B unticked: its lists not asked for") << without({7, 8, 9}) << Ticked(false, true, false, true)
-                                                                   << kThreePhaseAdv << "";
+                                                                   << kThreePhaseAdv << "" << 0 << 0;
         QTest::newRow("no dwell") << without({1}) << Ticked(false, true, true, true) << kThreePhaseAdv
-                                  << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Dwell.";
+                                  << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in row 1 of: Dwell."
+                                  << 1 << 1;
         QTest::newRow("no repeat") << without({13}) << Ticked(false, true, true, true) << kThreePhaseAdv
-                                   << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in: Repeat.";
+                                   << "Dwell or repeat list\r\nhas no data. Run aborted.\r\nNo data in row 1 of: Repeat."
+                                   << 13 << 1;
         ListTable zeros = full;
         SetPoints(zeros, 14, {"0", "0"});
         QTest::newRow("trigger list of zeros, advanced") << zeros << Ticked(false, true, true, true) << kThreePhaseAdv
                                                          << "Trigger list has only zero entries. Please set\r\n"
-                                                            "at least one trigger event. Run aborted.";
+                                                            "at least one trigger event. Run aborted." << 0 << 0;
         QTest::newRow("trigger list of zeros, no option: accepted") << zeros << Ticked(false, true, true, true)
-                                                                    << kThreePhase << "";
+                                                                    << kThreePhase << "" << 0 << 0;
         ListTable injected = full;
         injected[9][2] = ListValue::Txt("SQUARE;:outp 1");
         QTest::newRow("shape that is no plain name") << injected << Ticked(false, true, true, true) << kThreePhaseAdv
                                                      << "Waveform list of phase B holds an invalid name at point 2.\r\n"
-                                                        "Run aborted.";
+                                                        "Run aborted." << 9 << 2;
         QTest::newRow("shape check of an unticked phase skipped") << injected << Ticked(false, true, false, true)
-                                                                  << kThreePhaseAdv << "";
+                                                                  << kThreePhaseAdv << "" << 0 << 0;
         ListTable longName = full;
         longName[6][1] = ListValue::Txt("ABCDEFGHIJKLM");
         QTest::newRow("name of 13 characters") << longName << Ticked(false, true, false, false) << kThreePhaseAdv
                                                << "Waveform list of phase A holds an invalid name at point 1.\r\n"
-                                                  "Run aborted.";
+                                                  "Run aborted." << 6 << 1;
     }
 
     void downloadChecks()
@@ -213,7 +222,12 @@ private slots:
         QFETCH(ListRunSettings, settings);
         QFETCH(ListConfig, config);
         QFETCH(QString, refusal);
-        QCOMPARE(CheckListDownload(table, settings, config), refusal);
+        QFETCH(int, atList);
+        QFETCH(int, atPoint);
+        ListCell at;
+        QCOMPARE(CheckListDownload(table, settings, config, &at), refusal);
+        QCOMPARE(at.list, atList);
+        QCOMPARE(at.point, atPoint);
     }
 
     // Without the option the first point of the trigger list goes out as 1.

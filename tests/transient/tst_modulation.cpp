@@ -56,8 +56,11 @@ private slots:
             << "list:volt 120.0,110.0;:list:volt:slew 4.0017;:list:dwell 2.50000;:list:coun 1";
         QTest::newRow("a half count goes to the even neighbour") << 0 << Rec(115, 5, 0.5f, 5)
             << "list:volt 120.0,110.0;:list:volt:slew 10.0101;:list:dwell 1.00000;:list:coun 2";
-        QTest::newRow("400 Hz +- 0.05 Hz: both points with two decimals") << 1 << Rec(400, 0.05f, 10, 1)
-            << "list:freq 400.05,399.95;:list:freq:slew 2.0409;:list:dwell 0.05000;:list:coun 10";
+        // The frequency's high point has two decimals, its low point one.
+        QTest::newRow("400 Hz +- 0.37 Hz") << 1 << Rec(400, 0.37f, 10, 1)
+            << "list:freq 400.37,399.6;:list:freq:slew 15.1021;:list:dwell 0.05000;:list:coun 10";
+        QTest::newRow("50 Hz +- 2.5 Hz, 5 Hz, 3 s") << 1 << Rec(50, 2.5f, 5, 3)
+            << "list:freq 52.50,47.5;:list:freq:slew 50.5052;:list:dwell 0.10000;:list:coun 15";
     }
     void lists()
     {
@@ -185,9 +188,13 @@ private slots:
 
     void frequencyLevels()
     {
-        const ModulationSettingsRec r = Rec(400, 0.05f, 10, 1);
-        QCOMPARE(ModulationLevelCommand(MODULATION_FREQUENCY, r, r.Average - r.Depth, false), QStringLiteral("freq 399.95"));
-        QCOMPARE(ModulationLevelCommand(MODULATION_FREQUENCY, r, r.Average, false), QStringLiteral("freq 400.00"));
+        // One decimal, for the start at the low point and for the average after the run.
+        const ModulationSettingsRec odd = Rec(59.94f, 0.5f, 10, 1);
+        QCOMPARE(ModulationLevelCommand(MODULATION_FREQUENCY, odd, odd.Average - odd.Depth, false), QStringLiteral("freq 59.4"));
+        QCOMPARE(ModulationLevelCommand(MODULATION_FREQUENCY, odd, odd.Average, false), QStringLiteral("freq 59.9"));
+        const ModulationSettingsRec r = Rec(400, 0.37f, 10, 1);
+        QCOMPARE(ModulationLevelCommand(MODULATION_FREQUENCY, r, r.Average - r.Depth, false), QStringLiteral("freq 399.6"));
+        QCOMPARE(ModulationLevelCommand(MODULATION_FREQUENCY, r, r.Average, false), QStringLiteral("freq 400.0"));
         StoreModulationAverage(MODULATION_FREQUENCY, r, false);
         QCOMPARE(gSteadyState.Frequency, 400.f);
     }
