@@ -719,7 +719,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("S0116"), QString());
         QCOMPARE(doc.bookmarkText("S0117"), steps->Text(17, 1));
         tabletest::VerifyGridTables(doc, *tests, *steps);
-        tabletest::VerifyNoPadding(doc, "SEQ_VF1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_VF1.ini"));
 
         // Only 400 Hz was measured: digit 2; the others stay empty.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));

@@ -615,7 +615,7 @@ private slots:
         QCOMPARE(sequence[2].mid(0, 4), (QStringList{"2", "400.0", "max", "130.0"}));
         QCOMPARE(sequence[3].first(), QStringLiteral("3"));
         QCOMPARE(sequence[3].last(), QStringLiteral("Recover"));
-        tabletest::VerifyNoPadding(doc, "SEQ_CF1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_CF1.ini"));
 
         // One measurement block (400 Hz) as the panel shows it.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));

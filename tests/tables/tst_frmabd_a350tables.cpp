@@ -212,7 +212,7 @@ private slots:
             QCOMPARE(Group(g)->isEnabled(), threePhase);
         // The library's first test was chosen from the table of the group selected then (SVF).
         QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Normal voltage transient, 115 V"));
-        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("SVF15.1\tNormal"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("SVF1 5.1\tNormal"));
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
@@ -809,7 +809,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk114"), threePhase ? QStringLiteral("Three phase mode") : QStringLiteral("Phase A"));
         QCOMPARE(doc.bookmarkText("Bk504"), threePhase ? QStringLiteral("Table F, Rev B") : QStringLiteral("Table E, Rev B"));
         QCOMPARE(doc.bookmarkText("Bk511"), QStringLiteral("ABD_A350_RevB"));
-        QCOMPARE(doc.bookmarkText("Bk512"), code + "15.1\tNormal");
+        QCOMPARE(doc.bookmarkText("Bk512"), code + "1 5.1\tNormal");
         QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_SVF1.ini"));
         QCOMPARE(doc.bookmarkText("Ts0103"), Tests()->Text(3, 1));
         QCOMPARE(doc.bookmarkText("Ts2707"), kLinkText);
@@ -823,7 +823,7 @@ private slots:
         QCOMPARE(tabletest::ReportTableStartingWith(doc, {"Test"}).value(0),
                  (QStringList{"Test", "Para", "Title", "Volt (V)", "Freq (Hz)", "Notes", "Link", "Sequence"}));
         QCOMPARE(tabletest::ReportTableStartingWith(doc, {"Step"}).value(0).mid(0, 2), (QStringList{"Step", "Freq (Hz)"}));
-        tabletest::VerifyNoPadding(doc, "SEQ_SVF1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile("ABD_A350_RevB/SEQ_SVF1.ini"));
 
         // The 400 Hz block as the panel shows it, phases B and C only for the three-phase group.
         EutPanel &panel = *form->MeasurementPanel();

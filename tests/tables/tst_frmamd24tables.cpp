@@ -913,7 +913,7 @@ private slots:
         const int lastMark = group == 1 ? last - 1 : last + 1;
         QCOMPARE(doc.bookmarkText(QStringLiteral("S01%1").arg(lastMark, 2, 10, QChar('0'))), Steps()->Text(last, 1));
         tabletest::VerifyGridTables(doc, *Tests(), *Steps());
-        tabletest::VerifyNoPadding(doc, "SEQ_AC1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_AC1.ini"));
 
         // The EUT data at 400 Hz (digit 2), and for SVF also at 620 Hz (digit 4), read back from its file.
         QCOMPARE(doc.bookmarkText("Bk2m20"), Text("txtVoltRMS_0"));
