@@ -23,6 +23,13 @@ struct PrintedReport {
     QSet<QString> words;        // every word that stands whole on a page
 };
 
+// The path of the one report written in folder under prefix; empty when there is not one.
+inline QString WrittenReport(const QString &folder, const QString &prefix)
+{
+    const QStringList written = QDir(folder).entryList({prefix + "*.docx"});
+    return written.size() == 1 ? QDir(folder).filePath(written[0]) : QString();
+}
+
 // Converts the report at docx to PDF and to a picture a page in folder.
 inline PrintedReport PrintReport(const QString &docx, const QString &folder)
 {

@@ -45,6 +45,7 @@
 #include "tables/a350/A350TablesWindow.h"
 #include "support/DialogTest.h"
 #include "support/DocxReader.h"
+#include "ReportPages.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
@@ -797,7 +798,8 @@ private slots:
         RunAndPrint();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Status(), QStringLiteral("Ready..."));
+        const QString written = WrittenReport(reports->path(), "A350_" + code + "-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
 
         DocxReader doc;
         OpenReport(doc, reports->path(), "A350_" + code + "-");
@@ -844,6 +846,41 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
         QCOMPARE(Pictures(doc), PhaseGraphs(threePhase));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+
+        // As the customer reads it: the frequency as the station writes it, a harmonic table a
+        // measured phase only.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, true);
+        const QString text = PrintedText(printed);
+        QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
+        QCOMPARE(text.count("Harmonic currents, phase"), threePhase ? 3 : 1);
+    }
+
+    void wordReportWithoutMeasurements()
+    {
+        ConnectLoaded(false);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        ClickTestCell(1, 1);
+        Tab(1);
+        Start();
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QString written = WrittenReport(reports->path(), "A350_SCF-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
+        DocxReader doc;
+        OpenReport(doc, reports->path(), "A350_SCF-");
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("SCF1 5.1\tNormal"));
+        VerifyNoPadding(doc, ProgramFile("ABD_A350_RevB/SEQ_SVF1.ini"));
+        // The summary and the test table (its 28 rows run onto a second page), the steps on a
+        // landscape page.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, false);
+        QCOMPARE(printed.pages, 3);
+        QVERIFY(printed.pageTexts.value(1).contains("SCF28"));
+        QVERIFY(printed.pageTexts.value(2).contains("F_Slew"));
     }
 
     void variableGroupAcquisitionAndReport()

@@ -32,6 +32,7 @@
 #include "../shell/MainFormFixture.h"
 #include "TableTestSource.h"
 #include "EutWindowFixture.h"
+#include "ReportPages.h"
 #include "ReportTables.h"
 #include "TableWindowFixture.h"
 #include "firmware_tests/EutLimits.h"
@@ -890,7 +891,8 @@ private slots:
         }
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Status(), LoadResString(1135));
+        const QString written = WrittenReport(reports->path(), "AMD24_" + code + "-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
 
         DocxReader doc;
         OpenReport(doc, reports->path(), "AMD24_" + code + "-");
@@ -930,6 +932,41 @@ private slots:
             graphs << p.bookmark;
         QCOMPARE(graphs.size(), 2 * phases);
         QCOMPARE(SourceErrors(), kNoError);
+
+        // As the customer reads it: the measured frequencies as the station writes them, the
+        // ones not measured left out, a harmonic table a measured phase only.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, true);
+        const QString text = PrintedText(printed);
+        QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
+        QCOMPARE(text.contains("Test frequency 620 Hz, measured:"), group == 2);
+        QVERIFY(!text.contains("Test frequency 390 Hz"));
+        QCOMPARE(text.count("Harmonic currents, phase"), phases);
+    }
+
+    void wordReportWithoutMeasurements()
+    {
+        UseSource(false);
+        Connect("single");
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        Start();
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QString written = WrittenReport(reports->path(), "AMD24_SCF-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
+        DocxReader doc;
+        OpenReport(doc, reports->path(), "AMD24_SCF-");
+        VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_AC1.ini"));
+        // The summary and test table on the first page, the steps on a landscape page.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, false);
+        QCOMPARE(printed.pages, 2);
+        QVERIFY(printed.pageTexts.value(1).contains("F_Slew"));
     }
 
     void wordReportOfDcGroup()
@@ -978,6 +1015,8 @@ private slots:
         DocxReader doc;
         OpenReport(doc, reports->path(), "AMD24_SCF-");
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("AMD24 Test Report"));
+        QCOMPARE(Status(), "Print processing: Aborted. Report saved as "
+                               + QDir::toNativeSeparators(WrittenReport(reports->path(), "AMD24_SCF-")));
     }
 };
 
