@@ -321,9 +321,14 @@ void FitTable(pugi::xml_node table, pugi::xml_node body)
     for (const ColumnNeed &n : need)
         wanted += n.wanted;
     QList<int> widths;
-    if (wanted <= available || least >= available) {
+    if (wanted <= available) {
         for (const ColumnNeed &n : need)
-            widths.append(int(std::ceil(wanted <= available ? n.wanted : n.least)));
+            widths.append(int(std::ceil(n.wanted)));
+    } else if (least >= available) {
+        // Even the smallest text does not fit: the table keeps to the page, and the longest
+        // words break rather than run off it.
+        for (const ColumnNeed &n : need)
+            widths.append(int(std::floor(n.least * available / least)));
     } else {
         // The longest words fit; the room left goes to the columns with more to say.
         const double room = available - least;

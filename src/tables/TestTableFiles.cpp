@@ -496,8 +496,11 @@ void TestTableWindow::EditMenu(int action)
     case 2:
         grid->SetMaxRows(rows + 1);
         grid->InsertRow(row);
-        for (int c = 1; c <= stored; ++c)
-            grid->SetText(c, row, store(c));
+        // A row copied from a wider grid may bring a longer text than the column takes.
+        for (int c = 1; c <= stored; ++c) {
+            const int most = grid->ColMaxLength(c);
+            grid->SetText(c, row, most > 0 ? store(c).left(most) : store(c));
+        }
         break;
     case 3:
         grid->SetMaxRows(rows + 1);
