@@ -544,6 +544,13 @@ private slots:
         tabletest::VerifyCustomerReport(doc, printed, false);
         QCOMPARE(printed.pages, 2);
         QVERIFY(printed.pageTexts.value(1).contains("F_Slew"));
+
+        // A typed name cancelled: nothing is written, and the status bar says so.
+        gReportAutoName = 0;
+        MsgBoxSeam::inputAnswers().enqueue(QString());
+        ClickControl(form, "cmdPrint");
+        QCOMPARE(Status(), QStringLiteral("No report written."));
+        QCOMPARE(QDir(reports->path()).entryList({"*.docx"}).size(), 1);
     }
 
     void wordReportOfDcRun()
