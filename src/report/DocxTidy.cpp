@@ -9,7 +9,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -126,6 +125,21 @@ void DropUnfilledSections(pugi::xml_node body)
     }
     for (pugi::xml_node part : doomed)
         body.remove_child(part);
+
+    // The marks have done their work, and a part that stays may have lost its end with a part
+    // inside it: none is left behind.
+    QList<pugi::xml_node> marks;
+    QSet<QString> ids;
+    for (pugi::xml_node n = body.first_child(); n; n = Next(n, body))
+        if (Is(n, "w:bookmarkStart") && IsSection(n)) {
+            marks.append(n);
+            ids.insert(Attr(n, "w:id"));
+        }
+    for (pugi::xml_node n = body.first_child(); n; n = Next(n, body))
+        if (Is(n, "w:bookmarkEnd") && ids.contains(Attr(n, "w:id")))
+            marks.append(n);
+    for (pugi::xml_node m : marks)
+        m.parent().remove_child(m);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,11 +196,11 @@ QList<RunText> RunsOf(pugi::xml_node cell)
             continue;
         RunText r;
         r.run = n;
-        for (pugi::xml_node t : n.children("w:t"))
-            r.text += QString::fromUtf8(t.text().get());
-        for (pugi::xml_node t : n.children("w:tab")) {
-            Q_UNUSED(t);
-            r.text += QLatin1Char(' ');
+        for (pugi::xml_node c : n.children()) {
+            if (Is(c, "w:t"))
+                r.text += QString::fromUtf8(c.text().get());
+            else if (Is(c, "w:tab") || Is(c, "w:br"))
+                r.text += QLatin1Char(' ');
         }
         const pugi::xml_node rPr = n.child("w:rPr");
         r.family = Attr(rPr.child("w:rFonts"), "w:ascii");

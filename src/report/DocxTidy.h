@@ -11,7 +11,7 @@ namespace docxtidy {
 // table) with a bookmark of a name beginning "Section" around its paragraphs and tables. Every
 // such part none of whose other bookmarks received text or a picture is removed whole, with its
 // headings and labels (the paragraphs and tables from the one the bookmark starts in to the one
-// it ends in). Parts may nest.
+// it ends in). Parts may nest. The "Section" bookmarks themselves are then removed.
 void DropUnfilledSections(pugi::xml_node body);
 
 // Tables the template lays out as "autofit" get their column widths from the text typed: each

@@ -141,6 +141,9 @@ private slots:
         for (const QString &t : gone)
             QVERIFY2(!body.contains(t), qPrintable(t));
         QCOMPARE(doc.tables().size(), kept.contains("Row label") ? 1 : 0);
+        // The parts' marks are gone; the data's stay.
+        QVERIFY(doc.bookmarks().filter("Section").isEmpty());
+        QCOMPARE(doc.hasBookmark("Second"), kept.contains("Second label"));
     }
 
     // A column without data goes with the label its heading row gives it; a label outside a
