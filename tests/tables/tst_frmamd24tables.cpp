@@ -961,6 +961,7 @@ private slots:
         QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
         DocxReader doc;
         OpenReport(doc, reports->path(), "AMD24_SCF-");
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("SCF1 4.1\tVoltage surge"));
         VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_AC1.ini"));
         // The summary and test table on the first page, the steps on a landscape page.
         const PrintedReport printed = PrintReport(written, reports->path());
