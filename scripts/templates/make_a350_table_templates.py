@@ -9,7 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_abd_table_templates as abd  # noqa: E402
 
 TABLE_ROWS, TABLE_COLS = 50, 12
-FREQ_NAMES = ['DC'] + ['%d_Hz' % (320 + 40 * i) for i in range(1, 15)] + ['900_Hz']
+FREQ_NAMES = ['DC'] + ['%d Hz' % (320 + 40 * i) for i in range(1, 15)] + ['900 Hz']
 VARIABLE = list(range(15, 0, -1))
 # code: caption, test-frequency indexes, AC (spectra and harmonic tables), first harmonic column
 GROUPS = {

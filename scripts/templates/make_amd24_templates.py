@@ -11,10 +11,10 @@ from make_abd_table_templates import table_report, write_template  # noqa: E402
 # Per group: caption, the (bookmark digit, frequency name) pairs of its EUT data, AC, the first
 # harmonic-table column printed.
 GROUPS = {
-    'SCF': ('SCF: 115V/400 Hz CF AC 1 Phs', [(2, '400_Hz')], True, 2),
-    'TCF': ('TCF: 115V/400 Hz CF AC 3 Phs', [(2, '400_Hz')], True, 2),
-    'SVF': ('SVF: 115V/360-620 Hz VF AC 1 Phs', [(4, '620_Hz'), (3, '600_Hz'), (2, '400_Hz'), (1, '390_Hz')], True, 1),
-    'TVF': ('TVF: 115V/360-620 Hz VF AC 3 Phs', [(4, '620_Hz'), (3, '600_Hz'), (2, '400_Hz'), (1, '390_Hz')], True, 1),
+    'SCF': ('SCF: 115V/400 Hz CF AC 1 Phs', [(2, '400 Hz')], True, 2),
+    'TCF': ('TCF: 115V/400 Hz CF AC 3 Phs', [(2, '400 Hz')], True, 2),
+    'SVF': ('SVF: 115V/360-620 Hz VF AC 1 Phs', [(4, '620 Hz'), (3, '600 Hz'), (2, '400 Hz'), (1, '390 Hz')], True, 1),
+    'TVF': ('TVF: 115V/360-620 Hz VF AC 3 Phs', [(4, '620 Hz'), (3, '600 Hz'), (2, '400 Hz'), (1, '390 Hz')], True, 1),
     'LDC': ('LDC: 28V DC', [(0, 'DC')], False, 0),
 }
 

@@ -13,15 +13,17 @@ abd = importlib.util.module_from_spec(_found)
 _found.loader.exec_module(abd)
 
 HARMONICS = 40
-FREQ_NAMES = ['DC', '360_Hz'] + ['%d_Hz' % (400 + 50 * i) for i in range(9)]
-# category: (caption, [(block, test-frequency index)], AC, first harmonic-table column)
+FREQ_NAMES = ['DC', '360 Hz'] + ['%d Hz' % (400 + 50 * i) for i in range(9)]
+# category: (the frequencies its groups run at, [(block, test-frequency index)], AC, first
+# harmonic-table column). Two power groups share a category's template (115 V and 230 V, or 28 V
+# and 14 V): the title line names the group the report was written for at BkCategory.
 CATEGORIES = {
-    'ACF': ('Category A(CF): 115V/230V 400 Hz', [(2, 2)], True, 2),
-    'ANF': ('Category A(NF): 115V/230V 360-650 Hz', [(3, 7), (2, 2), (1, 1)], True, 1),
-    'AWF': ('Category A(WF): 115V/230V 360-800 Hz', [(4, 10), (3, 7), (2, 2), (1, 1)], True, 1),
-    'ADC': ('Category A: Conventional 28V/14V DC', [(0, 0)], False, 0),
-    'BDC': ('Category B: 28V/14V DC', [(0, 0)], False, 0),
-    'ZDC': ('Category Z: Other 28V/14V DC', [(0, 0)], False, 0),
+    'ACF': ('400 Hz', [(2, 2)], True, 2),
+    'ANF': ('360-650 Hz', [(3, 7), (2, 2), (1, 1)], True, 1),
+    'AWF': ('360-800 Hz', [(4, 10), (3, 7), (2, 2), (1, 1)], True, 1),
+    'ADC': ('DC', [(0, 0)], False, 0),
+    'BDC': ('DC', [(0, 0)], False, 0),
+    'ZDC': ('DC', [(0, 0)], False, 0),
 }
 SUMMARY_FIELDS = [('Report generated', 'Bk300'), ('Program', 'Bk301'), ('Source', 'Bk302'),
                   ('Result', 'Bk107'), ('Test started', 'Bk112'), ('Test ended', 'Bk113'),
@@ -34,15 +36,22 @@ SUMMARY_FIELDS = [('Report generated', 'Bk300'), ('Program', 'Bk301'), ('Source'
 HEADS = ['Freq (Hz)', 'Curr (A)', '% Fund [E]', 'Limit [B]', '% VFund [C]', 'Revised Lim [D]', 'P/F [F]']
 
 
+def title(d):
+    """The title line: the category and voltage of the report's power group, as the window's
+    option names it ("A (CF): 115V/400Hz"), typed at BkCategory."""
+    return d.run('RTCA DO-160, Category ') + d.ranged('BkCategory')
+
+
 def build(category):
-    caption, blocks, ac, first_col = CATEGORIES[category]
+    frequencies, blocks, ac, first_col = CATEGORIES[category]
     return abd.table_report(
-        'RTCA DO-160, ' + caption, 'Power group test table',
+        title, 'Power group test table',
         [(block, FREQ_NAMES[index]) for block, index in blocks], ac, first_col,
-        'The DO-160 test-table report for %s, made by scripts/templates/make_do160_table_templates.py: '
-        'the summary at Bk102 to Bk513 and bkInput, the test table at Ts<row><col>, the step grid at '
-        'S<row><col>, the EUT data at Bk<block>m<code>[phase], the graphs at Gbkvi<phase> and '
-        'Gbkch<phase>, the harmonic tables at Bk4h<row><col>p<phase>.' % caption,
+        'The DO-160 test-table report for category %s (%s), made by scripts/templates/'
+        'make_do160_table_templates.py: the summary at Bk102 to Bk513, BkCategory and bkInput, the test '
+        'table at Ts<row><col>, the step grid at S<row><col>, the EUT data at Bk<block>m<code>[phase], '
+        'the graphs at Gbkvi<phase> and Gbkch<phase>, the harmonic tables at Bk4h<row><col>p<phase>.'
+        % (category, frequencies),
         summary_fields=SUMMARY_FIELDS, harmonic_heads=HEADS, harmonics=HARMONICS)
 
 

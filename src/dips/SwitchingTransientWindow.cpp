@@ -481,6 +481,9 @@ void SwitchingTransientWindow::CompileTransientRow(int row, bool execute)
     in.delay = delay;
     mLastRow = CompileTransient(in, mPreviewTrace);
     lblPreViewNo->setText(QStringLiteral("Graph preview = Row %1").arg(row));
+    // A transient of some milliseconds on the whole 5.2 s would be a flat line: the axis ends
+    // shortly after the transient does.
+    pegoGraphic->SetXRange(0, PreviewShownLastIndex(mLastRow, mPreviewPoints - 1));
     PlotPreview();
 
     if (execute) {

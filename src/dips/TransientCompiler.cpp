@@ -1,6 +1,7 @@
 // The Figure A and Figure B shapes of a switching transient, as lists and as a preview trace.
 #include "dips/TransientCompiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -206,6 +207,13 @@ CompiledTransientRow CompileTransient(const TransientRowInput &in, PreviewTraceD
     else
         FigureB(in, b);
     return b.Close();
+}
+
+int PreviewShownLastIndex(const CompiledTransientRow &row, int lastIndex)
+{
+    const qint64 end = qint64(row.traceWanted) + kPreviewLead;
+    const qint64 rounded = (end + 9) / 10 * 10;
+    return int(std::clamp<qint64>(rounded, 0, lastIndex));
 }
 
 QStringList TransientRowCommands(const CompiledTransientRow &row, bool frequencyList)

@@ -45,6 +45,10 @@ int TransientCellTime(const QString &value);
 // index 5200). Rates are written as their magnitude; "max" asks for the fastest slew.
 CompiledTransientRow CompileTransient(const TransientRowInput &in, PreviewTraceData &trace);
 
+// The last trace index a preview of the row shows: the transient with as much nominal after it
+// as before it (kPreviewLead points), rounded up to whole tens of milliseconds, at most lastIndex.
+int PreviewShownLastIndex(const CompiledTransientRow &row, int lastIndex);
+
 // What a compiled row sends, in order: the list set-up, the voltage, slew and dwell lists, then
 // the frequency in list mode with its list (frequencyList) or in fixed mode.
 QStringList TransientRowCommands(const CompiledTransientRow &row, bool frequencyList);

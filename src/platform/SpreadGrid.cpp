@@ -219,6 +219,8 @@ public:
         }
         default: {
             auto *edit = new QLineEdit(parent);
+            if (const int most = mGrid->ColMaxLength(col); most > 0)
+                edit->setMaxLength(most);
             edit->setAlignment(mGrid->Alignment(col, row));
             edit->setFrame(false);
             editor = edit;
@@ -410,6 +412,19 @@ void SpreadGrid::SetColHidden(int col, bool hidden)
 bool SpreadGrid::ColHidden(int col) const
 {
     return col >= 1 && col <= MaxCols() && isColumnHidden(col - 1);
+}
+
+void SpreadGrid::SetColMaxLength(int col, int characters)
+{
+    if (characters > 0)
+        mColMaxLengths.insert(col, characters);
+    else
+        mColMaxLengths.remove(col);
+}
+
+int SpreadGrid::ColMaxLength(int col) const
+{
+    return mColMaxLengths.value(col, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

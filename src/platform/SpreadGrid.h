@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,10 @@ public:
     // A hidden column keeps its cells; code reads and writes them as before.
     void SetColHidden(int col, bool hidden);
     bool ColHidden(int col) const;
+    // The most characters the user may type into a text cell of col (0: no limit); text set by
+    // code is kept as given.
+    void SetColMaxLength(int col, int characters);
+    int ColMaxLength(int col) const;
 
     // ----- Formats -----------------------------------------------------------------------
     // Gives every data cell of col (now and rows added later) the format; cells keep their text.
@@ -165,6 +170,7 @@ private:
 
     QVector<CellFormat> mColFormats;        // index = column
     QVector<double> mColWidths;             // index = column, 0 the header column
+    QHash<int, int> mColMaxLengths;         // column -> most characters typed
     QVector<QString> mRowHeaders;           // index = row; empty: the row number
     QVector<QString> mColHeaders;           // index = column; null: the column letter
     QString mCorner;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "report/DocxTidy.h"
 #include "report/ReportError.h"
 
 namespace {
@@ -291,9 +292,13 @@ void DropUnfilledColumns(pugi::xml_node table)
     const QList<pugi::xml_node> gridColumns = ChildrenNamed(grid, "w:gridCol");
     for (qsizetype c = cells.first().size() - 1; c >= 0; --c) {
         bool filled = false, marked = false;
-        for (const QList<pugi::xml_node> &row : cells) {
-            filled = filled || HoldsContent(row[c]);
-            marked = marked || HoldsBookmark(row[c]);
+        for (qsizetype r = 0; r < cells.size(); ++r) {
+            const bool marks = HoldsBookmark(cells[r][c]);
+            // A heading row's own label (one the report does not type) heads the column's data,
+            // it is none.
+            const bool label = !marks && OnOff(rows[r].child("w:trPr").child("w:tblHeader"));
+            filled = filled || (!label && HoldsContent(cells[r][c]));
+            marked = marked || marks;
         }
         // A table keeps at least one column.
         if (filled || !marked || cells.first().size() == 1)
@@ -312,6 +317,7 @@ void DropUnfilledColumns(pugi::xml_node table)
 void DocxDocument::DropUnfilledTableParts()
 {
     const pugi::xml_node body = FindPart(m_mainName)->xml->child("w:document").child("w:body");
+    docxtidy::DropUnfilledSections(body);
     QList<pugi::xml_node> tables;
     for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body))
         if (Is(n, "w:tbl"))
@@ -331,6 +337,7 @@ void DocxDocument::DropUnfilledTableParts()
         }
         DropUnfilledColumns(*t);
     }
+    docxtidy::FitColumnsToText(body);
     m_bookmarkStarts.clear();
     m_bookmarkEnds.clear();
     IndexBookmarks();

@@ -52,11 +52,13 @@ public:
     void SeekPageOneHeader();
     void SeekPageOneFooter();
 
-    // Removes from the body's tables what the report left unfilled: every row that holds a
+    // Removes from the body what the report left unfilled: the template's "Section" parts none
+    // of whose bookmarks was filled (DocxTidy.h); in the tables, every row that holds a
     // bookmark and no text or picture, then every column none of whose cells holds text or a
-    // picture while one holds a bookmark (only in tables whose rows have one cell a column).
-    // Rows and columns without bookmarks (headings, labels) stay. The insertion point goes to
-    // the top of the body.
+    // picture while one holds a bookmark (only in tables whose rows have one cell a column; a
+    // heading row's cell without a bookmark is the column's label, not its text). Rows and
+    // columns without bookmarks (headings, labels) stay. Tables the template leaves to autofit
+    // are then sized to their text. The insertion point goes to the top of the body.
     void DropUnfilledTableParts();
 
     // The bytes of the filled document as a package, its entries stamped with modified.

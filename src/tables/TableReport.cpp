@@ -108,9 +108,10 @@ void TestTableWindow::FillCommonReportHeader(TableReportRec &r, const QString &t
     r.Header2 = gReportHeaders[1];
     r.Title = title;
     r.Result = QStringLiteral("Test completed");
-    // The file's name: where it lies on this station's disk tells the reader nothing.
-    r.TestFile = FileNameFromPath(!State().SequenceFilePath.isEmpty() ? State().SequenceFilePath
-                                                                      : State().TableSequencePath);
+    // A file the engineer opened by name is named; the test table's own file, with its path,
+    // which tells which library the steps came from.
+    r.TestFile = !State().SequenceFilePath.isEmpty() ? FileNameFromPath(State().SequenceFilePath)
+                                                     : State().TableSequencePath;
     if (kind == 0) {
         r.TestType = QStringLiteral("AC Frequency and Voltage test");
         r.NominalVoltage = RecordNumber(gSteadyState.Phase[0].Voltage);

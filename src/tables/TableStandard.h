@@ -95,4 +95,5 @@ struct TableStandard {
     MeasSweepStyle measSweep;            // the EUT page's acquisition at all frequencies
     QString distortionLimitsFile;        // the EUT page's limits file in the library's folder
     QString measFilePrefix;              // "MeasData_ABD01008_": a measurement file's name before the frequency
+    int lastStepColumnMaxLength = 0;     // when set: the most characters typed into the step grid's last column
 };

@@ -2,6 +2,9 @@
 #include "tables/TableWordReport.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <functional>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "link/Helpers.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "report/DocxDocument.h"
 #include "report/WordReport.h"
 #include "tables/TableReport.h"
 #include "tables/TestTableWindow.h"
@@ -30,6 +34,7 @@ public:
     QString path;           // where the report is saved
     bool skipping = false;  // No was answered: the steps up to the end are skipped
     bool saved = false;     // No was answered, and what was written is saved
+    bool written = false;   // the report file was written
 
     // Runs one document step; false when the writer is to end now.
     bool Run(const std::function<void()> &step)
@@ -55,6 +60,7 @@ public:
         // What was written so far is kept.
         try {
             SaveReport(path);
+            written = true;
         } catch (const ReportError &error) {
             if (mFailure.showSaveFailure)
                 MsgBox(error.description(), vbCritical);
@@ -96,6 +102,16 @@ void TestTableWindow::WriteTableWordReport(const TableWordReportPlan &plan)
 {
     const auto status = [this](const QString &text) { ShowStatusNow(QStringLiteral("Print processing: ") + text); };
     ReportSteps steps(plan.failure, [this](const QString &text) { ShowStatusNow(text); });
+    // What the engineer reads once the report is over: the file written, or that none was.
+    const auto outcome = qScopeGuard([&] {
+        const QString file = QDir::toNativeSeparators(steps.path);
+        if (!steps.written)
+            mPrintOutcome = QStringLiteral("No report written.");
+        else if (steps.saved || steps.skipping)
+            mPrintOutcome = QStringLiteral("Print processing: Aborted. Report saved as ") + file;
+        else
+            mPrintOutcome = QStringLiteral("Report saved as ") + file;
+    });
     status(QStringLiteral("Initializing MS word file."));
     if (plan.templateFile.isEmpty())
         return;     // no group: no template to write into
@@ -125,6 +141,9 @@ void TestTableWindow::WriteTableWordReport(const TableWordReportPlan &plan)
         {QStringLiteral("Bk512"), State().SelectedTestTitle},
         {QStringLiteral("Bk513"), FileNameFromPath(r.TestFile)},
     };
+    for (const auto &mark : plan.titleMarks)
+        if (ActiveReport()->HasBookmark(mark.first))
+            summary.prepend(mark);
     if (!steps.TypeAll(summary))
         return;
     status(plan.groupStatus);
@@ -139,11 +158,18 @@ void TestTableWindow::WriteTableWordReport(const TableWordReportPlan &plan)
         return;
 
     EutPanel &m = *mEut;
+    // A frequency whose data is read back from its file was not measured as far as the report
+    // knows when that file is gone: the panel would still show another frequency's values.
+    const auto reload = [&](int index) {
+        const bool present = QFileInfo(m.MeasFilePath(index)).isFile();
+        m.LoadMeasData(index);   // says so when the file is missing
+        return present;
+    };
     for (const auto &[digit, index] : plan.frequencies) {
         if (!State().MeasAcquired[size_t(index)])
             continue;
-        if (plan.reloads)
-            m.LoadMeasData(index);
+        if (plan.reloads && !reload(index))
+            continue;
         status(QStringLiteral("EUT Measurement data @ ") + tables::TestFrequencyName(index, Standard().testFrequencies));
         const QString stem = QStringLiteral("Bk") + QString::number(digit) + QLatin1Char('m');
         if (!steps.TypeAll(EutMeasurementBookmarks(m, stem, plan.lastPhase)))
@@ -151,17 +177,18 @@ void TestTableWindow::WriteTableWordReport(const TableWordReportPlan &plan)
     }
 
     const int shown = cmbTestFrequency->currentIndex();
-    const bool shownHasData = shown >= 0 && shown < Standard().testFrequencies.count && State().MeasAcquired[size_t(shown)];
+    bool shownHasData = shown >= 0 && shown < Standard().testFrequencies.count && State().MeasAcquired[size_t(shown)];
     if (shownHasData) {
         status(QStringLiteral("Waveform and current spectrum graphs."));
-        if (plan.reloads)
-            m.LoadMeasData(shown);
+        shownHasData = !plan.reloads || reload(shown);
+    }
+    if (shownHasData) {
         if (!PasteEutGraphs(m, plan.lastPhase, [&](const std::function<void()> &step) { return steps.Run(step); }))
             return;
     }
-    if (plan.harmonics && (shownHasData || plan.harmonicsWithoutData)) {
-        const int lastPhase = plan.harmonicLastPhase < 0 ? plan.lastPhase : plan.harmonicLastPhase;
-        for (int p = 0; p <= lastPhase; ++p) {
+    // Without data the tables would show their limits only: they are left out.
+    if (plan.harmonics && shownHasData) {
+        for (int p = 0; p <= plan.lastPhase; ++p) {
             status(QStringLiteral("Harmonic Current Table for Phase ")
                    + (plan.phaseLetters ? QString(QChar(u'A' + p)) : QString::number(p + 1)));
             if (!TypeHarmonicTable(*m.grdSpectrum[size_t(p)], p, plan.harmonicFirstColumn, plan.stopAtBandwidth,
@@ -180,9 +207,11 @@ void TestTableWindow::WriteTableWordReport(const TableWordReportPlan &plan)
     if (!steps.Run([&] {
             DropUnfilledTableRows();
             SaveReport(steps.path);
+            steps.written = true;
         }))
         return;
     CloseDocuments();
+    steps.skipping = skipped;
     if (!steps.saved)
         status(skipped ? QStringLiteral("Aborted.") : QStringLiteral("Completed."));
 }

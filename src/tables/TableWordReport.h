@@ -52,6 +52,8 @@ struct TableWordReportPlan {
     bool blankResultIsAbort = false;    // a record without a result says "User Abort"
     QList<QPair<QString, QString>> beforeNominal;   // typed just before the nominal values
     QString tableLine;
+    // Typed first, and only where the template has them (a title line that names the group).
+    QList<QPair<QString, QString>> titleMarks;
 
     // The step grid: without its Trig column (TypeStepGridWithoutTrig), or with its phase angle
     // columns (TypeStepGridWithAngles).
@@ -61,18 +63,16 @@ struct TableWordReportPlan {
 
     // The EUT measurements: bookmark digit and test-frequency entry, in typing order; each
     // entry's data is read back from its file first when reloads (and so is the entry shown,
-    // before its graphs). Phases 0 to lastPhase are typed and pasted.
+    // before its graphs), and an entry whose file is gone counts as not measured. Phases 0 to
+    // lastPhase are typed and pasted.
     QList<QPair<int, int>> frequencies;
     bool reloads = false;
     int lastPhase = 0;
 
-    // The harmonic current tables (TypeHarmonicTable) of phases 0 to harmonicLastPhase (-1:
-    // lastPhase), typed only when the entry shown has data unless harmonicsWithoutData; the
-    // status names a phase by its letter or its number.
+    // The harmonic current tables (TypeHarmonicTable) of phases 0 to lastPhase, typed only when
+    // the entry shown has data; the status names a phase by its letter or its number.
     bool harmonics = false;
     int harmonicFirstColumn = 1;
-    int harmonicLastPhase = -1;
     bool stopAtBandwidth = true;
-    bool harmonicsWithoutData = false;
     bool phaseLetters = false;
 };

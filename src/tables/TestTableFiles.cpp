@@ -188,11 +188,12 @@ void TestTableWindow::grdTestNumbers_Click(int row)
     const int last = grdTestNumbers->MaxCols();
     grdTestNumbers->SetActiveCell(last, row);
     const QString name = grdTestNumbers->Text(last, row).trimmed();
-    QString title;
+    // The test and its paragraph apart ("A1 5.1"), then the title.
+    QStringList test;
     for (int c = 1; c <= 2; ++c)
         if (!grdTestNumbers->Text(c, row).isEmpty())
-            title += grdTestNumbers->Text(c, row);
-    mState.SelectedTestTitle = title + QLatin1Char('\t') + grdTestNumbers->Text(3, row);
+            test << grdTestNumbers->Text(c, row);
+    mState.SelectedTestTitle = test.join(QLatin1Char(' ')) + QLatin1Char('\t') + grdTestNumbers->Text(3, row);
     if (name.isEmpty()) {
         grdSettings->SetMaxCols(1);
         grdSettings->SetMaxRows(1);
@@ -246,6 +247,7 @@ bool TestTableWindow::LoadTestSequenceFile(const QString &fileName)
     for (int i = 0; i <= d.cols; ++i) {
         grdSettings->SetText(i, 0, d.headers[i]);
         grdSettings->SetColWidth(i, d.widthTwips[i] / kTwipsPerCharacter);
+        grdSettings->SetColMaxLength(i, i == d.cols ? mStd.lastStepColumnMaxLength : 0);
         if (i >= 1) {
             OpenStepColumn(i, true);
             ColourColumn(*grdSettings, i, kWhite);
@@ -494,8 +496,11 @@ void TestTableWindow::EditMenu(int action)
     case 2:
         grid->SetMaxRows(rows + 1);
         grid->InsertRow(row);
-        for (int c = 1; c <= stored; ++c)
-            grid->SetText(c, row, store(c));
+        // A row copied from a wider grid may bring a longer text than the column takes.
+        for (int c = 1; c <= stored; ++c) {
+            const int most = grid->ColMaxLength(c);
+            grid->SetText(c, row, most > 0 ? store(c).left(most) : store(c));
+        }
         break;
     case 3:
         grid->SetMaxRows(rows + 1);

@@ -758,13 +758,15 @@ void TestTableWindow::cmdPrint_Click()
     mState.ReportSite = txtSite->text();
     mState.ReportHumidity = txtHumidity->text();
     mState.ReportPressure = txtPressure->text();
+    mPrintOutcome.clear();
     if (gReportFormat == 2)
         PrintWordReport();
     else
         MsgBox(DocumentReportsOnlyText(), vbExclamation);
     mnuFPrint->setEnabled(true);
     cmdPrint->setEnabled(true);
-    ShowStatus(LoadResString(1135));
+    // Where the report went stays in view; without a report, the window is ready again.
+    ShowStatus(mPrintOutcome.isEmpty() ? LoadResString(1135) : mPrintOutcome);
     QApplication::restoreOverrideCursor();
 }
 

@@ -304,6 +304,7 @@ private:
     SourcePollWatch mPolls;                 // the run's status polls
     QString mAbortOutcome;                  // whether a run that gave up could tell the source
     TableReportRec *mRunRecord = nullptr;   // the standard's record of the present run
+    QString mPrintOutcome;                  // what the last report wrote, for the status bar
     bool mRunActive = false;                // Start's handler runs: a run is under way
     bool mCloseAfterRun = false;            // closed during a run: close once it has unwound
     bool mSweepActive = false;              // "Acquire data at all frequencies" runs

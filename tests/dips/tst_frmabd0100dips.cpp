@@ -346,19 +346,23 @@ private slots:
     // Preview
     // -----------------------------------------------------------------------------------------
 
-    // Row r of Figure A lasts 10 x r ms: the dwell list tells which row was compiled.
+    // Row r of Figure A lasts 10 x r ms: the dwell list tells which row was compiled. The graph's
+    // axis shows the 20 ms before the transient, the transient and 20 ms after it, up to whole
+    // tens of ms: row r ends at point 40 + 10 r (its label 20 + 10 r ms).
     void previewRowIsClamped_data()
     {
         QTest::addColumn<int>("asked");
         QTest::addColumn<int>("compiled");
-        QTest::newRow("row 0") << 0 << 1;
-        QTest::newRow("row 3") << 3 << 3;
-        QTest::newRow("past the end") << 9 << 5;
+        QTest::addColumn<double>("axisEnd");
+        QTest::newRow("row 0") << 0 << 1 << 50.0;
+        QTest::newRow("row 3") << 3 << 3 << 70.0;
+        QTest::newRow("past the end") << 9 << 5 << 90.0;
     }
     void previewRowIsClamped()
     {
         QFETCH(int, asked);
         QFETCH(int, compiled);
+        QFETCH(double, axisEnd);
         Open();
         ChooseTable(0);
         for (int r = 1; r <= 5; ++r)
@@ -373,6 +377,9 @@ private slots:
         QCOMPARE(trace[19 + 10 * compiled], 0.0f);
         QCOMPARE(trace[20 + 10 * compiled], 115.0f);
         QVERIFY(Grid()->selectedItems().isEmpty());
+        auto *graph = Child<GraphControl>(form, "pegoGraphic");
+        QCOMPARE(graph->xAxis->range().lower, 0.0);
+        QCOMPARE(graph->xAxis->range().upper, axisEnd);
     }
 
     // A row longer than the preview draws as far as it goes and still compiles whole lists.
@@ -391,6 +398,8 @@ private slots:
         QCOMPARE(trace[20], 115.0f - 115.0f / 5000.0f);
         QCOMPARE(trace[5019], 0.0f);
         QCOMPARE(trace[kPreviewLastIndex], 0.0f);
+        // The axis as far as the graph's points go.
+        QCOMPARE(Child<GraphControl>(form, "pegoGraphic")->xAxis->range().upper, 5199.0);
     }
 
     void zeroDelayBecomesOneMillisecond()

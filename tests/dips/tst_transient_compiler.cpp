@@ -131,6 +131,34 @@ private slots:
         QCOMPARE(trace[kPreviewLastIndex], 115.0f - 5181.0f * 115.0f / 32767.0f);
     }
 
+    // The preview's axis: the 20 ms of nominal before the transient (Figure A: fall over T2 when
+    // above 1 ms, T1 at zero, rise over T3 when above 1 ms), as much after it, whole tens of ms,
+    // never past the last point shown.
+    void previewAxisFitsTheTransient_data()
+    {
+        QTest::addColumn<int>("t1");
+        QTest::addColumn<int>("t2");
+        QTest::addColumn<int>("t3");
+        QTest::addColumn<int>("lastShown");
+        QTest::newRow("10 ms: 20 + 10 + 20 = 50") << 10 << 1 << 1 << 50;
+        QTest::newRow("1 ms: 20 + 1 + 20 = 41, up to 50") << 1 << 1 << 1 << 50;
+        QTest::newRow("ramps: 20 + 5 + 100 + 5 + 20 = 150") << 100 << 5 << 5 << 150;
+        QTest::newRow("ramp down: 20 + 3 + 7 + 20 = 50") << 7 << 3 << 1 << 50;
+        QTest::newRow("19 ms: 20 + 19 + 20 = 59, up to 60") << 19 << 1 << 1 << 60;
+        QTest::newRow("5160 ms: 20 + 5160 + 20 = 5200, cut to 5199") << 5160 << 1 << 1 << 5199;
+        QTest::newRow("10 s: cut to 5199") << 5000 << 5000 << 1 << 5199;
+    }
+    void previewAxisFitsTheTransient()
+    {
+        QFETCH(int, t1);
+        QFETCH(int, t2);
+        QFETCH(int, t3);
+        QFETCH(int, lastShown);
+        PreviewTraceData trace{};
+        const CompiledTransientRow row = CompileTransient(Row(A, t1, t2, t3, 115.0f), trace);
+        QCOMPARE(PreviewShownLastIndex(row, 5199), lastShown);
+    }
+
     void cellTimes_data()
     {
         QTest::addColumn<QString>("cell");

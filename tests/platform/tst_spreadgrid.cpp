@@ -184,6 +184,30 @@ private slots:
         QCOMPARE(changes.count(), 1);
     }
 
+    // A column with a most length takes that many typed characters, also when the first key
+    // opens the editor; other columns take all, and code sets what it sets.
+    void typedTextKeepsColumnsMostLength()
+    {
+        grid->SetColMaxLength(2, 5);
+        TypeIntoCell(*grid, 2, 1, "abcdefgh");
+        QCOMPARE(grid->Text(2, 1), QStringLiteral("abcde"));
+        grid->SetActiveCell(2, 2);
+        grid->setFocus();
+        QTest::keyClick(grid, 'x');
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != grid);
+        QTest::keyClicks(QApplication::focusWidget(), "yzuvw");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->Text(2, 2), QStringLiteral("xyzuv"));
+        TypeIntoCell(*grid, 3, 1, "abcdefgh");
+        QCOMPARE(grid->Text(3, 1), QStringLiteral("abcdefgh"));
+        grid->SetText(2, 3, "abcdefgh");
+        QCOMPARE(grid->Text(2, 3), QStringLiteral("abcdefgh"));
+        grid->SetColMaxLength(2, 0);
+        TypeIntoCell(*grid, 2, 4, "abcdefgh");
+        QCOMPARE(grid->Text(2, 4), QStringLiteral("abcdefgh"));
+    }
+
     // A column shows its heading and its cells whole on the screen: a text wider than the set
     // width widens the column, whether set by code or typed; the width in characters that code
     // and printouts read stays as set.

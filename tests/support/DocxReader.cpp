@@ -327,7 +327,7 @@ QList<DocxReader::Table> DocxReader::tables() const
     return found;
 }
 
-QString PdfTextOf(const QString &path, QString *error, int timeoutMs)
+QString PdfOf(const QString &path, const QString &outDir, QString *error, int timeoutMs)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -335,9 +335,8 @@ QString PdfTextOf(const QString &path, QString *error, int timeoutMs)
         return QString();
     };
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (soffice.isEmpty() || pdftotext.isEmpty())
-        return fail(QStringLiteral("LibreOffice or pdftotext is missing: run scripts/deps"));
+    if (soffice.isEmpty())
+        return fail(QStringLiteral("LibreOffice is missing: run scripts/deps"));
     QTemporaryDir work;
     if (!work.isValid())
         return fail(QStringLiteral("no temporary folder"));
@@ -350,7 +349,7 @@ QString PdfTextOf(const QString &path, QString *error, int timeoutMs)
                                 + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
                             QStringLiteral("--headless"), QStringLiteral("--norestore"),
                             QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                            QStringLiteral("--outdir"), work.path(), path});
+                            QStringLiteral("--outdir"), outDir, path});
     if (!convert.waitForStarted(10000))
         return fail(QStringLiteral("LibreOffice did not start"));
     const qint64 group = convert.processId();
@@ -360,10 +359,29 @@ QString PdfTextOf(const QString &path, QString *error, int timeoutMs)
         return fail(QStringLiteral("LibreOffice took longer than %1 ms").arg(timeoutMs));
     }
     ::kill(-static_cast<pid_t>(group), SIGKILL);   // anything it left behind
-    const QString pdf = work.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+    const QString pdf = QDir(outDir).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
     if (!QFileInfo::exists(pdf))
         return fail(QStringLiteral("no PDF was made: ")
                     + QString::fromLocal8Bit(convert.readAllStandardError()));
+    return pdf;
+}
+
+QString PdfTextOf(const QString &path, QString *error, int timeoutMs)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        return fail(QStringLiteral("pdftotext is missing: run scripts/deps"));
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    const QString pdf = PdfOf(path, work.path(), error, timeoutMs);
+    if (pdf.isNull())
+        return QString();
 
     QProcess text;
     text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

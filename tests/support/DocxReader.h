@@ -77,6 +77,11 @@ private:
 // be written.
 bool WriteTestTemplate(const QString &path, const QString &bodyXml);
 
+// The PDF that LibreOffice makes of the document at path, written into outDir (named as the
+// document, ".pdf"), converted headless with a profile folder of its own and at most timeoutMs:
+// its path, or a null text (see error) on failure.
+QString PdfOf(const QString &path, const QString &outDir, QString *error, int timeoutMs = 120000);
+
 // The text of the PDF that LibreOffice makes of the document at path, converted headless with
 // a profile folder of its own and at most timeoutMs; a null text (see error) on failure.
 QString PdfTextOf(const QString &path, QString *error, int timeoutMs = 120000);

@@ -138,6 +138,12 @@ protected:
     // The measurement file of a test frequency entry ("400_Hz", "DC").
     QString MeasPath(const QString &name) { return reports->path() + "/MeasData_" + stem + "_" + name + ".txt"; }
     void OpenReport(DocxReader &doc, const QString &prefix) { tabletest::OpenReport(doc, reports->path(), prefix); }
+    // The path of the one report written under prefix.
+    QString ReportPath(const QString &prefix)
+    {
+        const QStringList written = QDir(reports->path()).entryList({prefix + "*.docx"});
+        return written.size() == 1 ? QDir(reports->path()).filePath(written[0]) : QString();
+    }
 
     // Acquire All on the EUT page, stopped with its Abort button once it runs when abort is set:
     // the frequencies it programmed, in order.

@@ -2,6 +2,7 @@
 // grid are real tables with a heading row and one row per grid row that holds data.
 #pragma once
 
+#include <QFileInfo>
 #include <QtTest>
 
 #include "platform/SpreadGrid.h"
@@ -18,9 +19,10 @@ inline DocxReader::Table ReportTableStartingWith(const DocxReader &doc, const QS
     return {};
 }
 
-// No table of the report has a row of empty cells, no paragraph holds "|"-separated cells, and
-// the test-file line names the file, not where it lies.
-inline void VerifyNoPadding(const DocxReader &doc, const QString &testFile)
+// No table of the report has a row of empty cells, no paragraph holds "|"-separated cells, the
+// test-file line holds the whole path of the file the test table named and the test-sequence
+// line its name.
+inline void VerifyNoPadding(const DocxReader &doc, const QString &tablePath)
 {
     for (const DocxReader::Table &t : doc.tables())
         for (const QStringList &row : t) {
@@ -30,7 +32,8 @@ inline void VerifyNoPadding(const DocxReader &doc, const QString &testFile)
             QVERIFY2(!empty, qPrintable("an empty row in the table headed " + t[0].join(" / ")));
         }
     QVERIFY2(!doc.bodyText().contains(" | "), "the step grid as |-separated text");
-    QCOMPARE(doc.bookmarkText("Bk103"), testFile);
+    QCOMPARE(doc.bookmarkText("Bk103"), tablePath);
+    QCOMPARE(doc.bookmarkText("Bk513"), QFileInfo(tablePath).fileName());
 }
 
 // The test table as the window's grid shows it: its headings, then each row that holds data;

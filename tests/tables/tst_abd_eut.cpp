@@ -25,6 +25,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "EutWindowFixture.h"
+#include "ReportPages.h"
 #include "ReportTables.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutFile.h"
@@ -697,7 +698,7 @@ private slots:
         QCOMPARE(sequence[0].mid(0, 4), (QStringList{"Step", "Freq (Hz)", "F_Slew (Hz/s)", "Volt_A (V)"}));
         QCOMPARE(sequence[0].mid(12), (QStringList{"Dwell (s)", "Loop", "Link", "PhsB (deg)", "Comment"}));
         QCOMPARE(sequence[2].mid(0, 4), (QStringList{"2", "400.0", "max", "130.0"}));
-        tabletest::VerifyNoPadding(doc, "SEQ_A1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_A1.ini"));
 
         // The measurements at 400 Hz, the verdicts and the harmonic tables as the panel shows them.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));
@@ -714,6 +715,48 @@ private slots:
         // One waveform and one spectrum graph a measured phase.
         QCOMPARE(Pictures(doc), PhaseGraphs(threePhase));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+
+        // As the customer reads it: the test and its paragraph apart, the frequency as the
+        // station writes it, a harmonic table a measured phase only, the report named below.
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("A1 5.1\tVoltage surge"));
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(ReportPath("ABD010018_A-")));
+        const tabletest::PrintedReport printed = tabletest::PrintReport(ReportPath("ABD010018_A-"), reports->path());
+        tabletest::VerifyCustomerReport(doc, printed, true);
+        const QString text = tabletest::PrintedText(printed);
+        QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
+        QCOMPARE(text.count("Harmonic currents, phase"), threePhase ? 3 : 1);
+        QCOMPARE(text.contains("Phase B"), threePhase);
+    }
+
+    void wordReportWithoutMeasurements()
+    {
+        UseSource(false);
+        Connect(false);
+        gReportFormat = 2;
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        ClickControl(form, "cmdStart");
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "ABD010018_A-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(ReportPath("ABD010018_A-")));
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("A1 5.1\tVoltage surge"));
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_A1.ini"));
+        // The summary and test table on the first page, the steps on a landscape page.
+        const tabletest::PrintedReport printed = tabletest::PrintReport(ReportPath("ABD010018_A-"), reports->path());
+        tabletest::VerifyCustomerReport(doc, printed, false);
+        QCOMPARE(printed.pages, 2);
+        QVERIFY(printed.pageTexts.value(1).contains("F_Slew"));
+
+        // A typed name cancelled: nothing is written, and the status bar says so.
+        gReportAutoName = 0;
+        MsgBoxSeam::inputAnswers().enqueue(QString());
+        ClickControl(form, "cmdPrint");
+        QCOMPARE(Status(), QStringLiteral("No report written."));
+        QCOMPARE(QDir(reports->path()).entryList({"*.docx"}).size(), 1);
     }
 
     void wordReportOfDcRun()

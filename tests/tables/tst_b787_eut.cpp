@@ -29,6 +29,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "EutWindowFixture.h"
+#include "ReportPages.h"
 #include "ReportTables.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutPanel.h"
@@ -752,6 +753,7 @@ private slots:
         RunAndPrint();
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(ReportPath("B787_AC115-")));
 
         DocxReader doc;
         OpenReport(doc, "B787_AC115-");
@@ -776,7 +778,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("S0116"), QString());
         QCOMPARE(doc.bookmarkText("S0117"), steps->Text(17, 1));
         tabletest::VerifyGridTables(doc, *tests, *steps);
-        tabletest::VerifyNoPadding(doc, "SEQ_VF1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_VF1.ini"));
 
         // Only 400 Hz was measured: digit 2; the others stay empty.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));
@@ -796,6 +798,42 @@ private slots:
 
         QCOMPARE(Pictures(doc), PhaseGraphs(threePhase));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+
+        // As the customer reads it: the one measured frequency, as the station writes it; the
+        // three not measured left out; a harmonic table a measured phase only.
+        const tabletest::PrintedReport printed = tabletest::PrintReport(ReportPath("B787_AC115-"), reports->path());
+        tabletest::VerifyCustomerReport(doc, printed, true);
+        const QString text = tabletest::PrintedText(printed);
+        QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
+        for (const char *other : {"800 Hz", "600 Hz", "360 Hz"})
+            QVERIFY2(!text.contains(QLatin1String("Test frequency ") + other), other);
+        QCOMPARE(text.count("Harmonic currents, phase"), threePhase ? 3 : 1);
+    }
+
+    void wordReportWithoutMeasurements()
+    {
+        UseSource(false);
+        Connect(false);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        Tab(1);
+        ClickControl(form, "cmdStart");
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "B787_AC115-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(ReportPath("B787_AC115-")));
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("5.2.1\tSteady-state voltage"));
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_VF1.ini"));
+        // No section of the four report frequencies: the summary and test table on the first
+        // page, the steps on a landscape page.
+        const tabletest::PrintedReport printed = tabletest::PrintReport(ReportPath("B787_AC115-"), reports->path());
+        tabletest::VerifyCustomerReport(doc, printed, false);
+        QVERIFY(!tabletest::PrintedText(printed).contains("Test frequency"));
+        QCOMPARE(printed.pages, 2);
+        QVERIFY(printed.pageTexts.value(1).contains("F_Slew"));
     }
 
     void wordReportOfDcRunAndAbort()

@@ -27,6 +27,7 @@
 
 #include "../link/SourceTestLink.h"
 #include "EutWindowFixture.h"
+#include "ReportPages.h"
 #include "ReportTables.h"
 #include "TableTestSource.h"
 #include "firmware_tests/EutFile.h"
@@ -571,7 +572,7 @@ private slots:
         RunAndPrint();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Status(), QStringLiteral("Ready..."));
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(ReportPath("DO160_ACF-")));
 
         DocxReader doc;
         OpenReport(doc, "DO160_ACF-");
@@ -615,7 +616,7 @@ private slots:
         QCOMPARE(sequence[2].mid(0, 4), (QStringList{"2", "400.0", "max", "130.0"}));
         QCOMPARE(sequence[3].first(), QStringLiteral("3"));
         QCOMPARE(sequence[3].last(), QStringLiteral("Recover"));
-        tabletest::VerifyNoPadding(doc, "SEQ_CF1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_CF1.ini"));
 
         // One measurement block (400 Hz) as the panel shows it.
         QCOMPARE(doc.bookmarkText("Bk2m10"), Text("txtFreqMeas"));
@@ -635,6 +636,42 @@ private slots:
 
         QCOMPARE(Pictures(doc), PhaseGraphs(multi));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+
+        // As the customer reads it: the title names the 115 V group the category's template
+        // served, the test and its paragraph apart, the frequency as the station writes it.
+        QCOMPARE(doc.bookmarkText("BkCategory"), QStringLiteral("A (CF): 115V/400Hz"));
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("16.5.1.1\tNormal voltage surge"));
+        const tabletest::PrintedReport printed = tabletest::PrintReport(ReportPath("DO160_ACF-"), reports->path());
+        tabletest::VerifyCustomerReport(doc, printed, true);
+        const QString text = tabletest::PrintedText(printed);
+        QVERIFY(text.contains("RTCA DO-160, Category A (CF): 115V/400Hz"));
+        QVERIFY(!text.contains("230V"));
+        QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
+        QCOMPARE(text.count("Harmonic currents, phase"), multi ? 3 : 1);
+    }
+
+    void wordReportWithoutMeasurements()
+    {
+        UseSource("single");
+        Connect("single");
+        gReportFormat = 2;
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        ClickControl(form, "cmdStart");
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "DO160_ACF-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(ReportPath("DO160_ACF-")));
+        QCOMPARE(doc.bookmarkText("BkCategory"), QStringLiteral("A (CF): 115V/400Hz"));
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_CF1.ini"));
+        // The summary and test table on the first page, the steps on a landscape page.
+        const tabletest::PrintedReport printed = tabletest::PrintReport(ReportPath("DO160_ACF-"), reports->path());
+        tabletest::VerifyCustomerReport(doc, printed, false);
+        QCOMPARE(printed.pages, 2);
+        QVERIFY(printed.pageTexts.value(1).contains("F_Slew"));
     }
 
     // A narrow-frequency group measured at 650 and 400 Hz: blocks 3 and 2, block 1 skipped;
@@ -667,6 +704,39 @@ private slots:
         QCOMPARE(Text("txtFreqMeas"), at400);
         QCOMPARE(Panel().PhaseCurrentSpectrum[0][3], h3at400);
         QCOMPARE(doc.bookmarkText("Bk4h31p0"), Panel().grdSpectrum[0]->Text(1, 3));
+        QCOMPARE(doc.pictures().size(), 2);
+        QCOMPARE(doc.bookmarkText("BkCategory"), QStringLiteral("A (NF): 115V/360-650Hz"));
+        // The 360 Hz block, never measured, is left out with its heading.
+        QVERIFY(!doc.hasBookmark("Bk1m10"));
+        QVERIFY(!doc.bodyText().contains("Test frequency 360 Hz"));
+        QVERIFY(doc.bodyText().contains("Test frequency 650 Hz, measured: "));
+    }
+
+    // A measured frequency whose file is gone when the report reads it back: the loader says so,
+    // and the report leaves the frequency out instead of typing what the panel showed.
+    void goneMeasurementFileIsNotMeasured()
+    {
+        gReportFormat = 2;
+        Open();
+        ChooseGroup(2);
+        ClickTestRow(1);
+        Tab(1);
+        ClickControl(form, "cmdStart");
+        Tab(2);
+        for (int i : {7, 2}) {
+            Freqs()->setCurrentIndex(i);
+            QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        }
+        QVERIFY(QFile::remove(MeasPath("650_Hz")));
+        ClickControl(form, "cmdPrint");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY2(MsgBoxSeam::lastPrompt().startsWith("File MeasData_DO160_650_Hz.txt not found."),
+                 qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "DO160_ANF-");
+        QVERIFY(!doc.hasBookmark("Bk3m10"));
+        QVERIFY(!doc.bodyText().contains("Test frequency 650 Hz"));
+        QCOMPARE(doc.bookmarkText("Bk2m10"), FormatLocaleNumber(400.0, QStringLiteral("##0.0")) + " Hz");
         QCOMPARE(doc.pictures().size(), 2);
     }
 
@@ -715,6 +785,9 @@ private slots:
         DocxReader doc;
         OpenReport(doc, "DO160_ACF-");
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("RTCA/DO160 Test Report"));
+        // The status bar tells the report stopped, and where what was written went.
+        QCOMPARE(Status(), "Print processing: Aborted. Report saved as "
+                               + QDir::toNativeSeparators(ReportPath("DO160_ACF-")));
     }
 };
 

@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(Steps()->Text(1, 2), QStringLiteral("400.0"));
         QCOMPARE(Steps()->Text(2, 2), QStringLiteral("max"));
         QCOMPARE(form->State().TableSequencePath, ProgramFile(kLibrary + "/SEQ_A1.ini"));
-        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("A15.1\tVoltage surge"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("A1 5.1\tVoltage surge"));
         QCOMPARE(Label("lblProgressTest"), QStringLiteral("Complete test: 000:00:00:00 / 000:00:00:00"));
         QCOMPARE(Text("txtDescription"), QStringLiteral("Nominal then surge"));
         QCOMPARE(form->State().TrigColumn, 15);

@@ -45,6 +45,7 @@
 #include "tables/a350/A350TablesWindow.h"
 #include "support/DialogTest.h"
 #include "support/DocxReader.h"
+#include "ReportPages.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
@@ -212,7 +213,7 @@ private slots:
             QCOMPARE(Group(g)->isEnabled(), threePhase);
         // The library's first test was chosen from the table of the group selected then (SVF).
         QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Normal voltage transient, 115 V"));
-        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("SVF15.1\tNormal"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("SVF1 5.1\tNormal"));
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
@@ -874,7 +875,8 @@ private slots:
         RunAndPrint();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(Status(), QStringLiteral("Ready..."));
+        const QString written = WrittenReport(reports->path(), "A350_" + code + "-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
 
         DocxReader doc;
         OpenReport(doc, reports->path(), "A350_" + code + "-");
@@ -886,7 +888,7 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk114"), threePhase ? QStringLiteral("Three phase mode") : QStringLiteral("Phase A"));
         QCOMPARE(doc.bookmarkText("Bk504"), threePhase ? QStringLiteral("Table F, Rev B") : QStringLiteral("Table E, Rev B"));
         QCOMPARE(doc.bookmarkText("Bk511"), QStringLiteral("ABD_A350_RevB"));
-        QCOMPARE(doc.bookmarkText("Bk512"), code + "15.1\tNormal");
+        QCOMPARE(doc.bookmarkText("Bk512"), code + "1 5.1\tNormal");
         QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_SVF1.ini"));
         QCOMPARE(doc.bookmarkText("Ts0103"), Tests()->Text(3, 1));
         QCOMPARE(doc.bookmarkText("Ts2707"), kLinkText);
@@ -900,7 +902,7 @@ private slots:
         QCOMPARE(tabletest::ReportTableStartingWith(doc, {"Test"}).value(0),
                  (QStringList{"Test", "Para", "Title", "Volt (V)", "Freq (Hz)", "Notes", "Link", "Sequence"}));
         QCOMPARE(tabletest::ReportTableStartingWith(doc, {"Step"}).value(0).mid(0, 2), (QStringList{"Step", "Freq (Hz)"}));
-        tabletest::VerifyNoPadding(doc, "SEQ_SVF1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile("ABD_A350_RevB/SEQ_SVF1.ini"));
 
         // The 400 Hz block as the panel shows it, phases B and C only for the three-phase group.
         EutPanel &panel = *form->MeasurementPanel();
@@ -921,6 +923,41 @@ private slots:
         QCOMPARE(doc.bookmarkText("Bk510"), QStringLiteral("Observations:\vAll quiet."));
         QCOMPARE(Pictures(doc), PhaseGraphs(threePhase));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
+
+        // As the customer reads it: the frequency as the station writes it, a harmonic table a
+        // measured phase only.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, true);
+        const QString text = PrintedText(printed);
+        QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
+        QCOMPARE(text.count("Harmonic currents, phase"), threePhase ? 3 : 1);
+    }
+
+    void wordReportWithoutMeasurements()
+    {
+        ConnectLoaded(false);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        ClickTestCell(1, 1);
+        Tab(1);
+        Start();
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QString written = WrittenReport(reports->path(), "A350_SCF-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
+        DocxReader doc;
+        OpenReport(doc, reports->path(), "A350_SCF-");
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("SCF1 5.1\tNormal"));
+        VerifyNoPadding(doc, ProgramFile("ABD_A350_RevB/SEQ_SVF1.ini"));
+        // The summary and the test table (its 28 rows run onto a second page), the steps on a
+        // landscape page.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, false);
+        QCOMPARE(printed.pages, 3);
+        QVERIFY(printed.pageTexts.value(1).contains("SCF28"));
+        QVERIFY(printed.pageTexts.value(2).contains("F_Slew"));
     }
 
     void variableGroupAcquisitionAndReport()

@@ -32,6 +32,7 @@
 #include "../shell/MainFormFixture.h"
 #include "TableTestSource.h"
 #include "EutWindowFixture.h"
+#include "ReportPages.h"
 #include "ReportTables.h"
 #include "TableWindowFixture.h"
 #include "firmware_tests/EutLimits.h"
@@ -919,7 +920,8 @@ private slots:
         }
         ClickControl(form, "cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Status(), LoadResString(1135));
+        const QString written = WrittenReport(reports->path(), "AMD24_" + code + "-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
 
         DocxReader doc;
         OpenReport(doc, reports->path(), "AMD24_" + code + "-");
@@ -942,7 +944,7 @@ private slots:
         const int lastMark = group == 1 ? last - 1 : last + 1;
         QCOMPARE(doc.bookmarkText(QStringLiteral("S01%1").arg(lastMark, 2, 10, QChar('0'))), Steps()->Text(last, 1));
         tabletest::VerifyGridTables(doc, *Tests(), *Steps());
-        tabletest::VerifyNoPadding(doc, "SEQ_AC1.ini");
+        tabletest::VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_AC1.ini"));
 
         // The EUT data at 400 Hz (digit 2), and for SVF also at 620 Hz (digit 4), read back from its file.
         QCOMPARE(doc.bookmarkText("Bk2m20"), Text("txtVoltRMS_0"));
@@ -959,6 +961,42 @@ private slots:
             graphs << p.bookmark;
         QCOMPARE(graphs.size(), 2 * phases);
         QCOMPARE(SourceErrors(), kNoError);
+
+        // As the customer reads it: the measured frequencies as the station writes them, the
+        // ones not measured left out, a harmonic table a measured phase only.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, true);
+        const QString text = PrintedText(printed);
+        QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
+        QCOMPARE(text.contains("Test frequency 620 Hz, measured:"), group == 2);
+        QVERIFY(!text.contains("Test frequency 390 Hz"));
+        QCOMPARE(text.count("Harmonic currents, phase"), phases);
+    }
+
+    void wordReportWithoutMeasurements()
+    {
+        UseSource(false);
+        Connect("single");
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        Start();
+        QCOMPARE(form->State().MeasAcquired[2], 0);
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QString written = WrittenReport(reports->path(), "AMD24_SCF-");
+        QCOMPARE(Status(), "Report saved as " + QDir::toNativeSeparators(written));
+        DocxReader doc;
+        OpenReport(doc, reports->path(), "AMD24_SCF-");
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("SCF1 4.1\tVoltage surge"));
+        VerifyNoPadding(doc, ProgramFile(kLibrary + "/SEQ_AC1.ini"));
+        // The summary and test table on the first page, the steps on a landscape page.
+        const PrintedReport printed = PrintReport(written, reports->path());
+        VerifyCustomerReport(doc, printed, false);
+        QCOMPARE(printed.pages, 2);
+        QVERIFY(printed.pageTexts.value(1).contains("F_Slew"));
     }
 
     void wordReportOfDcGroup()
@@ -1007,6 +1045,8 @@ private slots:
         DocxReader doc;
         OpenReport(doc, reports->path(), "AMD24_SCF-");
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("AMD24 Test Report"));
+        QCOMPARE(Status(), "Print processing: Aborted. Report saved as "
+                               + QDir::toNativeSeparators(WrittenReport(reports->path(), "AMD24_SCF-")));
     }
 };
 

@@ -472,6 +472,41 @@ private slots:
         QVERIFY(Commands(Traffic()).filter(QRegularExpression("^sens:swe:tint \\S+$")).size() == 1);
     }
 
+    // The step grid's last column takes at most 255 characters a cell: a row copied from a
+    // sequence of more columns, whose comment there was longer, is pasted with it cut.
+    void lastStepColumnTakes255Characters()
+    {
+        const QByteArray grid = "[GridData]\r\n0Header=Step\r\n1Header=Freq\r\n";
+        WriteFile(ProgramFile(kLibrary + "/WIDE.ini"),
+                  "[Dimensions]\r\nNoRows=1\r\nNoCols=3\r\n" + grid
+                      + "2Header=Comment\r\n3Header=Description\r\n[1RowData]\r\nFreq=400.0\r\n");
+        WriteFile(ProgramFile(kLibrary + "/NARROW.ini"),
+                  "[Dimensions]\r\nNoRows=1\r\nNoCols=2\r\n" + grid
+                      + "2Header=Description\r\n[1RowData]\r\nFreq=400.0\r\nDescription=Steady\r\n");
+        Open();
+        Tab(1);
+        FileDialogSeam::answers().enqueue(ProgramFile(kLibrary + "/WIDE.ini"));
+        ClickMenu("mnuFOpen");
+        QCOMPARE(Steps()->MaxCols(), 3);
+        const QString comment = QString(300, QChar(u'c'));
+        TypeIntoCell(*Steps(), 2, 1, comment);
+        QCOMPARE(Steps()->Text(2, 1), comment);   // not the last column: all of it
+        Steps()->SetActiveCell(2, 1);
+        ClickMenu("mnuECopy");
+
+        FileDialogSeam::answers().enqueue(ProgramFile(kLibrary + "/NARROW.ini"));
+        ClickMenu("mnuFOpen");
+        QCOMPARE(Steps()->MaxCols(), 2);
+        Steps()->SetActiveCell(1, 1);
+        ClickMenu("mnuEPaste");
+        QCOMPARE(Steps()->Text(2, 1), QString(255, QChar(u'c')));
+        QCOMPARE(Steps()->Text(2, 2), QStringLiteral("Steady"));
+        QCOMPARE(Steps()->ColMaxLength(2), 255);
+        QCOMPARE(Steps()->ColMaxLength(1), 0);
+        QFile::remove(ProgramFile(kLibrary + "/WIDE.ini"));
+        QFile::remove(ProgramFile(kLibrary + "/NARROW.ini"));
+    }
+
     void editSaveAndReopen()
     {
         Open();

@@ -53,11 +53,9 @@ void AbdTablesWindow::Print_ABD100_Word()
     plan.reloads = group == 2;
     plan.lastPhase = gSteadyState.ThreePhase != 0 ? 2 : 0;
     // DC tables have no harmonics; tables A and B leave out the frequency column. Every cell of
-    // all three phases is typed, also beyond the analyser's bandwidth and without data.
+    // a measured phase is typed, also beyond the analyser's bandwidth.
     plan.harmonics = group < 3;
     plan.harmonicFirstColumn = group == 2 ? 1 : 2;
-    plan.harmonicLastPhase = 2;
     plan.stopAtBandwidth = false;
-    plan.harmonicsWithoutData = true;
     WriteTableWordReport(plan);
 }

@@ -86,6 +86,8 @@ const TableStandard &Do160TableStandard()
         t.waveformListFile = QStringLiteral("DO160G_WaveformList.txt");
         t.sequenceFilterName = QStringLiteral("RTCA/DO160 Test File");
         t.measFilePrefix = QStringLiteral("MeasData_DO160_");
+        // The last column (the step's description) takes at most 255 characters a cell.
+        t.lastStepColumnMaxLength = 255;
         t.distortionLimitsFile = QStringLiteral("DO160_Distortion_Limits.ini");
         for (int i = 0; i < kGroupCount; ++i) {
             const Do160Group &g = kGroups[i];

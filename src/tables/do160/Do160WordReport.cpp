@@ -71,6 +71,10 @@ void Do160TablesWindow::Print_DO160_Word()
     if (category.isEmpty())
         plan.namePrefix.clear();
     plan.groupStatus = QStringLiteral("DO160 Test Power Group ") + PowerGroupCaption(group);
+    // Two groups share a category's template: its title line names the group, with its voltage,
+    // as the window's option does.
+    if (group >= 0 && group < int(Standard().groups.size()))
+        plan.titleMarks = {{QStringLiteral("BkCategory"), Standard().groups[size_t(group)].caption}};
     // The EUT's input, typed before the nominal values; one blank when empty.
     const QString input = txtInput ? txtInput->text() : QString();
     plan.beforeNominal = {{QStringLiteral("bkInput"), input.isEmpty() ? QStringLiteral(" ") : input}};
