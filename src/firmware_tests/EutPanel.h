@@ -16,6 +16,7 @@
 
 #include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutFile.h"
+#include "firmware_tests/TestFileCommon.h"
 #include "measure/HarmonicData.h"
 
 struct EutScalarRules;
@@ -224,6 +225,7 @@ private:
     void ShowSpectrum(int phase);
 
     EutPanelHost mHost;
+    FileRefusalNotice mLimitsRefusal;   // a damaged limits file, said once while the window is open
     int mGraphPoints = 0;       // points the waveform graphs are set up for
     bool mAcquiring = false;
 };
