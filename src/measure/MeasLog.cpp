@@ -67,9 +67,9 @@ QString MeasLogTitleLine(const MeasLogColumns &columns, const QString &tag)
 
 QString MeasLogFirstLine(const QDateTime &start, const QString &comment)
 {
-    QString when = start.date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (start.time().msecsSinceStartOfDay() / 1000 != 0)
-        when += start.time().toString(QStringLiteral(" hh:mm:ss"));
+    // The time is written at midnight too ("00:00:00"): a reader of the log finds one form on
+    // every first line.
+    const QString when = start.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return QLatin1Char('#') + when + QStringLiteral("#,\"") + comment + QLatin1Char('"');
 }
 

@@ -23,8 +23,8 @@ struct MeasLogColumns {
 // and "]".
 QString MeasLogTitleLine(const MeasLogColumns &columns, const QString &tag);
 
-// The first line of a new log: "#yyyy-mm-dd hh:mm:ss#" (the time left out at exactly midnight),
-// a comma and the comment in double quotes.
+// The first line of a new log: "#yyyy-mm-dd hh:mm:ss#" (also at midnight, "00:00:00"), a comma
+// and the comment in double quotes.
 QString MeasLogFirstLine(const QDateTime &start, const QString &comment);
 
 // The time-stamp fields that begin a data line: with stamp not 0 the date (mm-dd-yyyy) and the

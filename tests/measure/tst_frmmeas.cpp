@@ -512,7 +512,7 @@ private slots:
         QStringList lines = LogLines(r.FileName);
         int titles = 0;
         if (mode == 0) {
-            QVERIFY2(QRegularExpression(QStringLiteral("^#\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?#,\"Bench 3\"$"))
+            QVERIFY2(QRegularExpression(QStringLiteral("^#\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d#,\"Bench 3\"$"))
                          .match(lines.value(0)).hasMatch(),
                      qPrintable(lines.value(0)));
             const QStringList head = lines.value(1).split('\t');

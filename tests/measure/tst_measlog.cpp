@@ -68,8 +68,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("afternoon") << QDateTime(QDate(2025, 7, 4), QTime(14, 3, 59)) << "Bench 3"
                                    << "#2025-07-04 14:03:59#,\"Bench 3\"";
-        QTest::newRow("midnight, empty comment") << QDateTime(QDate(2025, 7, 4), QTime(0, 0, 0)) << ""
-                                                 << "#2025-07-04#,\"\"";
+        QTest::newRow("exactly midnight keeps its time, empty comment")
+            << QDateTime(QDate(2025, 7, 4), QTime(0, 0, 0)) << "" << "#2025-07-04 00:00:00#,\"\"";
+        QTest::newRow("midnight's last second") << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)) << "y"
+                                                << "#2025-12-31 23:59:59#,\"y\"";
         QTest::newRow("one second past midnight") << QDateTime(QDate(2025, 1, 2), QTime(0, 0, 1)) << "x"
                                                   << "#2025-01-02 00:00:01#,\"x\"";
     }
@@ -89,6 +91,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("date and time") << QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)) << 1 << "C"
                                        << "01-02-2025\t13:04:05";
+        QTest::newRow("date and time at exactly midnight") << QDateTime(QDate(2025, 7, 4), QTime(0, 0, 0)) << 1
+                                                          << "C" << "07-04-2025\t00:00:00";
+        QTest::newRow("midnight as a day number") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << 0 << "C"
+                                                  << "36526.00000";
         QTest::newRow("noon as a day number") << QDateTime(QDate(2000, 1, 1), QTime(12, 0)) << 0 << "C"
                                               << "36526.50000";
         QTest::newRow("day number, comma locale") << QDateTime(QDate(2000, 1, 1), QTime(18, 0)) << 0 << "de_DE"
