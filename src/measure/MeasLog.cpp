@@ -1,6 +1,7 @@
 // The measurement log: title and first lines, time stamps, and the open logs by file number.
 #include "measure/MeasLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "measure/MeterReadouts.h"
+#include "platform/DataFolders.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -83,13 +85,20 @@ QString MeasLogStampFields(const QDateTime &now, int stamp)
     return FormatLocaleNumber(days, QStringLiteral("####0.00000"));
 }
 
+QString MeasLogPath(const QString &fileName)
+{
+    if (fileName.isEmpty() || QDir::isAbsolutePath(fileName))
+        return fileName;
+    return QDir::cleanPath(QDir(UserDataFolder()).filePath(fileName));
+}
+
 int OpenMeasLogFile(const QString &path, bool append, const QStringList &headLines, QString &error)
 {
     if (path.isEmpty()) {
         error = QStringLiteral("No file name");
         return 0;
     }
-    auto file = std::make_unique<QFile>(path);
+    auto file = std::make_unique<QFile>(MeasLogPath(path));
     const QIODevice::OpenMode mode = append ? QIODevice::WriteOnly | QIODevice::Append
                                             : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!file->open(mode)) {

@@ -17,7 +17,9 @@
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/HarmonicAnalysisWindow.h"
+#include "measure/MeasLog.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/ColorPalette.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
@@ -517,6 +519,47 @@ private slots:
                 if (phases[p])
                     expected << QString(QChar('A' + p));
         QCOMPARE(letters, expected);
+        QVERIFY(!MsgBoxSeam::shown().size());
+    }
+
+    // The stored settings' default name puts the harmonic log into the user's data folder, under
+    // a name of its own, never into the folder the station was started from; a log begun at
+    // exactly midnight has its time.
+    void defaultLogGoesToTheDataFolder()
+    {
+        QTemporaryDir elsewhere;
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        LogSettingsRec &s = gLogSettings[LOG_HARMONIC];
+        s.FileName = kHarmonicLogName;
+        s.Mode = 0;
+        s.Stamp = 1;
+        s.Comment = "night";
+        const QString path = UserDataFolder() + "/HarmonicLog.txt";
+        QFile::remove(path);
+        ClockSeam::setFixed(QDateTime(QDate(2026, 5, 20), QTime(0, 0)));
+        Open();
+        auto *log = Child<QPushButton>(w, "cmdLog");
+        // Stopped in the interval wait after the first pass has reached the file.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (w->StatusText() == "Counting down Acquisition Interval..." && FileLines(path).size() >= 3) {
+                poll.stop();
+                QTest::mouseClick(log, Qt::LeftButton);
+            }
+        });
+        poll.start(0);
+        QTimer::singleShot(120000, w, [this] { w->Logging = false; });
+        s.Interval = 5;
+        gWaitTimeScale = 0.04;
+        QTest::mouseClick(log, Qt::LeftButton);
+        QDir::setCurrent(started);
+        QVERIFY(!w->Logging);
+        const QStringList lines = FileLines(path);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], "#2026-05-20 00:00:00#,\"night\"");
+        QVERIFY(lines[2].startsWith("05-20-2026\t00:00:00\tA\t"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
         QVERIFY(!MsgBoxSeam::shown().size());
     }
 

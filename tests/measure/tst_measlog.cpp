@@ -1,5 +1,6 @@
 // The measurement log's lines (title line with either phase tag, first line, time stamps) and its
 // files: created anew or appended to, 8-bit text with CR LF, and a file that cannot be opened.
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 
 #include "link/Globals.h"
 #include "measure/MeasLog.h"
+#include "platform/DataFolders.h"
 
 namespace {
 
@@ -166,6 +168,43 @@ private slots:
         QVERIFY(h > 0);
         CloseMeasLogFile(h);
         QVERIFY(QFile::exists(fresh));
+    }
+
+    // A log name without a folder, or with a relative one, is a file of the user's data folder,
+    // never of the folder the station was started from; a full path stays.
+    void logPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("underDataFolder");   // empty: the name itself
+        QTest::newRow("older stations' stored default") << "dummy.txt" << "dummy.txt";
+        QTest::newRow("meter's default") << "MeasurementLog.txt" << "MeasurementLog.txt";
+        QTest::newRow("relative folder") << "bench/run.csv" << "bench/run.csv";
+        QTest::newRow("dot folder") << "./run.txt" << "run.txt";
+        QTest::newRow("full path") << "/var/tmp/run.txt" << "";
+        QTest::newRow("no name") << "" << "";
+    }
+    void logPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, underDataFolder);
+        const QString expected = underDataFolder.isEmpty() ? name : UserDataFolder() + u'/' + underDataFolder;
+        QCOMPARE(MeasLogPath(name), expected);
+    }
+
+    void bareNameOpensInTheDataFolder()
+    {
+        QTemporaryDir elsewhere;
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const QString path = UserDataFolder() + QStringLiteral("/dummy.txt");
+        QFile::remove(path);
+        QString error;
+        const int f = OpenMeasLogFile(QStringLiteral("dummy.txt"), false, {QStringLiteral("head")}, error);
+        QDir::setCurrent(started);
+        QVERIFY2(f > 0, qPrintable(error));
+        CloseMeasLogFile(f);
+        QCOMPARE(ReadAll(path), QByteArray("head\r\n"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
     }
 
     void twoLogsAtOnceHaveTheirOwnNumbers()
