@@ -744,7 +744,7 @@ void EutPanel::LoadDistortionLimits(int group)
                              mHost.thdDefault, mHost.harmonicCount, &error);
     if (!error.isEmpty()) {
         // The limits shown stay as they were: a damaged file judges nothing.
-        ShowFileRefusalOnce(error);
+        mLimitsRefusal.Show(error);
         return;
     }
     txtCDistLimit->setText(limits.Ithd);

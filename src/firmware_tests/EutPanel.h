@@ -16,6 +16,7 @@
 
 #include "firmware_tests/EutAcquisition.h"
 #include "firmware_tests/EutFile.h"
+#include "firmware_tests/TestFileCommon.h"
 #include "link/SourcePolls.h"
 #include "measure/HarmonicData.h"
 
@@ -247,6 +248,7 @@ private:
     QString MissingText() const;
 
     EutPanelHost mHost;
+    FileRefusalNotice mLimitsRefusal;   // a damaged limits file, said once while the window is open
     int mGraphPoints = 0;       // points the waveform graphs are set up for
     bool mAcquiring = false;
     // The acquisition under way: its replies (a silent source is given up on) and the readings

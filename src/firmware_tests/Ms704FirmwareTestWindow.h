@@ -15,6 +15,7 @@
 #include "firmware_tests/MS704Controls.h"
 #include "firmware_tests/MS704Setup.h"
 #include "firmware_tests/MS704Tests.h"
+#include "firmware_tests/TestFileCommon.h"
 
 class EutPanel;
 enum class EutAcquireEnd;
@@ -95,6 +96,7 @@ private:
     void ShowVoltageHarmonics();
 
     MS704MonitorLog mLog;
+    FileRefusalNotice mDurationsRefusal;    // a damaged durations file, said once while open
     // The acquisition settings as they were when the window loaded, put back when it closes.
     bool mSweepSetUp = false;
     float mSavedSamplePeriod = 0;

@@ -85,7 +85,7 @@ void Ms704FirmwareTestWindow::SetTestDurations(int group)
     QString error;
     const QList<int> durations = ReadMS704Durations(MS704DurationsPath(), group, &error);
     if (!error.isEmpty())
-        ShowFileRefusalOnce(error);
+        mDurationsRefusal.Show(error);
     // A test's progress counts whole seconds up to the largest 16-bit count.
     for (int seconds : durations)
         gMS704Runner.TestDurations << short(qBound(0, seconds, 32767));

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSet>
 #include <cmath>
 
 #include "link/CommandLayer.h"
@@ -162,12 +161,11 @@ QString InvalidValueText(const QString &section, const QString &key, const QStri
     return path.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(" of %1.").arg(path);
 }
 
-void ShowFileRefusalOnce(const QString &error)
+void FileRefusalNotice::Show(const QString &error)
 {
-    static QSet<QString> shown;
-    if (shown.contains(error))
+    if (mShown.contains(error))
         return;
-    shown.insert(error);
+    mShown.insert(error);
     MsgBox(error, vbExclamation);
 }
 

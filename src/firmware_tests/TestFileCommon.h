@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <optional>
@@ -70,10 +71,18 @@ bool SaveTestFileDocument(const IniDocument &file, const QString &path, QString 
 // rounded to a whole number with halves to even. False when that is outside 0 .. count - 1.
 bool IndexFromText(const QString &text, int count, int &index);
 
-// Shows why a data file the window reads by itself (limits, durations) was refused, once per
-// text and run: such files are read again at every activation, and a box each time would come
-// back as the window is activated again.
-void ShowFileRefusalOnce(const QString &error);
+// Says why a data file that a window reads by itself (limits, durations) was refused: once for
+// each text while the window is open, since such files are read again at every activation and a
+// box each time would activate the window again. A window keeps one and is closed with it, so
+// every opening of the window says it again.
+class FileRefusalNotice {
+public:
+    // Shows error in a warning box, unless this notice has shown that text already.
+    void Show(const QString &error);
+
+private:
+    QSet<QString> mShown;
+};
 
 // Message texts of the readers and writers; the file is named when path is given.
 QString InvalidValueText(const QString &section, const QString &key, const QString &value,

@@ -16,6 +16,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
+#include "measure/MeasLog.h"
 #include "platform/ClampedInt.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -208,7 +209,8 @@ void DataFileSetupDialog::txtIntvl_Change(int r)
 
 void DataFileSetupDialog::cmdBrowse_Click(int r)
 {
-    dlgLogger.FileName = txtLog[r]->text();
+    // A name without a folder opens where the log goes: the user's data folder.
+    dlgLogger.FileName = MeasLogPath(txtLog[r]->text());
     dlgLogger.FilterIndex = 1;
     if (dlgLogger.ShowOpen(this))
         txtLog[r]->setText(dlgLogger.FileName);

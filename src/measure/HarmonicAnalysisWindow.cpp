@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -52,6 +54,18 @@ constexpr int kLinePaletteColour = 10;   // light green
 const QString kZoomHint = QStringLiteral("Use left mouse button to zoom graph...");
 const QString kUnzoomHint = QStringLiteral("Use 'Z' key or left double click to unzoom...");
 const QString kReady = QStringLiteral("Ready...");
+
+// Makes grid at least as wide as its row headings, its shown columns and its vertical scroll
+// bar, so that the window's layout never hides a column behind the bar.
+void KeepColumnsInView(SpreadGrid &grid)
+{
+    int width = 2 * grid.frameWidth() + grid.verticalHeader()->sizeHint().width()
+        + grid.verticalScrollBar()->sizeHint().width();
+    for (int col = 1; col <= grid.MaxCols(); ++col)
+        if (!grid.ColHidden(col))
+            width += grid.columnWidth(col - 1);
+    grid.setMinimumWidth(width);
+}
 
 QString Letter(int phase)
 {
@@ -525,6 +539,10 @@ void HarmonicAnalysisWindow::SetupHarmonicDataGrids()
     const CellFormat formats[3] = {CellFormat::Number(3, 0, 9999), CellFormat::Number(2, 0, 100),
                                    CellFormat::Number(2, -360, 360)};
     const QString headers[3] = {QStringLiteral("rms."), QStringLiteral("rel. (%)"), QStringLiteral("Phase")};
+    // Each column is a character wider than the widest reading its format shows ("9999.000",
+    // "100.00", "-360.00"), so a reading never widens it, and each table as wide as its
+    // columns: after Meas. every column is still in view.
+    const double widths[3] = {9, 7, 8};
     for (SpreadGrid *grid : {grdOdd, grdEven}) {
         grid->hide();
         grid->SetMaxRows(kGridRows);
@@ -536,9 +554,10 @@ void HarmonicAnalysisWindow::SetupHarmonicDataGrids()
         for (int col = 1; col <= 3; ++col) {
             grid->SetText(col, 0, headers[col - 1]);
             grid->SetColFormat(col, formats[col - 1]);
-            grid->SetColWidth(col, 16.0 / 3);
+            grid->SetColWidth(col, widths[col - 1]);
         }
         grid->SetColHidden(3, !HarmonicPhaseDataOffered(gModelIndex));
+        KeepColumnsInView(*grid);
     }
     grdOdd->show();
     grdEven->show();

@@ -1,6 +1,7 @@
 // The measurement log: title and first lines, time stamps, and the open logs by file number.
 #include "measure/MeasLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "measure/MeterReadouts.h"
+#include "platform/DataFolders.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -67,9 +69,9 @@ QString MeasLogTitleLine(const MeasLogColumns &columns, const QString &tag)
 
 QString MeasLogFirstLine(const QDateTime &start, const QString &comment)
 {
-    QString when = start.date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (start.time().msecsSinceStartOfDay() / 1000 != 0)
-        when += start.time().toString(QStringLiteral(" hh:mm:ss"));
+    // The time is written at midnight too ("00:00:00"): a reader of the log finds one form on
+    // every first line.
+    const QString when = start.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return QLatin1Char('#') + when + QStringLiteral("#,\"") + comment + QLatin1Char('"');
 }
 
@@ -83,13 +85,20 @@ QString MeasLogStampFields(const QDateTime &now, int stamp)
     return FormatLocaleNumber(days, QStringLiteral("####0.00000"));
 }
 
+QString MeasLogPath(const QString &fileName)
+{
+    if (fileName.isEmpty() || QDir::isAbsolutePath(fileName))
+        return fileName;
+    return QDir::cleanPath(QDir(UserDataFolder()).filePath(fileName));
+}
+
 int OpenMeasLogFile(const QString &path, bool append, const QStringList &headLines, QString &error)
 {
     if (path.isEmpty()) {
         error = QStringLiteral("No file name");
         return 0;
     }
-    auto file = std::make_unique<QFile>(path);
+    auto file = std::make_unique<QFile>(MeasLogPath(path));
     const QIODevice::OpenMode mode = append ? QIODevice::WriteOnly | QIODevice::Append
                                             : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!file->open(mode)) {

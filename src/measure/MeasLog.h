@@ -23,8 +23,8 @@ struct MeasLogColumns {
 // and "]".
 QString MeasLogTitleLine(const MeasLogColumns &columns, const QString &tag);
 
-// The first line of a new log: "#yyyy-mm-dd hh:mm:ss#" (the time left out at exactly midnight),
-// a comma and the comment in double quotes.
+// The first line of a new log: "#yyyy-mm-dd hh:mm:ss#" (also at midnight, "00:00:00"), a comma
+// and the comment in double quotes.
 QString MeasLogFirstLine(const QDateTime &start, const QString &comment);
 
 // The time-stamp fields that begin a data line: with stamp not 0 the date (mm-dd-yyyy) and the
@@ -32,8 +32,17 @@ QString MeasLogFirstLine(const QDateTime &start, const QString &comment);
 // 1899, the time of day as the fraction) with "####0.00000" and the locale's decimal character.
 QString MeasLogStampFields(const QDateTime &now, int stamp);
 
-// Opens the log at path: appended to (created when missing) when append is set, else created
-// anew, replacing a file of that name; then writes headLines. Returns a file number above 0, or
+// The logs' file names when none is stored: one name a log, in the user's data folder.
+inline const QString kMeasurementLogName = QStringLiteral("MeasurementLog.txt");
+inline const QString kHarmonicLogName = QStringLiteral("HarmonicLog.txt");
+
+// Where a log's file name puts the log: a full path stays as it is; a name without a folder
+// ("MeasurementLog.txt", or "dummy.txt" stored by an older station) or with a relative one is a
+// file of the user's data folder, never of the folder the program was started in.
+QString MeasLogPath(const QString &fileName);
+
+// Opens the log at path (placed by MeasLogPath): appended to (created when missing) when append
+// is set, else created anew, replacing a file of that name; then writes headLines. Returns a file number above 0, or
 // 0 with the reason in error (nothing is left open).
 int OpenMeasLogFile(const QString &path, bool append, const QStringList &headLines, QString &error);
 

@@ -831,7 +831,7 @@ int MeterWindow::OpenLogFile(const QString &tag)
     QString error;
     const int f = OpenMeasLogFile(r.FileName, r.Mode != 0, head, error);
     if (f == 0)
-        MsgBox(MeasLogOpenFailureText(error, r.FileName), vbCritical);
+        MsgBox(MeasLogOpenFailureText(error, MeasLogPath(r.FileName)), vbCritical);
     return f;
 }
 

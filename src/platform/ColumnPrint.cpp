@@ -2,6 +2,7 @@
 // and the print job.
 #include "platform/ColumnPrint.h"
 
+#include <cmath>
 #include <limits>
 
 #include <QFontMetricsF>
@@ -18,6 +19,25 @@ QList<ColumnPrintSeam::Job> &seamJobs()
 {
     static QList<ColumnPrintSeam::Job> jobs;
     return jobs;
+}
+
+// How many blank columns of the page's left indent (those before its leftmost text) the sheet
+// takes back: a page wider than the sheet's printable width moves left into its own indent
+// before its columns close up, the sheet's margins keeping the paper's edge clear. None when
+// the page fits as it is laid out.
+int IndentGivenUp(const ColumnPage &page, const QFontMetricsF &metrics, double width)
+{
+    const double average = metrics.averageCharWidth();
+    double needed = 0;
+    int blank = std::numeric_limits<int>::max();
+    for (const ColumnItem &item : page.Items()) {
+        needed = qMax(needed, (item.column - 1) * average + metrics.horizontalAdvance(item.text));
+        if (!item.text.trimmed().isEmpty())
+            blank = qMin(blank, item.column - 1);
+    }
+    if (needed <= width || blank == std::numeric_limits<int>::max() || average <= 0)
+        return 0;
+    return qMin(blank, int(std::ceil((needed - width) / average)));
 }
 
 } // namespace
@@ -69,17 +89,18 @@ ColumnPage ColumnPage::LaidOut(const QFontMetricsF &metrics, int maxLines) const
     return LaidOut(metrics, maxLines, metrics.averageCharWidth());
 }
 
-double ColumnPage::FittedColumnWidth(const QFontMetricsF &metrics, double width) const
+double ColumnPage::FittedColumnWidth(const QFontMetricsF &metrics, double width, int indent) const
 {
     const double average = metrics.averageCharWidth();
     // Never narrower than this: a text wider than the sheet is not worth crowding the rest.
     const double narrowest = average * 0.5;
     double fitted = average;
     for (const ColumnItem &item : mItems) {
-        if (item.column <= 1)
+        const int columnsBefore = item.column - 1 - indent;
+        if (columnsBefore <= 0)
             continue;
         const double room = width - metrics.horizontalAdvance(item.text);
-        fitted = qMin(fitted, qMax(narrowest, room / (item.column - 1)));
+        fitted = qMin(fitted, qMax(narrowest, room / columnsBefore));
     }
     return fitted;
 }
@@ -147,7 +168,8 @@ bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &er
     const int maxLines = qMax(0, int((height - metrics.ascent() - metrics.descent()) / metrics.lineSpacing()) + 1);
     const int sheetLines = qMax(1, maxLines);
     const qreal width = printer.pageLayout().paintRectPixels(printer.resolution()).width();
-    const qreal columnWidth = page.FittedColumnWidth(metrics, width);
+    const int indent = IndentGivenUp(page, metrics, width);
+    const qreal columnWidth = page.FittedColumnWidth(metrics, width, indent);
     const ColumnPage printed =
         page.LaidOut(metrics, continued ? std::numeric_limits<int>::max() : maxLines, columnWidth);
     int sheet = 0;
@@ -156,7 +178,7 @@ bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &er
             printer.newPage();
             ++sheet;
         }
-        painter.drawText(QPointF((item.column - 1) * columnWidth,
+        painter.drawText(QPointF(qMax(0, item.column - 1 - indent) * columnWidth,
                                  metrics.ascent() + ((item.line - 1) % sheetLines) * metrics.lineSpacing()),
                          item.text);
     }

@@ -50,9 +50,10 @@ public:
     ColumnPage LaidOut(const QFontMetricsF &metrics, int maxLines, double columnWidth) const;
 
     // The width of a column (at most the font's average character width) at which every item
-    // of the page ends within width, the page's printable width: fonts whose average
-    // character is wider than the one the columns were counted in keep the page on the sheet.
-    double FittedColumnWidth(const QFontMetricsF &metrics, double width) const;
+    // of the page ends within width, the page's printable width, when the first indent columns
+    // are left out (the page drawn that far to the left): fonts whose average character is
+    // wider than the one the columns were counted in keep the page on the sheet.
+    double FittedColumnWidth(const QFontMetricsF &metrics, double width, int indent = 0) const;
 
 private:
     QList<ColumnItem> mItems;
@@ -66,7 +67,8 @@ void PrintSeparatorLine(ColumnPage &page);
 QFont ReportFont(double points = 10);
 
 // Prints page as one job named jobName on the station's printer (UseDefaultPrinter: no dialog),
-// portrait, in ReportFont(10). False with the reason in error when there is no printer or it
+// portrait, in ReportFont(10). A page wider than the printable width first moves left into its
+// blank indent, then its columns close up (FittedColumnWidth). False with the reason in error when there is no printer or it
 // cannot be opened. A page longer than a sheet loses its lines below the sheet, unless
 // continued is set: they then go on at the top of further sheets of the same job.
 bool PrintColumnPage(const ColumnPage &page, const QString &jobName, QString &error, bool continued = false);

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/MsgBox.h"
 
@@ -171,6 +172,11 @@ void PrintToSeamFile(QPrinter &printer)
     printer.setOutputFileName(file);
 }
 
+// Every printout keeps this much paper clear on each side, also where the printer could print
+// nearer the edge: half an inch, the side margin of the grids' printouts. Most printers cannot
+// print the outer 4 to 5 mm, and a printout drawn there loses its edges.
+constexpr double kPrintMarginMm = 12.7;
+
 bool HasWildcard(const QString &name)
 {
     return name.contains(u'*') || name.contains(u'?');
@@ -299,19 +305,36 @@ bool CommonDialog::ShowSave(QWidget *parent)
     return ShowFileDialog(*this, parent, true);
 }
 
+void KeepPrintMargins(QPrinter &printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF now = layout.margins();
+    const QMarginsF least = layout.minimumMargins();
+    auto side = [](double present, double printerLeast) {
+        return std::max({present, printerLeast, kPrintMarginMm});
+    };
+    printer.setPageMargins(QMarginsF(side(now.left(), least.left()), side(now.top(), least.top()),
+                                     side(now.right(), least.right()), side(now.bottom(), least.bottom())),
+                           QPageLayout::Millimeter);
+}
+
 bool CommonDialog::ShowPrinter(QPrinter &printer, QWidget *parent)
 {
     if (seam().active) {
         Record(FileDialogSeam::Printer, *this, kPrinterSetupTitle);
         const bool accepted = !seam().printerAnswers.isEmpty() && seam().printerAnswers.dequeue();
-        if (accepted)
+        if (accepted) {
             PrintToSeamFile(printer);
+            KeepPrintMargins(printer);
+        }
         return accepted;
     }
     PrinterSetupForm form(printer, parent ? parent : QApplication::activeWindow());
     if (form.exec() != QDialog::Accepted)
         return false;
     form.Apply();
+    KeepPrintMargins(printer);
     return true;
 }
 
@@ -321,6 +344,8 @@ bool UseDefaultPrinter(QPrinter &printer)
         if (seam().printFiles.isEmpty())
             return false;
         PrintToSeamFile(printer);
+        printer.setPageSize(ProgramPrinter().pageLayout().pageSize());
+        KeepPrintMargins(printer);
         return true;
     }
     const QPrinter &chosen = ProgramPrinter();
@@ -332,6 +357,7 @@ bool UseDefaultPrinter(QPrinter &printer)
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(name);
     printer.setPageSize(chosen.pageLayout().pageSize());
+    KeepPrintMargins(printer);
     return true;
 }
 

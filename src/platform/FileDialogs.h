@@ -33,7 +33,8 @@ public:
     bool ShowSave(QWidget *parent = nullptr);
     // The printer set-up form, titled "Printer Setup" whatever DialogTitle holds: choice of
     // printer, paper size and orientation, collated copies preset; it prints nothing. OK puts
-    // the choices into printer (under the seam: the next of FileDialogSeam::printFiles()).
+    // the choices into printer (under the seam: the next of FileDialogSeam::printFiles()), with
+    // the margins of KeepPrintMargins.
     bool ShowPrinter(QPrinter &printer, QWidget *parent = nullptr);
     bool ShowColor(QWidget *parent = nullptr);
     // A folder chooser opened on FileName (else InitDir); out: FileName is the folder chosen,
@@ -46,10 +47,14 @@ QPrinter &ProgramPrinter();
 
 // Points printer at the printer the station prints to without asking (a grid's or a graph's own
 // printing): the program's printer when it names one that exists (with its paper size), else
-// the system's default.
-// Under the seam: the next PDF file of FileDialogSeam::printFiles(). False, with printer left as
-// it was, when there is no printer.
+// the system's default; with the margins of KeepPrintMargins.
+// Under the seam: the next PDF file of FileDialogSeam::printFiles(), on the program's printer's
+// paper size. False, with printer left as it was, when there is no printer.
 bool UseDefaultPrinter(QPrinter &printer);
+
+// Widens each of printer's margins to at least 12.7 mm and to the least its printer needs, on
+// the page size the printer has; a wider margin stays. Every printout's page area lies inside.
+void KeepPrintMargins(QPrinter &printer);
 
 // path with extension appended (".stp", with its point) when the file's own name holds no
 // point; a point in a folder's name ("~/.local/...", "my.setups/...") does not count.

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QtMath>
 #include <algorithm>
 
 #include "platform/ColorPalette.h"
@@ -612,19 +613,21 @@ bool GraphControl::PrintGraph(QPrinter &printer, const PrintLook &look, QString 
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    // The notes go below the graph, in black on the white sheet, after a blank line; on a wide
+    // sheet (landscape) the graph leaves them room above the bottom margin.
+    QFont notesFont = font();
+    notesFont.setPointSizeF(10);
+    const QFontMetricsF metrics(notesFont, &printer);
+    const int notesHeight = look.notes.isEmpty() ? 0 : qCeil((look.notes.size() + 1) * metrics.lineSpacing());
     const int width = page.width();
-    const int height = std::min(page.height(), width * 3 / 4);
+    const int height = std::max(1, std::min(page.height() - notesHeight, width * 3 / 4));
     const Look printing = PrintLookOf(look);
     ApplyLook(printing);
     painter.fillRect(QRect(0, 0, width, height), printing.background);
     FitXTextLabels(width);
     toPainter(&painter, width, height);
-    // The notes below the graph, in black on the white sheet.
-    QFont notesFont = font();
-    notesFont.setPointSizeF(10);
     painter.setFont(notesFont);
     painter.setPen(Qt::black);
-    const QFontMetricsF metrics(notesFont, &printer);
     qreal y = height + metrics.lineSpacing();   // a blank line under the graph
     for (const QString &line : look.notes) {
         painter.drawText(QRectF(0, y, width, metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

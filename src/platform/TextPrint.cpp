@@ -7,6 +7,26 @@
 
 namespace {
 constexpr double kSmallestListingPoints = 5;   // below it a printout is no longer read
+constexpr int kTabColumns = 8;
+
+// line with each tab turned into the blanks up to the next tab stop, every 8 columns: a listing
+// is measured as it is drawn (the painter's own tab stops are not in character columns).
+QString WithTabsExpanded(const QString &line)
+{
+    if (!line.contains(QLatin1Char('\t')))
+        return line;
+    QString out;
+    for (const QChar c : line) {
+        if (c != QLatin1Char('\t')) {
+            out += c;
+            continue;
+        }
+        do
+            out += QLatin1Char(' ');
+        while (out.size() % kTabColumns != 0);
+    }
+    return out;
+}
 }
 
 QFont ListingFont(double points)
@@ -27,8 +47,11 @@ bool BeginTextPrint(QPainter &painter, QPrinter &printer, QString &error)
     return false;
 }
 
-bool PrintTextLines(QPrinter &printer, const QStringList &lines, const TextPrintLook &look, QString &error)
+bool PrintTextLines(QPrinter &printer, const QStringList &listing, const TextPrintLook &look, QString &error)
 {
+    QStringList lines;
+    for (const QString &line : listing)
+        lines << WithTabsExpanded(line);
     QPainter painter;
     if (!BeginTextPrint(painter, printer, error))
         return false;

@@ -19,9 +19,10 @@ struct TextPrintLook {
     int indentColumns = 0;      // blanks' width between the printable area's left and each line
 };
 
-// Prints lines as one job on printer, each at the same indent, page after page; a listing
-// whose longest line would run past the right margin is printed in a smaller size (down to 5
-// points) that fits. False with the reason in error when the printer cannot be opened.
+// Prints lines as one job on printer, each at the same indent, page after page; a tab goes on to
+// the next stop of eight columns. A listing whose longest line would run past the right margin
+// is printed in a smaller size (down to 5 points) that fits. False with the reason in error when
+// the printer cannot be opened.
 bool PrintTextLines(QPrinter &printer, const QStringList &lines, const TextPrintLook &look, QString &error);
 
 // Starts painting on printer (the start of every printed text job). False with the reason in

@@ -15,6 +15,7 @@
 #include "link/Helpers.h"
 #include "link/SerialLink.h"
 #include "measure/Globals.h"
+#include "measure/MeasLog.h"
 #include "platform/AppSettings.h"
 #include "platform/DataFolders.h"
 #include "platform/IniFile.h"
@@ -460,10 +461,12 @@ void ReadSettings()
     s = QStringLiteral("Measurements");
     gLogSettings[LOG_MEASUREMENT].Interval =
         r.Clamped(s, QStringLiteral("CycleInterval"), QStringLiteral("5"), 1, 3600);
-    gLogSettings[LOG_MEASUREMENT].FileName = r.Text(s, QStringLiteral("MeasFile"), QStringLiteral("dummy.txt"));
+    // Each log has a name of its own; a name without a folder is a file of the user's data
+    // folder (MeasLogPath), also the "dummy.txt" that older stations stored for both.
+    gLogSettings[LOG_MEASUREMENT].FileName = r.Text(s, QStringLiteral("MeasFile"), kMeasurementLogName);
     gLogSettings[LOG_HARMONIC].Interval =
         r.Clamped(s, QStringLiteral("HarmLogInterval"), QStringLiteral("5"), 0, 60);
-    gLogSettings[LOG_HARMONIC].FileName = r.Text(s, QStringLiteral("HarmFile"), QStringLiteral("dummy.txt"));
+    gLogSettings[LOG_HARMONIC].FileName = r.Text(s, QStringLiteral("HarmFile"), kHarmonicLogName);
 
     ReadPosition(r);
 

@@ -1,6 +1,8 @@
 // The IEC 61000-4-11 test data without the window: storing the step grid into the test data,
 // the shared columns, the estimates, and the ".411" test file's writer and reader.
+#include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -419,6 +421,54 @@ private slots:
                             "RiseTimeVar=2\r\nVarLevel0=70\r\nInterVarDelay0=1\r\nVarLevel1=40\r\nInterVarDelay1=2\r\n"
                             "[UserData]\r\nTestedBy=Lab\r\nTest_Location=Site 1\r\nEUT=PSU\r\nComment=none\r\n"
                             "[Pretest]\r\nIncludePeak=1\r\nDelay=10\r\n[Nominal]\r\nVolt_RMS=230\r\nFrequency=50\r\n"));
+    }
+
+    // The help page's example file reads as the page says (the first step runs its own three dips
+    // 10 s apart, the second the file's five dips 2 s apart) and is what the station writes back;
+    // the page names every key the writer puts into the test section.
+    void helpPageSaysWhatTheFilesHold()
+    {
+        QFile page(QStringLiteral(TARVO_SOURCE_DIR "/data/help/frmIEC411Test.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(!html.contains(QLatin1String("one value for all rows")));
+        QVERIFY(html.contains(QLatin1String("every row runs its own")));
+        const qsizetype from = html.indexOf(QLatin1String("<pre>")) + 5;
+        const qsizetype to = html.indexOf(QLatin1String("</pre>"));
+        QVERIFY(from > 4 && to > from);
+        const QStringList example = html.mid(from, to - from).split(u'\n');
+        const QString path = Path(QStringLiteral("help.411"));
+        QVERIFY(WriteFileBytes(path, example.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"));
+
+        IEC411TestDataRec d;
+        IEC411FileBoxes b;
+        QVERIFY(LoadIEC411File(path, d, b));
+        QCOMPARE(d.SeqNumberDips, qint16(2));
+        QCOMPARE((QList<int>{StepDipCount(d, 0), StepDipGap(d, 0), StepDipCount(d, 1), StepDipGap(d, 1)}),
+                 (QList<int>{3, 10, 5, 2}));
+
+        const QString written = Path(QStringLiteral("written.411"));
+        QFile::remove(written);
+        QVERIFY(SaveIEC411File(written, d, b));
+        const QString section = QStringLiteral("[IEC-1000-4-11]");
+        auto testSection = [&section](const QStringList &lines) {
+            QStringList keys;
+            bool in = false;
+            for (const QString &line : lines) {
+                if (line.startsWith(u'['))
+                    in = line == section;
+                else if (in && !line.isEmpty())
+                    keys << line;
+            }
+            return keys;
+        };
+        const QStringList writtenLines = QString::fromLatin1(FileBytes(written)).split(QStringLiteral("\r\n"));
+        QCOMPARE(testSection(writtenLines), testSection(example));
+        static const QRegularExpression stepNumber(QStringLiteral("\\d+$"));
+        for (const QString &line : testSection(writtenLines)) {
+            const QString key = line.section(u'=', 0, 0).remove(stepNumber);
+            QVERIFY2(html.contains(QStringLiteral("<code>") + key + QStringLiteral("</code>")), qPrintable(key));
+        }
     }
 
     void writeFailureIsSaid()

@@ -10,6 +10,7 @@
 #include "platform/ColumnPrint.h"
 #include "platform/Globals.h"
 #include "platform/GraphControl.h"
+#include "support/FileBytes.h"
 #include "support/WhenModal.h"
 
 namespace {
@@ -292,6 +293,31 @@ private slots:
         QCOMPARE(gWaveAcquisition.Period, 20.8f);
         QCOMPARE(gWaveAcquisition.Offset, 7);
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    // A damaged durations or limits file is said at every opening of the window, once while it
+    // is open (the power group's click reads both files again); the run then takes 1 s a test.
+    void damagedDataFilesAreSaidAtEveryOpening()
+    {
+        const QByteArray binary = QByteArray("[MS704_Group_0]\r\ntime_secs_0=") + QByteArray(3, '\0') + "\r\n";
+        QVERIFY(WriteFileBytes(MS704DurationsPath(), binary));
+        const QString limits = MS704Folder() + QStringLiteral("/MS704_Distortion_Limits.ini");
+        QVERIFY(WriteFileBytes(limits, binary));
+        for (int opening = 1; opening <= 2; ++opening) {
+            MsgBoxSeam::reset();
+            f.Open();
+            QCOMPARE(MsgBoxSeam::shown().size(), 2);
+            QVERIFY2(MsgBoxSeam::shown()[0].prompt.contains(MS704DurationsPath()), qPrintable(MsgBoxSeam::shown()[0].prompt));
+            QVERIFY2(MsgBoxSeam::shown()[1].prompt.contains(limits), qPrintable(MsgBoxSeam::shown()[1].prompt));
+            for (const auto &box : MsgBoxSeam::shown())
+                QCOMPARE(box.style, int(vbExclamation));
+            QCOMPARE(gMS704Runner.TestDurations, QList<short>(kMS704Tests, 1));
+            Click(f.w->c->optPowerGroup[GROUP_SAC]);
+            QCOMPARE(MsgBoxSeam::shown().size(), 2);
+            QCOMPARE(gMS704Runner.TestDurations, QList<short>(kMS704Tests, 1));
+            f.w->close();
+            f.w.reset();
+        }
     }
 
     // The printed page after a run: the revision in the test line, the phase beside the

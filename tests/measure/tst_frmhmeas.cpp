@@ -2,11 +2,13 @@
 // grids and the three graphs, the graph settings, zooming, .hmd files through the file dialogs,
 // the harmonic log and its Stop, printing the grids and the graph, and closing.
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -15,7 +17,9 @@
 #include "link/Waits.h"
 #include "measure/Globals.h"
 #include "measure/HarmonicAnalysisWindow.h"
+#include "measure/MeasLog.h"
 #include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/ColorPalette.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
@@ -519,6 +523,47 @@ private slots:
         QVERIFY(!MsgBoxSeam::shown().size());
     }
 
+    // The stored settings' default name puts the harmonic log into the user's data folder, under
+    // a name of its own, never into the folder the station was started from; a log begun at
+    // exactly midnight has its time.
+    void defaultLogGoesToTheDataFolder()
+    {
+        QTemporaryDir elsewhere;
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        LogSettingsRec &s = gLogSettings[LOG_HARMONIC];
+        s.FileName = kHarmonicLogName;
+        s.Mode = 0;
+        s.Stamp = 1;
+        s.Comment = "night";
+        const QString path = UserDataFolder() + "/HarmonicLog.txt";
+        QFile::remove(path);
+        ClockSeam::setFixed(QDateTime(QDate(2026, 5, 20), QTime(0, 0)));
+        Open();
+        auto *log = Child<QPushButton>(w, "cmdLog");
+        // Stopped in the interval wait after the first pass has reached the file.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (w->StatusText() == "Counting down Acquisition Interval..." && FileLines(path).size() >= 3) {
+                poll.stop();
+                QTest::mouseClick(log, Qt::LeftButton);
+            }
+        });
+        poll.start(0);
+        QTimer::singleShot(120000, w, [this] { w->Logging = false; });
+        s.Interval = 5;
+        gWaitTimeScale = 0.04;
+        QTest::mouseClick(log, Qt::LeftButton);
+        QDir::setCurrent(started);
+        QVERIFY(!w->Logging);
+        const QStringList lines = FileLines(path);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], "#2026-05-20 00:00:00#,\"night\"");
+        QVERIFY(lines[2].startsWith("05-20-2026\t00:00:00\tA\t"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QVERIFY(!MsgBoxSeam::shown().size());
+    }
+
     void logFileCannotBeOpened()
     {
         gLogSettings[LOG_HARMONIC].FileName = dir.filePath("no/such/folder/h.txt");
@@ -546,6 +591,55 @@ private slots:
         SpreadGrid *odd = Grid("grdOdd");
         odd->SetText(1, 1, QStringLiteral("100.000"));
         QVERIFY(odd->columnWidth(0) > odd->fontMetrics().horizontalAdvance(QStringLiteral("100.000")));
+    }
+
+    // At the window's default size, after Meas., every column of both tables lies whole inside
+    // its viewport: none is pushed behind the vertical scroll bar or past the right edge, with
+    // readings of three integer digits (a 300 V fundamental) and without the phase column.
+    void tablesKeepEveryColumnInView_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<float>("volts");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("phase column, 110 V") << kModelWithPhaseData + 7 << 110.0f << 3;
+        QTest::newRow("phase column, 300 V") << kModelWithPhaseData + 7 << 300.0f << 3;
+        QTest::newRow("first family, 300 V") << kModelWithPhaseData << 300.0f << 3;
+        QTest::newRow("no phase data, 300 V") << 0 << 300.0f << 2;
+    }
+    void tablesKeepEveryColumnInView()
+    {
+        QFETCH(int, model);
+        QFETCH(float, volts);
+        QFETCH(int, columns);
+        gModelIndex = model;
+        for (PhaseSettingsRec &p : gSteadyState.Phase)
+            p.Voltage = volts;
+        Open();
+        const QSize opened = w->size();
+        Click("cmdMeas");
+        QCOMPARE(w->size(), opened);
+        QCoreApplication::processEvents();
+        for (const char *name : {"grdOdd", "grdEven"}) {
+            SpreadGrid *grid = Grid(name);
+            QVERIFY2(grid->Text(1, 1).toDouble() > 0, name);
+            int shown = 0;
+            for (int col = 1; col <= grid->MaxCols(); ++col) {
+                if (grid->ColHidden(col))
+                    continue;
+                ++shown;
+                const int left = grid->columnViewportPosition(col - 1);
+                const int right = left + grid->columnWidth(col - 1);
+                QVERIFY2(left >= 0 && right <= grid->viewport()->width(),
+                         qPrintable(QStringLiteral("%1 column %2: %3 to %4 of %5")
+                                        .arg(name)
+                                        .arg(col)
+                                        .arg(left)
+                                        .arg(right)
+                                        .arg(grid->viewport()->width())));
+            }
+            QCOMPARE(shown, columns);
+            QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        }
     }
 
     // ---- Printing ----

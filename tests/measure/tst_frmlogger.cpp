@@ -12,6 +12,7 @@
 #include "link/ModelDefaults.h"
 #include "measure/Globals.h"
 #include "measure/DataFileSetupDialog.h"
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
 #include "support/DialogTest.h"
@@ -228,6 +229,20 @@ private slots:
         QCOMPARE(second.filter, QStringLiteral("Tab Delimited Data (*.txt)|*.TXT|CSV Data (*.csv)|*.CSV|All Files (*.*)|*.*"));
         QCOMPARE(second.filterIndex, 1);
         QCOMPARE(second.fileName, QStringLiteral("/data/meas.txt"));
+    }
+
+    // A name without a folder is a file of the user's data folder: Browse opens there, and
+    // Cancel keeps the name as typed.
+    void browseFromABareName()
+    {
+        gLogSettings[LOG_HARMONIC].FileName = QStringLiteral("dummy.txt");
+        DataFileSetupDialog dlg;
+        dlg.show();
+        FileDialogSeam::answers().enqueue(QString());
+        ClickControl(&dlg, "cmdBrowse_1");
+        QCOMPARE(FileDialogSeam::shown().size(), 1);
+        QCOMPARE(FileDialogSeam::shown()[0].fileName, UserDataFolder() + QStringLiteral("/dummy.txt"));
+        QCOMPARE(Child<QLineEdit>(&dlg, "txtLog_1")->text(), QStringLiteral("dummy.txt"));
     }
 
     void leavingStoresNothing_data() { AddCancelRows(); }

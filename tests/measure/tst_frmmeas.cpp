@@ -3,6 +3,7 @@
 // them, the interval box, Close and Cancel, logged cycles and their files, Stop and closing
 // during a cycle, a log that cannot be opened or written, and the window reached unseen.
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -27,6 +28,8 @@
 #include "measure/MeasLog.h"
 #include "measure/MeterReadouts.h"
 #include "measure/MeterWindow.h"
+#include "platform/Clock.h"
+#include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
@@ -470,6 +473,32 @@ private slots:
     // Logged cycles
     // -----------------------------------------------------------------------------------------
 
+    // The stored settings' default name puts the meter's log into the user's data folder, never
+    // into the folder the station was started from; a log begun at exactly midnight has its time.
+    void defaultLogGoesToTheDataFolder()
+    {
+        QTemporaryDir elsewhere;
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        LogSettingsRec &r = gLogSettings[LOG_MEASUREMENT];
+        r.FileName = kMeasurementLogName;
+        r.Mode = 0;
+        r.Comment = QStringLiteral("night shift");
+        const QString path = UserDataFolder() + QStringLiteral("/MeasurementLog.txt");
+        QFile::remove(path);
+        ClockSeam::setFixed(QDateTime(QDate(2026, 5, 20), QTime(0, 0)));
+        MeterWindow *w = OpenMeter();
+        ClickControl(w, "chkLog");
+        RunCycleUntilLogged(w, path, 3);
+        ClockSeam::reset();
+        QDir::setCurrent(started);
+        const QStringList lines = LogLines(path);
+        QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
+        QCOMPARE(lines[0], QStringLiteral("#2026-05-20 00:00:00#,\"night shift\""));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
     void loggedCycle_data()
     {
         QTest::addColumn<int>("mode");
@@ -512,7 +541,7 @@ private slots:
         QStringList lines = LogLines(r.FileName);
         int titles = 0;
         if (mode == 0) {
-            QVERIFY2(QRegularExpression(QStringLiteral("^#\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?#,\"Bench 3\"$"))
+            QVERIFY2(QRegularExpression(QStringLiteral("^#\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d#,\"Bench 3\"$"))
                          .match(lines.value(0)).hasMatch(),
                      qPrintable(lines.value(0)));
             const QStringList head = lines.value(1).split('\t');

@@ -1,5 +1,6 @@
 // The measurement log's lines (title line with either phase tag, first line, time stamps) and its
 // files: created anew or appended to, 8-bit text with CR LF, and a file that cannot be opened.
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 
 #include "link/Globals.h"
 #include "measure/MeasLog.h"
+#include "platform/DataFolders.h"
 
 namespace {
 
@@ -68,8 +70,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("afternoon") << QDateTime(QDate(2025, 7, 4), QTime(14, 3, 59)) << "Bench 3"
                                    << "#2025-07-04 14:03:59#,\"Bench 3\"";
-        QTest::newRow("midnight, empty comment") << QDateTime(QDate(2025, 7, 4), QTime(0, 0, 0)) << ""
-                                                 << "#2025-07-04#,\"\"";
+        QTest::newRow("exactly midnight keeps its time, empty comment")
+            << QDateTime(QDate(2025, 7, 4), QTime(0, 0, 0)) << "" << "#2025-07-04 00:00:00#,\"\"";
+        QTest::newRow("midnight's last second") << QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)) << "y"
+                                                << "#2025-12-31 23:59:59#,\"y\"";
         QTest::newRow("one second past midnight") << QDateTime(QDate(2025, 1, 2), QTime(0, 0, 1)) << "x"
                                                   << "#2025-01-02 00:00:01#,\"x\"";
     }
@@ -89,6 +93,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("date and time") << QDateTime(QDate(2025, 1, 2), QTime(13, 4, 5)) << 1 << "C"
                                        << "01-02-2025\t13:04:05";
+        QTest::newRow("date and time at exactly midnight") << QDateTime(QDate(2025, 7, 4), QTime(0, 0, 0)) << 1
+                                                          << "C" << "07-04-2025\t00:00:00";
+        QTest::newRow("midnight as a day number") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << 0 << "C"
+                                                  << "36526.00000";
         QTest::newRow("noon as a day number") << QDateTime(QDate(2000, 1, 1), QTime(12, 0)) << 0 << "C"
                                               << "36526.50000";
         QTest::newRow("day number, comma locale") << QDateTime(QDate(2000, 1, 1), QTime(18, 0)) << 0 << "de_DE"
@@ -160,6 +168,43 @@ private slots:
         QVERIFY(h > 0);
         CloseMeasLogFile(h);
         QVERIFY(QFile::exists(fresh));
+    }
+
+    // A log name without a folder, or with a relative one, is a file of the user's data folder,
+    // never of the folder the station was started from; a full path stays.
+    void logPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("underDataFolder");   // empty: the name itself
+        QTest::newRow("older stations' stored default") << "dummy.txt" << "dummy.txt";
+        QTest::newRow("meter's default") << "MeasurementLog.txt" << "MeasurementLog.txt";
+        QTest::newRow("relative folder") << "bench/run.csv" << "bench/run.csv";
+        QTest::newRow("dot folder") << "./run.txt" << "run.txt";
+        QTest::newRow("full path") << "/var/tmp/run.txt" << "";
+        QTest::newRow("no name") << "" << "";
+    }
+    void logPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, underDataFolder);
+        const QString expected = underDataFolder.isEmpty() ? name : UserDataFolder() + u'/' + underDataFolder;
+        QCOMPARE(MeasLogPath(name), expected);
+    }
+
+    void bareNameOpensInTheDataFolder()
+    {
+        QTemporaryDir elsewhere;
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const QString path = UserDataFolder() + QStringLiteral("/dummy.txt");
+        QFile::remove(path);
+        QString error;
+        const int f = OpenMeasLogFile(QStringLiteral("dummy.txt"), false, {QStringLiteral("head")}, error);
+        QDir::setCurrent(started);
+        QVERIFY2(f > 0, qPrintable(error));
+        CloseMeasLogFile(f);
+        QCOMPARE(ReadAll(path), QByteArray("head\r\n"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
     }
 
     void twoLogsAtOnceHaveTheirOwnNumbers()

@@ -217,6 +217,28 @@ private slots:
         QVERIFY(browser->source().toLocalFile().endsWith("/frmIEC_Report_setup.html"));
         OpenHtmlHelp(HH_CLOSE_ALL, 0);
     }
+
+    // The help page names each choice of the dialog as the dialog shows it, and says where
+    // reports go when no folder is set.
+    void helpPageNamesTheDialogsChoices()
+    {
+        HelpSeam::setHelpFolder(QStringLiteral(TARVO_SOURCE_DIR "/data/help"));
+        ReportSetupDialog dlg;
+        dlg.show();
+        QTest::mouseClick(Child<QPushButton>(&dlg, "cmdHelp"), Qt::LeftButton);
+        QVERIFY(HelpSeam::helpWindow());
+        const QString page = HelpSeam::helpWindow()->findChild<QTextBrowser *>(QStringLiteral("txtHelp"))->toPlainText();
+        OpenHtmlHelp(HH_CLOSE_ALL, 0);
+        QStringList captions;
+        for (const char *name : {"optReportFormat_0", "optReportFormat_1", "optReportFormat_2", "optUserPrompt_0",
+                                 "optUserPrompt_1"})
+            captions << Child<QRadioButton>(&dlg, name)->text().remove(u'&');
+        QCOMPARE(captions.first(), QStringLiteral("Output directly to the printer"));
+        for (const QString &caption : captions)
+            QVERIFY2(page.contains(caption), qPrintable(caption));
+        QVERIFY(!page.contains(QLatin1String("Windows Printer")));
+        QVERIFY(page.contains(QLatin1String("Tarvo Reports")));
+    }
 };
 
 QTEST_MAIN(TestFrmIecReportSetup)

@@ -163,7 +163,9 @@ private slots:
         QCOMPARE(gReportHeaders[1], QStringLiteral("Zq/Zr Series AC Power Source Test System"));
         QCOMPARE(gReportAutoName, 1);
         QCOMPARE(gLogSettings[LOG_MEASUREMENT].Interval, 5);
-        QCOMPARE(gLogSettings[LOG_HARMONIC].FileName, QStringLiteral("dummy.txt"));
+        // Each log a name of its own (a file of the user's data folder, see MeasLogPath).
+        QCOMPARE(gLogSettings[LOG_MEASUREMENT].FileName, QStringLiteral("MeasurementLog.txt"));
+        QCOMPARE(gLogSettings[LOG_HARMONIC].FileName, QStringLiteral("HarmonicLog.txt"));
     }
 
     void saveThenReadGivesTheSameValues()
