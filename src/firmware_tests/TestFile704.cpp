@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include "link/Helpers.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 
@@ -56,11 +57,19 @@ bool LoadTestFile704(const TestFile704Controls &c, const QString &path)
         return Refuse(error);
     const QString stored = file.Value(kGeneralSection, kStandardKey, QStringLiteral("0"));
     int revision = 0;
-    if (!IndexFromText(stored, int(c.revisions.size()), revision))
+    // A "nan" would read as 0, the first revision, and a box's "nan" as cleared: such a file was
+    // written from broken values and is refused rather than applied.
+    if (IsNonFiniteNumberText(stored) || !IndexFromText(stored, int(c.revisions.size()), revision))
         return Refuse(InvalidValueText(kGeneralSection, kStandardKey, stored, path));
-    for (const QString &section : kGroupSections)
+    for (const QString &section : kGroupSections) {
+        for (const QString &key : file.Keys(section)) {
+            const QString state = file.Value(section, key, QStringLiteral("0"));
+            if (IsNonFiniteNumberText(state))
+                return Refuse(InvalidValueText(section, key, state, path));
+        }
         if (!CheckBoxStates(file, section, error))
             return Refuse(error);
+    }
 
     // As the user's click: the revision's rules run even when it is selected already.
     if (c.revisions[revision]->isChecked()) {

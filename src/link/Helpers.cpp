@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <string>
 
+#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "platform/StringTable.h"
 #include "platform/ProgressWindow.h"
@@ -246,6 +248,19 @@ double ParseDouble(const QString &text)
     double v = 0;
     TryParseNumber(text, v);
     return v;
+}
+
+bool IsNonFiniteNumberText(const QString &text)
+{
+    static const QRegularExpression kNoNumber(QStringLiteral("^[+-]?(nan|inf(inity)?|\\d+\\.#(inf|ind|qnan|snan))\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString t = text.trimmed();
+    if (kNoNumber.match(t).hasMatch())
+        return true;
+    double value = 0;
+    bool overflow = false;
+    TryLeadingNumber(t, value, &overflow);
+    return overflow;
 }
 
 QString ShortestSingleText(float value)

@@ -52,6 +52,11 @@ bool TryParseSingle(const QString &text, float &value);
 float ParseSingle(const QString &text);
 double ParseDouble(const QString &text);
 
+// A stored number that stands for no number: not-a-number or infinity as a program prints them
+// ("nan", "-inf", "Infinity", "1.#QNAN", "-1.#IND"), or a leading number beyond a double
+// ("1e999"). A file that holds one was written from a broken value; read as 0 it would pass.
+bool IsNonFiniteNumberText(const QString &text);
+
 // ---------------------------------------------------------------------------------------------
 // Text and platform facts
 // ---------------------------------------------------------------------------------------------

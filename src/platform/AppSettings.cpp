@@ -2,7 +2,9 @@
 #include "platform/AppSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMap>
 #include <QSettings>
 #include <QStringList>
@@ -49,6 +51,43 @@ QString TextOf(const QVariant &v)
     if (v.typeId() == QMetaType::QStringList)
         return v.toStringList().join(QStringLiteral(", "));
     return v.toString();
+}
+
+// How long a save waits for another process's save of the same file to end before it leaves the
+// tidying to the next one.
+constexpr int kLockWaitMs = 500;
+
+// A file of the store's own temporaries: QSettings writes the store to a file named after it,
+// a point and six letters or digits ("Tarvo.ini.AbCdEf"), and renames that over it.
+bool IsStoreTemporary(const QString &storeName, const QString &name)
+{
+    constexpr int kRandomLetters = 6;
+    if (name.size() != storeName.size() + 1 + kRandomLetters || !name.startsWith(storeName + QLatin1Char('.')))
+        return false;
+    for (qsizetype i = storeName.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes what saves of the store that were interrupted (a crash, a kill) left beside it: their
+// temporaries, and the lock file of a process that is gone, which the lock taken here clears.
+// The temporaries are removed under that lock, which every save of the store holds while it
+// writes, so a save that another process is making keeps its own.
+void RemoveInterruptedSaves(const QString &fileName)
+{
+    QLockFile lock(fileName + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs))
+        return;   // another save is under way; the next save tidies
+    const QFileInfo info(fileName);
+    const QDir folder = info.absoluteDir();
+    const QString storeName = info.fileName();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (IsStoreTemporary(storeName, name))
+            QFile::remove(folder.filePath(name));
 }
 
 QString DamageText(const QString &fileName)
@@ -110,6 +149,7 @@ bool SyncSettings(QString *errorText)
         return true;
     QSettings &s = *Store();
     s.sync();
+    RemoveInterruptedSaves(s.fileName());
     bool written = s.status() == QSettings::NoError;
     if (s.status() == QSettings::FormatError) {
         // The status keeps the first error, so the damage found on reading hides how the write

@@ -15,7 +15,8 @@ void SaveSetting(const QString &section, const QString &key, const QString &valu
 
 // Writes pending values to the store; false (with the reason in errorText) when the store could
 // not be written. A store found damaged when it was read is rewritten whole, without the lines
-// it could not read: that is no failure of the write.
+// it could not read: that is no failure of the write. What earlier saves that were interrupted
+// left beside the store (its temporaries, a dead process's lock file) is removed.
 bool SyncSettings(QString *errorText = nullptr);
 
 // The store has lines it cannot read (checked once its values have been read): a text naming

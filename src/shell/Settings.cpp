@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SerialLink.h"
@@ -55,24 +56,6 @@ std::optional<qint64> RoundedInRange(double v, qint64 lo, qint64 hi)
     if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
         return std::nullopt;
     return static_cast<qint64>(r);
-}
-
-// The leading number of a text with a point as decimal separator ("970 ms" gives 970), 0 when
-// the text does not begin with one.
-double LeadingNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == QLatin1Char('+') || t[n] == QLatin1Char('-')))
-        ++n;
-    bool point = false;
-    while (n < t.size() && (t[n].isDigit() || (t[n] == QLatin1Char('.') && !point))) {
-        point = point || t[n] == QLatin1Char('.');
-        ++n;
-    }
-    bool ok = false;
-    const double v = t.left(n).toDouble(&ok);
-    return ok ? v : 0.0;
 }
 
 QLocale PlainLocale()
@@ -165,6 +148,14 @@ public:
     {
         mFailures << QStringLiteral("The stored setting %1/%2 \"%3\" could not be read; \"%4\" is used instead.")
                          .arg(section, key, stored, def);
+    }
+
+    // Records a value beyond what the setting can mean; value is used instead.
+    void NoteClamped(const QString &section, const QString &key, const QString &stored,
+                     const QString &value)
+    {
+        mFailures << QStringLiteral("The stored setting %1/%2 \"%3\" is out of range; \"%4\" is used instead.")
+                         .arg(section, key, stored, value);
     }
 
     const QStringList &Failures() const { return mFailures; }
@@ -352,13 +343,27 @@ void ReadSettings()
     gScopeAddress = r.Choice(s, QStringLiteral("ScopeAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
     gMeterAddress = r.Choice(s, QStringLiteral("MeterAddress"), QStringLiteral("0"), 0, kMaxGpibAddress);
     {
-        const QString text = r.Text(s, QStringLiteral("PCSecond"), QStringLiteral("970"));
-        const auto ms = RoundedInRange(LeadingNumber(text), -32768, 32767);
-        if (ms) {
-            gPcSecondMs = static_cast<int>(std::max<qint64>(*ms, 0)); // a wait, never negative
-        } else {
-            r.NoteFailure(s, QStringLiteral("PCSecond"), text, QStringLiteral("970"));
+        // The leading number of the text, exponent included ("9.7e2" is 970); 0 when there is
+        // none. A tick of less than nothing waits nothing, so a negative length is 0; one beyond
+        // the 16-bit integer it is held in, or a number that is none ("nan", "1e999"), cannot be
+        // read.
+        const QString key = QStringLiteral("PCSecond");
+        const QString text = r.Text(s, key, QStringLiteral("970"));
+        std::optional<qint64> ms;
+        if (!IsNonFiniteNumberText(text)) {
+            double number = 0;
+            if (!TryLeadingNumber(text.trimmed(), number))
+                number = 0;
+            ms = RoundedInRange(number, -32768, 32767);
+        }
+        if (!ms) {
+            r.NoteFailure(s, key, text, QStringLiteral("970"));
             gPcSecondMs = 970;
+        } else if (*ms < 0) {
+            r.NoteClamped(s, key, text, QStringLiteral("0"));
+            gPcSecondMs = 0;
+        } else {
+            gPcSecondMs = static_cast<int>(*ms);
         }
     }
 

@@ -65,6 +65,20 @@ QString DimensionsErrorText(const QString &path, int rows, int cols)
         .arg(kMaxTableFileRows);
 }
 
+// A [Dimensions] number that stands for none ("nan", "inf"): the integer reader would take it as
+// 0 and load an empty table, so the file is refused with its name instead.
+bool RefuseNonNumberDimensions(const IniDocument &file, const QString &path, QString &error)
+{
+    for (const QString key : {QStringLiteral("NoRows"), QStringLiteral("NoCols"), QStringLiteral("PhaseDisplay")}) {
+        const QString text = Value(file, kDimensions, key, QString());
+        if (IsNonFiniteNumberText(text)) {
+            error = QStringLiteral("Invalid property value: [Dimensions] %1=%2 in %3.").arg(key, text, path);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString TrimIniValue(const QString &text)
@@ -175,6 +189,8 @@ bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &
     d.cols = file.Int(kDimensions, QStringLiteral("NoCols"), 1);
     d.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
     d.phaseDisplay = file.Int(kDimensions, QStringLiteral("PhaseDisplay"), 1);
+    if (RefuseNonNumberDimensions(file, path, error))
+        return false;
     if (d.cols > kMaxSequenceCols) {
         error = QStringLiteral("Subscript out of range");
         return false;

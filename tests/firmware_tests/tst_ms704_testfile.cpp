@@ -217,6 +217,65 @@ private slots:
         QVERIFY(MsgBoxSeam::lastPrompt().contains(QLatin1String("Power Interrupt (Method 201)")));
     }
 
+    // A number that stands for none ("nan", "inf", "1e999") refuses the file with its name before
+    // any control changes; read as 0 it would select 704A and clear the boxes without a word. The
+    // nominal settings are not read, so one of them alone refuses nothing.
+    void noNumberRefusesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("standard");
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QString>("named");     // the key the message names; empty: the file loads
+        const QString standardKey = QStringLiteral("Test_Standard");
+        const QString boxKey = QStringLiteral("Steady State Limits, Nominal Voltage (Method 102)");
+        QTest::newRow("every number nan") << QByteArray("nan") << QByteArray("nan") << standardKey;
+        QTest::newRow("revision NaN") << QByteArray("NaN") << QByteArray("1") << standardKey;
+        QTest::newRow("revision inf") << QByteArray("inf") << QByteArray("1") << standardKey;
+        QTest::newRow("revision -inf") << QByteArray("-inf") << QByteArray("1") << standardKey;
+        QTest::newRow("revision beyond a double") << QByteArray("1e999") << QByteArray("1") << standardKey;
+        QTest::newRow("box nan") << QByteArray("5") << QByteArray("nan") << boxKey;
+        QTest::newRow("box -inf") << QByteArray("5") << QByteArray("-inf") << boxKey;
+        QTest::newRow("nominal settings alone") << QByteArray("5") << QByteArray("1") << QString();
+    }
+    void noNumberRefusesTheFile()
+    {
+        QFETCH(QByteArray, standard);
+        QFETCH(QByteArray, box);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("nan.704"));
+        QVERIFY(WriteFileBytes(path, "[General Settings]\r\nTest_Standard=" + standard + "\r\n"
+                        "[Normal State test]\r\nSteady State Limits, Nominal Voltage (Method 102)=" + box + "\r\n"
+                        "[Transient State test]\r\nPower Interrupt (Method 201)=" + box + "\r\n"
+                        "[Emergency State test]\r\nVoltage and Frequency, Nominal (Method 401)=" + box + "\r\n"
+                        "[Abnormal State test]\r\nAbnormal Limits, Nominal (Method 301)=" + box + "\r\n"
+                        "[UserData]\r\nEUT=New\r\n"
+                        "[Nominal Settings]\r\nAC_Voltage=nan\r\nDC_Voltage=nan\r\nFrequency=nan\r\n"));
+        MS704Harness h;
+        MS704Controls &c = *h.c;
+        c.optStandard[REV_704C]->setChecked(true);
+        c.chkNormal[2]->setChecked(true);
+        const int estimates = h.estimates;
+        if (named.isEmpty()) {
+            QVERIFY(LoadTestFile(c, path));
+            QVERIFY(MsgBoxSeam::shown().isEmpty());
+            QCOMPARE(Checked(c.optStandard), QStringLiteral("000001"));
+            QCOMPARE(Ticked(c.chkNormal), QStringLiteral("10000000"));
+            QCOMPARE(Ticked(c.chkTransfer), QStringLiteral("1"));
+            QCOMPARE(c.txtEUT->text(), QStringLiteral("New"));
+            return;
+        }
+        QVERIFY(!LoadTestFile(c, path));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown().first().style & vbCritical, int(vbCritical));
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(named));
+        QVERIFY(MsgBoxSeam::lastPrompt().contains(path));
+        QCOMPARE(Checked(c.optStandard), QStringLiteral("001000"));
+        QCOMPARE(Ticked(c.chkNormal), QStringLiteral("00100000"));
+        QCOMPARE(Ticked(c.chkTransfer), QStringLiteral("0"));
+        QCOMPARE(c.txtEUT->text(), QString());
+        QCOMPARE(h.estimates, estimates);
+    }
+
     // Saving into an existing file replaces the keys it writes and keeps every other line.
     void saveKeepsOtherSections()
     {

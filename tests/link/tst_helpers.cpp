@@ -190,6 +190,40 @@ private slots:
 
     // ---- text -------------------------------------------------------------------------------
 
+    // A stored number that stands for none: the spellings of not-a-number and infinity, and a
+    // number beyond a double. Numbers, words that only begin alike and plain text are not.
+    void nonFiniteNumberText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("none");
+        QTest::newRow("nan") << "nan" << true;
+        QTest::newRow("NaN with blanks") << "  NaN " << true;
+        QTest::newRow("-nan") << "-nan" << true;
+        QTest::newRow("nan with payload") << "nan(0x1)" << true;
+        QTest::newRow("inf") << "inf" << true;
+        QTest::newRow("-inf") << "-inf" << true;
+        QTest::newRow("+Infinity") << "+Infinity" << true;
+        QTest::newRow("Windows quiet nan") << "1.#QNAN" << true;
+        QTest::newRow("Windows indefinite") << "-1.#IND" << true;
+        QTest::newRow("Windows infinity") << "1.#INF" << true;
+        QTest::newRow("beyond a double") << "1e999" << true;
+        QTest::newRow("below minus a double") << "-1e999 V" << true;
+        QTest::newRow("largest double order") << "1e308" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("exponent") << "9.7e2" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("a word") << "fast" << false;
+        QTest::newRow("nano begins alike") << "nano" << false;
+        QTest::newRow("info begins alike") << "info" << false;
+        QTest::newRow("number then nan") << "5 nan" << false;
+    }
+    void nonFiniteNumberText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, none);
+        QCOMPARE(IsNonFiniteNumberText(text), none);
+    }
+
     void fileNameFromPath_data()
     {
         QTest::addColumn<QString>("path");

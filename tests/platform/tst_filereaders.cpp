@@ -254,6 +254,19 @@ private slots:
         QTest::newRow("test sequence, sound") << int(SequenceKind) << sequence << true << "";
         QTest::newRow("test sequence, 100000 rows")
             << int(SequenceKind) << QByteArray(sequence).replace("NoRows=1", "NoRows=100000") << false << "NoRows=100000";
+        // A count that stands for no number would read as 0: an empty table, phases B and C hidden.
+        QTest::newRow("test sequence, nan rows and columns")
+            << int(SequenceKind) << QByteArray(sequence).replace("NoRows=1\r\nNoCols=1", "NoRows=nan\r\nNoCols=nan")
+            << false << "NoRows=nan";
+        QTest::newRow("test sequence, NaN columns")
+            << int(SequenceKind) << QByteArray(sequence).replace("NoCols=1", "NoCols=NaN") << false << "NoCols=NaN";
+        QTest::newRow("test sequence, -inf rows")
+            << int(SequenceKind) << QByteArray(sequence).replace("NoRows=1", "NoRows=-inf") << false << "NoRows=-inf";
+        QTest::newRow("test sequence, phase display nan")
+            << int(SequenceKind) << QByteArray(sequence).replace("Description=Step", "Description=Step\r\nPhaseDisplay=nan")
+            << false << "PhaseDisplay=nan";
+        QTest::newRow("test sequence, description nan") << int(SequenceKind)
+            << QByteArray(sequence).replace("Description=Step", "Description=nan") << true << "";
         QTest::newRow("structure table, -1 rows") << int(StructureTableKind)
             << QByteArray("[Dimensions]\r\nNoRows=-1\r\n") << false << "NoRows=-1";
         QTest::newRow("MIL-STD-704 file, a group value with no state")
@@ -261,6 +274,12 @@ private slots:
             << QByteArray("[General Settings]\r\nTest_Standard=0\r\n[Normal State test]\r\nFirst test=0\r\n"
                           "[Abnormal State test]\r\nSecond test=1\r\nOld caption=001\r\n")
             << false << "\"001\" of \"Old caption\"";
+        QTest::newRow("MIL-STD-704 file, revision nan") << int(TestFile704Kind)
+            << QByteArray("[General Settings]\r\nTest_Standard=nan\r\n[Normal State test]\r\nFirst test=nan\r\n")
+            << false << "\"nan\" of \"Test_Standard\"";
+        QTest::newRow("MIL-STD-704 file, a box nan") << int(TestFile704Kind)
+            << QByteArray("[General Settings]\r\nTest_Standard=1\r\n[Abnormal State test]\r\nSecond test=nan\r\n")
+            << false << "\"nan\" of \"Second test\"";
         QTest::newRow("MIL-STD-704 file, sound") << int(TestFile704Kind)
             << QByteArray("[General Settings]\r\nTest_Standard=1\r\n[Normal State test]\r\nFirst test=0\r\n") << true << "";
         QTest::newRow("distortion limit 1e39") << int(DistortionLimitsKind)

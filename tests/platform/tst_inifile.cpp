@@ -1,7 +1,13 @@
 // INI profile strings and the per-user settings store.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/AppSettings.h"
 #include "platform/IniFile.h"
@@ -290,6 +296,44 @@ private slots:
         AppSettingsSeam::Clear();
         QCOMPARE(GetSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QStringLiteral("x")),
                  QStringLiteral("x"));
+    }
+
+    // A save of the settings removes what an earlier save that was killed left beside the store:
+    // the store's temporaries and the lock file of the process that is gone. Other files stay,
+    // the names that only look alike among them.
+    void settingsSaveRemovesWhatAKilledSaveLeft()
+    {
+        QTemporaryDir folder;
+        AppSettingsSeam::SetLocation(folder.path());
+        const QString store = AppSettingsSeam::FileName();
+        QCOMPARE(QFileInfo(store).fileName(), QStringLiteral("Tarvo.ini"));
+        SaveSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QStringLiteral("1"));
+        QVERIFY(SyncSettings());
+
+        // A process that took the store's lock and died holding it, as a killed save does.
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            QLockFile lock(store + QStringLiteral(".lock"));
+            _exit(lock.lock() ? 0 : 1);   // ends without unlocking
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFile::exists(store + QStringLiteral(".lock")));
+
+        const QDir dir(folder.path());
+        for (const char *name : {"Tarvo.ini.AbCdEf", "Tarvo.ini.x9Y8z7", "Tarvo.ini.bak", "Tarvo.ini.AbCdEfG",
+                                 "Tarvo.ini.Ab-dEf", "Notes.ini.AbCdEf", "Tarvo.ini.lock.txt"})
+            WriteBytes(dir.filePath(QString::fromLatin1(name)), "[Interface]\nBus=");
+
+        SaveSetting(QStringLiteral("Interface"), QStringLiteral("Bus"), QStringLiteral("2"));
+        QVERIFY(SyncSettings());
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"Notes.ini.AbCdEf", "Tarvo.ini", "Tarvo.ini.Ab-dEf", "Tarvo.ini.AbCdEfG",
+                              "Tarvo.ini.bak", "Tarvo.ini.lock.txt"}));
+        AppSettingsSeam::SetLocation(folder.path());
+        QCOMPARE(GetSetting(QStringLiteral("Interface"), QStringLiteral("Bus")), QStringLiteral("2"));
     }
 };
 

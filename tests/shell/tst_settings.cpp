@@ -252,6 +252,29 @@ private slots:
         QTest::newRow("empty user limit") << "UserLimits" << "VACLow" << "" << 0.0 << false;
         QTest::newRow("PCSecond leading number") << "Interface" << "PCSecond" << "500 ms" << 500.0 << false;
         QTest::newRow("PCSecond without number") << "Interface" << "PCSecond" << "fast" << 0.0 << false;
+        // The tick length: the leading number with its exponent, rounded (a half to even); a
+        // negative tick waits nothing and is said; beyond the 16-bit integer it is not read.
+        auto tick = [](const char *row, const char *stored, double expected, bool reported) {
+            QTest::newRow(row) << "Interface" << "PCSecond" << stored << expected << reported;
+        };
+        tick("PCSecond 9.7e2 is 970", "9.7e2", 970, false);
+        tick("PCSecond 9.7E+2 ms is 970", "9.7E+2 ms", 970, false);
+        tick("PCSecond 9.705e2 rounds to even 970", "9.705e2", 970, false);
+        tick("PCSecond 971.5 rounds to even 972", "971.5", 972, false);
+        tick("PCSecond 9.7e is 10", "9.7e", 10, false);
+        tick("PCSecond 0 stays", "0", 0, false);
+        tick("PCSecond -0.4 rounds to 0", "-0.4", 0, false);
+        tick("PCSecond -0.6 is held to 0", "-0.6", 0, true);
+        tick("PCSecond -5 is held to 0", "-5", 0, true);
+        tick("PCSecond -9.7e2 is held to 0", "-9.7e2", 0, true);
+        tick("PCSecond -32768 is held to 0", "-32768", 0, true);
+        tick("PCSecond 32767 is the largest", "32767", 32767, false);
+        tick("PCSecond 32768 is beyond an integer", "32768", 970, true);
+        tick("PCSecond 1e5 is beyond an integer", "1e5", 970, true);
+        tick("PCSecond -32769 is beyond an integer", "-32769", 970, true);
+        tick("PCSecond 1e999 is beyond any number", "1e999", 970, true);
+        tick("PCSecond nan is no number", "nan", 970, true);
+        tick("PCSecond -inf is no number", "-inf", 970, true);
         QTest::newRow("Boolean as number") << "Interface" << "LanMode" << "-1" << 1.0 << false;
         QTest::newRow("Boolean text any case") << "Interface" << "LanMode" << "true" << 1.0 << false;
         QTest::newRow("Protection waveform any non-zero") << "Protection" << "Waveform" << "3" << 1.0 << false;
@@ -300,6 +323,17 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A negative tick length is used as no wait, and the message says which key and what.
+    void negativeTickLengthIsSaid()
+    {
+        SaveSetting(QStringLiteral("Interface"), QStringLiteral("PCSecond"), QStringLiteral("-5"));
+        ReadSettings();
+        QCOMPARE(gPcSecondMs, 0);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(),
+                 QStringLiteral("The stored setting Interface/PCSecond \"-5\" is out of range; \"0\" is used instead."));
+    }
+
     // Every stored number is brought into the range the station holds it to when it is read:
     // the dialogs' limits, or the key's default for a position or mode no list has.
     void storedValuesAreBroughtIntoRange_data()
@@ -337,7 +371,6 @@ private slots:
         row("source address 30 stays", {"Interface/ACSourceAddress=30"}, "Interface/ACSourceAddress", 30);
         row("scope address -1 is no address", {"Interface/ScopeAddress=-1"}, "Interface/ScopeAddress", 0);
         row("meter address 99 is no address", {"Interface/MeterAddress=99"}, "Interface/MeterAddress", 0);
-        row("PCSecond -5 is no wait", {"Interface/PCSecond=-5"}, "Interface/PCSecond", 0);
         row("controller 3 is no choice", {"PowerSource/Controller=3"}, "PowerSource/Controller", 1);
         row("controller 0 stays", {"PowerSource/Controller=0"}, "PowerSource/Controller", 0);
         row("impedance option -1 is fitted", {"PowerSource/IVRA_Option=-1"}, "PowerSource/IVRA_Option", 1);
