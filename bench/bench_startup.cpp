@@ -4,8 +4,9 @@
 // with the default settings beside the same start-up with both pauses at 0 and beside the start-up
 // in simulation. Each start is a fresh process with the shown probe preloaded (it ends the process
 // once the window is up). A round starts each kind five times, in turns (the order reversed every
-// other time), takes each kind's shortest start (a busy machine only lengthens a start) and the
-// ratios of those; the limits are judged on the medians of the rounds' ratios.
+// other time, so that the two starts a limit compares always run one right after the other),
+// takes the ratio of each such pair and their median; the limits are judged on the medians of the
+// rounds' ratios.
 // The pacing a LAN start-up with the default settings needs, the commands another message follows
 // times the pause after a command, is counted in each round from the emulator's traffic log.
 //   tarvo_bench_startup [rounds]        (default 11, at least 9)
@@ -194,26 +195,29 @@ int main(int argc, char *argv[])
     const QByteArrayList lanDefault = StartEnvironment(tmp, tmp + "/lan-default");
     const QByteArrayList lanFast = StartEnvironment(tmp, tmp + "/lan-fast");
 
-    enum { Station, Bare, BareLibraries, LanDefault, LanFast, Kinds };
+    // In this order (or the other way round) each pair a limit compares starts one right after
+    // the other.
+    enum { Bare, BareLibraries, Station, LanFast, LanDefault, Kinds };
     struct Kind {
         const char *program;
         const QByteArrayList *env;
         RoundValues seconds, peakMiB, pageFaults;
     };
-    Kind kinds[Kinds] = {{TARVO_PROGRAM_PATH, &simulation, {}, {}, {}},
-                         {TARVO_BARE_WINDOW_PATH, &simulation, {}, {}, {}},
+    Kind kinds[Kinds] = {{TARVO_BARE_WINDOW_PATH, &simulation, {}, {}, {}},
                          {TARVO_BARE_LIBRARIES_WINDOW_PATH, &simulation, {}, {}, {}},
-                         {TARVO_PROGRAM_PATH, &lanDefault, {}, {}, {}},
-                         {TARVO_PROGRAM_PATH, &lanFast, {}, {}, {}}};
+                         {TARVO_PROGRAM_PATH, &simulation, {}, {}, {}},
+                         {TARVO_PROGRAM_PATH, &lanFast, {}, {}, {}},
+                         {TARVO_PROGRAM_PATH, &lanDefault, {}, {}, {}}};
     RoundValues faultRatio, timeRatio, pacedRatio, lanRatio, pacing;
     int messages = 0;
     // One start of each first, untimed, so that none pays for reading its files from disk.
     for (int r = -1; r < rounds; ++r) {
-        // Each kind starts kStartsARound times a round, the kinds in turns; a start's time only
-        // grows when the machine is busy, so the round takes each kind's shortest start.
-        Start best[Kinds];
-        int paced = -1;
+        // Each kind starts kStartsARound times a round, the kinds in turns; each time gives the
+        // ratios of the pairs, and the round takes their medians.
+        RoundValues seconds[Kinds], peakMiB[Kinds], pageFaults[Kinds], faults, times, paced, lan, counted;
         for (int rep = 0; rep < (r < 0 ? 1 : kStartsARound); ++rep) {
+            Start starts[Kinds];
+            int commands = -1;
             for (int i = 0; i < Kinds; ++i) {
                 const int k = (r + rep) % 2 == 0 ? i : Kinds - 1 - i;
                 // The probe ends the station without its shut-down, which leaves its
@@ -221,39 +225,48 @@ int main(int argc, char *argv[])
                 // timed one.
                 RemoveInstanceLocks(path);
                 const qint64 logOffset = QFileInfo(trafficLog).size();
-                const Start start = TimeStart(kinds[k].program, *kinds[k].env);
-                if (!start.ok) {
+                starts[k] = TimeStart(kinds[k].program, *kinds[k].env);
+                if (!starts[k].ok) {
                     std::fprintf(stderr, "%s did not show its main window within %lld s.\n", kinds[k].program,
                                  static_cast<long long>(kStartBound.count()));
                     return 1;
                 }
                 if (k == LanDefault)
-                    paced = std::max(paced, PacedCommands(trafficLog, logOffset, &messages));
-                if (!best[k].ok || start.seconds < best[k].seconds)
-                    best[k] = start;
+                    commands = PacedCommands(trafficLog, logOffset, &messages);
             }
+            if (commands < 0) {
+                std::fprintf(stderr, "The emulator's traffic log could not be read.\n");
+                return 1;
+            }
+            for (int k = 0; k < Kinds; ++k) {
+                seconds[k].add(starts[k].seconds);
+                peakMiB[k].add(starts[k].peakMiB);
+                pageFaults[k].add(double(starts[k].pageFaults));
+            }
+            const double pacingS = commands * kDefaultCmdDelayMs * 1e-3;
+            counted.add(commands);
+            faults.add(double(starts[Station].pageFaults) / double(starts[BareLibraries].pageFaults));
+            times.add(starts[Station].seconds / starts[BareLibraries].seconds);
+            paced.add(starts[LanDefault].seconds / (starts[LanFast].seconds + pacingS));
+            lan.add(starts[LanFast].seconds / starts[Station].seconds);
         }
         if (r < 0)
             continue;
-        if (paced < 0) {
-            std::fprintf(stderr, "The emulator's traffic log could not be read.\n");
-            return 1;
-        }
         for (int k = 0; k < Kinds; ++k) {
-            kinds[k].seconds.add(best[k].seconds);
-            kinds[k].peakMiB.add(best[k].peakMiB);
-            kinds[k].pageFaults.add(double(best[k].pageFaults));
+            kinds[k].seconds.add(seconds[k].median());
+            kinds[k].peakMiB.add(peakMiB[k].median());
+            kinds[k].pageFaults.add(pageFaults[k].median());
         }
-        const double pacingS = paced * kDefaultCmdDelayMs * 1e-3;
-        pacing.add(paced);
-        faultRatio.add(double(best[Station].pageFaults) / double(best[BareLibraries].pageFaults));
-        timeRatio.add(best[Station].seconds / best[BareLibraries].seconds);
-        pacedRatio.add(best[LanDefault].seconds / (best[LanFast].seconds + pacingS));
-        lanRatio.add(best[LanFast].seconds / best[Station].seconds);
+        pacing.add(counted.median());
+        faultRatio.add(faults.median());
+        timeRatio.add(times.median());
+        pacedRatio.add(paced.median());
+        lanRatio.add(lan.median());
     }
     const auto ms = [](const RoundValues &v) { return FormatSeconds(v.median()); };
-    std::printf("Start-up benchmarks, %d rounds of %d starts of each kind; a round's figure is a kind's shortest "
-                "start, a ratio is taken within each round and judged on its median\n",
+    std::printf("Start-up benchmarks, %d rounds of %d starts of each kind; a ratio is taken of the two starts it "
+                "compares, one right after the other, a round's is the median of its ratios, and a limit is judged on "
+                "the median of the rounds'\n",
                 rounds, kStartsARound);
     PrintLimit("Start-up in simulation to the first shown window, page faults: station "
                    + std::to_string(long(kinds[Station].pageFaults.median())) + ", bare window with the station's "
