@@ -4,6 +4,9 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
+#include <chrono>
+#include <thread>
+
 #include "link/Globals.h"
 #include "link/Gpib.h"
 #include "support/Emulator.h"
@@ -130,13 +133,17 @@ private:
 
 } // namespace
 
-bool RawClient::replay(const QList<QByteArray> &messages)
+bool RawClient::replay(const QList<QByteArray> &messages, const QList<double> &waitsAfter)
 {
-    for (const QByteArray &m : messages) {
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const QByteArray &m = messages[i];
         if (!m.contains('?'))
             send(m);
         else if (ask(m).isEmpty())
             return false;
+        const double wait = waitsAfter.value(i, 0);
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return true;
 }

@@ -17,8 +17,10 @@ public:
     // Writes a command and its terminator; nothing is read.
     virtual void send(const QByteArray &command) = 0;
     // Replays messages in order: each query (a message holding "?") is asked and its reply read,
-    // each command only written. False when a query got no reply.
-    bool replay(const QList<QByteArray> &messages);
+    // each command only written, and after each message the client sleeps waitsAfter of it in
+    // seconds (none when waitsAfter is shorter): the pacing a source needs. False when a query
+    // got no reply.
+    bool replay(const QList<QByteArray> &messages, const QList<double> &waitsAfter = {});
 };
 
 // The client of link kind (IF_LAN, IF_SERIAL at 115200 baud, IF_GPIB at the source's address)

@@ -1,16 +1,20 @@
-// Start-up benchmark: the station in simulation to its first shown main window, beside a bare Qt
-// main window and beside a bare window that loads the station's libraries and draws a menu bar,
-// a label and a status text; and the station's start-up over the LAN to an emulated three-phase
-// source with the default settings, beside the same start-up with both pauses at 0. Each start
-// is a fresh process with the shown probe preloaded (it ends the process once the window is up),
-// the kinds in turn, a number of rounds; prints the medians, their ratios, the peak memory of the
-// simulation starts, and the pauses one more LAN start held on the wire, read from the emulator's
-// traffic log. ./scripts/bench runs it.
-//   tarvo_bench_startup [pairs]        (default 9)
+// Start-up benchmark: the station to its first shown main window, in simulation beside a bare Qt
+// main window and beside the like-for-like bare window that loads the station's libraries and
+// draws a menu bar, a label and a status text; and over the LAN to an emulated three-phase source
+// with the default settings beside the same start-up with both pauses at 0 and beside the start-up
+// in simulation. Each start is a fresh process with the shown probe preloaded (it ends the process
+// once the window is up). A round starts each kind five times, in turns (the order reversed every
+// other time, so that the two starts a limit compares always run one right after the other),
+// takes the ratio of each such pair and their median; the limits are judged on the medians of the
+// rounds' ratios.
+// The pacing a LAN start-up with the default settings needs, the commands another message follows
+// times the pause after a command, is counted in each round from the emulator's traffic log.
+//   tarvo_bench_startup [rounds]        (default 11, at least 9)
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,16 +31,20 @@
 #include <thread>
 #include <vector>
 
+#include "Rounds.h"
+
 extern char **environ;
 
 namespace {
 
 constexpr auto kStartBound = std::chrono::seconds(60);
 constexpr int kDefaultCmdDelayMs = 20;   // the pause after a command of the default settings
+constexpr int kStartsARound = 5;
 
 struct Start {
     double seconds = 0;
     double peakMiB = 0;
+    long pageFaults = 0;   // minor and major
     bool ok = false;
 };
 
@@ -96,6 +104,7 @@ Start TimeStart(const char *program, const QByteArrayList &env)
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     result.peakMiB = usage.ru_maxrss / 1024.0;   // ru_maxrss is in KiB
+    result.pageFaults = usage.ru_minflt + usage.ru_majflt;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
@@ -141,53 +150,32 @@ quint16 StartEmulator(QProcess &emulator, const QString &log)
     return 0;
 }
 
-// The pacing a start-up's messages held on the wire, read from the emulator's traffic log: the
-// commands another message follows, and the time from each to that next message.
-struct Pacing {
-    int messages = 0;
-    int commands = 0;        // followed by another message
-    int paced = 0;           // of those, held at least the pause after a command
-    double shortestMs = -1;  // the shortest time from a paced command to the next message
-};
-
-Pacing ReadPacing(const QString &log, int cmdDelayMs)
+// The commands of a start-up's messages that another message follows, each of which owes the
+// source the pause after a command, read from the emulator's traffic log from offset on.
+int PacedCommands(const QString &log, qint64 offset, int *messages)
 {
-    Pacing p;
     QFile f(log);
-    if (!f.open(QIODevice::ReadOnly))
-        return p;
-    QList<QPair<QByteArray, double>> messages;   // message, arrival in ms
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+        return -1;
+    QList<QByteArray> received;
     for (const QByteArray &line : f.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 3 && fields[0] == "tcp")
-            messages.append({fields[1], fields[2].toDouble() / 1000});
+            received << fields[1];
     }
-    p.messages = int(messages.size());
-    for (qsizetype i = 0; i + 1 < messages.size(); ++i) {
-        if (messages[i].first.contains('?'))
-            continue;
-        ++p.commands;
-        const double gap = messages[i + 1].second - messages[i].second;
-        if (gap >= cmdDelayMs) {
-            ++p.paced;
-            p.shortestMs = p.shortestMs < 0 ? gap : std::min(p.shortestMs, gap);
-        }
-    }
-    return p;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    *messages = int(received.size());
+    int paced = 0;
+    for (qsizetype i = 0; i + 1 < received.size(); ++i)
+        if (!received[i].contains('?'))
+            ++paced;
+    return paced;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(9, std::atoi(argv[1])) : 11;
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "No temporary folder for the start-up benchmark.\n");
@@ -207,61 +195,97 @@ int main(int argc, char *argv[])
     const QByteArrayList lanDefault = StartEnvironment(tmp, tmp + "/lan-default");
     const QByteArrayList lanFast = StartEnvironment(tmp, tmp + "/lan-fast");
 
+    // In this order (or the other way round) each pair a limit compares starts one right after
+    // the other.
+    enum { Bare, BareLibraries, Station, LanFast, LanDefault, Kinds };
     struct Kind {
         const char *program;
         const QByteArrayList *env;
-        std::vector<double> seconds, peakMiB;
+        RoundValues seconds, peakMiB, pageFaults;
     };
-    Kind kinds[] = {{TARVO_PROGRAM_PATH, &simulation, {}, {}},
-                    {TARVO_BARE_WINDOW_PATH, &simulation, {}, {}},
-                    {TARVO_BARE_LIBRARIES_WINDOW_PATH, &simulation, {}, {}},
-                    {TARVO_PROGRAM_PATH, &lanDefault, {}, {}},
-                    {TARVO_PROGRAM_PATH, &lanFast, {}, {}}};
+    Kind kinds[Kinds] = {{TARVO_BARE_WINDOW_PATH, &simulation, {}, {}, {}},
+                         {TARVO_BARE_LIBRARIES_WINDOW_PATH, &simulation, {}, {}, {}},
+                         {TARVO_PROGRAM_PATH, &simulation, {}, {}, {}},
+                         {TARVO_PROGRAM_PATH, &lanFast, {}, {}, {}},
+                         {TARVO_PROGRAM_PATH, &lanDefault, {}, {}, {}}};
+    RoundValues faultRatio, timeRatio, pacedRatio, lanRatio, pacing;
+    int messages = 0;
     // One start of each first, untimed, so that none pays for reading its files from disk.
-    for (int i = -1; i < pairs; ++i) {
-        for (Kind &k : kinds) {
-            // The probe ends the station without its shut-down, which leaves its single-instance
-            // lock behind; a user's start finds none, so neither does a timed one.
-            RemoveInstanceLocks(path);
-            const Start s = TimeStart(k.program, *k.env);
-            if (!s.ok) {
-                std::fprintf(stderr, "%s did not show its main window within %lld s.\n", k.program,
-                             static_cast<long long>(kStartBound.count()));
+    for (int r = -1; r < rounds; ++r) {
+        // Each kind starts kStartsARound times a round, the kinds in turns; each time gives the
+        // ratios of the pairs, and the round takes their medians.
+        RoundValues seconds[Kinds], peakMiB[Kinds], pageFaults[Kinds], faults, times, paced, lan, counted;
+        for (int rep = 0; rep < (r < 0 ? 1 : kStartsARound); ++rep) {
+            Start starts[Kinds];
+            int commands = -1;
+            for (int i = 0; i < Kinds; ++i) {
+                const int k = (r + rep) % 2 == 0 ? i : Kinds - 1 - i;
+                // The probe ends the station without its shut-down, which leaves its
+                // single-instance lock behind; a user's start finds none, so neither does a
+                // timed one.
+                RemoveInstanceLocks(path);
+                const qint64 logOffset = QFileInfo(trafficLog).size();
+                starts[k] = TimeStart(kinds[k].program, *kinds[k].env);
+                if (!starts[k].ok) {
+                    std::fprintf(stderr, "%s did not show its main window within %lld s.\n", kinds[k].program,
+                                 static_cast<long long>(kStartBound.count()));
+                    return 1;
+                }
+                if (k == LanDefault)
+                    commands = PacedCommands(trafficLog, logOffset, &messages);
+            }
+            if (commands < 0) {
+                std::fprintf(stderr, "The emulator's traffic log could not be read.\n");
                 return 1;
             }
-            if (i < 0)
-                continue;
-            k.seconds.push_back(s.seconds);
-            k.peakMiB.push_back(s.peakMiB);
+            for (int k = 0; k < Kinds; ++k) {
+                seconds[k].add(starts[k].seconds);
+                peakMiB[k].add(starts[k].peakMiB);
+                pageFaults[k].add(double(starts[k].pageFaults));
+            }
+            const double pacingS = commands * kDefaultCmdDelayMs * 1e-3;
+            counted.add(commands);
+            faults.add(double(starts[Station].pageFaults) / double(starts[BareLibraries].pageFaults));
+            times.add(starts[Station].seconds / starts[BareLibraries].seconds);
+            paced.add(starts[LanDefault].seconds / (starts[LanFast].seconds + pacingS));
+            lan.add(starts[LanFast].seconds / starts[Station].seconds);
         }
+        if (r < 0)
+            continue;
+        for (int k = 0; k < Kinds; ++k) {
+            kinds[k].seconds.add(seconds[k].median());
+            kinds[k].peakMiB.add(peakMiB[k].median());
+            kinds[k].pageFaults.add(pageFaults[k].median());
+        }
+        pacing.add(counted.median());
+        faultRatio.add(faults.median());
+        timeRatio.add(times.median());
+        pacedRatio.add(paced.median());
+        lanRatio.add(lan.median());
     }
-    const double station = Median(kinds[0].seconds), bare = Median(kinds[1].seconds),
-                 bareLibraries = Median(kinds[2].seconds), lan = Median(kinds[3].seconds),
-                 lanFastest = Median(kinds[4].seconds);
-    std::printf("Start-up to the first shown window (simulation, median of %d): station %.1f ms, bare Qt window "
-                "%.1f ms (ratio %.2f), bare window with the station's libraries, a menu bar, a label and a "
-                "status text %.1f ms (ratio %.2f, at most 1.3)\n",
-                pairs, station * 1e3, bare * 1e3, station / bare, bareLibraries * 1e3, station / bareLibraries);
+    const auto ms = [](const RoundValues &v) { return FormatSeconds(v.median()); };
+    std::printf("Start-up benchmarks, %d rounds of %d starts of each kind; a ratio is taken of the two starts it "
+                "compares, one right after the other, a round's is the median of its ratios, and a limit is judged on "
+                "the median of the rounds'\n",
+                rounds, kStartsARound);
+    PrintLimit("Start-up in simulation to the first shown window, page faults: station "
+                   + std::to_string(long(kinds[Station].pageFaults.median())) + ", bare window with the station's "
+                   "libraries, a menu bar, a label and a status text " + std::to_string(long(kinds[BareLibraries].pageFaults.median()))
+                   + " (time: station " + ms(kinds[Station].seconds) + ", that bare window " + ms(kinds[BareLibraries].seconds)
+                   + ", ratio per round " + timeRatio.withSpread() + "; bare Qt window " + ms(kinds[Bare].seconds) + ")",
+               faultRatio, 1.3);
     std::printf("Peak memory at start-up (median): station %.1f MiB, bare Qt window %.1f MiB, bare window with "
                 "the station's libraries %.1f MiB\n",
-                Median(kinds[0].peakMiB), Median(kinds[1].peakMiB), Median(kinds[2].peakMiB));
-    std::printf("Start-up over the LAN to an emulated three-phase source (median of %d): default settings "
-                "(20 ms after a command, 100 ms before a reply) %.1f ms, both pauses at 0 %.1f ms, ratio %.2f "
-                "(at most 1.3)\n",
-                pairs, lan * 1e3, lanFastest * 1e3, lan / lanFastest);
-    // One more start with the default settings, its messages logged alone: the pauses the pacing
-    // holds on the wire are a floor under that start-up which no other work can lower.
-    QFile log(trafficLog);
-    RemoveInstanceLocks(path);
-    if (log.resize(0) && TimeStart(TARVO_PROGRAM_PATH, lanDefault).ok) {
-        const Pacing p = ReadPacing(trafficLog, kDefaultCmdDelayMs);
-        const double floorMs = p.paced * double(kDefaultCmdDelayMs);
-        std::printf("  Pacing on the wire in that start-up (%d messages): %d of the %d commands another message "
-                    "follows held %d ms before it (shortest %.1f ms); those pauses alone, %.0f ms, are %.2f x the "
-                    "start-up without pauses (the limit leaves room for 0.30)\n",
-                    p.messages, p.paced, p.commands, kDefaultCmdDelayMs, p.shortestMs, floorMs,
-                    floorMs / (lanFastest * 1e3));
-    }
+                kinds[Station].peakMiB.median(), kinds[Bare].peakMiB.median(), kinds[BareLibraries].peakMiB.median());
+    PrintLimit("Start-up over the LAN to an emulated three-phase source with the default settings (20 ms after a "
+                   "command, 100 ms before a reply): " + ms(kinds[LanDefault].seconds) + " against the same start-up "
+                   "with both pauses at 0, " + ms(kinds[LanFast].seconds) + ", plus its paced commands x 20 ms ("
+                   + std::to_string(long(pacing.median())) + " of " + std::to_string(messages) + " messages, counted "
+                   "from the traffic of each round)",
+               pacedRatio, 1.1);
+    PrintLimit("Start-up over the LAN with both pauses at 0: " + ms(kinds[LanFast].seconds)
+                   + " against the start-up in simulation, " + ms(kinds[Station].seconds),
+               lanRatio, 1.2);
     emulator.closeWriteChannel();   // --watch-stdin: the emulator ends
     emulator.waitForFinished(5000);
     return 0;

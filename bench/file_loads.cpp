@@ -4,6 +4,8 @@
 // durations. Each file is made once by the station's own saver (or written as the station's
 // tables are), then loaded again and again through the same routine the window uses; a figure
 // is the median of the rounds, each round the mean of enough loads to last a few milliseconds.
+// Last, the largest test sequence a test-table window takes (10,000 rows), loaded and saved beside
+// a plain read of the same file.
 // Uses only routines older builds of the station also have, so that the same program measures
 // a build from before a change of the readers beside one from after it.
 //   tarvo_bench_file_loads [folder] [rounds]
@@ -36,6 +38,8 @@
 #include "platform/MsgBox.h"
 #include "tables/TableFiles.h"
 #include "transient/Modulation.h"
+
+#include "Rounds.h"
 
 namespace {
 
@@ -274,6 +278,81 @@ bool LoadDurations(const QString &path)
     return ReadMS704Durations(path, 2).size() == 33;
 }
 
+// The largest test sequence the test-table windows take: 10,000 steps of thirteen columns (a
+// dwell, a frequency, voltages and slews of three phases, a description), as a window saves it.
+SequenceData LargestSequence()
+{
+    SequenceData d;
+    d.rows = kMaxTableFileRows;
+    d.cols = 13;
+    d.description = QStringLiteral("Voltage transients, normal");
+    d.phaseDisplay = 1;
+    d.headers = QStringList{"Step", "Dwell", "Freq", "F_Slew", "VoltA", "V_SlewA", "VoltB", "V_SlewB", "VoltC",
+                            "V_SlewC", "PhaseB", "PhaseC", "Shape", "Description"};
+    for (int i = 0; i <= d.cols; ++i)
+        d.widthTwips << 400.0;
+    for (int j = 0; j < d.rows; ++j) {
+        const QString volts = QString::number(100 + j % 30) + QStringLiteral(".5");
+        d.cells << QStringList{QString::number(0.05 * (1 + j % 20)), QString::number(360 + j % 440),
+                               QStringLiteral("MAX"), volts, QStringLiteral("1000"), volts, QStringLiteral("1000"),
+                               volts, QStringLiteral("1000"), QStringLiteral("240"), QStringLiteral("120"),
+                               QStringLiteral("SINE"), QStringLiteral("Step %1").arg(j + 1)};
+    }
+    return d;
+}
+
+// A plain read of a text file: read whole, decoded and split into its lines.
+bool PlainRead(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    return lines.size() > 1;
+}
+
+// Load and save of the largest test sequence beside a plain read of the same file, in turns
+// within each round, with the ratios of each round.
+int LargestSequenceFigures(const QString &folder, int rounds)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("sequence-10000.seq"));
+    const QString saved = QDir(folder).filePath(QStringLiteral("sequence-10000-saved.seq"));
+    const SequenceData written = LargestSequence();
+    QString error;
+    if (!QFileInfo::exists(path) && !WriteSequenceFile(path, 4400, written, error)) {
+        std::printf("The 10,000-row test sequence could not be made: %s\n", qPrintable(error));
+        return 1;
+    }
+    QFile::remove(saved);
+    QFile::copy(path, saved);
+    SequenceData loaded;
+    const auto load = [&] { return ReadSequenceFile(path, 4400, loaded, error); };
+    const auto save = [&] { return WriteSequenceFile(saved, 4400, loaded, error); };
+    if (!load() || !save() || !PlainRead(path)) {
+        std::printf("The 10,000-row test sequence could not be loaded or saved: %s\n", qPrintable(error));
+        return 1;
+    }
+    RoundValues loads, saves, plain, loadRatio, saveRatio;
+    for (int r = 0; r < rounds; ++r) {
+        double l = -1, s = -1, p = -1;
+        InTurn(r, [&] { l = SecondsPerCall(load, 1); s = SecondsPerCall(save, 1); },
+               [&] { p = SecondsPerCall([&] { return PlainRead(path); }, 3); });
+        if (l <= 0 || s <= 0 || p <= 0)
+            return 1;
+        loads.add(l);
+        saves.add(s);
+        plain.add(p);
+        loadRatio.add(l / p);
+        saveRatio.add(s / p);
+    }
+    std::printf("Test sequence of %d rows and %d columns (%lld bytes): load %s, save over it %s, a plain read "
+                "(read whole, decoded, split into lines) %s; load against the plain read %s, save %s\n",
+                written.rows, written.cols, static_cast<long long>(QFileInfo(path).size()),
+                FormatSeconds(loads.median()).c_str(), FormatSeconds(saves.median()).c_str(),
+                FormatSeconds(plain.median()).c_str(), loadRatio.withSpread().c_str(), saveRatio.withSpread().c_str());
+    return 0;
+}
+
 // Seconds per load: the median of rounds, each the mean of loads lasting at least 5 ms.
 double SecondsPerLoad(const Kind &kind, const QString &path, int rounds, bool &ok)
 {
@@ -340,5 +419,6 @@ int main(int argc, char **argv)
         if (!ok)
             ++failures;
     }
+    failures += LargestSequenceFigures(folder, std::max(7, rounds / 2));
     return failures == 0 ? 0 : 1;
 }

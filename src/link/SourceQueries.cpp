@@ -146,6 +146,16 @@ struct KnownFacts {
     quint64 maxVoltageCommands = 0;
     std::array<bool, 3> maxVoltageKnown{};
     int maxVoltagePhaseMode = -1;
+    // The commands the read-backs sent themselves (phase selection, power-on settings): none of
+    // them changes the source's phase configuration.
+    quint64 readBackCommands = 0;
+    // The answer to "syst:conf:nout?" within one refresh: the limits read-back asks it and the
+    // steady-state read-back takes it, unless a command other than the read-backs' own (a
+    // phase-mode switch) has been sent since.
+    QString outputCount;
+    quint64 outputCountRefresh = 0;
+    quint64 outputCountOtherCommands = 0;
+    bool outputCountKnown = false;
 };
 
 // Function-local, so that it exists when the link globals are reset during start-up of the
@@ -176,6 +186,20 @@ KnownFacts &Facts()
     if (facts.link != gInterfaceType)
         facts = NoFacts(gInterfaceType);
     return facts;
+}
+
+// A command of a read-back's own, counted apart from the others.
+void SendReadBackCommand(const QString &command)
+{
+    const quint64 before = SourceCommandsSent();
+    SendCommand(0, command);
+    Facts().readBackCommands += SourceCommandsSent() - before;
+}
+
+// Commands sent that were not the read-backs' own.
+quint64 OtherCommandsSent()
+{
+    return SourceCommandsSent() - Facts().readBackCommands;
 }
 
 std::function<QString(const QString &)> s_seamReplies;
@@ -392,7 +416,18 @@ bool MultiPhaseCount(const QString &reply)
 
 std::optional<QString> OutputCountReply()
 {
-    return WordReply(QStringLiteral("syst:conf:nout?"), {"+1", "+2", "+3", "FIX"});
+    KnownFacts &f = Facts();
+    if (f.outputCountKnown && Rb().reports > 0 && f.outputCountRefresh == Rb().refreshesEnded
+        && f.outputCountOtherCommands == OtherCommandsSent())
+        return f.outputCount;
+    const auto reply = WordReply(QStringLiteral("syst:conf:nout?"), {"+1", "+2", "+3", "FIX"});
+    f.outputCountKnown = Connected() && Rb().reports > 0 && reply.has_value();
+    if (f.outputCountKnown) {
+        f.outputCount = *reply;
+        f.outputCountRefresh = Rb().refreshesEnded;
+        f.outputCountOtherCommands = OtherCommandsSent();
+    }
+    return reply;
 }
 
 // One step of the limits query: a run-time error in it is shown and the query goes on.
@@ -614,7 +649,7 @@ void QueryLimits(int model)
     LimitsStep([&] {
         if (gOptions[OPT_ADV] != 1 || ReadBackStopped())
             return;
-        SendCommand(0, QStringLiteral("inst:coup none;:inst:nsel 1"));
+        SendReadBackCommand(QStringLiteral("inst:coup none;:inst:nsel 1"));
         ReadWhole(QStringLiteral("outp:imp:real? max"), lim.ImpedanceMax);
         ReadWhole(QStringLiteral("outp:imp:real? min"), lim.ImpedanceMin);
     });
@@ -632,9 +667,9 @@ void QueryLimits(int model)
         if (ReadBackStopped())
             return;
         if (gFirmwareRevision >= 0.88f && gInterfaceType == IF_SERIAL)
-            SendCommand(0, QStringLiteral("syst:rwl"));
+            SendReadBackCommand(QStringLiteral("syst:rwl"));
         if (gFirmwareRevision >= 0.91f)
-            SendCommand(0, QStringLiteral("pons:peak 0"));
+            SendReadBackCommand(QStringLiteral("pons:peak 0"));
     });
     LimitsStep([] {
         if (gFirmwareRevision < 1.02f)
@@ -776,12 +811,14 @@ std::optional<QString> FrequencyModeReply()
     return WordReply(QStringLiteral("freq:mode?"), {"FIX", "SENS", "AUX", "LIST"});
 }
 
-void ReadPhaseSettings(int phase)
+// One phase's settings. clipAsked: the waveform catalogue of this read-back has just asked the
+// phase's clipped-sine distortion (no command since can have changed it), which is not asked again.
+void ReadPhaseSettings(int phase, bool clipAsked)
 {
     PhaseSettingsRec &p = gSteadyState.Phase[phase];
     if (ReadBackStopped())
         return;
-    SendCommand(0, QStringLiteral("inst:nsel %1").arg(phase + 1));
+    SendReadBackCommand(QStringLiteral("inst:nsel %1").arg(phase + 1));
     const QString voltQuery = QStringLiteral("volt?");
     const QString volt = Ask(voltQuery);
     QString func = QStringLiteral("SIN");
@@ -789,7 +826,8 @@ void ReadPhaseSettings(int phase)
     const QString clipQuery = QStringLiteral("func:csin? thd");
     if (gOptions[OPT_ADV] == 1) {
         func = Ask(QStringLiteral("func?"));
-        clip = Ask(clipQuery);
+        if (!clipAsked)
+            clip = Ask(clipQuery);
     }
     const QString currQuery = QStringLiteral("curr?");
     const QString curr = Ask(currQuery);
@@ -876,11 +914,10 @@ void ReadSteadyStateSteps(int model)
             ss.ThreePhase = 0;
     }
 
-    if (!ReadBackStopped())
-        QueryWaveformCatalog(model);
+    const unsigned clipsAsked = ReadBackStopped() ? 0u : ReadWaveformCatalog(model);
 
     for (int phase : PhasesInUse(ss.ThreePhase, model))
-        ReadPhaseSettings(phase);
+        ReadPhaseSettings(phase, (clipsAsked >> phase) & 1u);
 
     // The maximum voltages of the phase mode just read; without it, the read asks for the mode.
     if (Connected())

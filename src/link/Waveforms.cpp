@@ -40,21 +40,22 @@ namespace {
 // text with quotes and commas is 32 characters long.
 constexpr int kBuiltInCatalogLength = 32;
 
-void ReadCatalogSteps(int threePhase, int model)
+// Returns the phases whose clip level was asked (bit n for phase n).
+unsigned ReadCatalogSteps(int threePhase, int model)
 {
     if (gOptions[OPT_ADV] != 1)
-        return;
+        return 0;
     const QString catalogQuery = QStringLiteral("trac:cat?");
     const QString answer = AskWithinReadBack(catalogQuery).section(QLatin1Char('\n'), 0, 0);
     const bool connected = gInterfaceType != IF_SIMULATION;
     // A source that gave no catalogue, or one that cannot be read, keeps the names known so far;
     // only the empty answer of simulation empties them.
     if (answer.isEmpty() && (connected || ReadBackStopped()))
-        return;
+        return 0;
     // A catalogue is a list of quoted names.
     if (!answer.isEmpty() && (!IsReplyText(answer) || !answer.startsWith(QLatin1Char('"')))) {
         NoteUnusableReply(catalogQuery);
-        return;
+        return 0;
     }
     const QString reply = answer.size() >= kBuiltInCatalogLength ? answer.mid(kBuiltInCatalogLength) : QString();
 
@@ -65,31 +66,41 @@ void ReadCatalogSteps(int threePhase, int model)
             if (k >= WAVEFORM_NAME_SLOTS) {
                 // More names than the table holds: the names that fit stay.
                 SetStatusPanelText(1, QStringLiteral("Query of AC source waveform catalog failed..."));
-                return;
+                return 0;
             }
             gWaveformNames[k++] = field.mid(1, field.size() - 2).toUpper();
         }
     }
 
+    unsigned asked = 0;
     for (int phase : PhasesInUse(threePhase, model)) {
         const QString clipQuery = QStringLiteral("inst:nsel %1;:func:csin? thd").arg(phase + 1);
         const QString clip = AskWithinReadBack(clipQuery);
+        asked |= 1u << phase;
         if (clip.isEmpty() && !connected && !ReadBackStopped())
             gSteadyState.Phase[phase].ClipLevel = 0;
         else
             TakeReplyNumber(clipQuery, clip, ReplyBound::WholeFloor, gSteadyState.Phase[phase].ClipLevel);
     }
+    return asked;
 }
 
 } // namespace
 
-void QueryWaveformCatalog(int model)
+unsigned ReadWaveformCatalog(int model)
 {
     WaitCursor cursor;
     gCatalogQueryBusy = 1;
     const int threePhase = gSteadyState.ThreePhase;
-    RunAsReadBack([&] { ReadCatalogSteps(threePhase, model); });
+    unsigned asked = 0;
+    RunAsReadBack([&] { asked = ReadCatalogSteps(threePhase, model); });
     gCatalogQueryBusy = 0;
+    return asked;
+}
+
+void QueryWaveformCatalog(int model)
+{
+    ReadWaveformCatalog(model);
 }
 
 // =============================================================================================

@@ -11,6 +11,10 @@
 // phase's clipped-sine distortion into gSteadyState; only with the advanced-features option.
 // A reply that is missing or cannot be used leaves what was known (the read-back names it).
 void QueryWaveformCatalog(int model);
+// The same, for a read-back around it that asks more of each phase: returns the phases whose
+// clipped-sine distortion it asked (bit n for phase n; none when the catalogue could not be read),
+// so that they are not asked again.
+unsigned ReadWaveformCatalog(int model);
 
 // Empties gWaveformNames(first..last), clamped to the table.
 void ClearWaveformNames(int first, int last);

@@ -1,6 +1,7 @@
 // Options, limits and steady-state read-back against the emulator, and the reply reading and
 // nominal-supply rules they rest on.
 #include <QtTest>
+#include <optional>
 
 #include "SourceTestLink.h"
 #include "link/CommandLayer.h"
@@ -356,12 +357,73 @@ private slots:
         const QStringList sent = emu.traffic("tcp");
         const int firstPhase = int(sent.indexOf(QStringLiteral("inst:nsel 1")));
         QVERIFY(firstPhase > 0);
-        QCOMPARE(sent.mid(firstPhase, 6), (QStringList{"inst:nsel 1", "volt?", "func?", "func:csin? thd", "curr?", "phas?"}));
+        // The clipped-sine distortion of each phase was asked by the catalogue just before: the
+        // phase's own part does not ask it again.
+        QCOMPARE(sent.mid(firstPhase, 5), (QStringList{"inst:nsel 1", "volt?", "func?", "curr?", "phas?"}));
+        QCOMPARE(sent.filter(QStringLiteral("func:csin? thd")),
+                 (QStringList{"inst:nsel 1;:func:csin? thd", "inst:nsel 2;:func:csin? thd", "inst:nsel 3;:func:csin? thd"}));
         // The maximum voltages of the phase mode the read-back has just read, which it asks once.
         QCOMPARE(sent.mid(sent.size() - 4), (QStringList{"phas?", "inst:coup none;:inst:nsel 1;:volt? max",
                                                          "inst:nsel 2;:volt? max", "inst:nsel 3;:volt? max"}));
         for (const char *once : {"freq?", "freq:mode?", "syst:conf:nout?"})
             QCOMPARE(sent.count(QLatin1String(once)), 1);
+    }
+
+    // A catalogue that cannot be read asks no clip level: each phase's own part asks it then.
+    void unreadableCatalogueLeavesTheClipLevelsToThePhases()
+    {
+        START_SOURCE(emu, Args("REV1.70", "NOUT,ADV"));
+        emu.ask("source", "inst:coup none;:inst:nsel 2;:func csin;:func:csin 7.5");
+        QVERIFY(emu.setAnswer("tcp", "garbage", "trac:cat?"));
+        gModelIndex = 1;
+        gSourceLimits.PhaseCAngle = 120;
+        gOptions[OPT_ADV] = 1;
+        gFirmwareRevision = 1.7f;
+        gSteadyState.Phase[1].ClipLevel = 0;
+        MsgBoxSeam::reset();
+        MsgBoxSeam::setActive(true);
+        QuerySteadyState(gModelIndex);
+        QCOMPARE(gSteadyState.Phase[1].ClipLevel, 7);
+        const QStringList sent = emu.traffic("tcp");
+        QCOMPARE(sent.filter(QStringLiteral("func:csin? thd")),
+                 (QStringList{"func:csin? thd", "func:csin? thd", "func:csin? thd"}));
+        QCOMPARE(sent.mid(int(sent.indexOf(QStringLiteral("inst:nsel 2"))), 6),
+                 (QStringList{"inst:nsel 2", "volt?", "func?", "func:csin? thd", "curr?", "phas?"}));
+    }
+
+    // Within one refresh the steady state takes the output count the limits read-back has just
+    // had, unless a command other than the read-backs' own came between (a phase-mode switch);
+    // outside a refresh each read-back asks for itself.
+    void outputCountIsAskedOncePerRefresh_data()
+    {
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("threePhase");
+        QTest::newRow("within a refresh") << true << QString() << 1 << 1;
+        QTest::newRow("within a refresh, a phase-mode switch between") << true << "syst:conf:nout 1" << 2 << 0;
+        QTest::newRow("each read-back on its own") << false << QString() << 2 << 1;
+    }
+    void outputCountIsAskedOncePerRefresh()
+    {
+        QFETCH(bool, refresh);
+        QFETCH(QString, between);
+        QFETCH(int, asked);
+        QFETCH(int, threePhase);
+        START_SOURCE(emu, Args("REV1.70", "NOUT,ADV"));
+        gModelIndex = 1;
+        gFirmwareRevision = 1.7f;
+        {
+            std::optional<ReadBackReport> report;
+            if (refresh)
+                report.emplace();
+            QueryLimits(gModelIndex);
+            if (!between.isEmpty())
+                SendCommand(0, between);
+            QuerySteadyState(gModelIndex);
+        }
+        QCOMPARE(emu.traffic("tcp").count(QStringLiteral("syst:conf:nout?")), asked);
+        QCOMPARE(gSteadyState.ThreePhase, threePhase);
     }
 
     void steadyStateFirmwareGates_data()

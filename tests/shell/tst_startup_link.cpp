@@ -98,12 +98,13 @@ private slots:
             "outp:ttlt:mode?", "pons:peak 0", "pons:relay:hold?",
             // The synchronisation question's query, whose answer the steady state takes.
             "freq:mode?",
-            // Steady state, with the waveform catalogue and the maximum voltage of the phase mode
-            // it has just read.
+            // Steady state, with the output count the limits have just read, the waveform
+            // catalogue (which reads the clipped-sine distortion) and the maximum voltage of the
+            // phase mode.
             "syst:err?", "freq?", "volt:rang?", "curr:prot:stat?", "volt:sens?",
             "sens:coup?", "outp:ri:mode?", "outp:ri:lev?", "volt:alc?", "outp?", "curr:prot:del?",
-            "syst:conf:nout?", "trac:cat?", "inst:nsel 1;:func:csin? thd", "inst:nsel 1", "volt?", "func?",
-            "func:csin? thd", "curr?", "phas?", "volt? max",
+            "trac:cat?", "inst:nsel 1;:func:csin? thd", "inst:nsel 1", "volt?", "func?",
+            "curr?", "phas?", "volt? max",
             // The panel rebuild takes the maximum voltages just read: nothing more is asked, and no
             // setting is sent.
         };
@@ -119,6 +120,35 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(FindOpenWindow(QStringLiteral("frmSplash")), nullptr);
         QVERIFY(form->mDetectFailureText.isEmpty());
+    }
+
+    // A three-phase source: the output count is asked once for the whole start-up, and each
+    // phase's clipped-sine distortion once; the panel still shows what the source says.
+    void startUpOnLanAsksEachThingOnce()
+    {
+        Emulator three({QStringLiteral("--options"), QStringLiteral("NOUT,ADV,LAN"), QStringLiteral("--set"),
+                        QStringLiteral("phase.count=3"), QStringLiteral("--phase-mode"), QStringLiteral("3")});
+        QVERIFY2(three.start(), qPrintable(three.errorText()));
+        three.ask(QStringLiteral("source"),
+                  QStringLiteral("inst:coup none;:inst:nsel 2;:func csin;:func:csin 12.7;:inst:nsel 3;:func:csin 5"));
+        three.clearTraffic();
+        StoreStartUpLink(IF_LAN, QStringLiteral("127.0.0.1"), three.tcpPort());
+        form = new MainWindow;
+        gMainForm = form;
+        QVERIFY(form->Load(QString()));
+        form->show();
+
+        const QStringList sent = three.traffic(QStringLiteral("tcp"));
+        QCOMPARE(sent.count(QStringLiteral("syst:conf:nout?")), 1);
+        QCOMPARE(sent.filter(QStringLiteral("func:csin? thd")),
+                 (QStringList{"inst:nsel 1;:func:csin? thd", "inst:nsel 2;:func:csin? thd", "inst:nsel 3;:func:csin? thd"}));
+        QCOMPARE(gSteadyState.ThreePhase, 1);
+        QCOMPARE(gSteadyState.Phase[1].ClipLevel, 12);
+        QCOMPARE(gSteadyState.Phase[2].ClipLevel, 5);
+        QCOMPARE(gSteadyState.Phase[1].Waveform, 2);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        // Nothing the start-up asked was refused.
+        QCOMPARE(three.ask(QStringLiteral("source"), QStringLiteral("syst:err?")), QStringLiteral("0,\"No error\""));
     }
 
     void startUpOnSerialTakesRemoteControl()
