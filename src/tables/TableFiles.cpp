@@ -69,7 +69,7 @@ QString DimensionsErrorText(const QString &path, int rows, int cols)
 // 0 and load an empty table, so the file is refused with its name instead.
 bool RefuseNonNumberDimensions(const IniDocument &file, const QString &path, QString &error)
 {
-    for (const QString key : {QStringLiteral("NoRows"), QStringLiteral("NoCols"), QStringLiteral("PhaseDisplay")}) {
+    for (const QString &key : {QStringLiteral("NoRows"), QStringLiteral("NoCols"), QStringLiteral("PhaseDisplay")}) {
         const QString text = Value(file, kDimensions, key, QString());
         if (IsNonFiniteNumberText(text)) {
             error = QStringLiteral("Invalid property value: [Dimensions] %1=%2 in %3.").arg(key, text, path);
