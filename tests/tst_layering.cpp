@@ -9,30 +9,24 @@
 
 namespace {
 
-// The folders of src/ and their rank: a folder may include a folder of lower rank, or itself.
-const QList<QPair<QString, int>> &Layers()
+// The folders of src/ from the bottom up: a folder's rank is its line. It may include a folder of
+// a lower rank, or itself; the folders of one rank know nothing of each other.
+const QList<QStringList> &Ranks()
 {
-    static const QList<QPair<QString, int>> layers = {
-        {QStringLiteral("platform"), 0},
-        {QStringLiteral("link"), 1},
-        {QStringLiteral("station"), 2},
-        {QStringLiteral("measure"), 3},
-        {QStringLiteral("waveform"), 4},
-        {QStringLiteral("transient"), 4},
-        {QStringLiteral("report"), 4},
-        {QStringLiteral("calibration"), 4},
-        {QStringLiteral("firmware_tests"), 5},
-        {QStringLiteral("dips"), 6},
-        {QStringLiteral("tables"), 7},
-        {QStringLiteral("shell"), 8},
+    static const QList<QStringList> ranks = {
+        {QStringLiteral("platform")}, {QStringLiteral("link")}, {QStringLiteral("station")},
+        {QStringLiteral("measure")},
+        {QStringLiteral("waveform"), QStringLiteral("transient"), QStringLiteral("report"), QStringLiteral("calibration")},
+        {QStringLiteral("firmware_tests")}, {QStringLiteral("dips")}, {QStringLiteral("tables")},
+        {QStringLiteral("shell")},
     };
-    return layers;
+    return ranks;
 }
 
 int RankOf(const QString &folder)
 {
-    for (const auto &[name, rank] : Layers())
-        if (name == folder)
+    for (int rank = 0; rank < Ranks().size(); ++rank)
+        if (Ranks()[rank].contains(folder))
             return rank;
     return -1;
 }
@@ -59,30 +53,30 @@ QStringList ForbiddenIncludes(const QString &folder, const QString &text)
 class TestLayering : public QObject {
     Q_OBJECT
 private slots:
-    // The rule itself, on includes written for it.
-    void ruleOfTheOrder_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("include");
-        QTest::addColumn<bool>("allowed");
-        QTest::newRow("own folder") << "measure" << "measure/MeterWindow.h" << true;
-        QTest::newRow("a layer beneath") << "tables" << "firmware_tests/EutPanel.h" << true;
-        QTest::newRow("the lowest from the top") << "shell" << "platform/MsgBox.h" << true;
-        QTest::newRow("settings from a window") << "dips" << "station/Settings.h" << true;
-        QTest::newRow("the shell from a window") << "measure" << "shell/MainWindow.h" << false;
-        QTest::newRow("a window from the settings") << "station" << "measure/MeasLog.h" << false;
-        QTest::newRow("a subsystem from the link") << "link" << "measure/HarmonicData.h" << false;
-        QTest::newRow("a peer of the same rank") << "waveform" << "transient/ListRun.h" << false;
-        QTest::newRow("a higher subsystem") << "firmware_tests" << "tables/TableReport.h" << false;
-        QTest::newRow("a folder the order does not name") << "link" << "widgets/Dial.h" << false;
-    }
+    // The rule itself, on includes written for it: what a folder may include, and what not.
     void ruleOfTheOrder()
     {
-        QFETCH(QString, folder);
-        QFETCH(QString, include);
-        QFETCH(bool, allowed);
-        const QString text = QStringLiteral("#include <QString>\n\n#include \"%1\"\n").arg(include);
-        QCOMPARE(ForbiddenIncludes(folder, text).isEmpty(), allowed);
+        const struct {
+            const char *folder;
+            const char *include;
+            bool allowed;
+        } cases[] = {
+            {"measure", "measure/MeterWindow.h", true},            // its own folder
+            {"tables", "firmware_tests/EutPanel.h", true},         // a layer beneath
+            {"dips", "station/Settings.h", true},                  // the settings, from a window
+            {"shell", "platform/MsgBox.h", true},                  // the lowest, from the top
+            {"measure", "shell/MainWindow.h", false},              // the shell, from a window
+            {"station", "measure/MeasLog.h", false},               // a window, from the settings
+            {"link", "measure/HarmonicData.h", false},             // a subsystem, from the link
+            {"waveform", "transient/ListRun.h", false},            // a folder of the same rank
+            {"firmware_tests", "tables/TableReport.h", false},     // a higher subsystem
+            {"link", "widgets/Dial.h", false},                     // a folder the order does not name
+        };
+        for (const auto &c : cases) {
+            const QString text = QStringLiteral("#include <QString>\n\n#include \"%1\"\n").arg(QLatin1String(c.include));
+            QVERIFY2(ForbiddenIncludes(QLatin1String(c.folder), text).isEmpty() == c.allowed,
+                     qPrintable(QStringLiteral("%1 including %2").arg(QLatin1String(c.folder), QLatin1String(c.include))));
+        }
     }
 
     // Every folder of src/ is in the order, and none includes one it may not.
