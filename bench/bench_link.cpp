@@ -41,11 +41,11 @@
 #include "link/SourceQueries.h"
 #include "link/SourceTestLink.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "measure/HarmonicAnalysisWindow.h"
 #include "measure/TraceRules.h"
 #include "measure/WaveformDisplayWindow.h"
 #include "platform/GraphControl.h"
+#include "station/MeasureGlobals.h"
 #include "transient/Globals.h"
 #include "transient/TransientControlWindow.h"
 

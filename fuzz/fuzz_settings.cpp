@@ -7,11 +7,11 @@
 #include "FuzzSupport.h"
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
+#include "station/Settings.h"
 
 #include <QDir>
 #include <QFile>

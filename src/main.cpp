@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/Passwords.h"
 #include "shell/MainWindow.h"
+#include "station/Passwords.h"
 
 namespace {
 

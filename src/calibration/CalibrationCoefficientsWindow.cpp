@@ -18,8 +18,8 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SourceQueries.h"
-#include "platform/CommandButton.h"
 #include "platform/Clock.h"
+#include "platform/CommandButton.h"
 #include "platform/DataFile.h"
 #include "platform/FormActivation.h"
 #include "platform/Globals.h"
@@ -27,8 +27,8 @@
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
 #include "platform/TextPrint.h"
-#include "shell/Globals.h"
-#include "shell/Passwords.h"
+#include "station/Globals.h"
+#include "station/Passwords.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "report/ReportSummary.h"
-#include "report/WordReport.h"
 #include "report/TestReportDocument.h"
-#include "shell/Globals.h"
+#include "report/WordReport.h"
+#include "station/Globals.h"
 
 namespace {
 

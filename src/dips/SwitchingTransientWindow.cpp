@@ -37,8 +37,8 @@
 #include "platform/SpreadGrid.h"
 #include "platform/StringTable.h"
 #include "report/WordReport.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
 
 namespace {
 

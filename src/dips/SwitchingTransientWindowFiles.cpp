@@ -19,8 +19,8 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "report/ReportSetupDialog.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "platform/StringTable.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 namespace {
 

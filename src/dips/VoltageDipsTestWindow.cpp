@@ -39,12 +39,12 @@
 #include "platform/FormActivation.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "platform/SpreadGrid.h"
 #include "platform/ResControls.h"
+#include "platform/SpreadGrid.h"
 #include "platform/StringTable.h"
 #include "report/UserDataFrame.h"
 #include "report/WordReport.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 
 namespace {
 

@@ -28,13 +28,13 @@
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "platform/StringTable.h"
 #include "report/SpreadReportGrid.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

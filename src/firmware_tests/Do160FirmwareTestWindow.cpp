@@ -30,7 +30,7 @@
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
 #include "report/WordReport.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "measure/TraceRules.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

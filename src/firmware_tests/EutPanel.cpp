@@ -24,7 +24,6 @@
 #include "link/SampleArrays.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
-#include "measure/Globals.h"
 #include "measure/TraceGraph.h"
 #include "platform/CommandButton.h"
 #include "platform/DataFile.h"
@@ -33,7 +32,8 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "report/WordReport.h"
-#include "shell/Settings.h"
+#include "station/MeasureGlobals.h"
+#include "station/Settings.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "link/Waits.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 namespace {
 

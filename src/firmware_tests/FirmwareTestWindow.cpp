@@ -14,7 +14,7 @@
 
 #include "firmware_tests/FirmwareReportPage.h"
 #include "platform/Help.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 FirmwareTestWindow::FirmwareTestWindow(QWidget *owner, const QString &name, const QString &title) : QDialog(owner)
 {

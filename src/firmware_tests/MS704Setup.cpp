@@ -19,7 +19,7 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "firmware_tests/FirmwareTestRunner.h"
 #include "platform/IniFile.h"
 #include "report/WordReport.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 
 const std::array<MS704TestRow, kMS704Tests> kMS704TestTable = {{
     {":norm:ssl:nom", false},

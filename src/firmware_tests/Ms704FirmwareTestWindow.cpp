@@ -18,9 +18,9 @@
 
 #include "firmware_tests/EutPanel.h"
 #include "firmware_tests/Globals.h"
+#include "firmware_tests/MS704Report.h"
 #include "firmware_tests/MS704Rules.h"
 #include "firmware_tests/MS704TestFile.h"
-#include "firmware_tests/MS704Report.h"
 #include "firmware_tests/TestFileCommon.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
@@ -32,7 +32,7 @@
 #include "platform/ResControls.h"
 #include "platform/StringTable.h"
 #include "report/WordReport.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 namespace {
 

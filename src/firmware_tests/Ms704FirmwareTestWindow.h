@@ -6,7 +6,7 @@
 // The selection controls and their rules are MS704Controls (MS704Rules.h, MS704Setup.h), the
 // test table MS704Tests.h, the runner FirmwareTestRunner, the measurement pages EutPanel.
 // Ms704FirmwareTestWindow.cpp: construction, Load, Activate, handlers, File menu, closing;
-// frmMS704Run.cpp: the run; frmMS704Meas.cpp: the measurement pages.
+// Ms704FirmwareTestWindowRun.cpp: the run; Ms704FirmwareTestWindowMeas.cpp: the measurement pages.
 #pragma once
 
 #include <array>
@@ -29,7 +29,7 @@ public:
     explicit Ms704FirmwareTestWindow(QWidget *owner = nullptr);
     ~Ms704FirmwareTestWindow() override;
 
-    // ---- The run (frmMS704Run.cpp) -----------------------------------------------------------
+    // ---- The run (Ms704FirmwareTestWindowRun.cpp) -----------------------------------------------
 
     // The boxes of a test group (MS704TestGroup), in index order.
     QList<QCheckBox *> GroupBoxes(int group) const;
@@ -42,7 +42,7 @@ public:
     void SelectTabTests(int state) override;
     void RunSelectedTests() override;
 
-    // ---- Measurement pages (frmMS704Meas.cpp) ------------------------------------------------
+    // ---- Measurement pages (Ms704FirmwareTestWindowMeas.cpp) ------------------------------------
 
     // The EUT measurement at the selected test frequency, phase A or all three phases.
     EutAcquireEnd AcquireMeasData(bool threePhase);
@@ -54,7 +54,7 @@ public:
     void Form_Activate() override;
     void mnuFExit_Click() override;
 
-    // ---- Reports (MS704Report.h) -------------------------------------------------------------
+    // ---- Reports (MS704Report.h) ----------------------------------------------------------------
 
     void PrintReportPage(const FirmwareReportRec &record) override;
     void ShowTextReportNotSupported() override;
@@ -80,14 +80,14 @@ private:
     void PresetFromSource();
     void GroupChosen(int group);
 
-    // The run (frmMS704Run.cpp).
+    // The run (Ms704FirmwareTestWindowRun.cpp).
     QList<FirmwareTestStep> Steps(bool cycle);
     void CycleStep(int step);
     void EnableRunControls(bool enabled);
     void FillReportHeader();
     void MeasureAfterRun(bool threePhase);
 
-    // The measurement pages (frmMS704Meas.cpp).
+    // The measurement pages (Ms704FirmwareTestWindowMeas.cpp).
     void BuildMeasurementPages(QWidget *page);
     void MeasLoad();
     void MeasActivate(bool multiPhase);

@@ -17,11 +17,11 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "measure/HarmonicAnalysisWindow.h"
-#include "measure/WaveformGraphSettingsDialog.h"
 #include "measure/HarmonicDisplaySetupDialog.h"
+#include "measure/WaveformGraphSettingsDialog.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 
 TestFileMenu::TestFileMenu(QWidget *window, CommonDialog &dialog, QString &fileName, TestFileMenuTexts texts,
                            std::function<bool(const QString &)> load, std::function<bool(const QString &)> save,

@@ -5,8 +5,8 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/LogSettings.h"
 #include "link/MainWindowHooks.h"
-#include "measure/Globals.h"
 #include "platform/StringTable.h"
 
 namespace {

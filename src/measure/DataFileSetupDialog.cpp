@@ -15,11 +15,11 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
-#include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "platform/ClampedInt.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

@@ -26,9 +26,8 @@
 #include "link/Readings.h"
 #include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
-#include "measure/Globals.h"
-#include "measure/PhaseButtons.h"
 #include "measure/HarmonicDisplaySetupDialog.h"
+#include "measure/PhaseButtons.h"
 #include "platform/Clock.h"
 #include "platform/FormActivation.h"
 #include "platform/FormWindow.h"
@@ -36,6 +35,7 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

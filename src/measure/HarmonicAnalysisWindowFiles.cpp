@@ -15,7 +15,6 @@
 #include "link/Readings.h"
 #include "link/SourcePolls.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "platform/Clock.h"
 #include "platform/DataFile.h"
@@ -24,6 +23,7 @@
 #include "platform/GridPrint.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

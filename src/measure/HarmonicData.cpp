@@ -7,10 +7,10 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/SourceQueries.h"
-#include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "platform/DataFile.h"
 #include "platform/IniFile.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

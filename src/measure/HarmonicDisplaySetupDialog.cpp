@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/Help.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

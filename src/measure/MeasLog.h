@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <array>
 
+#include "link/LogSettings.h"
+
 // Which columns a log has: the phases measured (ticked and enabled), the readouts 0..7 ticked,
 // the time-stamp form (record 0's Stamp: 0 a day number, else date and time) and whether the
 // three line-to-line voltages follow.
@@ -31,10 +33,6 @@ QString MeasLogFirstLine(const QDateTime &start, const QString &comment);
 // time (hh:mm:ss) joined by the separator, with stamp 0 the day number (days since 30 December
 // 1899, the time of day as the fraction) with "####0.00000" and the locale's decimal character.
 QString MeasLogStampFields(const QDateTime &now, int stamp);
-
-// The logs' file names when none is stored: one name a log, in the user's data folder.
-inline const QString kMeasurementLogName = QStringLiteral("MeasurementLog.txt");
-inline const QString kHarmonicLogName = QStringLiteral("HarmonicLog.txt");
 
 // Where a log's file name puts the log: a full path stays as it is; a name without a folder
 // ("MeasurementLog.txt", or "dummy.txt" stored by an older station) or with a relative one is a

@@ -21,21 +21,21 @@
 #include <optional>
 #include <vector>
 
+#include "link/BusMonitorWindow.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Readings.h"
 #include "link/Waits.h"
-#include "link/BusMonitorWindow.h"
-#include "measure/Globals.h"
+#include "measure/DataFileSetupDialog.h"
 #include "measure/MeasLog.h"
 #include "measure/MeterReadouts.h"
-#include "measure/DataFileSetupDialog.h"
 #include "platform/Clock.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "shell/MainWindow.h"
+#include "station/MainWindowServices.h"
+#include "station/MeasureGlobals.h"
 
 MeterWindow *gMeasForm = nullptr;
 
@@ -150,10 +150,9 @@ class MainFramesGreyed {
 public:
     explicit MainFramesGreyed(bool link)
     {
-        if (!link || !gMainForm)
+        if (!link)
             return;
-        for (QGroupBox *frame : {gMainForm->fraOutput, gMainForm->fraFreq, gMainForm->fraWave,
-                                 gMainForm->fraRelay, gMainForm->fraRange, gMainForm->fraPhase}) {
+        for (QGroupBox *frame : MainWindowOutputFrames()) {
             if (!frame)
                 continue;
             mFrames.push_back({frame, !frame->testAttribute(Qt::WA_ForceDisabled)});

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "link/Helpers.h"
-#include "measure/Globals.h"
 #include "platform/GraphControl.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

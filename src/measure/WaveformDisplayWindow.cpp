@@ -28,7 +28,6 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/SampleArrays.h"
-#include "measure/Globals.h"
 #include "measure/PhaseButtons.h"
 #include "measure/TraceGraph.h"
 #include "measure/TraceRules.h"
@@ -38,6 +37,7 @@
 #include "platform/GraphControl.h"
 #include "platform/Help.h"
 #include "platform/TextPicture.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

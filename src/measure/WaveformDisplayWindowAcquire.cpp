@@ -18,17 +18,17 @@
 
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
-#include "link/Readings.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
+#include "link/Readings.h"
 #include "link/SampleArrays.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "measure/TraceGraph.h"
 #include "measure/TraceRules.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "link/Globals.h"
 #include "link/Helpers.h"
-#include "measure/Globals.h"
 #include "measure/TracePrint.h"
 #include "measure/WfdFile.h"
 #include "platform/Clock.h"
 #include "platform/Globals.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "link/Helpers.h"
-#include "measure/Globals.h"
 #include "platform/ColorPalette.h"
 #include "platform/Help.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

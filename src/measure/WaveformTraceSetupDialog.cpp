@@ -19,8 +19,8 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SampleArrays.h"
-#include "measure/Globals.h"
 #include "platform/Help.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

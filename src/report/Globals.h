@@ -1,6 +1,6 @@
 // Program-wide state of the report subsystem: whether the document writer was made ready by a
-// test window's load. The report settings themselves (format, headers, naming, folder) are the
-// shell's stored settings (shell/Globals.h).
+// test window's load. The report settings themselves (format, headers, naming, folder) are
+// stored program settings (station/Globals.h).
 #pragma once
 
 extern bool gWordStarted;      // set once, by the first test-window load with documents chosen

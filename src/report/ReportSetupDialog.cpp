@@ -14,8 +14,8 @@
 #include "platform/FileDialogs.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
 
 namespace {
 

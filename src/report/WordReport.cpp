@@ -16,8 +16,8 @@
 #include "platform/WholeFile.h"
 #include "report/DocxDocument.h"
 #include "report/Globals.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
 
 namespace {
 

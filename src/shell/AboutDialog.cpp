@@ -11,8 +11,8 @@
 
 #include "platform/Globals.h"
 #include "platform/TextPicture.h"
-#include "shell/Settings.h"
 #include "shell/SystemFacts.h"
+#include "station/Settings.h"
 
 namespace {
 

@@ -25,9 +25,10 @@
 #include "link/Globals.h"
 #include "link/MainWindowHooks.h"
 #include "link/StatusPanel.h"
-#include "platform/TextPicture.h"
 #include "platform/ProgressWindow.h"
-#include "shell/Settings.h"
+#include "platform/TextPicture.h"
+#include "station/MainWindowServices.h"
+#include "station/Settings.h"
 
 MainWindow *gMainForm = nullptr;
 
@@ -52,6 +53,17 @@ void InstallMainWindowHooks()
     SetLinkChangedHook([] {
         if (gMainForm)
             gMainForm->ShowInterfaceStatus();
+    });
+    SetMainWindowWidgetHook([]() -> QWidget * { return gMainForm; });
+    SetMainWindowOutputFramesHook([]() -> QList<QGroupBox *> {
+        if (!gMainForm)
+            return {};
+        return {gMainForm->fraOutput, gMainForm->fraFreq, gMainForm->fraWave,
+                gMainForm->fraRelay,  gMainForm->fraRange, gMainForm->fraPhase};
+    });
+    SetMainWindowWaveListsHook([] {
+        if (gMainForm)
+            gMainForm->RefillMainWaveLists(true, true);
     });
 }
 

@@ -10,20 +10,20 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "link/BusMonitorWindow.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/InterfaceConfigurationDialog.h"
 #include "link/MainWindowHooks.h"
+#include "link/ModelConfigurationDialog.h"
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
-#include "link/InterfaceConfigurationDialog.h"
-#include "link/ModelConfigurationDialog.h"
-#include "link/BusMonitorWindow.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
 #include "shell/MenuWindows.h"
-#include "shell/Passwords.h"
+#include "station/Globals.h"
+#include "station/Passwords.h"
 
 namespace {
 

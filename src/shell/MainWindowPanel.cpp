@@ -11,8 +11,8 @@
 #include "link/ModelDefaults.h"
 #include "link/SourceQueries.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
-#include "shell/PanelLogic.h"
+#include "station/Globals.h"
+#include "station/PanelLogic.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // the value-entry handlers. Places follow the window's design in twips, scaled to pixels.
 #include "shell/MainWindow.h"
 
-#include "shell/PanelLogic.h"
 #include "shell/PanelSlider.h"
+#include "station/PanelLogic.h"
 
 #include <QCheckBox>
 #include <QComboBox>

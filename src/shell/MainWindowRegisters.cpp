@@ -22,11 +22,11 @@
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "platform/FormActivation.h"
 #include "platform/InputHold.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "link/Waits.h"
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
-#include "shell/Globals.h"
-#include "shell/PanelLogic.h"
+#include "station/Globals.h"
+#include "station/PanelLogic.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/Help.h"
-#include "shell/Globals.h"
-#include "shell/PanelLogic.h"
+#include "station/Globals.h"
+#include "station/PanelLogic.h"
 
 namespace {
 

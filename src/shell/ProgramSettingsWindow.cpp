@@ -16,7 +16,7 @@
 #include "link/Helpers.h"
 #include "platform/Help.h"
 #include "platform/TextPicture.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The setup file (.stp): the programmed steady state of the source for one model, five lines of
 // comma-separated numbers. This module only turns a record into text and back; the main window
-// (frmMainFile.cpp) decides what to do with the result.
+// (MainWindowFile.cpp) decides what to do with the result.
 #pragma once
 
 #include <QByteArray>

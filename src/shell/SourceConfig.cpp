@@ -2,7 +2,7 @@
 #include "shell/SourceConfig.h"
 
 #include "link/Helpers.h"
-#include "shell/PanelLogic.h"
+#include "station/PanelLogic.h"
 
 namespace {
 

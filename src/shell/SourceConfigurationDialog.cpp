@@ -24,8 +24,8 @@
 #include "link/Waits.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
 #include "shell/SourceConfig.h"
+#include "station/Globals.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "link/SerialLink.h"
 #include "link/SourceQueries.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "platform/MsgBox.h"
-#include "shell/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/SplashWindow.h"
+#include "station/MeasureGlobals.h"
+#include "station/Settings.h"
 
 namespace {
 

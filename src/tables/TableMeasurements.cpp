@@ -5,8 +5,8 @@
 
 #include "firmware_tests/EutAcquisition.h"
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/ClampedInt.h"
+#include "station/MeasureGlobals.h"
 
 int WaveformDisplayBlocks()
 {

@@ -11,7 +11,7 @@
 #include "report/DocxDocument.h"
 #include "report/ReportSummary.h"
 #include "report/WordReport.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 #include "tables/StepList.h"
 #include "tables/TableReport.h"
 #include "tables/TestTableWindow.h"

@@ -19,7 +19,7 @@
 #include "platform/DataFolders.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "tables/StepList.h"
 #include "tables/TableFiles.h"
 #include "tables/TestTableWindow.h"

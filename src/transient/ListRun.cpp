@@ -7,7 +7,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
-#include "measure/Globals.h"
+#include "station/MeasureGlobals.h"
 #include "transient/ListGrid.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 
 namespace {
 

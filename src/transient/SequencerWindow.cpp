@@ -1,6 +1,6 @@
 // "Stimulus / Response Test Sequencer": layout, menus, status bar, activation, the sheet's edits,
 // the File menu with its ".seq" and ".ini" files, Clear Meas Data, printing and closing. The runs
-// are in frmSequencerRun.cpp.
+// are in SequencerWindowRun.cpp.
 #include "transient/SequencerWindow.h"
 
 #include <QAction>
@@ -23,16 +23,16 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
-#include "platform/FileDialogs.h"
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
+#include "platform/FileDialogs.h"
 #include "platform/FormActivation.h"
 #include "platform/GridPrint.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "transient/SequenceSheet.h"
 
 namespace {

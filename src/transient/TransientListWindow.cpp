@@ -23,7 +23,6 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
-#include "measure/Globals.h"
 #include "platform/CommandButton.h"
 #include "platform/DataFolders.h"
 #include "platform/FormActivation.h"
@@ -32,7 +31,8 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Settings.h"
+#include "station/MeasureGlobals.h"
+#include "station/Settings.h"
 #include "transient/ListGrid.h"
 
 namespace {

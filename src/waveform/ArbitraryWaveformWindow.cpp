@@ -32,15 +32,15 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgressWindow.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
 #include "waveform/ArbWaveform.h"
+#include "waveform/StandardWaveformLibraryDialog.h"
+#include "waveform/UploadRun.h"
 #include "waveform/WaveFile.h"
 #include "waveform/WaveGraph.h"
 #include "waveform/WaveRegisters.h"
 #include "waveform/WaveformEditorDialog.h"
-#include "waveform/UploadRun.h"
-#include "waveform/StandardWaveformLibraryDialog.h"
 
 namespace {
 

@@ -34,12 +34,12 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 #include "waveform/ArbWaveform.h"
 #include "waveform/HarmonicTableFile.h"
+#include "waveform/UploadRun.h"
 #include "waveform/WaveFile.h"
 #include "waveform/WaveGraph.h"
-#include "waveform/UploadRun.h"
 #include "waveform/WaveRegisters.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/CommandButton.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 namespace {
 

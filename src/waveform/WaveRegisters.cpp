@@ -12,7 +12,7 @@
 #include "link/Globals.h"
 #include "link/Waveforms.h"
 #include "platform/MsgBox.h"
-#include "shell/MainWindow.h"
+#include "station/MainWindowServices.h"
 #include "waveform/ArbWaveform.h"
 
 namespace {
@@ -45,8 +45,7 @@ bool PromptWaveformName(const QString &prefix, QString &name)
 
 void RefillMainWaveLists()
 {
-    if (gMainForm)
-        gMainForm->RefillMainWaveLists(true, true);
+    RefillMainWindowWaveLists();
 }
 
 bool DeleteSourceWaveform(const QString &name)

@@ -15,13 +15,13 @@
 #include <QWheelEvent>
 
 #include "CalibrationFixture.h"
-#include "link/Readings.h"
 #include "calibration/CalibrationWindowParts.h"
 #include "calibration/OutputCalibrationWindow.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "platform/Clock.h"
 #include "shell/MainFormFixture.h"
-#include "shell/Passwords.h"
+#include "station/Passwords.h"
 #include "support/DialogTest.h"
 #include "support/TestPasswords.h"
 #include "support/WhenModal.h"

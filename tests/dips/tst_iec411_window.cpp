@@ -14,16 +14,16 @@
 #include <QtTest>
 
 #include "dips/Globals.h"
-#include "link/CommandLayer.h"
 #include "dips/VoltageDipsTestWindow.h"
+#include "link/CommandLayer.h"
 #include "link/SourceTestLink.h"
 #include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Globals.h"
 #include "shell/MainFormFixture.h"
+#include "station/Globals.h"
 #include "support/FileBytes.h"
 #include "support/GridTest.h"
 #include "support/HelpPage.h"

@@ -31,7 +31,7 @@
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 // The shape of the source the steady state describes.
 enum class SourceShape { SinglePhase, SplitPhase, ThreePhase };

@@ -11,8 +11,8 @@
 #include "firmware_tests/EutPanel.h"
 #include "firmware_tests/MS704Tests.h"
 #include "firmware_tests/Ms704FirmwareTestWindow.h"
-#include "measure/Globals.h"
 #include "platform/IniFile.h"
+#include "station/MeasureGlobals.h"
 #include "support/StationLink.h"
 
 struct MS704Fixture : FirmwareWindowFixture<Ms704FirmwareTestWindow> {

@@ -10,7 +10,7 @@
 #include "platform/ColumnPrint.h"
 #include "platform/Globals.h"
 #include "report/Globals.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "support/DocxReader.h"
 #include "support/MenuClick.h"
 #include "support/PdfText.h"

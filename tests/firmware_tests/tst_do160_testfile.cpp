@@ -6,7 +6,7 @@
 
 #include "Do160Fixture.h"
 #include "platform/DataFolders.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "support/FileBytes.h"
 #include "support/MenuClick.h"
 

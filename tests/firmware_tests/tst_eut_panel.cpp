@@ -13,11 +13,11 @@
 #include "firmware_tests/EutFile.h"
 #include "firmware_tests/EutLimits.h"
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/DataFile.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

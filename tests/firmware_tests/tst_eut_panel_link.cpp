@@ -10,10 +10,10 @@
 #include "../link/SourceTestLink.h"
 #include "EutHost.h"
 #include "link/CommandLayer.h"
-#include "measure/Globals.h"
 #include "platform/DataFile.h"
 #include "platform/GraphControl.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ColumnPrint.h"
 #include "platform/Globals.h"
 #include "report/ZipPackage.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "support/DocxReader.h"
 #include "support/MenuClick.h"
 

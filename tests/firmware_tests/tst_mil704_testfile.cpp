@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "Mil704Fixture.h"
-#include "platform/IniFile.h"
 #include "platform/DataFolders.h"
-#include "shell/Settings.h"
+#include "platform/IniFile.h"
+#include "station/Settings.h"
 #include "support/FileBytes.h"
 #include "support/MenuClick.h"
 

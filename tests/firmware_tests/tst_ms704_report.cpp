@@ -13,7 +13,7 @@
 #include "platform/SpreadGrid.h"
 #include "report/Globals.h"
 #include "report/ZipPackage.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "support/DocxReader.h"
 
 namespace {

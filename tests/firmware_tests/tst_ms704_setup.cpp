@@ -14,7 +14,7 @@
 #include "link/CommandLayer.h"
 #include "link/SourceTestLink.h"
 #include "report/WordReport.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "support/FileBytes.h"
 
 namespace {

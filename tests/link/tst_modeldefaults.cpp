@@ -5,9 +5,9 @@
 
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
-#include "measure/Globals.h"
-#include "shell/Globals.h"
 #include "shell/MainWindow.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 

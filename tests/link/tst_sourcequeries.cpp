@@ -7,7 +7,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/SourceQueries.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 namespace {
 

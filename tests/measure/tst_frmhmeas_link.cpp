@@ -15,10 +15,10 @@
 
 #include "../link/SourceTestLink.h"
 #include "link/CommandLayer.h"
-#include "measure/Globals.h"
 #include "measure/HarmonicAnalysisWindow.h"
 #include "platform/FileDialogs.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 #include "support/ListChoice.h"
 #include "support/ProgramWindows.h"

@@ -10,11 +10,11 @@
 
 #include "link/Globals.h"
 #include "link/ModelDefaults.h"
-#include "measure/Globals.h"
 #include "measure/DataFileSetupDialog.h"
 #include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 
 namespace {

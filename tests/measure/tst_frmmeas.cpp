@@ -19,12 +19,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "link/BusMonitorWindow.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Waits.h"
-#include "link/BusMonitorWindow.h"
-#include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "measure/MeterReadouts.h"
 #include "measure/MeterWindow.h"
@@ -34,6 +33,7 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "shell/MenuWindows.h"
+#include "station/MeasureGlobals.h"
 #include "support/BusMonitorLines.h"
 #include "support/DialogTest.h"
 #include "support/WhenModal.h"

@@ -8,10 +8,10 @@
 #include <QtTest>
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "measure/WaveformGraphSettingsDialog.h"
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 
 class TestFrmMeasGraphSetup : public QObject {

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "measure/HarmonicDisplaySetupDialog.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 
 class TestFrmSetup : public QObject {

@@ -15,16 +15,16 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "TraceWindowTest.h"
 #include "link/Globals.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
-#include "measure/WfdFile.h"
 #include "measure/WaveformDisplayWindow.h"
+#include "measure/WfdFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
-#include "TraceWindowTest.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/MenuClick.h"

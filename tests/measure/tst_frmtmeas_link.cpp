@@ -17,10 +17,10 @@
 #include "../link/SourceTestLink.h"
 #include "TraceWindowTest.h"
 #include "link/CommandLayer.h"
-#include "measure/Globals.h"
 #include "link/Readings.h"
 #include "measure/WaveformDisplayWindow.h"
 #include "platform/GraphControl.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 #include "support/ProgramWindows.h"
 

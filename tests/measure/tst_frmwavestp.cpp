@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "measure/WaveformTraceSetupDialog.h"
 #include "platform/MsgBox.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "link/Globals.h"
 #include "link/Readings.h"
-#include "measure/Globals.h"
 #include "measure/HarmonicData.h"
 #include "platform/DataFile.h"
+#include "station/MeasureGlobals.h"
 
 Q_DECLARE_METATYPE(Measured)
 

@@ -13,10 +13,10 @@
 #include "platform/Help.h"
 #include "platform/MsgBox.h"
 #include "report/ReportSetupDialog.h"
-#include "shell/Globals.h"
 #include "shell/MainFormFixture.h"
 #include "shell/MenuWindows.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
 #include "support/DialogTest.h"
 #include "support/WhenModal.h"
 

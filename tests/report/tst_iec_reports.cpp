@@ -14,7 +14,7 @@
 #include "platform/SpreadGrid.h"
 #include "report/IEC_Shared.h"
 #include "report/SpreadReportGrid.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 #include "support/DocxReader.h"
 #include "support/IECReportFixture.h"
 #include "support/PdfText.h"

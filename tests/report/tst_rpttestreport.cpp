@@ -7,9 +7,9 @@
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "report/ReportGrid.h"
-#include "report/WordReport.h"
 #include "report/TestReportDocument.h"
-#include "shell/Globals.h"
+#include "report/WordReport.h"
+#include "station/Globals.h"
 #include "support/DocxReader.h"
 #include "support/FileBytes.h"
 

@@ -8,16 +8,16 @@
 #include <qcustomplot.h>
 #include <time.h>
 
-#include "support/DocxReader.h"
-#include "support/FileBytes.h"
-#include "support/Sanitizers.h"
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/MsgBox.h"
 #include "report/Globals.h"
 #include "report/WordReport.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
+#include "support/DocxReader.h"
+#include "support/FileBytes.h"
+#include "support/Sanitizers.h"
 
 namespace {
 

@@ -21,9 +21,6 @@
 
 #include <memory>
 
-#include "support/Emulator.h"
-#include "support/MenuClick.h"
-#include "support/StationLink.h"
 #include "link/Globals.h"
 #include "link/Gpib.h"
 #include "link/Helpers.h"
@@ -32,11 +29,14 @@
 #include "link/SerialLink.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "platform/FileDialogs.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
 #include "shell/MainWindow.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
+#include "support/Emulator.h"
+#include "support/MenuClick.h"
+#include "support/StationLink.h"
 
 class MainFormFixture {
 public:

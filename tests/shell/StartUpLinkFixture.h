@@ -9,10 +9,10 @@
 #include "link/LanLink.h"
 #include "link/SerialLink.h"
 #include "link/Waits.h"
-#include "measure/Globals.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
 
 // Globals, links, stored settings and message boxes as a program start finds them.
 inline void ResetForStartUp()

@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "shell/PanelLogic.h"
 #include "shell/PowerOnSettingsDialog.h"
+#include "station/PanelLogic.h"
 #include "support/DialogTest.h"
 #include "support/HelpPage.h"
 #include "support/SourceDialogFixture.h"

@@ -15,9 +15,9 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
-#include "shell/PanelSlider.h"
 #include "shell/MainWindow.h"
+#include "shell/PanelSlider.h"
+#include "station/Globals.h"
 
 namespace {
 const QString kRefusal =

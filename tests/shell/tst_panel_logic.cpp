@@ -2,7 +2,7 @@
 // mode, the current available at a voltage, the rounding of the current maximum and the
 // per-phase commands.
 #include "link/Globals.h"
-#include "shell/PanelLogic.h"
+#include "station/PanelLogic.h"
 
 #include <QLocale>
 #include <cmath>

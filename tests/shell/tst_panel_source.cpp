@@ -17,8 +17,8 @@
 #include "link/LanLink.h"
 #include "link/ModelDefaults.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
 #include "shell/MainWindow.h"
+#include "station/Globals.h"
 #include "support/Emulator.h"
 #include "support/StationLink.h"
 

@@ -12,12 +12,12 @@
 
 #include "link/Globals.h"
 #include "link/SerialLink.h"
-#include "measure/Globals.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
 #include "shell/MainWindow.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
+#include "station/Settings.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "link/Helpers.h"
 #include "platform/Globals.h"
 #include "platform/ProgressWindow.h"
-#include "shell/Globals.h"
-#include "shell/SystemFacts.h"
 #include "shell/AboutDialog.h"
 #include "shell/ProgramSettingsWindow.h"
+#include "shell/SystemFacts.h"
+#include "station/Globals.h"
 #include "support/DialogTest.h"
 #include "support/HelpPage.h"
 

@@ -11,14 +11,14 @@
 #include <QtTest>
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
-#include "shell/Globals.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuWindows.h"
 #include "shell/SetupFile.h"
 #include "shell/StartUp.h"
-#include "shell/MainWindow.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
 #include "support/ProgramWindows.h"
 
 class TestStartUp : public QObject {

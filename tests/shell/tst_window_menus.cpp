@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 
 #include "MainFormFixture.h"
-#include "firmware_tests/Mil704FirmwareTestWindow.h"
-#include "link/CommandLayer.h"
 #include "firmware_tests/Do160FirmwareTestWindow.h"
+#include "firmware_tests/Mil704FirmwareTestWindow.h"
 #include "link/BusMonitorWindow.h"
+#include "link/CommandLayer.h"
 #include "platform/AppSettings.h"
 #include "shell/MenuWindows.h"
-#include "shell/Passwords.h"
+#include "station/Passwords.h"
 #include "support/BusMonitorLines.h"
 #include "support/DialogTest.h"
 #include "support/MenuClick.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "link/SourceTestLink.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 enum class SourcePhases { Single, Split, Three };
 

@@ -3,7 +3,7 @@
 // second, and about ten under the address sanitizer; the windows' tests check many answers.
 #pragma once
 
-#include "shell/Passwords.h"
+#include "station/Passwords.h"
 
 constexpr int kTestPasswordHashIterations = 16;
 

@@ -16,7 +16,7 @@
 #include "firmware_tests/EutPanel.h"
 #include "platform/MsgBox.h"
 #include "report/Globals.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 #include "support/DocxReader.h"
 #include "support/ProgramWindows.h"
 

@@ -27,7 +27,7 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "shell/MenuWindows.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 #include "support/ProgramWindows.h"
 
 namespace tabletest {

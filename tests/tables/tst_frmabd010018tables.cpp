@@ -21,9 +21,9 @@
 #include <memory>
 
 #include "../link/SourceTestLink.h"
+#include "../shell/MainFormFixture.h"
 #include "TableTestSource.h"
 #include "TableWindowFixture.h"
-#include "../shell/MainFormFixture.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "platform/DataFolders.h"
@@ -31,15 +31,15 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Globals.h"
 #include "shell/MenuWindows.h"
-#include "tables/abd/AbdTablesWindow.h"
+#include "station/Globals.h"
 #include "support/DialogTest.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
 #include "support/RunFaults.h"
+#include "tables/abd/AbdTablesWindow.h"
 
 namespace {
 

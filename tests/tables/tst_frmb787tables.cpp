@@ -29,15 +29,15 @@
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Globals.h"
 #include "shell/MenuWindows.h"
-#include "tables/StepList.h"
-#include "tables/b787/B787TablesWindow.h"
+#include "station/Globals.h"
 #include "support/DialogTest.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
 #include "support/ProgramWindows.h"
+#include "tables/StepList.h"
+#include "tables/b787/B787TablesWindow.h"
 
 namespace {
 

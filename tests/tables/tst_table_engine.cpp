@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 #include "tables/StepList.h"
 #include "tables/TableFiles.h"
 #include "tables/TableMeasurements.h"

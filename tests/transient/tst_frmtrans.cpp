@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/FileDialogs.h"
@@ -22,6 +21,7 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "shell/MenuWindows.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/GridTest.h"

@@ -17,12 +17,12 @@
 
 #include "../link/SourceTestLink.h"
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "measure/MeasLog.h"
 #include "measure/MeterWindow.h"
 #include "platform/Clock.h"
 #include "platform/Globals.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/ProgramWindows.h"

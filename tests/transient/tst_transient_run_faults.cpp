@@ -19,22 +19,22 @@
 
 #include "../link/SourceTestLink.h"
 #include "DirectListWindow.h"
-#include "measure/Globals.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/Globals.h"
 #include "platform/SpreadGrid.h"
+#include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
 #include "support/MenuClick.h"
 #include "support/RunFaults.h"
 #include "transient/EventRows.h"
 #include "transient/Globals.h"
-#include "transient/SequenceSheet.h"
-#include "transient/TransientListFile.h"
 #include "transient/MacroWindow.h"
+#include "transient/SequenceSheet.h"
 #include "transient/SequencerWindow.h"
-#include "transient/TransientListWindow.h"
 #include "transient/TransientControlWindow.h"
+#include "transient/TransientListFile.h"
+#include "transient/TransientListWindow.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/GridTest.h"
@@ -34,8 +34,8 @@
 #include "support/SourceDialogFixture.h"
 #include "support/WhenModal.h"
 #include "waveform/ArbWaveform.h"
-#include "waveform/WaveFile.h"
 #include "waveform/ArbitraryWaveformWindow.h"
+#include "waveform/WaveFile.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
 #include "support/DialogTest.h"
 #include "support/FileBytes.h"
 #include "support/GridTest.h"
@@ -29,8 +29,8 @@
 #include "support/SourceDialogFixture.h"
 #include "waveform/ArbWaveform.h"
 #include "waveform/HarmonicTableFile.h"
-#include "waveform/WaveFile.h"
 #include "waveform/HarmonicsGenerationWindow.h"
+#include "waveform/WaveFile.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "platform/DataFolders.h"
 #include "platform/GraphControl.h"
 #include "platform/MsgBox.h"
-#include "shell/Settings.h"
+#include "station/Settings.h"
 #include "support/DialogTest.h"
 #include "support/HelpPage.h"
 #include "support/ProgramWindows.h"
 #include "support/SourceDialogFixture.h"
-#include "waveform/WaveFile.h"
 #include "waveform/DiskWaveformLibraryWindow.h"
+#include "waveform/WaveFile.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "platform/MsgBox.h"
 #include "platform/SpreadGrid.h"
 #include "report/WordReport.h"
-#include "shell/Globals.h"
-#include "shell/Settings.h"
+#include "station/Globals.h"
+#include "station/Settings.h"
 #include "tables/StepList.h"
 #include "tables/TableMeasurements.h"
 

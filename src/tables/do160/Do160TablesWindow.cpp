@@ -14,10 +14,10 @@
 
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
-#include "measure/Globals.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
-#include "shell/Globals.h"
+#include "station/Globals.h"
+#include "station/MeasureGlobals.h"
 #include "tables/StepList.h"
 #include "tables/TableMeasurements.h"
 

@@ -1,5 +1,5 @@
 // Definitions and start values of the shell globals.
-#include "shell/Globals.h"
+#include "station/Globals.h"
 
 int gPcSecondMs = 970;
 int gIvraOption = 0;

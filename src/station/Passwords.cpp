@@ -1,6 +1,6 @@
 // Salted password hashes, the stored replacement of a built-in hash, the question in the input
 // box and the console command that sets a new password.
-#include "shell/Passwords.h"
+#include "station/Passwords.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,11 +1,12 @@
 // Stored program settings, branding and the locale's decimal character.
-#include "shell/Settings.h"
+#include "station/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QScreen>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +15,16 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/LogSettings.h"
 #include "link/SerialLink.h"
-#include "measure/Globals.h"
-#include "measure/MeasLog.h"
 #include "platform/AppSettings.h"
 #include "platform/DataFolders.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
 #include "platform/StringTable.h"
-#include "shell/Globals.h"
-#include "shell/MainWindow.h"
+#include "station/Globals.h"
+#include "station/MainWindowServices.h"
+#include "station/MeasureGlobals.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ double TwipsPerPixel(const QWidget *w)
 
 void ReadPosition(StoredSettingsReader &r)
 {
-    QWidget *w = gMainForm;
+    QWidget *w = MainWindowWidget();
     if (!w)
         return;
     const double tpp = TwipsPerPixel(w);
@@ -240,7 +241,7 @@ void ReadPosition(StoredSettingsReader &r)
 
 void SavePosition()
 {
-    QWidget *w = gMainForm;
+    QWidget *w = MainWindowWidget();
     if (!w || w->isMinimized())
         return; // a minimised window keeps the position stored before
     const double tpp = TwipsPerPixel(w);

@@ -1,25 +1,16 @@
-// Program-wide state of measurements and analysis: the log, graph, trace and acquisition
-// settings, and the hand-off of an armed acquisition.
+// Program-wide state of measurements and analysis that the windows share with the stored program
+// settings: the log, graph, trace and acquisition settings, and the hand-off of an armed
+// acquisition.
 // ResetMeasureGlobals() puts them back to their start values.
 #pragma once
 
 #include <QString>
 #include <array>
 
-// Settings of one log file. Flags are on when not 0 (windows store a tick as -1 or 1).
-struct LogSettingsRec {
-    std::array<int, 9> Readout{};   // meter readouts: V, I, phase, P, VA, PF, Ipk, CF, DC offset
-    std::array<int, 3> Phase{};     // phases A, B, C
-    int Enabled = 0;
-    int Mode = 0;                   // 0 overwrite, else append
-    int Stamp = 0;                  // 0 day number, else date and time texts
-    int Interval = 0;               // seconds
-    QString FileName;
-    QString Comment;
-};
+#include "link/LogSettings.h"
 
-enum LogRecord { LOG_MEASUREMENT = 0, LOG_HARMONIC = 1 };
-extern std::array<LogSettingsRec, 2> gLogSettings;
+// The two log files' settings (gLogSettings) are kept with the link's model defaults, which
+// reset them (link/LogSettings.h).
 
 // ---------------------------------------------------------------------------------------------
 // Graph, trace and acquisition settings (kept with the program settings)

@@ -1,6 +1,6 @@
 // Rules of the main panel that need no window: slider ranges by firmware and limits, the current
 // available at a voltage, the low-frequency volts-per-hertz rule and the commands the per-phase
-// setters send. frmMainPanel.cpp turns them into control settings.
+// setters send. MainWindowPanel.cpp turns them into control settings.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
 // Rules of the main panel that need no window (see PanelLogic.h).
-#include "shell/PanelLogic.h"
+#include "station/PanelLogic.h"
 
 #include "link/Globals.h"
 #include "link/Helpers.h"

@@ -1,7 +1,6 @@
 // Definitions and start values of the measurement globals.
-#include "measure/Globals.h"
+#include "station/MeasureGlobals.h"
 
-std::array<LogSettingsRec, 2> gLogSettings;
 HarmGraphSettingsRec gHarmGraphSettings;
 WaveGraphSettingsRec gWaveGraphSettings;
 WaveAcquisitionRec gWaveAcquisition;

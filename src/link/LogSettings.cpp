@@ -1,0 +1,4 @@
+// The log files' settings.
+#include "link/LogSettings.h"
+
+std::array<LogSettingsRec, 2> gLogSettings;
