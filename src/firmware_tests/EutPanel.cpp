@@ -519,10 +519,12 @@ EutAcquireEnd EutPanel::AcquireMeasData(bool allPhases)
     if (!alive)
         return EutAcquireEnd::NotMade;
     JudgePowerFactor(allPhases);
-    if (mHost.beforeThdVerdict)
-        mHost.beforeThdVerdict(allPhases);
-
-    EvaluateCurrentThd(allPhases);
+    if (!mHost.beforeThdVerdict || mHost.beforeThdVerdict(allPhases)) {
+        EvaluateCurrentThd(allPhases);
+    } else {
+        SetBoxColour(txtCDistResult, ButtonFace());
+        txtCDistResult->clear();
+    }
     if (mHost.afterEvaluate)
         mHost.afterEvaluate();
 

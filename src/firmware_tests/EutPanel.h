@@ -81,8 +81,9 @@ struct EutPanelHost {
     // chooses (PowerFactorPassesByCurrentAngle), not by the sign of the reading.
     bool pfByCurrentAngle = false;
     // Run after the power-factor verdict and before the distortion verdict (a window reloads the
-    // limits that suit the acquisition).
-    std::function<void(bool allPhases)> beforeThdVerdict;
+    // limits that suit the acquisition). False: the limits could not be chosen (a reading they
+    // depend on did not come), and the distortion is judged neither way.
+    std::function<bool(bool allPhases)> beforeThdVerdict;
     // Shows a failed acquisition's description (default: "Error in AcquireMeasData" and the
     // description, critical).
     std::function<void(const QString &description)> acquisitionFailed;

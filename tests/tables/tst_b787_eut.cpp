@@ -274,6 +274,30 @@ private slots:
         QCOMPARE(form->State().MeasAcquired[1], 0);
     }
 
+    // Three phases' distortion limit follows the total apparent power (8 % up to 5000 VA, a unit
+    // row above): when one phase's apparent power is no reading there is no total, no limit group
+    // can be chosen and the distortion is judged neither way; the limit shown is the one loaded
+    // before, and the page names the reading that did not come.
+    void distortionUnjudgedWithoutTotal()
+    {
+        UseSource(true);
+        Connect(true);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(2);
+        QVERIFY(emu->setAnswer("tcp", "1e30", "fetc:pow:ac:app?", 1));
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QCOMPARE(Text("txtPowerLev_0"), QStringLiteral("---"));
+        QCOMPARE(Text("txtVATotal"), QStringLiteral("---"));
+        QVERIFY(Text("txtCurrDistortion_0") != QStringLiteral("---"));
+        QCOMPARE(Text("txtCDistLimit"), QStringLiteral("8.00"));
+        QCOMPARE(Text("txtCDistResult"), QString());
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QVERIFY2(MsgBoxSeam::lastPrompt().contains(QStringLiteral("the apparent power of phase A")),
+                 qPrintable(MsgBoxSeam::lastPrompt()));
+        QVERIFY(!QFile::exists(MeasPath("400_Hz")));
+    }
+
     // The power factor judged on three phases: phase A's, then B's or C's when its magnitude is
     // below the value held, sign and all. Phase A's current leads (angle above 0), so the lag
     // limit of 400 Hz, (400 - 360) / 350 + 0.3 = 0.4143, applies: 0.95, -0.90, 0.50 holds -0.90

@@ -15,6 +15,7 @@
 #include "firmware_tests/EutPanel.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/Readings.h"
 #include "platform/MsgBox.h"
 #include "report/WordReport.h"
 #include "station/Globals.h"
@@ -248,9 +249,14 @@ void B787TablesWindow::BuildMeasurementControls()
     h.capture.lanFetchesBuffer = true;
     // The limit follows phase A's fundamental current: lagging (an angle of 0 or more) or leading.
     h.pfByCurrentAngle = true;
+    // Three phases' limits follow the total apparent power: without it no group can be chosen.
     h.beforeThdVerdict = [this](bool allPhases) {
+        const bool dc = gSteadyState.DcMode == 1;
+        if (allPhases && !dc && mEut->txtVATotal->text() == kNoReadingShown)
+            return false;
         const float total = allPhases ? ParseSingle(mEut->txtVATotal->text()) : 0.0f;
-        LoadMeasurementLimits(B787LimitGroup(gSteadyState.DcMode == 1, allPhases, total));
+        LoadMeasurementLimits(B787LimitGroup(dc, allPhases, total));
+        return true;
     };
     BuildMeasurementPage(h);
 }
