@@ -776,7 +776,7 @@ EutMeasurement EutPanel::CurrentMeasurement() const
     return m;
 }
 
-void EutPanel::LoadMeasData(int index)
+bool EutPanel::LoadMeasData(int index)
 {
     const QString name = mHost.measFileName(index);
     const QString path = MeasFilePath(index);
@@ -786,13 +786,13 @@ void EutPanel::LoadMeasData(int index)
                    + QStringLiteral("Run test or acquire measurement data\r\n")
                    + QStringLiteral("before attempting to load file.\r\nOperation aborted."),
                vbCritical);
-        return;
+        return false;
     }
     QByteArray bytes;
     QString error;
     if (!ReadDataFile(path, bytes, error)) {
         MsgBox(QStringLiteral("File ") + name + QStringLiteral(" could not be read.\r\n") + error, vbCritical);
-        return;
+        return false;
     }
     const bool advanced = gOptions[OPT_ADV] == 1;
     EutMeasurement m = CurrentMeasurement();
@@ -830,6 +830,7 @@ void EutPanel::LoadMeasData(int index)
     else if (!whole)
         MsgBox(QStringLiteral("File ") + name + QStringLiteral(" could not be read completely:\r\n") + error,
                vbExclamation);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

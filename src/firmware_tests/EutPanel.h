@@ -154,9 +154,9 @@ public:
     // reading that did not come shows kNoReadingShown, judges nothing, is named in the failure
     // message and leaves the file unwritten.
     EutAcquireEnd AcquireMeasData(bool allPhases);
-    // Loads the measurement file of a test-frequency index into the panel; a missing file is
-    // reported and changes nothing.
-    void LoadMeasData(int index);
+    // Loads the measurement file of a test-frequency index into the panel; a missing or unreadable
+    // file is reported, changes nothing and gives false.
+    bool LoadMeasData(int index);
     // Reads one power group's THD limit and harmonic limits into the panel.
     void LoadDistortionLimits(int group);
     // Judges the current THD of phase A (or all phases) against the limit box; a phase without a

@@ -204,22 +204,22 @@ void Print_MS704_Word(Ms704FirmwareTestWindow &w)
 
         for (int k : g.frequencies) {
             stage(QStringLiteral("EUT Measurement data @ ") + TestFrequencyName(k));
-            // A missing file is said by the pages, which keep what they showed.
-            if (g.variable)
-                m.LoadMeasData(k);
+            // A missing file is said by the pages, which keep what they showed: another
+            // frequency's values, which are not this one's data.
+            if (g.variable && !m.LoadMeasData(k))
+                continue;
             FillMeasurements(m, k, g.phases);
         }
 
         stage(QStringLiteral("Waveform and current spectrum graphs."));
-        if (g.variable)
-            m.LoadMeasData(w.c->Selection.TestFreqIndex);
-        for (int p = 0; p < g.phases; ++p) {
+        const bool shownRead = !g.variable || m.LoadMeasData(w.c->Selection.TestFreqIndex);
+        for (int p = 0; p < g.phases && shownRead; ++p) {
             const size_t i = size_t(p);
             PasteGraphAtBookmark(m.pegoCurrent[i], QStringLiteral("Gbkvi") + QString::number(p), kGraphHeight);
             PasteGraphAtBookmark(m.pegoSpectrum[i], QStringLiteral("Gbkch") + QString::number(p), kGraphHeight);
         }
 
-        for (int p = 0; p < g.phases; ++p) {
+        for (int p = 0; p < g.phases && shownRead; ++p) {
             stage(g.phases > 1 ? QStringLiteral("Harmonic Current Table for Phase ") + QString::number(p + 1)
                                : QStringLiteral("Harmonic Current Table."));
             FillHarmonicTable(*m.grdSpectrum[size_t(p)], p, g.firstColumn);

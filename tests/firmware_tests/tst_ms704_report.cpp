@@ -318,8 +318,8 @@ private slots:
         QCOMPARE(ReadErrorQueue(), QString());
     }
 
-    // SVF with the 800 and 360 Hz files gone: each is said once and the report goes on, the
-    // 800 Hz data taking what the pages showed, the 360 Hz data the 400 Hz file read before it.
+    // SVF with the 800 and 360 Hz files gone: each is said once and the report goes on without
+    // their data; neither takes what the pages showed (another frequency's values) in its place.
     void missingMeasurementFiles()
     {
         Reset(SourceShape::SinglePhase);
@@ -339,10 +339,11 @@ private slots:
         QCOMPARE(f.w->SimpleText(), QStringLiteral("Print processing: Completed."));
         DocxReader doc;
         QVERIFY(ReadReport(doc, QStringLiteral("MS704_SVF-")));
-        QCOMPARE(doc.bookmarkText("Bk0m10"), QStringLiteral("shown"));
+        QCOMPARE(doc.bookmarkText("Bk0m10"), QString());
         QVERIFY(doc.bookmarkText("Bk1m10").startsWith(QLatin1String("600")));
         QVERIFY(doc.bookmarkText("Bk2m10").startsWith(QLatin1String("400")));
-        QCOMPARE(doc.bookmarkText("Bk3m10"), doc.bookmarkText("Bk2m10"));
+        QCOMPARE(doc.bookmarkText("Bk3m10"), QString());
+        QVERIFY(!doc.bodyText().contains(QStringLiteral("shown")));
     }
 
     // The stored record of a DC run, printed from a window that has measured nothing: the DC
