@@ -53,7 +53,6 @@ QString Volts(double value)
     return FormatNumber(value, QStringLiteral("##0.00"));
 }
 
-
 // Units that take the output commands: unit 0, and every unit of a source made of several.
 QList<int> OutputUnits()
 {
