@@ -165,28 +165,35 @@ struct RunText {
     int halfPoints = kDefaultHalfPoints;
 };
 
-// Width in points of text drawn in the family at halfPoints / 2 points.
-double TextPoints(const QString &text, const QString &family, bool bold, int halfPoints)
+// Widths of text in the fonts a report uses. The fonts are measured once a tidying pass, and
+// given back with it: a measure kept for good would outlive the application that made it.
+class TextMeasure
 {
-    if (text.isEmpty())
-        return 0;
-    const double points = halfPoints / 2.0;
-    // Without a window system there are no fonts to measure: an average letter's width.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return text.size() * points * (bold ? 0.62 : 0.56);
-    static QHash<QString, QFontMetricsF *> metrics;   // measured at 100 pixels
-    const QString key = family + (bold ? QStringLiteral("/b") : QStringLiteral("/r"));
-    QFontMetricsF *m = metrics.value(key);
-    if (!m) {
-        QFont font(family);
-        font.setPixelSize(100);
-        font.setBold(bold);
-        font.setKerning(false);
-        m = new QFontMetricsF(font);
-        metrics.insert(key, m);
+public:
+    // Width in points of text drawn in the family at halfPoints / 2 points.
+    double Points(const QString &text, const QString &family, bool bold, int halfPoints)
+    {
+        if (text.isEmpty())
+            return 0;
+        const double points = halfPoints / 2.0;
+        // Without a window system there are no fonts to measure: an average letter's width.
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return text.size() * points * (bold ? 0.62 : 0.56);
+        const QString key = family + (bold ? QStringLiteral("/b") : QStringLiteral("/r"));
+        auto it = metrics_.find(key);
+        if (it == metrics_.end()) {
+            QFont font(family);
+            font.setPixelSize(100);     // measured at 100 pixels
+            font.setBold(bold);
+            font.setKerning(false);
+            it = metrics_.insert(key, QFontMetricsF(font));
+        }
+        return it->horizontalAdvance(text) * points / 100.0;
     }
-    return m->horizontalAdvance(text) * points / 100.0;
-}
+
+private:
+    QHash<QString, QFontMetricsF> metrics_;
+};
 
 QList<RunText> RunsOf(pugi::xml_node cell)
 {
@@ -224,13 +231,13 @@ struct ColumnNeed {
 };
 
 // A cell's longest word and its whole text, in points.
-ColumnNeed MeasureCell(const QList<RunText> &runs)
+ColumnNeed MeasureCell(const QList<RunText> &runs, TextMeasure &measure)
 {
     ColumnNeed points;
     for (const RunText &r : runs) {
         for (const QString &word : r.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            points.least = std::max(points.least, TextPoints(word, r.family, r.bold, r.halfPoints));
-        points.wanted += TextPoints(r.text, r.family, r.bold, r.halfPoints);
+            points.least = std::max(points.least, measure.Points(word, r.family, r.bold, r.halfPoints));
+        points.wanted += measure.Points(r.text, r.family, r.bold, r.halfPoints);
     }
     return points;
 }
@@ -268,7 +275,7 @@ void SetWidth(pugi::xml_node cell, int twips)
     SetAttr(w, "w:type", QStringLiteral("dxa"));
 }
 
-void FitTable(pugi::xml_node table, pugi::xml_node body)
+void FitTable(pugi::xml_node table, pugi::xml_node body, TextMeasure &measure)
 {
     const pugi::xml_node tblPr = table.child("w:tblPr");
     QList<QList<pugi::xml_node>> rows;
@@ -302,7 +309,7 @@ void FitTable(pugi::xml_node table, pugi::xml_node body)
     for (int pass = 0; pass < 24; ++pass) {
         need = QList<ColumnNeed>(columns);
         for (qsizetype i = 0; i < runs.size(); ++i) {
-            const ColumnNeed points = MeasureCell(runs[i]);
+            const ColumnNeed points = MeasureCell(runs[i], measure);
             ColumnNeed &n = need[i % columns];
             n.least = std::max(n.least, twips(points.least));
             n.wanted = std::max(n.wanted, twips(points.wanted));
@@ -376,8 +383,9 @@ void FitColumnsToText(pugi::xml_node body)
     for (pugi::xml_node n = body.first_child(); n; n = Next(n, body))
         if (Is(n, "w:tbl") && Attr(n.child("w:tblPr").child("w:tblLayout"), "w:type") == QLatin1String("autofit"))
             tables.append(n);
+    TextMeasure measure;
     for (pugi::xml_node t : tables)
-        FitTable(t, body);
+        FitTable(t, body, measure);
 }
 
 } // namespace docxtidy
