@@ -138,7 +138,10 @@ void DiscardStaleInput()
             Comm1().clear(QSerialPort::Input);
     } else if (gInterfaceType == IF_LAN) {
         QTcpSocket &socket = Winsock1();
-        for (int pass = 0; pass < kStalePasses && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)); ++pass)
+        // Most often nothing waits: the check costs one look, not a wait of the socket's own.
+        for (int pass = 0; pass < kStalePasses && LanInputWaiting(socket)
+                           && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0));
+             ++pass)
             socket.readAll();
     }
 }
