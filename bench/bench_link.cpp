@@ -219,12 +219,13 @@ public:
                 if (!plot || m_plots.contains(plot))
                     continue;
                 m_plots << plot;
+                // A graph inside a watched widget draws for it as the widget's own graph does.
                 QObject::connect(plot, &QCustomPlot::beforeReplot, plot, [this, plot] {
-                    if (m_watched.contains(plot))
+                    if (counts(plot))
                         enter(QStringLiteral("replot"));
                 });
                 QObject::connect(plot, &QCustomPlot::afterReplot, plot, [this, plot] {
-                    if (m_watched.contains(plot))
+                    if (counts(plot))
                         leave();
                 });
             }

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
 
 #include <cmath>
 
@@ -138,7 +139,10 @@ void DiscardStaleInput()
             Comm1().clear(QSerialPort::Input);
     } else if (gInterfaceType == IF_LAN) {
         QTcpSocket &socket = Winsock1();
-        for (int pass = 0; pass < kStalePasses && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0)); ++pass)
+        // Most often nothing waits: the check costs one look, not a wait of the socket's own.
+        for (int pass = 0; pass < kStalePasses && LanInputWaiting(socket)
+                           && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(0));
+             ++pass)
             socket.readAll();
     }
 }
@@ -771,19 +775,20 @@ bool TryLeadingNumber(const QString &text, double &value, bool *overflow)
     if (overflow)
         *overflow = false;
     int i = 0;
-    const int n = text.size();
-    auto isDigit = [&](int k) { return k < n && text.at(k).isDigit() && text.at(k).unicode() < 128; };
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+    const int n = int(text.size());
+    const QChar *const chars = text.constData();
+    auto isDigit = [&](int k) { return k < n && chars[k].unicode() >= u'0' && chars[k].unicode() <= u'9'; };
+    while (i < n && (chars[i] == QLatin1Char(' ') || chars[i] == QLatin1Char('\t')))
         ++i;
     const int start = i;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+    if (i < n && (chars[i] == QLatin1Char('-') || chars[i] == QLatin1Char('+')))
         ++i;
     int digits = 0;
     while (isDigit(i)) {
         ++i;
         ++digits;
     }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
+    if (i < n && chars[i] == QLatin1Char('.')) {
         ++i;
         while (isDigit(i)) {
             ++i;
@@ -793,9 +798,9 @@ bool TryLeadingNumber(const QString &text, double &value, bool *overflow)
     if (digits == 0)
         return false;
     // An exponent counts only when digits follow it.
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+    if (i < n && (chars[i] == QLatin1Char('e') || chars[i] == QLatin1Char('E'))) {
         int k = i + 1;
-        if (k < n && (text.at(k) == QLatin1Char('-') || text.at(k) == QLatin1Char('+')))
+        if (k < n && (chars[k] == QLatin1Char('-') || chars[k] == QLatin1Char('+')))
             ++k;
         if (isDigit(k)) {
             while (isDigit(k))
@@ -803,8 +808,20 @@ bool TryLeadingNumber(const QString &text, double &value, bool *overflow)
             i = k;
         }
     }
+    // The number's characters are all ASCII: converted as they stand, without the locale, rounded
+    // to the nearest double. A leading plus is no part of the converter's form.
+    const int from = chars[start] == QLatin1Char('+') ? start + 1 : start;
+    char ascii[64];
+    double v = 0;
     bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
+    if (i - from <= int(sizeof ascii)) {
+        for (int k = from; k < i; ++k)
+            ascii[k - from] = char(chars[k].unicode());
+        const auto result = std::from_chars(ascii, ascii + (i - from), v);
+        ok = result.ec == std::errc() && result.ptr == ascii + (i - from);
+    } else {
+        v = text.mid(start, i - start).toDouble(&ok);
+    }
     // The text is a well-formed number here: a refusal can only be a value beyond a double.
     if (!ok || !std::isfinite(v)) {
         if (overflow)

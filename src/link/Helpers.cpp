@@ -2,6 +2,7 @@
 #include "link/Helpers.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QVarLengthArray>
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
@@ -45,12 +47,17 @@ DecimalDigits ToDigits(double value, int significant)
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
                                    std::chars_format::scientific, significant - 1);
-    const std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    for (std::size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            d.digits += s[i];
-    d.pointPos = std::stoi(s.substr(e + 1)) + 1;
+    const char *const e = std::find(buf, res.ptr, 'e');
+    for (const char *p = buf; p < e; ++p)
+        if (*p != '.')
+            d.digits += *p;
+    // The exponent is written with its sign ("e+02", "e-05"); the converter takes no plus.
+    const char *exponent = e + 1;
+    if (exponent < res.ptr && *exponent == '+')
+        ++exponent;
+    int power = 0;
+    std::from_chars(exponent, res.ptr, power);
+    d.pointPos = power + 1;
     const auto last = d.digits.find_last_not_of('0');
     d.digits.erase(last == std::string::npos ? 0 : last + 1);
     if (d.digits.empty())
@@ -125,11 +132,33 @@ MaskParts ParseMask(const QString &mask)
     return m;
 }
 
+// The parts of a mask, parsed once: a program formats with a handful of masks, each many times,
+// most often the same one many times in a row. Valid until the next call.
+const MaskParts &ParsedMask(const QString &mask)
+{
+    thread_local QHash<QString, MaskParts> parsed;
+    thread_local QString lastMask;
+    thread_local MaskParts lastParts;
+    thread_local bool anyLast = false;
+    if (anyLast && mask == lastMask)
+        return lastParts;
+    auto known = parsed.constFind(mask);
+    if (known == parsed.constEnd()) {
+        if (parsed.size() >= 256)
+            parsed.clear();
+        known = parsed.insert(mask, ParseMask(mask));
+    }
+    lastMask = mask;
+    lastParts = *known;
+    anyLast = true;
+    return lastParts;
+}
+
 QString ApplyMask(double value, int significant, const QString &mask, QChar decimalChar)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    const MaskParts m = ParseMask(mask);
+    const MaskParts &m = ParsedMask(mask);
     if (!m.placeholders) {
         // No digit mask: the number in its general form.
         QString general = QString::number(value, 'g', significant);
@@ -137,40 +166,46 @@ QString ApplyMask(double value, int significant, const QString &mask, QChar deci
     }
     DecimalDigits d = ToDigits(value, significant);
     RoundDigits(d, m.maxDecimals);
+    const int digitCount = static_cast<int>(d.digits.size());
+    auto digitAt = [&](int at) { return at >= 0 && at < digitCount ? d.digits[size_t(at)] : '0'; };
 
-    std::string whole;
-    if (d.pointPos > 0) {
-        whole = d.digits.substr(0, std::min<std::size_t>(d.pointPos, d.digits.size()));
-        whole.append(d.pointPos - whole.size(), '0');
-    }
-    if (static_cast<int>(whole.size()) < m.minInteger)
-        whole.insert(0, m.minInteger - whole.size(), '0');
-
-    std::string fraction;
-    if (m.maxDecimals > 0) {
-        fraction.assign(m.maxDecimals, '0');
-        for (int i = 0; i < m.maxDecimals; ++i) {
-            const int at = d.pointPos + i;
-            if (at >= 0 && at < static_cast<int>(d.digits.size()))
-                fraction[i] = d.digits[at];
-        }
-        while (static_cast<int>(fraction.size()) > m.minDecimals && fraction.back() == '0')
-            fraction.pop_back();
-    }
-
-    QString text = QString::fromStdString(whole);
-    if (!fraction.empty())
-        text += decimalChar + QString::fromStdString(fraction);
+    // Put together in place, the one string made once.
+    QVarLengthArray<QChar, 48> text;
+    text.append(m.prefix.constData(), m.prefix.size());
     // A value that rounds to zero carries no sign.
-    if (d.negative && !d.digits.empty())
-        text.prepend(u'-');
-    return m.prefix + text + m.suffix;
+    if (d.negative && digitCount > 0)
+        text.append(QChar(u'-'));
+    // The whole part, its digits then zeros up to the point, after the zeros the mask requires.
+    const int wholeDigits = std::max(d.pointPos, 0);
+    for (int i = wholeDigits; i < m.minInteger; ++i)
+        text.append(QChar(u'0'));
+    for (int i = 0; i < wholeDigits; ++i)
+        text.append(QLatin1Char(digitAt(i)));
+    // The decimals up to the mask's most, less trailing zeros beyond the ones it requires.
+    int decimals = m.maxDecimals;
+    while (decimals > m.minDecimals && digitAt(d.pointPos + decimals - 1) == '0')
+        --decimals;
+    if (decimals > 0) {
+        text.append(decimalChar);
+        for (int i = 0; i < decimals; ++i)
+            text.append(QLatin1Char(digitAt(d.pointPos + i)));
+    }
+    text.append(m.suffix.constData(), m.suffix.size());
+    return QString(text.constData(), text.size());
 }
 
 QChar LocaleDecimalChar()
 {
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? QChar(u'.') : point.at(0);
+    // Asked for every number shown: looked up again only when the default locale changes.
+    thread_local QLocale known(QLocale::c());
+    thread_local QChar point;
+    const QLocale now;
+    if (point.isNull() || now != known) {
+        const QString text = now.decimalPoint();
+        point = text.isEmpty() ? QChar(u'.') : text.at(0);
+        known = now;
+    }
+    return point;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 #include "link/Globals.h"
 #include "link/Pacing.h"
 #include "link/Waits.h"
@@ -26,6 +29,29 @@ QTcpSocket *s_socket = nullptr;
 void processEventsOnce()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Hands bytes to the system at once. On a socket with nothing left in its write buffer they go
+// straight to its descriptor: the buffered write switches the socket's write notifier on and off
+// again, and each switch wakes the event loop, which the event pass after every write then pays
+// for. What the system does not take at once, and anything written while bytes still wait in the
+// buffer, goes through the socket's buffer, so the order holds and a failure is the socket's own
+// (its state and error show it as before).
+void SendBytes(QTcpSocket &socket, const QByteArray &bytes)
+{
+    qint64 sent = 0;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd >= 0 && socket.bytesToWrite() == 0) {
+        ssize_t n = 0;
+        do
+            n = ::send(int(fd), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        sent = n > 0 ? n : 0;
+    }
+    if (sent < bytes.size()) {
+        socket.write(bytes.constData() + sent, bytes.size() - sent);
+        socket.flush();
+    }
 }
 
 int effectiveTimeout()
@@ -83,8 +109,9 @@ bool LanWrite(QTcpSocket &socket, const QString &command)
         return false;
     }
     BeforeSourceMessage(command);
-    socket.write(command.toLatin1() + '\n');
-    socket.flush();
+    QByteArray bytes = command.toLatin1();
+    bytes += '\n';
+    SendBytes(socket, bytes);
     processEventsOnce();
     return true;
 }
@@ -125,9 +152,9 @@ QString LanReadReply(QTcpSocket &socket, bool *complete, int extraWaitMs)
         socket.readAll();   // the fragment of a reply that never ended is no reply
         return QString();
     }
-    QByteArray data = socket.readLine();
-    socket.readAll();       // nothing was asked for after this reply
-    data.chop(1);           // the line feed
+    // The reply is the first line; nothing was asked for after it, so the rest goes with it.
+    QByteArray data = socket.readAll();
+    data.truncate(data.indexOf('\n'));
     if (data.endsWith('\0'))
         data.chop(1);
     if (complete)
@@ -167,6 +194,22 @@ QString LanTimeoutText(int ms)
 void SetLanTimeout(int ms)
 {
     gLanTimeout = ms;
+}
+
+bool LanInputWaiting(QTcpSocket &socket)
+{
+    if (socket.bytesAvailable() > 0)
+        return true;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0 || socket.state() != QAbstractSocket::ConnectedState)
+        return false;
+    // A peek of one byte: data waits (1) or the far end has closed (0); nothing came (-1).
+    char byte = 0;
+    ssize_t n = 0;
+    do
+        n = ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    return n >= 0;
 }
 
 int LanState(const QTcpSocket &socket)

@@ -34,6 +34,9 @@ QString LanReadReply(QTcpSocket &socket, bool *complete = nullptr, int extraWait
 // "Timeout occured. Timeout = <ms> msec".
 QByteArray LanRead(QTcpSocket &socket, int *errorNumber = nullptr, QString *errorText = nullptr);
 void SetLanTimeout(int ms);
+// True when input waits on a connected socket, taken in or still held by the system, or the far
+// end has closed it (a read would now tell): a check that costs no wait.
+bool LanInputWaiting(QTcpSocket &socket);
 // The text of LanRead's time-out error for a time-out of ms milliseconds.
 QString LanTimeoutText(int ms);
 

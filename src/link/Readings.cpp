@@ -73,6 +73,36 @@ double ModelMaximum(Measured kind)
     }
 }
 
+// Text that is one decimal number and nothing else, in ASCII: an optional sign, digits with an
+// optional point (or a point and digits), an optional exponent with digits. The form every
+// source sends, which toDouble and TryLeadingNumber take whole and convert to the same value.
+bool IsPlainNumber(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto isDigit = [&](qsizetype k) { return k < n && text[k].unicode() >= u'0' && text[k].unicode() <= u'9'; };
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    int digits = 0;
+    for (; isDigit(i); ++i)
+        ++digits;
+    if (i < n && text[i] == u'.')
+        for (++i; isDigit(i); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (!isDigit(i))
+            return false;
+        while (isDigit(i))
+            ++i;
+    }
+    return i == n;
+}
+
 } // namespace
 
 double ReadingCeiling(Measured kind)
@@ -107,11 +137,17 @@ std::optional<double> ReadingFromReply(const QString &reply, Measured kind)
         ++end;
     const QString number = text.left(end);
     double value = 0;
-    bool whole = false;
-    const double parsed = number.toDouble(&whole);
-    // TryLeadingNumber refuses what toDouble would also take but no source sends ("nan", "inf").
-    if (!whole || !TryLeadingNumber(number, value) || value != parsed)
-        return std::nullopt;
+    if (IsPlainNumber(number)) {
+        // The plain form both conversions below take alike: converted once.
+        if (!TryLeadingNumber(number, value))
+            return std::nullopt;
+    } else {
+        bool whole = false;
+        const double parsed = number.toDouble(&whole);
+        // TryLeadingNumber refuses what toDouble would also take but no source sends ("nan", "inf").
+        if (!whole || !TryLeadingNumber(number, value) || value != parsed)
+            return std::nullopt;
+    }
     if (!IsPossibleReading(value, kind))
         return std::nullopt;
     return value;

@@ -176,6 +176,10 @@ void HarmonicAnalysisWindow::BuildControls()
     fraPreview->setMinimumSize(kFrameMinimum);
     Pego1 = AddFrameGraph(fraPreview, kGraphMinimum);
     Pego1->SetFontFamily(QStringLiteral("Arial"));
+    // The graph is painted with the rest of the window, not on its own the moment it is drawn:
+    // Meas. shows a status text right after drawing it, which paints the window at once, and
+    // every other drawing returns to the event loop.
+    Pego1->setPlottingHint(QCP::phImmediateRefresh, false);
     layout->addWidget(fraPreview, 1, 0, 1, 3);
     layout->setRowStretch(1, 1);
     connect(Pego1, &GraphControl::zoomed, this, &HarmonicAnalysisWindow::Pego1_Zoomed);
@@ -298,11 +302,12 @@ int HarmonicAnalysisWindow::GraphKind() const
 
 QString HarmonicAnalysisWindow::StatusText() const
 {
-    return mStatus->text();
+    return mStatusPending ? mPendingStatus : mStatus->text();
 }
 
 void HarmonicAnalysisWindow::SetStatus(const QString &text)
 {
+    mStatusPending = false;
     ShowStatusNow(mStatus, text);
     mStatusPainted.start();
     mProgressRun = false;
@@ -310,16 +315,31 @@ void HarmonicAnalysisWindow::SetStatus(const QString &text)
 
 void HarmonicAnalysisWindow::SetProgressStatus(const QString &text)
 {
-    mStatus->setText(text);
-    // The first of a run is painted at once, as is one a refresh after it; the others only mark
-    // the label for the next event pass, which paints the latest.
+    // The first of a run is painted at once, as is one a refresh after it. The others wait for
+    // the next event pass, which puts the latest on the label first and then paints it: the
+    // label takes only the texts that are seen.
     if (mProgressRun && mStatusPainted.isValid() && mStatusPainted.elapsed() < kStatusRefreshMs) {
-        mStatus->update();
+        if (!mStatusPending) {
+            mStatusPending = true;
+            QMetaObject::invokeMethod(this, [this] { ShowPendingStatus(); }, Qt::QueuedConnection);
+            mStatus->update();
+        }
+        mPendingStatus = text;
         return;
     }
+    mStatusPending = false;
+    mStatus->setText(text);
     mStatus->repaint();
     mStatusPainted.start();
     mProgressRun = true;
+}
+
+void HarmonicAnalysisWindow::ShowPendingStatus()
+{
+    if (!mStatusPending)
+        return;
+    mStatusPending = false;
+    mStatus->setText(mPendingStatus);
 }
 
 void HarmonicAnalysisWindow::ShowThd(int which, float value, const QString &text, bool read)
@@ -446,8 +466,9 @@ bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int paramete
         const QString amplitudes = AskNoted(
             polls, QStringLiteral("inst:nsel %1;:meas:arr:").arg(phase + 1) + quantity + QStringLiteral(":harm?"), 4,
             [amplitudeKind](const QString &reply) { return IsPossibleSpectrum(reply, amplitudeKind); });
+        const QString extracting = QStringLiteral("Extracting Phase ") + letter + QStringLiteral(" Harmonic number ");
         StoreHarmonicReply(amplitudes, table.Amplitude, [&](int n) {
-            SetProgressStatus(QStringLiteral("Extracting Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
+            SetProgressStatus(extracting + QString::number(n) + QStringLiteral("..."));
         });
         // Until the queue is empty; a read that gave up on a source never answering 0 is the last.
         while (!polls.GaveUp()) {
@@ -483,8 +504,9 @@ bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int paramete
         table.Phase[0] = 0;
         table.Amplitude[1] = volts;
         table.Phase[1] = programmed.PhaseAngle;
+        const QString retrieving = QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic number ");
         for (int n = 2; n <= kHarmonicLast; ++n) {
-            SetProgressStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic number %1...").arg(n));
+            SetProgressStatus(retrieving + QString::number(n) + QStringLiteral("..."));
             const double k = n % 2 == 1 ? 10 : 1;
             table.Amplitude[size_t(n)] = float(Random() * (50 - n) * k * 0.001 * volts);
             table.Phase[size_t(n)] = float((Random() - 0.5) * 5);
@@ -595,8 +617,14 @@ void HarmonicAnalysisWindow::GraphData(const HarmonicTable &table, int parameter
         const int i = kind == HG_ABSOLUTE ? 0 : 1;
         fraPreview->setTitle((kind == HG_ABSOLUTE ? QStringLiteral("Graph : Absolute ") : QStringLiteral("Graph : Relative "))
                              + name + QStringLiteral(" Harmonics") + where);
-        SetGraphToBar(2, kBarPoints, hg.Grid, hg.Color[size_t(2 * i)], hg.Color[size_t(2 * i + 1)], hg.YScale[size_t(i)],
-                      hg.YMaximum[size_t(i)]);
+        // New values go into the bar graph as it stands when it is set up alike: set up anew, it
+        // would lay out and measure its axes, labels and legend again for every spectrum.
+        const BarGraphSetup setup{hg.Grid, hg.Color[size_t(2 * i)], hg.Color[size_t(2 * i + 1)], hg.YScale[size_t(i)],
+                                  hg.YMaximum[size_t(i)]};
+        if (!(mBarGraph == setup && !Pego1->IsZoomed() && Pego1->SeriesCount() == 2)) {
+            SetGraphToBar(2, kBarPoints, setup.grid, setup.oddColour, setup.evenColour, setup.yScale, setup.yMaximum);
+            mBarGraph = setup;
+        }
         float divisor = 1;
         if (kind == HG_RELATIVE && table.Amplitude[1] != 0)
             divisor = table.Amplitude[1] / 100;
@@ -610,6 +638,7 @@ void HarmonicAnalysisWindow::GraphData(const HarmonicTable &table, int parameter
         Pego1->SetSeriesData(1, even);
     } else if (kind == HG_TIME_DOMAIN) {
         fraPreview->setTitle(QStringLiteral("Graph : ") + name + QStringLiteral(" Time Domain Reconstruction") + where);
+        mBarGraph.reset();
         SetGraphToLine(1, kPeriodPoints, hg.Grid);
         Pego1->SetSeriesData(0, RebuildPeriod(table));
     } else {

@@ -40,19 +40,26 @@ QString Separator()
 
 void StoreHarmonicReply(const QString &reply, HarmonicValues &values, const std::function<void(int)> &onValue)
 {
-    QString rest = reply;
+    // The rest of the reply starts at from; fields are taken in place, not cut off one by one.
+    qsizetype from = 0;
+    bool restKept = false;
+    float restValue = 0;
     for (int n = 0; n <= kHarmonicLast; ++n) {
-        const qsizetype comma = rest.indexOf(QLatin1Char(','));
-        if (comma > 0) {
+        const qsizetype comma = restKept ? -1 : reply.indexOf(QLatin1Char(','), from);
+        if (comma > from) {
             if (onValue)
                 onValue(n);
-            values[size_t(n)] = float(LeadingNumber(rest.left(comma)));
-            rest = rest.mid(comma + 1);
-        } else if (!rest.isEmpty()) {
+            values[size_t(n)] = float(LeadingNumber(reply.sliced(from, comma - from)));
+            from = comma + 1;
+        } else if (from < reply.size()) {
             // The rest is kept: every later harmonic takes the same value.
+            if (!restKept) {
+                restValue = float(LeadingNumber(reply.sliced(from)));
+                restKept = true;
+            }
             if (onValue)
                 onValue(n);
-            values[size_t(n)] = float(LeadingNumber(rest));
+            values[size_t(n)] = restValue;
         }
     }
 }
@@ -62,17 +69,17 @@ bool IsPossibleSpectrum(const QString &reply, Measured kind)
     if (reply.trimmed().isEmpty() || !IsReplyText(reply.trimmed()))
         return false;
     // The fields as StoreHarmonicReply takes them: each before a comma, then the rest whole.
-    QString rest = reply;
-    for (int n = 0; n <= kHarmonicLast && !rest.isEmpty(); ++n) {
-        const qsizetype comma = rest.indexOf(QLatin1Char(','));
-        if (comma == 0)
+    qsizetype from = 0;
+    for (int n = 0; n <= kHarmonicLast && from < reply.size(); ++n) {
+        const qsizetype comma = reply.indexOf(QLatin1Char(','), from);
+        if (comma == from)
             return true;    // stores 0 from here on
-        const QString field = comma > 0 ? rest.left(comma) : rest;
+        const QString field = comma > from ? reply.sliced(from, comma - from) : reply.sliced(from);
         if (!ReadingFromReply(field, kind))
             return false;
         if (comma < 0)
             return true;    // the rest is every later harmonic's value
-        rest = rest.mid(comma + 1);
+        from = comma + 1;
     }
     return true;
 }

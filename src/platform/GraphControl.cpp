@@ -241,20 +241,26 @@ void GraphControl::FitXTextLabels(int graphWidth)
 {
     if (mXTextLabels.isEmpty())
         return;
-    // Labels as far apart as the widest needs: every step-th of those in the shown range.
-    const QFontMetrics metrics(xAxis->tickLabelFont());
-    int widest = 0;
-    int shown = 0;
-    for (const auto &[position, text] : mXTextLabels) {
-        widest = qMax(widest, metrics.horizontalAdvance(text));
-        shown += xAxis->range().contains(position) ? 1 : 0;
+    // Labels as far apart as the widest needs: every step-th of those in the shown range. The
+    // labels are measured again only when they or their font change: every replot asks.
+    const QFont font = xAxis->tickLabelFont();
+    if (mXLabelsMeasured != mXTextLabels || font != mXLabelFont) {
+        const QFontMetrics metrics(font);
+        mXLabelWidest = 0;
+        for (const auto &label : mXTextLabels)
+            mXLabelWidest = qMax(mXLabelWidest, metrics.horizontalAdvance(label.second));
+        mXLabelGap = metrics.horizontalAdvance(QStringLiteral("  "));
+        mXLabelsMeasured = mXTextLabels;
+        mXLabelFont = font;
     }
+    int shown = 0;
+    for (const auto &label : mXTextLabels)
+        shown += xAxis->range().contains(label.first) ? 1 : 0;
     // The axis has about the graph's width less the room of the value axes' labels (the axis
     // rectangle itself is laid out only after this runs).
     const int room = (graphWidth > 0 ? graphWidth : width()) * 4 / 5;
-    const int gap = metrics.horizontalAdvance(QStringLiteral("  "));
     int step = 1;
-    while (room > 0 && shown / step > 1 && (shown / step) * (widest + gap) > room)
+    while (room > 0 && shown / step > 1 && (shown / step) * (mXLabelWidest + mXLabelGap) > room)
         ++step;
     if (step == mXLabelStep)
         return;

@@ -181,6 +181,12 @@ private:
     QList<QPair<double, QString>> mXTextLabels;
     QCPLayoutGrid *mLegendRow = nullptr;   // the legend, centred in a row of its own
     int mXLabelStep = 0;            // every how many text labels the axis shows
+    // The widest text label and the room between two, as last measured, of these labels in this
+    // font.
+    QList<QPair<double, QString>> mXLabelsMeasured;
+    QFont mXLabelFont;
+    int mXLabelWidest = 0;
+    int mXLabelGap = 0;
     // Shows every so many text labels of the x axis that they stand apart, on the screen or,
     // with graphWidth, on a picture or page of that width.
     void FitXTextLabels(int graphWidth = 0);

@@ -378,13 +378,41 @@ int SpreadGrid::ShownWidth(const QString &text, bool heading) const
     return heading ? header->fontMetrics().horizontalAdvance(text) + 16 : fontMetrics().horizontalAdvance(text) + 10;
 }
 
+bool SpreadGrid::FitsUnmeasured(const QString &text, int width) const
+{
+    // A number's characters: no one of them wider than the widest, each given a pixel more for
+    // rounding and kerning. Measured once for the grid's font.
+    constexpr QStringView kNumberCharacters = u"0123456789+-.,eE ";
+    if (mWidestNumberCharacter == 0) {
+        const QFontMetrics metrics = fontMetrics();
+        for (const QChar c : kNumberCharacters)
+            mWidestNumberCharacter = qMax(mWidestNumberCharacter, metrics.horizontalAdvance(c));
+    }
+    for (const QChar c : text)
+        if (!kNumberCharacters.contains(c))
+            return false;
+    return int(text.size()) * (mWidestNumberCharacter + 1) + 10 <= width;
+}
+
 void SpreadGrid::FitColumn(int col, const QString &text, bool heading)
 {
     if (col < 1 || col > MaxCols())
         return;
+    // Every cell set is checked; most are numbers well inside their column, which a bound tells
+    // without measuring the text.
+    const int width = columnWidth(col - 1);
+    if (!heading && FitsUnmeasured(text, width))
+        return;
     const int need = ShownWidth(text, heading);
-    if (need > columnWidth(col - 1))
+    if (need > width)
         setColumnWidth(col - 1, need);
+}
+
+void SpreadGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        mWidestNumberCharacter = 0;
+    QTableWidget::changeEvent(event);
 }
 
 void SpreadGrid::ApplyColWidth(int col)

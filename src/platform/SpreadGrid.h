@@ -148,6 +148,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class SpreadGridDelegate;
@@ -161,6 +162,8 @@ private:
     int ShownWidth(const QString &text, bool heading) const;
     // Widens col on the screen when text (one of its cells', or its heading) would not show whole.
     void FitColumn(int col, const QString &text, bool heading);
+    // True when text, a number, shows whole in width pixels for certain, without measuring it.
+    bool FitsUnmeasured(const QString &text, int width) const;
     QString NumberText(double value, const CellFormat &format) const;
     bool ParseNumber(const QString &text, double &value) const;
     // The user's text for a cell: checked, shown in the cell's form; false when refused.
@@ -179,4 +182,5 @@ private:
     int mEditCol = 0;
     int mEditRow = 0;
     bool mEditChanged = false;
+    mutable int mWidestNumberCharacter = 0;   // pixels, 0 until measured in the grid's font
 };

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -326,6 +327,24 @@ private slots:
         m_emu->clearTraffic();
         QCOMPARE(QuerySource(0, QStringLiteral("*opc?"), 2), QStringLiteral("+1"));
         QCOMPARE(m_emu->traffic(Endpoint(link)), QStringList{"*opc?"});
+    }
+
+    // A reply nobody waited for, still held by the system when the next query starts, is dropped
+    // before that query is written: it is not taken for the query's reply.
+    void unaskedInputIsDroppedBeforeAQuery()
+    {
+        QVERIFY(StartAndConnect(IF_LAN));
+        const QString frequency = m_emu->ask(QStringLiteral("source"), QStringLiteral("freq?"));
+        QVERIFY(LanWrite(Winsock1(), QStringLiteral("*idn?")));
+        // Waits without an event pass, so that the reply stays with the system.
+        QElapsedTimer waited;
+        waited.start();
+        while (!LanInputWaiting(Winsock1()) && waited.elapsed() < 5000)
+            QThread::msleep(1);
+        QVERIFY(LanInputWaiting(Winsock1()));
+        QCOMPARE(QuerySource(0, QStringLiteral("freq?"), 2), frequency);
+        QCOMPARE(m_emu->traffic(QStringLiteral("tcp")), (QStringList{"*idn?", "freq?"}));
+        QVERIFY(!LanInputWaiting(Winsock1()));
     }
 
     // A source that stays silent past the next query's time-out too is not asked that query:
