@@ -125,17 +125,6 @@ void SetText(pugi::xml_node n, const QString &text)
     n.text().set(text.toUtf8().constData());
 }
 
-// The next node after n in document order, staying inside root.
-pugi::xml_node NextWithin(pugi::xml_node n, pugi::xml_node root)
-{
-    if (n.first_child())
-        return n.first_child();
-    for (; n && n != root; n = n.parent())
-        if (n.next_sibling())
-            return n.next_sibling();
-    return {};
-}
-
 pugi::xml_node EnclosingParagraph(pugi::xml_node n)
 {
     for (; n; n = n.parent())
@@ -230,7 +219,7 @@ void DocxDocument::IndexBookmarks()
     // One pass over the body; later look-ups are by name. The first of a name wins, as the
     // word processor keeps bookmark names unique.
     const pugi::xml_node body = FindPart(m_mainName)->xml->child("w:document").child("w:body");
-    for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body)) {
+    for (pugi::xml_node n = body.first_child(); n; n = docxtidy::NextWithin(n, body)) {
         if (Is(n, "w:bookmarkStart")) {
             const QString key = Attr(n, "w:name").toLower();
             if (!m_bookmarkStarts.contains(key))
@@ -248,7 +237,7 @@ namespace {
 // Text (other than blanks), a picture or an embedded object somewhere inside n.
 bool HoldsContent(pugi::xml_node n)
 {
-    for (pugi::xml_node c = n.first_child(); c; c = NextWithin(c, n)) {
+    for (pugi::xml_node c = n.first_child(); c; c = docxtidy::NextWithin(c, n)) {
         if (Is(c, "w:drawing") || Is(c, "w:pict") || Is(c, "w:object"))
             return true;
         if (Is(c, "w:t") && !QString::fromUtf8(c.text().get()).trimmed().isEmpty())
@@ -259,7 +248,7 @@ bool HoldsContent(pugi::xml_node n)
 
 bool HoldsBookmark(pugi::xml_node n)
 {
-    for (pugi::xml_node c = n.first_child(); c; c = NextWithin(c, n))
+    for (pugi::xml_node c = n.first_child(); c; c = docxtidy::NextWithin(c, n))
         if (Is(c, "w:bookmarkStart"))
             return true;
     return false;
@@ -319,7 +308,7 @@ void DocxDocument::DropUnfilledTableParts()
     const pugi::xml_node body = FindPart(m_mainName)->xml->child("w:document").child("w:body");
     docxtidy::DropUnfilledSections(body);
     QList<pugi::xml_node> tables;
-    for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body))
+    for (pugi::xml_node n = body.first_child(); n; n = docxtidy::NextWithin(n, body))
         if (Is(n, "w:tbl"))
             tables.append(n);
     // Inner tables first, so an outer row sees what is left of them.
@@ -523,7 +512,7 @@ void DocxDocument::ReplaceSelectedRange()
 
     // The formatting of the first run replaced goes to the text that replaces it.
     const pugi::xml_node root = start.root();
-    for (pugi::xml_node n = NextWithin(start, root); n && n != end; n = NextWithin(n, root)) {
+    for (pugi::xml_node n = docxtidy::NextWithin(start, root); n && n != end; n = docxtidy::NextWithin(n, root)) {
         if (Is(n, "w:r")) {
             if (pugi::xml_node rPr = n.child("w:rPr"))
                 m_replacedRunProperties.append_copy(rPr);
@@ -553,7 +542,7 @@ void DocxDocument::ReplaceSelectedRange()
     pugi::xml_node keepAfter = start;
     auto removeKeepingMarkers = [&](pugi::xml_node n) {
         std::vector<pugi::xml_node> markers;
-        for (pugi::xml_node d = NextWithin(n, n); d; d = NextWithin(d, n))
+        for (pugi::xml_node d = docxtidy::NextWithin(n, n); d; d = docxtidy::NextWithin(d, n))
             if (IsBookmarkMarker(d))
                 markers.push_back(d);
         for (pugi::xml_node m : markers) {

@@ -33,17 +33,6 @@ void SetAttr(pugi::xml_node n, const char *name, const QString &value)
     a.set_value(value.toUtf8().constData());
 }
 
-// The next node after n in document order, staying inside root.
-pugi::xml_node Next(pugi::xml_node n, pugi::xml_node root)
-{
-    if (n.first_child())
-        return n.first_child();
-    for (; n && n != root; n = n.parent())
-        if (n.next_sibling())
-            return n.next_sibling();
-    return {};
-}
-
 // The child of body that holds n.
 pugi::xml_node BodyChild(pugi::xml_node n, pugi::xml_node body)
 {
@@ -68,6 +57,16 @@ bool IsSection(pugi::xml_node start)
 
 namespace docxtidy {
 
+pugi::xml_node NextWithin(pugi::xml_node n, pugi::xml_node root)
+{
+    if (n.first_child())
+        return n.first_child();
+    for (; n && n != root; n = n.parent())
+        if (n.next_sibling())
+            return n.next_sibling();
+    return {};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sections without data
 // ---------------------------------------------------------------------------------------------
@@ -76,7 +75,7 @@ void DropUnfilledSections(pugi::xml_node body)
 {
     QList<pugi::xml_node> starts;
     QHash<QString, pugi::xml_node> ends;
-    for (pugi::xml_node n = body.first_child(); n; n = Next(n, body)) {
+    for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body)) {
         if (Is(n, "w:bookmarkStart"))
             starts.append(n);
         else if (Is(n, "w:bookmarkEnd") && !ends.contains(Attr(n, "w:id")))
@@ -85,7 +84,7 @@ void DropUnfilledSections(pugi::xml_node body)
     // Whether the bookmark starting at start received text or a picture.
     const auto filled = [&](pugi::xml_node start) {
         const pugi::xml_node end = ends.value(Attr(start, "w:id"));
-        for (pugi::xml_node n = Next(start, body); n && n != end; n = Next(n, body))
+        for (pugi::xml_node n = NextWithin(start, body); n && n != end; n = NextWithin(n, body))
             if (IsContent(n))
                 return true;
         return false;
@@ -111,7 +110,7 @@ void DropUnfilledSections(pugi::xml_node body)
             continue;   // ends before it starts: not a part
         bool holdsData = false;
         for (pugi::xml_node part : span)
-            for (pugi::xml_node n = part; n && !holdsData; n = Next(n, part)) {
+            for (pugi::xml_node n = part; n && !holdsData; n = NextWithin(n, part)) {
                 if (Is(n, "w:bookmarkStart") && !IsSection(n) && filled(n))
                     holdsData = true;
             }
@@ -130,12 +129,12 @@ void DropUnfilledSections(pugi::xml_node body)
     // inside it: none is left behind.
     QList<pugi::xml_node> marks;
     QSet<QString> ids;
-    for (pugi::xml_node n = body.first_child(); n; n = Next(n, body))
+    for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body))
         if (Is(n, "w:bookmarkStart") && IsSection(n)) {
             marks.append(n);
             ids.insert(Attr(n, "w:id"));
         }
-    for (pugi::xml_node n = body.first_child(); n; n = Next(n, body))
+    for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body))
         if (Is(n, "w:bookmarkEnd") && ids.contains(Attr(n, "w:id")))
             marks.append(n);
     for (pugi::xml_node m : marks)
@@ -198,7 +197,7 @@ private:
 QList<RunText> RunsOf(pugi::xml_node cell)
 {
     QList<RunText> runs;
-    for (pugi::xml_node n = cell.first_child(); n; n = Next(n, cell)) {
+    for (pugi::xml_node n = cell.first_child(); n; n = NextWithin(n, cell)) {
         if (!Is(n, "w:r"))
             continue;
         RunText r;
@@ -380,7 +379,7 @@ void FitTable(pugi::xml_node table, pugi::xml_node body, TextMeasure &measure)
 void FitColumnsToText(pugi::xml_node body)
 {
     QList<pugi::xml_node> tables;
-    for (pugi::xml_node n = body.first_child(); n; n = Next(n, body))
+    for (pugi::xml_node n = body.first_child(); n; n = NextWithin(n, body))
         if (Is(n, "w:tbl") && Attr(n.child("w:tblPr").child("w:tblLayout"), "w:type") == QLatin1String("autofit"))
             tables.append(n);
     TextMeasure measure;

@@ -7,6 +7,9 @@
 
 namespace docxtidy {
 
+// The next node after n in document order, staying inside root; none after the last.
+pugi::xml_node NextWithin(pugi::xml_node n, pugi::xml_node root);
+
 // A template marks a part that holds data only some reports have (a measurement, a graph, a
 // table) with a bookmark of a name beginning "Section" around its paragraphs and tables. Every
 // such part none of whose other bookmarks received text or a picture is removed whole, with its
