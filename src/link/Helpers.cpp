@@ -132,33 +132,23 @@ MaskParts ParseMask(const QString &mask)
     return m;
 }
 
-// The parts of a mask, parsed once: a program formats with a handful of masks, each many times,
-// most often the same one many times in a row. Valid until the next call.
-const MaskParts &ParsedMask(const QString &mask)
+// The parts of a mask, parsed once: a program formats with a handful of masks, each many times.
+MaskParts ParsedMask(const QString &mask)
 {
     thread_local QHash<QString, MaskParts> parsed;
-    thread_local QString lastMask;
-    thread_local MaskParts lastParts;
-    thread_local bool anyLast = false;
-    if (anyLast && mask == lastMask)
-        return lastParts;
-    auto known = parsed.constFind(mask);
-    if (known == parsed.constEnd()) {
-        if (parsed.size() >= 256)
-            parsed.clear();
-        known = parsed.insert(mask, ParseMask(mask));
-    }
-    lastMask = mask;
-    lastParts = *known;
-    anyLast = true;
-    return lastParts;
+    const auto known = parsed.constFind(mask);
+    if (known != parsed.constEnd())
+        return *known;
+    if (parsed.size() >= 256)
+        parsed.clear();
+    return *parsed.insert(mask, ParseMask(mask));
 }
 
 QString ApplyMask(double value, int significant, const QString &mask, QChar decimalChar)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    const MaskParts &m = ParsedMask(mask);
+    const MaskParts m = ParsedMask(mask);
     if (!m.placeholders) {
         // No digit mask: the number in its general form.
         QString general = QString::number(value, 'g', significant);

@@ -75,7 +75,7 @@ double ModelMaximum(Measured kind)
 
 // Text that is one decimal number and nothing else, in ASCII: an optional sign, digits with an
 // optional point (or a point and digits), an optional exponent with digits. The form every
-// source sends, which toDouble and TryLeadingNumber take whole and convert to the same value.
+// source sends.
 bool IsPlainNumber(QStringView text)
 {
     const qsizetype n = text.size();
@@ -136,18 +136,10 @@ std::optional<double> ReadingFromReply(const QString &reply, Measured kind)
     while (end < text.size() && !QStringLiteral(",; \t").contains(text.at(end)))
         ++end;
     const QString number = text.left(end);
+    // Nothing but the number ("nan", "inf" and a dangling exponent are none).
     double value = 0;
-    if (IsPlainNumber(number)) {
-        // The plain form both conversions below take alike: converted once.
-        if (!TryLeadingNumber(number, value))
-            return std::nullopt;
-    } else {
-        bool whole = false;
-        const double parsed = number.toDouble(&whole);
-        // TryLeadingNumber refuses what toDouble would also take but no source sends ("nan", "inf").
-        if (!whole || !TryLeadingNumber(number, value) || value != parsed)
-            return std::nullopt;
-    }
+    if (!IsPlainNumber(number) || !TryLeadingNumber(number, value))
+        return std::nullopt;
     if (!IsPossibleReading(value, kind))
         return std::nullopt;
     return value;
