@@ -302,12 +302,11 @@ int HarmonicAnalysisWindow::GraphKind() const
 
 QString HarmonicAnalysisWindow::StatusText() const
 {
-    return mStatusPending ? mPendingStatus : mStatus->text();
+    return mStatus->text();
 }
 
 void HarmonicAnalysisWindow::SetStatus(const QString &text)
 {
-    mStatusPending = false;
     ShowStatusNow(mStatus, text);
     mStatusPainted.start();
     mProgressRun = false;
@@ -315,31 +314,16 @@ void HarmonicAnalysisWindow::SetStatus(const QString &text)
 
 void HarmonicAnalysisWindow::SetProgressStatus(const QString &text)
 {
-    // The first of a run is painted at once, as is one a refresh after it. The others wait for
-    // the next event pass, which puts the latest on the label first and then paints it: the
-    // label takes only the texts that are seen.
+    mStatus->setText(text);
+    // The first of a run is painted at once, as is one a refresh after it; the others only mark
+    // the label for the next event pass, which paints the latest.
     if (mProgressRun && mStatusPainted.isValid() && mStatusPainted.elapsed() < kStatusRefreshMs) {
-        if (!mStatusPending) {
-            mStatusPending = true;
-            QMetaObject::invokeMethod(this, [this] { ShowPendingStatus(); }, Qt::QueuedConnection);
-            mStatus->update();
-        }
-        mPendingStatus = text;
+        mStatus->update();
         return;
     }
-    mStatusPending = false;
-    mStatus->setText(text);
     mStatus->repaint();
     mStatusPainted.start();
     mProgressRun = true;
-}
-
-void HarmonicAnalysisWindow::ShowPendingStatus()
-{
-    if (!mStatusPending)
-        return;
-    mStatusPending = false;
-    mStatus->setText(mPendingStatus);
 }
 
 void HarmonicAnalysisWindow::ShowThd(int which, float value, const QString &text, bool read)

@@ -117,12 +117,10 @@ private:
     int Parameter() const;
     int GraphKind() const;
     void SetStatus(const QString &text);
-    // A text of a run of them (one a harmonic): the first of a run is shown and painted at once,
-    // as is one a screen refresh after it; the others wait for the next event pass, which shows
-    // and paints the latest, unless a text set with SetStatus replaces it first. StatusText()
-    // gives the latest either way.
+    // A text of a run of them (one a harmonic): set at once; the first of a run is painted at
+    // once, the others no more often than a screen shows a change, the latest at the next event
+    // pass unless a text set with SetStatus replaces it first.
     void SetProgressStatus(const QString &text);
-    void ShowPendingStatus();
     // Shows a distortion; read false: no reading, an empty label.
     void ShowThd(int which, float value, const QString &text, bool read = true);
     void RunHarmonicLog(int parameter);
@@ -163,6 +161,4 @@ private:
     QLabel *mStatus = nullptr;
     QElapsedTimer mStatusPainted;      // since the status text was last painted
     bool mProgressRun = false;         // the status shows a run of progress texts
-    bool mStatusPending = false;       // a progress text waits for the next event pass
-    QString mPendingStatus;
 };
