@@ -28,8 +28,9 @@ public:
     // Runs passes of the sheet on the selected phase until a pass ends and loop mode does not
     // apply. Chosen while a stopped pass still unwinds, it starts once that run has returned.
     void StartSequence();
-    // One pass over the sheet on phase p (0..2) in output mode (0 AC, 1 DC, 2 AC+DC).
-    void RunSequence(int phase, int mode);
+    // One pass over the sheet on phase p (0..2) in output mode (0 AC, 1 DC, 2 AC+DC); false when
+    // a run-time error ended it (another pass would only meet it again).
+    bool RunSequence(int phase, int mode);
     // Judges the results of step row iStep (2, 5, 8, ...) against its limit rows; true on a failure.
     bool bCheckAgainstLimits(int iStep);
     // Chooses the voltage range for volts ("volt:rang"); errorText: the source's errors, or empty.

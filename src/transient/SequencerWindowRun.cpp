@@ -108,10 +108,12 @@ void SequencerWindow::StartSequence()
     ClearStepResults(*grdSequence);
     SetRunState(true);
     mRunning = true;
+    bool passEnded = true;
     do {
-        RunSequence(phase, gSteadyState.DcMode);
+        passEnded = RunSequence(phase, gSteadyState.DcMode);
         QCoreApplication::processEvents();
-    } while (chkTestOption[OPT_LOOP]->isChecked() && !StopRequested() && !AbortedByUser && !mReadings.GaveUp());
+    } while (passEnded && chkTestOption[OPT_LOOP]->isChecked() && !StopRequested() && !AbortedByUser
+             && !mReadings.GaveUp());
     mRunning = false;
     SetRunState(false);
     if (mCloseAfterRun) {
@@ -129,7 +131,7 @@ void SequencerWindow::StartSequence()
 // One pass
 // ---------------------------------------------------------------------------------------------
 
-void SequencerWindow::RunSequence(int phase, int mode)
+bool SequencerWindow::RunSequence(int phase, int mode)
 {
     QString status = QStringLiteral("Ready...");
     bool failed = false;
@@ -226,7 +228,7 @@ void SequencerWindow::RunSequence(int phase, int mode)
         MsgBox(status, vbCritical);
         ShowStatus(status);
         SwitchOutputOffAsTicked();
-        return;
+        return false;
     }
     // The end-of-pass actions (the output switched off as ticked) still reach a source that
     // stopped answering, or one whose LAN connection went and can be made again.
@@ -236,6 +238,7 @@ void SequencerWindow::RunSequence(int phase, int mode)
         status = PassNoReadingText(firstNoReading, laterNoReading);
     EndOfPass(phase, failed, status);
     ShowStatus(status);
+    return true;
 }
 
 bool SequencerWindow::Dwell(double seconds, int step)

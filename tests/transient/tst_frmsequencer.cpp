@@ -489,8 +489,17 @@ private slots:
     // A run-time error ends the pass at once: the error is shown and the ticked output
     // switch-off still runs, but the sheet of a pass that never ended is neither saved as test
     // data nor printed. Here a sheet file's dwell of 10^10 s overflows the dwell's count.
+    // In loop mode too: the error ends the run, not only the pass (each pass would meet it again).
+    void runTimeErrorSkipsSaveAndPrint_data()
+    {
+        QTest::addColumn<bool>("loop");
+        QTest::newRow("one pass") << false;
+        QTest::newRow("loop mode") << true;
+    }
+
     void runTimeErrorSkipsSaveAndPrint()
     {
+        QFETCH(bool, loop);
         Open();
         SpreadGrid written;
         InitSequenceGrid(written, CurrentSequenceSheetSetup(8985));
@@ -510,6 +519,8 @@ private slots:
         Tick(0);
         Tick(2);
         Tick(3);
+        if (loop)
+            Tick(4);
         Run();
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Overflow"));
