@@ -81,13 +81,17 @@ void SimulateCoefficients(CalCoefficientSet &set)
 
 // The write-back: each command in turn, the error queue read after each, the first error ends
 // it. Locked again whatever the outcome. A read of the queue that got no reply is made good by
-// the next one (the source keeps its errors queued); a link that went or a few reads in a row
-// without a reply end the write-back, which then never counts as written.
+// reading it again before anything more is sent (the source keeps its errors queued): the next
+// coefficient must not go out while the last one may have been refused. A link that went or a
+// few reads in a row without a reply end the write-back, which then never counts as written.
 class CoefficientWriter {
 public:
-    // Sends command to unit, waits waitMs and reads the error queue; false after the warning.
+    // Sends command to unit once the last read of the queue has its reply, waits waitMs and
+    // reads the error queue; false after the warning.
     bool Send(int unit, const QString &command, int waitMs)
     {
+        if (!Confirmed())
+            return false;
         SendCommand(unit, command);
         if (waitMs > 0)
             DelayMs(waitMs);
@@ -137,6 +141,8 @@ private:
 bool WritePhase(CoefficientWriter &writer, const CalCoefficientSet &set, int p)
 {
     const int unit = UnitOfPhase(p);
+    if (!writer.Confirmed())
+        return false;
     SelectPhase(p);
     if (!writer.Send(unit, QStringLiteral("cal:volt:hran ") + set.OutCoef[p], kCoefficientWaitMs)
         || !writer.Send(unit, QStringLiteral("cal:meas:volt ") + set.MeasCoef[p], kCoefficientWaitMs)
@@ -148,6 +154,8 @@ bool WritePhase(CoefficientWriter &writer, const CalCoefficientSet &set, int p)
                 return false;
         } else if (gOptions[OPT_NOUT] == 1) {
             // The queue is read once the output is back in three-phase mode.
+            if (!writer.Confirmed())
+                return false;
             WithOnePhaseOutput(kPhaseModeWriteWaitMs, [&] { SendCommand(0, QStringLiteral("cal:meas:curr ") + set.MeasCurrSPhase); });
             if (!writer.Checked())
                 return false;

@@ -655,6 +655,50 @@ private slots:
         QVERIFY(Child<QPushButton>(w.get(), "cmdLoadCalData")->isEnabled());
     }
 
+    // One read of the error queue answered 3 s late, after a given command. The queue is read
+    // again before anything more is sent: the next coefficient never goes out while the last
+    // one may have been refused. After a measurement coefficient the source runs a calibration
+    // cycle that holds back "*opc?", so the write-back must not ask it right after the next
+    // one. Either way the write-back ends written.
+    void lateErrorReadIsReadAgain_data()
+    {
+        QTest::addColumn<int>("readsBefore");   // error-queue reads answered before the late one
+        QTest::addColumn<QString>("command");   // the command the late read follows
+        QTest::addColumn<QString>("next");      // the command that must wait for its read
+        // The unlock's check of the queue is the first read.
+        QTest::newRow("after the output coefficient") << 1 << "cal:volt:hran 450" << "cal:meas:volt 1021";
+        QTest::newRow("after the voltage coefficient: a cycle runs") << 2 << "cal:meas:volt 1021" << "cal:meas:curr 511";
+    }
+    void lateErrorReadIsReadAgain()
+    {
+        QFETCH(int, readsBefore);
+        QFETCH(QString, command);
+        QFETCH(QString, next);
+        QVERIFY(Start({}));
+        UseLanLinkOf(*s.emu);
+        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
+        auto w = ShowWindow();
+        const QString path = files.filePath(QStringLiteral("late.cal"));
+        QVERIFY(w->SaveCalDataFile(path));
+        MsgBoxSeam::reset();
+        s.emu->clearTraffic();
+        QVERIFY(s.emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 3000, 1, QStringLiteral("syst:err?"), readsBefore));
+        gWaitTimeScale = 1;   // the write-back's own waits, the calibration cycle's length apart
+        Load(w.get(), path, true);
+        gWaitTimeScale = 0.01;
+        QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Calibration Data written to AC Source.\r\nPlease recycle power on source to reboot."));
+        const QStringList traffic = s.Traffic();
+        const qsizetype at = traffic.indexOf(command);
+        QVERIFY(at >= 0);
+        // The command, its late read, the link brought back in step, the read again; then the next.
+        QCOMPARE(traffic.mid(at, 5).size(), 5);
+        QCOMPARE(traffic.at(at + 1), QStringLiteral("syst:err?"));
+        QVERIFY2(traffic.at(at + 2).startsWith(QLatin1String("*opc?;*opc?")), qPrintable(traffic.at(at + 2)));
+        QCOMPARE(traffic.at(at + 3), QStringLiteral("syst:err?"));
+        QCOMPARE(traffic.at(at + 4), next);
+        QVERIFY(s.Commands().contains(QStringLiteral("cal:save")));
+    }
+
     // -----------------------------------------------------------------------------------------
     // Printed report and closing
     // -----------------------------------------------------------------------------------------
