@@ -146,6 +146,23 @@ class TestFrmRZqs : public QObject {
         Click(w, QStringLiteral("cmdLoadCalData"));
     }
 
+    // The window shown over the LAN link of a fault test, its coefficients saved to path (the
+    // file a write-back then loads); the prompts and the traffic start empty.
+    bool SavedOverLan(std::unique_ptr<CalibrationCoefficientsWindow> &w, const QString &path)
+    {
+        if (!Start({}))
+            return false;
+        UseLanLinkOf(*s.emu);
+        if (!StoreTestPassword(kCalFilePassword, kFilePassword))
+            return false;
+        w = ShowWindow();
+        if (!w->SaveCalDataFile(path))
+            return false;
+        MsgBoxSeam::reset();
+        s.emu->clearTraffic();
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -611,14 +628,9 @@ private slots:
     void writeBackFaults()
     {
         QFETCH(int, fault);
-        QVERIFY(Start({}));
-        UseLanLinkOf(*s.emu);
-        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
-        auto w = ShowWindow();
+        std::unique_ptr<CalibrationCoefficientsWindow> w;
         const QString path = files.filePath(QStringLiteral("faults.cal"));
-        QVERIFY(w->SaveCalDataFile(path));
-        MsgBoxSeam::reset();
-        s.emu->clearTraffic();
+        QVERIFY(SavedOverLan(w, path));
         gWaitTimeScale = 1;   // the write-back's own waits: time to inject the fault into
         bool returned = false;
         const FaultyRun run = RunWithFault(
@@ -674,14 +686,9 @@ private slots:
         QFETCH(int, readsBefore);
         QFETCH(QString, command);
         QFETCH(QString, next);
-        QVERIFY(Start({}));
-        UseLanLinkOf(*s.emu);
-        QVERIFY(StoreTestPassword(kCalFilePassword, kFilePassword));
-        auto w = ShowWindow();
+        std::unique_ptr<CalibrationCoefficientsWindow> w;
         const QString path = files.filePath(QStringLiteral("late.cal"));
-        QVERIFY(w->SaveCalDataFile(path));
-        MsgBoxSeam::reset();
-        s.emu->clearTraffic();
+        QVERIFY(SavedOverLan(w, path));
         QVERIFY(s.emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 3000, 1, QStringLiteral("syst:err?"), readsBefore));
         gWaitTimeScale = 1;   // the write-back's own waits, the calibration cycle's length apart
         Load(w.get(), path, true);
