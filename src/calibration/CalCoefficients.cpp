@@ -1,8 +1,6 @@
 // Reading every calibration coefficient from the source and writing a set back into it.
 #include "calibration/CalCoefficients.h"
 
-#include <QRegularExpression>
-
 #include "calibration/CalAccess.h"
 #include "calibration/CalibrationWindowParts.h"
 #include "link/CommandLayer.h"
@@ -189,12 +187,6 @@ bool ReadCalCoefficients(CalCoefficientSet &set)
     else
         set.MeasCurrSPhase = QStringLiteral("0.000");
     return ok;
-}
-
-bool IsPlainDecimal(const QString &text)
-{
-    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return plain.match(text).hasMatch();
 }
 
 bool WriteCalCoefficients(const CalCoefficientSet &set, QString &lastCalDate)

@@ -22,10 +22,6 @@ struct CalCoefficientSet {
 // Other phases keep their texts.
 bool ReadCalCoefficients(CalCoefficientSet &set);
 
-// A coefficient text that may go to the source as it stands: a plain decimal number (sign,
-// digits, a point, an exponent) and nothing else.
-bool IsPlainDecimal(const QString &text);
-
 // Writes set into the source for the phases in use, stores it ("cal:save") and, above firmware
 // 1.2, sets the calibration date to today (lastCalDate then holds it, mm-dd-yyyy). Unlocks first
 // with the access code (refused with a message before anything is sent when no access key is

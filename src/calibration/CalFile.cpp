@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
@@ -405,7 +406,7 @@ bool FindUnsafeCoefficient(const CalFileContents &contents, QString &text)
         // The source keeps its coefficients in single precision: a plain number beyond that range
         // ("1e39") is no coefficient either.
         bool ok = false;
-        const double v = IsPlainDecimal(t) ? QLocale::c().toDouble(t, &ok) : 0;
+        const double v = IsPlainNumber(t) ? QLocale::c().toDouble(t, &ok) : 0;
         if (!ok || !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) {
             text = t;
             return true;

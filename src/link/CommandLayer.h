@@ -92,6 +92,10 @@ double LeadingNumber(const QString &text);
 // The same leading number into value; false when the text has none, or one too large for a
 // double (overflow is then set, when given).
 bool TryLeadingNumber(const QString &text, double &value, bool *overflow = nullptr);
+// Text that is one decimal number and nothing else, in ASCII: an optional sign, digits with an
+// optional point (or a point and digits), an optional exponent with digits. The form every
+// source sends; "nan", "inf", blanks and a dangling exponent are none.
+bool IsPlainNumber(QStringView text);
 
 // Longest error queue read before giving up on a source that never answers 0.
 constexpr int kMaxErrorQueueEntries = 32;

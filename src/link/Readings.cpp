@@ -73,36 +73,6 @@ double ModelMaximum(Measured kind)
     }
 }
 
-// Text that is one decimal number and nothing else, in ASCII: an optional sign, digits with an
-// optional point (or a point and digits), an optional exponent with digits. The form every
-// source sends.
-bool IsPlainNumber(QStringView text)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    auto isDigit = [&](qsizetype k) { return k < n && text[k].unicode() >= u'0' && text[k].unicode() <= u'9'; };
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    int digits = 0;
-    for (; isDigit(i); ++i)
-        ++digits;
-    if (i < n && text[i] == u'.')
-        for (++i; isDigit(i); ++i)
-            ++digits;
-    if (digits == 0)
-        return false;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        if (!isDigit(i))
-            return false;
-        while (isDigit(i))
-            ++i;
-    }
-    return i == n;
-}
-
 } // namespace
 
 double ReadingCeiling(Measured kind)

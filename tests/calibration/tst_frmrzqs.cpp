@@ -269,7 +269,7 @@ private slots:
             QCOMPARE(Text(w.get(), QStringLiteral("lblOutCoef_%1").arg(i)), output);
         for (const QString &label : Labels(w.get())) {
             double value = 0;
-            QVERIFY2(TryLeadingNumber(label, value) && IsPlainDecimal(label), qPrintable(label));
+            QVERIFY2(TryLeadingNumber(label, value) && IsPlainNumber(label), qPrintable(label));
         }
         QCOMPARE(Text(w.get(), "lblTambientC"), QStringLiteral("23.0 \u00B0C"));
         QCOMPARE(Text(w.get(), "lblCalDate"), QStringLiteral("03-04-2026"));
