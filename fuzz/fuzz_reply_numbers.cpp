@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(reply.size() > minLength);
             switch (bound) {
             case ReplyBound::Maximum:
-                FUZZ_CHECK(value > 0);
+                FUZZ_CHECK(value >= kMinSourceLimit && value <= kMaxSourceLimit);
                 [[fallthrough]];
             case ReplyBound::Single:
                 FUZZ_CHECK(std::fabs(value) <= double(std::numeric_limits<float>::max()));

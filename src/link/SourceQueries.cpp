@@ -65,7 +65,7 @@ ReplyRead ReadReplyNumber(const QString &reply, ReplyBound bound, double &value,
     case ReplyBound::Maximum:
         if (std::fabs(v) > double(std::numeric_limits<float>::max()))
             return ReplyRead::Overflow;
-        if (bound == ReplyBound::Maximum && !(float(v) > 0 && v <= kMaxSourceLimit))
+        if (bound == ReplyBound::Maximum && !(v >= kMinSourceLimit && v <= kMaxSourceLimit))
             return ReplyRead::Unusable;
         value = double(float(v));
         return ReplyRead::Usable;

@@ -30,22 +30,23 @@ public:
 // What a numeric field takes from a reply.
 enum class ReplyBound {
     Single,      // any single-precision number
-    Maximum,     // a source's limit or maximum: above 0 and at most kMaxSourceLimit
+    Maximum,     // a source's limit or maximum: from kMinSourceLimit to kMaxSourceLimit
     Whole,       // a 16-bit whole number, the nearest (halves to even)
     WholeFloor,  // a 16-bit whole number, rounded down
 };
 
 enum class ReplyRead { Usable, NoReply, Unusable, Overflow };
 
-// No model's voltage, current or frequency limit comes near this (volts, amperes, hertz): a
-// larger maximum is a garbled reply, not a limit.
+// No model's voltage, current or frequency limit comes near either bound (volts, amperes,
+// hertz): a maximum outside them is a garbled reply, not a limit. A tiny one would be kept as 0,
+// or halved to 0 for the low range, and then divide or scale every setting made against it.
+constexpr double kMinSourceLimit = 1;
 constexpr double kMaxSourceLimit = 100000;
 
 // Reads the leading number of a reply for a field of the given bound. NoReply for an empty
 // reply; Unusable for one of minLength characters or fewer, one without a leading number or
-// a maximum that is not positive or beyond kMaxSourceLimit; Overflow for a number beyond the
-// field. value is set only
-// when Usable.
+// a maximum outside kMinSourceLimit to kMaxSourceLimit; Overflow for a number beyond the
+// field. value is set only when Usable.
 ReplyRead ReadReplyNumber(const QString &reply, ReplyBound bound, double &value, int minLength = 0);
 
 // A reply is text the source could have sent: printable ASCII only.

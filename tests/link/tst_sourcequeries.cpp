@@ -59,6 +59,11 @@ private slots:
         QTest::newRow("zero maximum") << "0.0" << maximum << 1 << unusable << 0.0;
         // A limit no model has is a garbled reply (the range button would read it in volts).
         QTest::newRow("maximum 1e30 is no limit") << "1e30" << maximum << 2 << unusable << 0.0;
+        // Nor is one that is 0 as a single, or that halving (the low range) would make 0.
+        QTest::newRow("maximum 1E-45 is no limit") << "1E-45" << maximum << 2 << unusable << 0.0;
+        QTest::newRow("maximum 4E-50 is no limit") << "4E-50" << maximum << 2 << unusable << 0.0;
+        QTest::newRow("maximum 0.99 is no limit") << "0.99" << maximum << 2 << unusable << 0.0;
+        QTest::newRow("maximum 1.0 is the least") << "1.0" << maximum << 2 << usable << 1.0;
         QTest::newRow("maximum 100001 is no limit") << "100001" << maximum << 2 << unusable << 0.0;
         QTest::newRow("maximum 100000 is the largest") << "100000" << maximum << 2 << usable << 100000.0;
         QTest::newRow("maximum 300.0 V") << "300.0" << maximum << 2 << usable << 300.0;
@@ -185,18 +190,34 @@ private slots:
         QCOMPARE(gUserLimits[UL_FREQ_MAX], 800.0f); // clamped to the source at the end
     }
 
-    // A source answering a voltage limit no model has: the limit is kept as it was and the
-    // reply is reported as unusable, as garbage would be.
+    // A source answering voltage limits no model has: each limit is kept as it was and the
+    // replies are reported as unusable, as garbage would be. (The tiny pair was a fuzzing find:
+    // the high range was kept as 1.4e-45 V and the low range, half of it, became 0.)
+    void limitNoModelHasIsRefused_data()
+    {
+        QTest::addColumn<QString>("high");
+        QTest::addColumn<QString>("low");
+        QTest::addColumn<float>("highKept");
+        QTest::addColumn<float>("lowKept");
+        QTest::newRow("high 1e30") << "1e30" << "135" << 300.0f << 135.0f;   // the low reply is a limit
+        QTest::newRow("high 1E-45, low 4E-50") << "1E-45" << "4E-50" << 300.0f << 150.0f;
+        QTest::newRow("high 0.5, low 0.25") << "0.5" << "0.25" << 300.0f << 150.0f;
+        QTest::newRow("high 1E-45, low 120") << "1E-45" << "120" << 300.0f << 120.0f;
+    }
     void limitNoModelHasIsRefused()
     {
-        START_SOURCE(emu, Args("REV1.70", "NOUT", {"--set", "limit.volt.high=1e30"}));
-        QVERIFY(emu.ask("source", "lim:volt:high?").toDouble() == 1e30);
+        QFETCH(QString, high);
+        QFETCH(QString, low);
+        QFETCH(float, highKept);
+        QFETCH(float, lowKept);
+        START_SOURCE(emu, Args("REV1.70", "NOUT", {"--set", "limit.volt.high=" + high, "--set", "limit.volt.low=" + low}));
+        QCOMPARE(emu.ask("source", "lim:volt:high?").toDouble(), high.toDouble());
         gSourceLimits.HighRangeVolts = 300;
         gSourceLimits.LowRangeVolts = 150;
         MsgBoxSeam::reset();
         QueryLimits(1);
-        QCOMPARE(gSourceLimits.HighRangeVolts, 300.0f);
-        QCOMPARE(gSourceLimits.LowRangeVolts, 135.0f);   // its own reply is a limit
+        QCOMPARE(gSourceLimits.HighRangeVolts, highKept);
+        QCOMPARE(gSourceLimits.LowRangeVolts, lowKept);
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY(MsgBoxSeam::lastPrompt().contains(kUnusableRepliesText));
     }
