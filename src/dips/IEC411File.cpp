@@ -66,13 +66,18 @@ public:
             throw FileFailure{kWriteFailed};
     }
 
-    // A profile integer that must fit 16 bits.
-    qint16 Int16(const QString &section, const QString &key, int defaultValue) const
+    // A profile integer that must fit 16 bits. A field the station writes as a whole number holds
+    // nothing but its digits ("3e2" would read as 3); leading is for one it writes as typed.
+    qint16 Int16(const QString &section, const QString &key, int defaultValue, bool leading = false) const
     {
-        const int v = mFile.Int(section, key, defaultValue);
-        if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
+        const std::optional<int> v =
+            leading ? std::optional<int>(mFile.Int(section, key, defaultValue)) : mFile.WholeNumber(section, key, defaultValue);
+        if (!v)
+            throw FileFailure{QStringLiteral("Invalid property value: [%1] %2=%3 in %4.")
+                                  .arg(section, key, mFile.Value(section, key, QString()), mPath)};
+        if (*v < std::numeric_limits<qint16>::min() || *v > std::numeric_limits<qint16>::max())
             throw FileFailure{kOverflow};
-        return static_cast<qint16>(v);
+        return static_cast<qint16>(*v);
     }
     QString Text(const QString &section, const QString &key, const QString &defaultValue) const
     {
@@ -180,7 +185,8 @@ void ReadTestFile(const IniAccess &ini, IEC411TestDataRec &data, IEC411FileBoxes
 
     if (ini.Int16(kPretestSection, QStringLiteral("IncludePeak"), 0) != 0)
         boxes.IncludePeak = true;
-    boxes.PreTest = QString::number(qMax(0, int(ini.Int16(kPretestSection, QStringLiteral("Delay"), 0))));
+    // The pre-test delay is saved as its box was typed.
+    boxes.PreTest = QString::number(qMax(0, int(ini.Int16(kPretestSection, QStringLiteral("Delay"), 0, true))));
 
     auto user = [&](const char *key, QString &box) {
         const QString text = ini.Text(kUserSection, QString::fromLatin1(key), QString());

@@ -139,9 +139,11 @@ bool SwitchingTransientWindow::LoadDipTestFile(const QString &path)
     for (int r = 1; r <= rows; ++r) {
         std::array<int, kGridCols> row{};
         for (int c = 1; c <= kGridCols; ++c) {
-            const int t = file.Int(RowSection(r), TimeKey(c), 1);
-            if (t < 1 || t > kTimeMaxima[std::size_t(c - 1)]) {
-                FileError(QStringLiteral("Invalid property value: [%1] %2=%3 in %4").arg(RowSection(r), TimeKey(c)).arg(t).arg(path));
+            const std::optional<int> whole = file.WholeNumber(RowSection(r), TimeKey(c), 1);
+            const int t = whole.value_or(0);
+            if (!whole || t < 1 || t > kTimeMaxima[std::size_t(c - 1)]) {
+                FileError(QStringLiteral("Invalid property value: [%1] %2=%3 in %4")
+                              .arg(RowSection(r), TimeKey(c), whole ? QString::number(t) : file.Value(RowSection(r), TimeKey(c), QString()), path));
                 return false;
             }
             row[std::size_t(c - 1)] = t;
@@ -167,12 +169,11 @@ bool SwitchingTransientWindow::LoadDipTestFile(const QString &path)
     for (int i = 0; i < 4; ++i) {
         const QString section = i == 0 ? kUserSettings : kPhaseSelection;
         const QString key = i == 0 ? QStringLiteral("RetriggerFlag") : QStringLiteral("Phase%1").arg(i - 1);
-        flags[std::size_t(i)] = file.Int(section, key, i == 0 ? 0 : 1);
-        if (flags[std::size_t(i)] < 0 || flags[std::size_t(i)] > 2) {
+        const std::optional<int> whole = file.WholeNumber(section, key, i == 0 ? 0 : 1);
+        flags[std::size_t(i)] = whole.value_or(-1);
+        if (!whole || flags[std::size_t(i)] < 0 || flags[std::size_t(i)] > 2) {
             FileError(QStringLiteral("Invalid property value: [%1] %2=%3 in %4")
-                          .arg(section, key)
-                          .arg(flags[std::size_t(i)])
-                          .arg(path));
+                          .arg(section, key, whole ? QString::number(*whole) : file.Value(section, key, QString()), path));
             return false;
         }
     }

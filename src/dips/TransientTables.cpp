@@ -53,9 +53,10 @@ bool ReadTransientTable(const QString &path, TransientTableData &data, QString &
         const QString section = QStringLiteral("TransientType%1").arg(type);
         for (int j = 1; j <= 5; ++j) {
             const QString key = QStringLiteral("Time%1").arg(j);
-            const int value = file.Int(section, key, 1);
+            const std::optional<int> whole = file.WholeNumber(section, key, 1);
+            const int value = whole.value_or(0);
             // The times have always been 16-bit whole numbers.
-            if (value < -32768 || value > 32767) {
+            if (!whole || value < -32768 || value > 32767) {
                 error = QStringLiteral("Overflow: the value of \"%1\" in section [%2] of %3 is not a whole number "
                                        "from -32768 to 32767.")
                             .arg(key, section, QDir::toNativeSeparators(path));

@@ -76,8 +76,15 @@ QList<int> ReadMS704Durations(const QString &path, int group, QString *error)
         *error = read ? QString() : reason;
     const QString section = QStringLiteral("MS704_Group_") + QString::number(group);
     QList<int> seconds;
-    for (int i = 0; i < kMS704Tests; ++i)
-        seconds << file.Int(section, QStringLiteral("time_secs_") + QString::number(i), 1);
+    for (int i = 0; i < kMS704Tests; ++i) {
+        const QString key = QStringLiteral("time_secs_") + QString::number(i);
+        const std::optional<int> whole = file.WholeNumber(section, key, 1);
+        // A duration that is no whole number keeps the default and is named, once.
+        if (!whole && error && error->isEmpty())
+            *error = QStringLiteral("Invalid property value: [%1] %2=%3 in %4.")
+                         .arg(section, key, file.Value(section, key, QString()), path);
+        seconds << whole.value_or(1);
+    }
     return seconds;
 }
 

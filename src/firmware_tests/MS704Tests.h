@@ -43,7 +43,8 @@ QString MS704ReportsFolder();
 // The 33 durations of power group (0..4) in whole seconds from the durations file: section
 // "MS704_Group_" and the group, keys "time_secs_0" .. "time_secs_32"; 1 for a missing file,
 // section or key. A file that cannot be read (far too large, binary) gives 1 for every test and
-// its reason in error (when given), else error is emptied.
+// its reason in error (when given); a key holding anything but a whole number gives 1 for its test
+// and names the first such key in error; else error is emptied.
 QList<int> ReadMS704Durations(const QString &path, int group, QString *error = nullptr);
 
 // The estimate's four lines: those of every firmware test window and "Date: " with the short

@@ -264,6 +264,22 @@ int IniDocument::Int(const QString &section, const QString &key, int defaultValu
     return static_cast<int>(negative ? -n : n);
 }
 
+std::optional<int> IniDocument::WholeNumber(const QString &section, const QString &key, int defaultValue) const
+{
+    qsizetype s = 0;
+    int l = 0;
+    if (Locate(section, key, s, l)) {
+        const QString value = ValueOf(mSections[s].lines[l].text);
+        const qsizetype start = !value.isEmpty() && (value[0] == QLatin1Char('-') || value[0] == QLatin1Char('+')) ? 1 : 0;
+        if (!value.isEmpty() && start == value.size())
+            return std::nullopt;
+        for (qsizetype i = start; i < value.size(); ++i)
+            if (value[i] < QLatin1Char('0') || value[i] > QLatin1Char('9'))
+                return std::nullopt;
+    }
+    return Int(section, key, defaultValue);
+}
+
 void IniDocument::EndLastLine()
 {
     // Lines added after a last line without a line feed need one between them.

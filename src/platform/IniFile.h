@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Size of the value buffer most callers read into: at most 254 characters come back.
 constexpr int kIniBufferSize = 255;
 
@@ -33,6 +35,10 @@ public:
     QString Value(const QString &section, const QString &key, const QString &defaultValue,
                   int bufferSize = kIniBufferSize) const;
     int Int(const QString &section, const QString &key, int defaultValue) const;
+    // A whole-number field of a file the station reads: Int's value when the key holds an
+    // optional sign and digits only (or is missing or empty), none when anything else stands in
+    // it ("1e39", "12abc", "5.0", "nan"), which Int would read as its leading digits or 0.
+    std::optional<int> WholeNumber(const QString &section, const QString &key, int defaultValue) const;
     // The key is present in section (the first section of that name).
     bool Has(const QString &section, const QString &key) const;
     // The keys of section (the first section of that name) in file order, each name once (its

@@ -65,18 +65,18 @@ QString DimensionsErrorText(const QString &path, int rows, int cols)
         .arg(kMaxTableFileRows);
 }
 
-// A [Dimensions] number that stands for none ("nan", "inf"): the integer reader would take it as
-// 0 and load an empty table, so the file is refused with its name instead.
-bool RefuseNonNumberDimensions(const IniDocument &file, const QString &path, QString &error)
+// A [Dimensions] count: a whole number, or the file is refused with its name. The integer reader
+// alone would take "nan" as 0 (an empty table) and "1e39" as 1 (a table cut to one row).
+bool ReadDimension(const IniDocument &file, const QString &path, const QString &key, int &value, QString &error)
 {
-    for (const QString &key : {QStringLiteral("NoRows"), QStringLiteral("NoCols"), QStringLiteral("PhaseDisplay")}) {
-        const QString text = Value(file, kDimensions, key, QString());
-        if (IsNonFiniteNumberText(text)) {
-            error = QStringLiteral("Invalid property value: [Dimensions] %1=%2 in %3.").arg(key, text, path);
-            return true;
-        }
+    const std::optional<int> n = file.WholeNumber(kDimensions, key, 1);
+    if (!n) {
+        error = QStringLiteral("Invalid property value: [Dimensions] %1=%2 in %3.")
+                    .arg(key, Value(file, kDimensions, key, QString()), path);
+        return false;
     }
-    return false;
+    value = *n;
+    return true;
 }
 
 } // namespace
@@ -121,8 +121,9 @@ bool ReadStructureTable(const QString &path, StructureTable &t, QString &error, 
     IniDocument file;
     if (!file.Load(path, error))
         return false;
-    t.rows = file.Int(kDimensions, QStringLiteral("NoRows"), 1);
-    t.cols = file.Int(kDimensions, QStringLiteral("NoCols"), 1);
+    if (!ReadDimension(file, path, QStringLiteral("NoRows"), t.rows, error)
+        || !ReadDimension(file, path, QStringLiteral("NoCols"), t.cols, error))
+        return false;
     t.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
     if (t.cols > kMaxStructureCols) {
         error = QStringLiteral("Subscript out of range");
@@ -185,12 +186,11 @@ bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &
     IniDocument file;
     if (!file.Load(path, error))
         return false;
-    d.rows = file.Int(kDimensions, QStringLiteral("NoRows"), 1);
-    d.cols = file.Int(kDimensions, QStringLiteral("NoCols"), 1);
-    d.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
-    d.phaseDisplay = file.Int(kDimensions, QStringLiteral("PhaseDisplay"), 1);
-    if (RefuseNonNumberDimensions(file, path, error))
+    if (!ReadDimension(file, path, QStringLiteral("NoRows"), d.rows, error)
+        || !ReadDimension(file, path, QStringLiteral("NoCols"), d.cols, error)
+        || !ReadDimension(file, path, QStringLiteral("PhaseDisplay"), d.phaseDisplay, error))
         return false;
+    d.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
     if (d.cols > kMaxSequenceCols) {
         error = QStringLiteral("Subscript out of range");
         return false;

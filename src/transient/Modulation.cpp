@@ -71,11 +71,13 @@ public:
         return mFailed ? 0.0f : float(v);
     }
 
-    // An integer key, read as the profile reader reads it; refused outside lo..hi.
+    // An integer key, read as the profile reader reads it; refused outside lo..hi, or when
+    // anything but its digits stands in it.
     short Whole(const QString &section, const QString &key, int def, int lo, int hi)
     {
-        const int n = mFile.Int(section, key, def);
-        if (n < lo || n > hi)
+        const std::optional<int> whole = mFile.WholeNumber(section, key, def);
+        const int n = whole.value_or(lo - 1);
+        if (!whole || n < lo || n > hi)
             Refuse(section, key, mFile.Value(section, key, QString()),
                    QStringLiteral("a whole number from %1 to %2").arg(lo).arg(hi));
         return mFailed ? short(0) : short(n);

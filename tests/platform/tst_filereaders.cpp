@@ -267,6 +267,29 @@ private slots:
             << false << "PhaseDisplay=nan";
         QTest::newRow("test sequence, description nan") << int(SequenceKind)
             << QByteArray(sequence).replace("Description=Step", "Description=nan") << true << "";
+        // A whole-number field with an exponent or other text after its digits: the profile reader
+        // alone takes the digits before it ("1e39" a one-row table, "3e2" three dips).
+        QTest::newRow("test sequence, 1e39 rows")
+            << int(SequenceKind) << QByteArray(sequence).replace("NoRows=1", "NoRows=1e39") << false << "NoRows=1e39";
+        QTest::newRow("test sequence, 1abc columns")
+            << int(SequenceKind) << QByteArray(sequence).replace("NoCols=1", "NoCols=1abc") << false << "NoCols=1abc";
+        QTest::newRow("test sequence, 1.0 rows")
+            << int(SequenceKind) << QByteArray(sequence).replace("NoRows=1", "NoRows=1.0") << false << "NoRows=1.0";
+        QTest::newRow("test sequence, signed rows with blanks")
+            << int(SequenceKind) << QByteArray(sequence).replace("NoRows=1", "NoRows= +1 ") << true << "";
+        QTest::newRow("structure table, 1e39 rows") << int(StructureTableKind)
+            << QByteArray("[Dimensions]\r\nNoRows=1e39\r\nNoCols=1\r\n") << false << "NoRows=1e39";
+        QTest::newRow("modulation, run time 1e3")
+            << int(ModulationKind) << QByteArray(mod).replace("Run_Time=1\r\nPhase", "Run_Time=1e3\r\nPhase") << false
+            << "Run_Time=1e3";
+        QTest::newRow("IEC test file, 3e2 dips") << int(IEC411Kind)
+            << QByteArray("[IEC-1000-4-11]\r\nSeqRepeat=3e2\r\n") << false << "SeqRepeat=3e2";
+        QTest::newRow("transient table, time 5e3") << int(TransientTableKind)
+            << QByteArray("[TransientType1]\r\nTime1=5e3\r\n") << false << "\"Time1\"";
+        QTest::newRow("MS704 durations, 1e39 s") << int(DurationsKind)
+            << QByteArray("[MS704_Group_0]\r\ntime_secs_0=1e39\r\n") << false << "time_secs_0=1e39";
+        QTest::newRow("MS704 durations, sound") << int(DurationsKind)
+            << QByteArray("[MS704_Group_0]\r\ntime_secs_0=30\r\n") << true << "";
         QTest::newRow("structure table, -1 rows") << int(StructureTableKind)
             << QByteArray("[Dimensions]\r\nNoRows=-1\r\n") << false << "NoRows=-1";
         QTest::newRow("MIL-STD-704 file, a group value with no state")
