@@ -4,7 +4,9 @@
 // the link, closing during a run, ".mod" files through the File menu, the closing question and
 // help.
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -541,6 +543,38 @@ private slots:
         ClickWindowMenuEntry(form, "mnuFSave");
         QVERIFY(FileBytes(path + ".mod").contains("Run_Time=50\r\n"));
         QVERIFY(FileBytes(path + ".mod").endsWith("[Notes]\r\nText=kept\r\n"));
+    }
+
+    // ".mod" goes on a chosen name whose file name holds no point. A point in a folder's name
+    // does not count: the station's own data folder ("~/.local/share/...") holds one, and a name
+    // typed there would be saved without ".mod", which Open then refuses.
+    void saveAddsTheExtensionToTheFileName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no point") << "plain" << "plain.mod";
+        QTest::newRow("point only in a folder") << "my.tests/plain" << "my.tests/plain.mod";
+        QTest::newRow("other extension") << "my.tests/plain.ini" << "my.tests/plain.ini";
+    }
+    void saveAddsTheExtensionToTheFileName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, saved);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("my.tests")));
+        QFile::remove(dir.filePath(saved));
+        Open();
+        Type(0, QStringLiteral("101.5"), QStringLiteral("3.5"), QStringLiteral("2.25"), QStringLiteral("45"));
+        FileDialogSeam::answers().enqueue(dir.filePath(chosen));
+        ClickWindowMenuEntry(form, "mnuFSave");
+        QCOMPARE(form->FileName(), dir.filePath(saved));
+        QVERIFY(QFileInfo::exists(dir.filePath(saved)));
+        if (!saved.endsWith(QLatin1String(".mod")))
+            return;
+        MsgBoxSeam::answers().enqueue(vbYes);
+        ClickWindowMenuEntry(form, "mnuFNew");
+        FileDialogSeam::answers().enqueue(dir.filePath(chosen));
+        ClickWindowMenuEntry(form, "mnuFOpen");
+        QCOMPARE(Box("txtVnom", 0)->text(), QStringLiteral("101.5"));
     }
 
     void openChecksTheFileType_data()
