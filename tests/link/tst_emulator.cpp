@@ -241,6 +241,38 @@ private slots:
         QVERIFY(!m_emu->setFault("usb", "drop"));
     }
 
+    // A fault armed before a run waits for its place: after the first message that is a given
+    // header (":init", not ":init:cont 0"), from the first one that is another; FIRED counts what
+    // the faults acted on.
+    void armedFaultWaitsForItsPlace()
+    {
+        QCOMPARE(m_emu->faultsFired(), 0);
+        QVERIFY(m_emu->setFault("tcp", "drop", 0, 0, QString(), 0, ":init", "trig:stat?"));
+        tcpSend(m_tcp, ":init:cont 0");
+        QCOMPARE(tcpQuery(m_tcp, "trig:stat?"), QStringLiteral("IDLE"));
+        tcpSend(m_tcp, ":init");
+        QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));   // asleep until the status poll
+        QCOMPARE(m_emu->faultsFired(), 0);
+        QCOMPARE(tcpQuery(m_tcp, "trig:stat?", 500), QString());
+        QCOMPARE(tcpQuery(m_tcp, "*opc?", 500), QString());         // from then on, every reply
+        qint64 ms = -1;
+        QCOMPARE(m_emu->faultsFired(&ms), 2);
+        QVERIFY(ms >= 0);
+        QVERIFY(m_emu->clearFaults());
+        QCOMPARE(m_emu->faultsFired(), 0);
+        // A place whose text holds a blank; a late reply to the query after it only.
+        QVERIFY(m_emu->setFault("tcp", "delay", 400, 1, "*opc?", 0, "cal:meas:volt 115.000"));
+        tcpSend(m_tcp, "cal:meas:volt 115.0001");
+        QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
+        QCOMPARE(m_emu->faultsFired(), 0);
+        tcpSend(m_tcp, "cal:meas:volt 115.000");
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
+        QVERIFY(t.elapsed() >= 350);
+        QCOMPARE(m_emu->faultsFired(), 1);
+    }
+
     // A made-up reply in place of the real one, for the messages that hold the match only, for
     // as many as asked.
     void madeUpAnswers()

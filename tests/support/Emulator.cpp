@@ -162,11 +162,19 @@ void Emulator::clearTraffic()
 }
 
 bool Emulator::setFault(const QString &endpoint, const QString &kind, int value, int count,
-                        const QString &match, int skip)
+                        const QString &match, int skip, const QString &after, const QString &from)
 {
+    // A place's text travels as one word: its blanks and backslashes escaped as the log has them.
+    auto word = [](QString text) {
+        return text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char(' '), QLatin1String("\\x20"));
+    };
     QString request = QStringLiteral("FAULT %1 %2 %3 %4").arg(endpoint, kind).arg(value).arg(count);
     if (skip > 0)
         request += QStringLiteral(" skip=%1").arg(skip);
+    if (!after.isEmpty())
+        request += QStringLiteral(" after=") + word(after);
+    if (!from.isEmpty())
+        request += QStringLiteral(" from=") + word(from);
     if (!match.isEmpty())
         request += QLatin1Char(' ') + match;
     return control(request.toLatin1()) == "OK";
@@ -176,6 +184,16 @@ bool Emulator::setAnswer(const QString &endpoint, const QString &reply, const QS
 {
     return control(QStringLiteral("ANSWER %1 %2 %3 %4").arg(endpoint).arg(count).arg(reply, match).toLatin1())
            == "OK";
+}
+
+int Emulator::faultsFired(qint64 *msSinceFirst)
+{
+    const QList<QByteArray> answer = control("FAULT FIRED").split(' ');
+    if (answer.size() != 3 || answer[0] != "FIRED")
+        return -1;
+    if (msSinceFirst)
+        *msSinceFirst = answer[2].toLongLong();
+    return answer[1].toInt();
 }
 
 bool Emulator::clearFaults()

@@ -40,8 +40,16 @@ public:
     // keeps it until clearFaults(). A match limits it to messages beginning with that text
     // (case-insensitive), e.g. "curr:prot:del?". skip: the first messages it would act on pass
     // untouched (a reply fault counts messages with a reply; close counts every message).
+    // A fault armed before the run it is meant for waits for its place: after keeps it asleep up
+    // to and including the first message that begins with it; from keeps it asleep until a
+    // message that begins with it, the first it acts on (the text followed in the message by
+    // nothing, a blank or a ';': ":init" is not ":init:cont 0").
     bool setFault(const QString &endpoint, const QString &kind, int value = 0, int count = 1,
-                  const QString &match = QString(), int skip = 0);
+                  const QString &match = QString(), int skip = 0, const QString &after = QString(),
+                  const QString &from = QString());
+    // How many messages the faults have acted on since they were last cleared (-1: no answer),
+    // and in msSinceFirst, when given, the milliseconds since the first of them (-1: none yet).
+    int faultsFired(qint64 *msSinceFirst = nullptr);
     bool clearFaults();
     // A source that answers reply (one word: "1e30", "9.91e37", "-7") to every message of
     // endpoint holding match anywhere in it (case-insensitive, "fetc:volt"), count times (0:

@@ -10,6 +10,31 @@
 #include "Profile.h"
 #include "Traffic.h"
 
+namespace {
+
+// A text of a request option as the log escapes it: \\, \t and \xNN (a blank is \x20).
+QByteArray UnescapeControlText(const QByteArray &text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+        } else if (text[i + 1] == 't') {
+            out += '\t';
+            ++i;
+        } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
+            out += char(text.mid(i + 2, 2).toInt(nullptr, 16));
+            i += 3;
+        } else {
+            out += text[i + 1];
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 ControlChannel::ControlChannel(const EmulatorParts &parts, QObject *parent)
     : QObject(parent), m_parts(parts)
 {
@@ -73,19 +98,35 @@ QByteArray ControlChannel::run(const QByteArray &line)
             Faults::instance().clear();
             return "OK\n";
         }
+        if (args.value(0).toUpper() == "FIRED") {
+            const Faults &f = Faults::instance();
+            return "FIRED " + QByteArray::number(f.fired()) + ' ' + QByteArray::number(f.msSinceFirstFired()) + '\n';
+        }
         QString error;
         const int count = args.size() > 3 ? args[3].toInt() : 1;
-        // After the count an optional "skip=<n>" (messages to let through first), then whatever
-        // follows is the beginning of the messages the fault acts on.
+        // After the count the options "skip=<n>" (messages to let through first), "after=<text>"
+        // and "from=<text>" (where an armed fault wakes; blanks in the text as \x20), then
+        // whatever follows is the beginning of the messages the fault acts on.
         QList<QByteArray> rest = args.mid(4);
         int skip = 0;
-        if (!rest.isEmpty() && rest.first().toLower().startsWith("skip=")) {
-            skip = rest.first().mid(5).toInt();
+        QString after;
+        QString from;
+        while (!rest.isEmpty()) {
+            const QByteArray option = rest.first();
+            const QByteArray lower = option.toLower();
+            if (lower.startsWith("skip="))
+                skip = option.mid(5).toInt();
+            else if (lower.startsWith("after="))
+                after = QString::fromLatin1(UnescapeControlText(option.mid(6)));
+            else if (lower.startsWith("from="))
+                from = QString::fromLatin1(UnescapeControlText(option.mid(5)));
+            else
+                break;
             rest.removeFirst();
         }
         const QString match = QString::fromLatin1(rest.join(' '));
         if (!Faults::instance().add(QString::fromLatin1(args.value(0)), QString::fromLatin1(args.value(1)),
-                                    args.value(2).toInt(), count, &error, match, skip))
+                                    args.value(2).toInt(), count, &error, match, skip, after, from))
             return "ERR " + error.toLatin1() + '\n';
         return "OK\n";
     }

@@ -7,8 +7,10 @@
 //   LOG [endpoint]                         -> LOG <n>, then n lines "endpoint<TAB>message"
 //                                             (messages escaped: \\, \t, \xNN)
 //   CLEAR                                  -> OK   (empties the traffic log)
-//   FAULT <endpoint> <kind> [value] [count] [skip=<n>] [match] -> OK  (see Faults::add)
+//   FAULT <endpoint> <kind> [value] [count] [skip=<n>] [after=<text>] [from=<text>] [match]
+//                                          -> OK   (see Faults::add; blanks in a text as \x20)
 //   FAULT CLEAR                            -> OK   (the answer delay stays)
+//   FAULT FIRED                            -> FIRED <messages faults acted on> <ms since the first>
 //   ANSWER-DELAY <ms>                      -> OK   (every reply comes ms later; 0: at once)
 //   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
 //   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)

@@ -45,6 +45,20 @@ QByteArray EscapeLine(const QByteArray &bytes)
 // Faults
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The message is text, or begins with it followed by a blank or a ';': ":init" is not
+// ":init:cont 0", nor "volt 45" "volt 450" (case-insensitive).
+bool BeginsWithWhole(const QString &message, const QString &text)
+{
+    if (!message.startsWith(text, Qt::CaseInsensitive))
+        return false;
+    return message.size() == text.size() || message[text.size()] == QLatin1Char(' ')
+           || message[text.size()] == QLatin1Char(';');
+}
+
+} // namespace
+
 Faults &Faults::instance()
 {
     static Faults faults;
@@ -52,7 +66,7 @@ Faults &Faults::instance()
 }
 
 bool Faults::add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
-                 const QString &match, int skip)
+                 const QString &match, int skip, const QString &after, const QString &from)
 {
     static const QStringList kinds = {"delay", "split", "drop", "garbage", "close"};
     const QString k = kind.toLower();
@@ -65,7 +79,7 @@ bool Faults::add(const QString &endpoint, const QString &kind, int value, int co
         *error = QStringLiteral("unknown endpoint ") + endpoint;
         return false;
     }
-    m_faults.append({e, k, value, count, match, qMax(0, skip), {}});
+    m_faults.append({e, k, value, count, match, qMax(0, skip), {}, after, from});
     return true;
 }
 
@@ -88,9 +102,22 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
         const bool matches = f.match.isEmpty()
                              || (f.kind == "answer" ? text.contains(f.match, Qt::CaseInsensitive)
                                                     : text.startsWith(f.match, Qt::CaseInsensitive));
-        const bool applies = (f.endpoint == "all" || f.endpoint == endpoint
-                              || endpoint.startsWith(f.endpoint + ':'))
-                             && matches;
+        const bool onEndpoint =
+            f.endpoint == "all" || f.endpoint == endpoint || endpoint.startsWith(f.endpoint + ':');
+        if (onEndpoint && !f.after.isEmpty()) {
+            if (BeginsWithWhole(text, f.after))
+                f.after.clear();
+            ++i;
+            continue;
+        }
+        if (onEndpoint && !f.from.isEmpty()) {
+            if (!BeginsWithWhole(text, f.from)) {
+                ++i;
+                continue;
+            }
+            f.from.clear();
+        }
+        const bool applies = onEndpoint && matches;
         if (!applies || (!hasReply && f.kind != "close")) {
             ++i;
             continue;
@@ -112,6 +139,8 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
             a.close = true;
         else if (f.kind == "answer")
             a.answer = f.answer;
+        if (m_fired++ == 0)
+            m_firstFired.start();
         if (f.remaining > 0 && --f.remaining == 0)
             m_faults.removeAt(i);
         else

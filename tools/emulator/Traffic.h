@@ -59,15 +59,28 @@ public:
     // kind: delay <ms>, split <gap ms>, drop, garbage, close; count: how many messages it acts
     // on (0: until cleared); skip: how many of the messages it would act on pass untouched
     // first. endpoint: tcp, pty, gpib, gpib:<address> or all. match, when not empty, limits the
-    // fault to messages that begin with it (case-insensitive).
+    // fault to messages that begin with it (case-insensitive). A fault armed before the run it is
+    // meant for waits for its place: after, when not empty, keeps it asleep up to and including
+    // the first message that begins with it; from, when not empty, keeps it asleep until a message
+    // that begins with it, which is the first it acts on (each case-insensitive, on its endpoint,
+    // and followed in the message by nothing, a blank or a ';').
     bool add(const QString &endpoint, const QString &kind, int value, int count, QString *error,
-             const QString &match = QString(), int skip = 0);
+             const QString &match = QString(), int skip = 0, const QString &after = QString(),
+             const QString &from = QString());
     // A source that answers a made-up reply: every message of endpoint that holds match
     // (case-insensitive, anywhere in it) and has a reply gets answer in its place, count times
     // (0: until cleared). For readings no source gives (1e30, 9.91e37, a power factor of -7).
     bool addAnswer(const QString &endpoint, const QByteArray &answer, int count, QString *error,
                    const QString &match);
-    void clear() { m_faults.clear(); }
+    void clear()
+    {
+        m_faults.clear();
+        m_fired = 0;
+    }
+    // How many messages faults have acted on since the last clear(), and the milliseconds since
+    // the first of them (-1 when none).
+    int fired() const { return m_fired; }
+    qint64 msSinceFirstFired() const { return m_fired > 0 ? m_firstFired.elapsed() : -1; }
     // A slow source: every reply comes ms later than it would, on every endpoint, until set
     // back to 0 (clear() leaves it).
     void setAnswerDelay(int ms) { m_answerDelayMs = qMax(0, ms); }
@@ -85,9 +98,13 @@ private:
         QString match;
         int skip = 0;        // messages still to let pass
         QByteArray answer;   // kind "answer": the reply sent instead
+        QString after;       // asleep up to and including a message beginning with this
+        QString from;        // asleep until a message beginning with this
     };
     QList<Fault> m_faults;
     int m_answerDelayMs = 0;
+    int m_fired = 0;
+    QElapsedTimer m_firstFired;
 };
 
 // The replies of one connection, sent in order; a late reply holds back the ones after it.
