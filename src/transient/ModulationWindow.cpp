@@ -337,6 +337,7 @@ void ModulationWindow::RunModulation(int index)
     ProgressBar1->setRange(0, runTime);
     ProgressBar1->setValue(0);
 
+    QString averageCommand;   // the level the run puts back, once the list was started
     SendCommand(0, QStringLiteral("list:rep 0"));
     SendCommand(0, QStringLiteral("list:ttlt 0"));
     for (const QString &command : ModulationListSetup(index, r))
@@ -367,7 +368,8 @@ void ModulationWindow::RunModulation(int index)
             link.ReopenLostLink();
         }
         SendCommand(0, QStringLiteral("abort"));
-        SendCommand(0, ModulationLevelCommand(index, r, r.Average, dc));
+        averageCommand = ModulationLevelCommand(index, r, r.Average, dc);
+        SendCommand(0, averageCommand);
         StoreModulationAverage(index, r, dc);
         if (mAbort)
             ShowStatus(QStringLiteral("Modulation aborted by operator"));
@@ -393,9 +395,15 @@ void ModulationWindow::RunModulation(int index)
             endErrors = QStringLiteral("\r\n") + reply + ReadErrorQueue();
         break;
     }
-    if (answers.GaveUp())
-        ShowStatus(answers.Reason() + SourcePollWatch::AbortOutcome());
-    else if (!endErrors.isEmpty())
+    if (answers.LinkLost()) {
+        // The link went under those questions: the abort and the level may not have reached the
+        // source, and the modes below would not. They go again over a connection made again.
+        answers.ReopenLostLink();
+        SendCommand(0, QStringLiteral("abort"));
+        if (!averageCommand.isEmpty())
+            SendCommand(0, averageCommand);
+    }
+    if (!answers.GaveUp() && !endErrors.isEmpty())
         MsgBox(endErrors, vbCritical);
     ProgressBar1->setValue(0);
     // The set-up and the restore leave one phase selected: coupled again, every modulated phase
@@ -404,6 +412,9 @@ void ModulationWindow::RunModulation(int index)
         SendCommand(0, QStringLiteral("inst:coup all"));
     SendCommand(0, index == MODULATION_VOLTAGE ? QStringLiteral("volt:mode fix;:volt:slew:mode fix")
                                         : QStringLiteral("freq:mode fix;:freq:slew:mode fix"));
+    // Said once what the end sent has gone: whether the link carried it.
+    if (answers.GaveUp())
+        ShowStatus(answers.Reason() + SourcePollWatch::AbortOutcome());
     mRunning = false;
 }
 
