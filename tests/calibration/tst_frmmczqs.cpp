@@ -608,9 +608,9 @@ private slots:
             offered = int(EnabledCalibrateButtons(w.get()).size());
             Click(w.get(), "cmdCalCurr_0");
         });
+        // The first completion poll of the calibration cycle.
         const FaultyRun run = RunWithFault(
-            *s.emu, RunFault(fault), QStringLiteral("*opc?"), w.get(),
-            [&] { return w->StepRunning() && s.emu->traffic("tcp").contains(QStringLiteral("cal:meas:volt 115.000")); },
+            *s.emu, RunFault(fault), {QStringLiteral("*opc?"), QStringLiteral("cal:meas:volt 115.000")}, w.get(),
             [&] { Click(w.get(), "cmdCalVolt_0"); }, [&] { return !w->StepRunning(); }, 100,
             [&] { Click(w.get(), "cmdVoltAbort"); });
         VerifyRunEnded(run, RunFault(fault));

@@ -631,17 +631,15 @@ private slots:
         std::unique_ptr<CalibrationCoefficientsWindow> w;
         const QString path = files.filePath(QStringLiteral("faults.cal"));
         QVERIFY(SavedOverLan(w, path));
-        gWaitTimeScale = 1;   // the write-back's own waits: time to inject the fault into
         bool returned = false;
+        // The first error-queue read after the high voltage range went out.
         const FaultyRun run = RunWithFault(
-            *s.emu, RunFault(fault), QStringLiteral("syst:err?"), w.get(),
-            [&] { return s.emu->traffic(QStringLiteral("tcp")).contains(QStringLiteral("cal:volt:hran 450")); },
+            *s.emu, RunFault(fault), {QStringLiteral("syst:err?"), QStringLiteral("cal:volt:hran 450")}, w.get(),
             [&] {
                 Load(w.get(), path, true);
                 returned = true;
             },
             [&] { return returned; }, 60);
-        gWaitTimeScale = 0.01;
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;

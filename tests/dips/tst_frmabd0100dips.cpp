@@ -862,9 +862,9 @@ private slots:
         Connect();
         UseLanLinkOf(*emu);
         Open();
-        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
-                                           [&] { return Status().startsWith(QStringLiteral("Transient in progress")); },
-                                           [&] { Click("cmdStart"); }, [&] { return !form->TestRunning(); }, 30,
+        // The first poll of the first transient.
+        const FaultyRun run = RunWithFault(*emu, RunFault(fault), {QStringLiteral("trig:stat?"), QStringLiteral(":init:seq1")},
+                                           form, [&] { Click("cmdStart"); }, [&] { return !form->TestRunning(); }, 30,
                                            [&] { Click("cmdAbort"); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())

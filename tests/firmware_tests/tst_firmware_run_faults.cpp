@@ -1,5 +1,5 @@
 // The firmware test windows (DO-160 section 16, MIL-STD-704 D to F, MS704) against a source that
-// fails once their run is busy: the link dropped, replies dropped, garbage replies, one reply 3 s
+// fails as their run polls its first test: the link dropped, replies dropped, garbage replies, one reply 3 s
 // late; and the engineer who closes the window mid-run or starts it twice. Each row checks the
 // record, the message, the seconds to the end and the state the firmware test was left in.
 #include <QFile>
@@ -83,8 +83,9 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
         return;
     }
 
-    const FaultyRun run = RunWithFault(*f.emu, fault, PollQuery<F>(), f.w.get(), [&] { return Busy(f); },
-                                       [&] { f.Run(); }, [&] { return f.w->cmdStart->isEnabled(); }, kBoundSeconds,
+    // The first status poll once the first test was started.
+    const FaultyRun run = RunWithFault(*f.emu, fault, {PollQuery<F>(), command}, f.w.get(), [&] { f.Run(); },
+                                       [&] { return f.w->cmdStart->isEnabled(); }, kBoundSeconds,
                                        [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
     VerifyRunEnded(run, RunFault(fault));
     if (QTest::currentTestFailed())

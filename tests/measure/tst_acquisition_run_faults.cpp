@@ -125,7 +125,7 @@ private slots:
                 wentOn = true;
                 QTest::mouseClick(log, Qt::LeftButton);
             });
-        const FaultyRun run = RunWithFault(
+        const FaultyRun run = RunUntilStoppedWithFault(
             *emu, RunFault(fault), QStringLiteral("inst:nsel"), w,
             [&] {
                 const bool busy = w->Logging && lines() >= 1;
@@ -240,7 +240,7 @@ private slots:
                 wentOn = true;
                 stop();
             });
-        const FaultyRun run = RunWithFault(
+        const FaultyRun run = RunUntilStoppedWithFault(
             *emu, RunFault(fault), QStringLiteral("FETCH:ARR"), w,
             [&] {
                 const bool busy = w->AcquisitionRunning() && volts->text().startsWith(QLatin1String("100."));

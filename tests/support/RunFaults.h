@@ -1,6 +1,6 @@
-// The faults a long run meets on its source, injected through the emulator's control channel once
-// the run is busy: the LAN link dropped, every later reply dropped (a silent source), every later
-// reply garbage, or one reply 3 s late. Each run window's fault test takes them as _data rows and
+// The faults a long run meets on its source, armed through the emulator's control channel at a
+// query the run repeats: the LAN link dropped, every later reply dropped (a silent source), every
+// later reply garbage, or one reply 3 s late. Each run window's fault test takes them as _data rows and
 // checks what its run then did: the record, the message, the seconds to its end and the state the
 // source was left in, read past the link through the control channel.
 #pragma once
@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -58,6 +59,35 @@ inline void UseLanLinkOf(const Emulator &emu, int standingTimeoutMs = 1000)
     SetLanTimeout(standingTimeoutMs);
 }
 
+// Where a fault meets a run: the first message beginning with query (a query the run sends again
+// and again until it ends: a status poll, a completion poll, a reading) once a message beginning
+// with after has gone to the source (empty: from the run's start); each text is a whole header
+// there (Emulator::setFault). The fault is armed before the
+// run starts, so it meets that query wherever the run has got to, on a busy machine as on a quiet
+// one; armed from what the window shows, it could come after the run's last poll was answered.
+struct FaultPlace {
+    QString query;
+    QString after;
+};
+
+// Arms fault on the LAN endpoint at place: the link closed as the query arrives; from the query
+// on, every reply dropped or every reply garbage; the query's reply 3 s late.
+inline bool ArmRunFault(Emulator &emu, RunFault fault, const FaultPlace &place)
+{
+    const QString tcp = QStringLiteral("tcp");
+    switch (fault) {
+    case RunFault::Dropped:
+        return emu.setFault(tcp, QStringLiteral("close"), 0, 1, place.query, 0, place.after);
+    case RunFault::Silent:
+        return emu.setFault(tcp, QStringLiteral("drop"), 0, 0, QString(), 0, place.after, place.query);
+    case RunFault::Garbage:
+        return emu.setFault(tcp, QStringLiteral("garbage"), 0, 0, QString(), 0, place.after, place.query);
+    case RunFault::Late:
+        return emu.setFault(tcp, QStringLiteral("delay"), 3000, 1, place.query, 0, place.after);
+    }
+    return false;
+}
+
 // Injects fault on the LAN endpoint now. A late reply is the next one to a message beginning
 // with lateMatch.
 inline bool InjectRunFault(Emulator &emu, RunFault fault, const QString &lateMatch)
@@ -77,20 +107,66 @@ inline bool InjectRunFault(Emulator &emu, RunFault fault, const QString &lateMat
 
 // What one faulty run did.
 struct FaultyRun {
-    bool injected = false;      // busy() held and the fault went in
+    bool injected = false;      // the fault went in and met the run
     bool ended = false;         // ended() held within the bound
-    double seconds = -1;        // from the injection to the end
+    double seconds = -1;        // from the fault to the end
 };
 
+// How long a run may take to reach the place of its fault.
+constexpr qint64 kRunMeetsFaultMs = 20000;
+
 // Runs start (the user's click; a run that loops inside it returns when it has ended) with fault
-// injected from the event loop as soon as busy() holds (polled every few ms, for up to 20 s),
-// then waits for ended() for up to boundSeconds after the injection. A run still going then is
-// stopped with stop() (the engineer's Abort), so that a run that never ends fails its row instead
-// of holding the test. The faults stay on until the caller clears them (SourceState does).
-inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const QString &lateMatch, QObject *context,
-                              const std::function<bool()> &busy, const std::function<void()> &start,
-                              const std::function<bool()> &ended, double boundSeconds,
-                              const std::function<void()> &stop = {})
+// armed at place before it, then waits for ended() for up to boundSeconds after the fault met the
+// run. A run still going then, or one that has not met its fault within kRunMeetsFaultMs, is
+// stopped with stop() (the engineer's Abort), so that it fails its row instead of holding the
+// test. The faults stay on until the caller clears them (SourceState does).
+inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const FaultPlace &place, QObject *context,
+                              const std::function<void()> &start, const std::function<bool()> &ended,
+                              double boundSeconds, const std::function<void()> &stop = {})
+{
+    FaultyRun run;
+    if (!ArmRunFault(emu, fault, place))
+        return run;
+    const qint64 boundMs = qint64(boundSeconds * 1000);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // The milliseconds since the fault met the run, as the emulator counts them; -1 before.
+    auto sinceFault = [&emu] {
+        qint64 ms = -1;
+        return emu.faultsFired(&ms) > 0 ? ms : qint64(-1);
+    };
+    auto outlived = [&] {
+        const qint64 ms = sinceFault();
+        return ms >= 0 ? ms >= boundMs : sinceStart.elapsed() >= kRunMeetsFaultMs + boundMs;
+    };
+    QPointer<QTimer> watch = new QTimer(context);
+    bool stopped = false;
+    QObject::connect(watch, &QTimer::timeout, watch, [&] {
+        if (ended() || stopped || !outlived())
+            return;
+        stopped = true;
+        if (stop)
+            stop();
+    });
+    watch->start(50);
+    start();
+    while (!ended() && !outlived())
+        QTest::qWait(10);
+    delete watch;
+    const qint64 ms = sinceFault();
+    run.injected = ms >= 0;
+    run.ended = ended() && run.injected && ms < boundMs;
+    run.seconds = ms / 1000.0;
+    return run;
+}
+
+// The same for a run that goes on until it is stopped (logging, repeated capture), which no
+// fault can come too late for: fault goes in from the event loop as soon as busy() holds (polled
+// every few ms, for up to 20 s), then ended() is waited for as above.
+inline FaultyRun RunUntilStoppedWithFault(Emulator &emu, RunFault fault, const QString &lateMatch, QObject *context,
+                                          const std::function<bool()> &busy, const std::function<void()> &start,
+                                          const std::function<bool()> &ended, double boundSeconds,
+                                          const std::function<void()> &stop = {})
 {
     auto run = std::make_shared<FaultyRun>();
     auto sinceInjection = std::make_shared<QElapsedTimer>();
@@ -156,7 +232,7 @@ inline const QString kAbortToldText = QStringLiteral(" The source was told to ab
 // the caller returns when QTest::currentTestFailed().
 inline void VerifyRunEnded(const FaultyRun &run, RunFault fault)
 {
-    QVERIFY2(run.injected, "the run never became busy");
+    QVERIFY2(run.injected, "the run never met its fault");
     QVERIFY2(run.ended, "the run did not end within its bound");
     qInfo("%s: the run ended %.1f s after the fault", RunFaultName(fault), run.seconds);
 }

@@ -777,7 +777,7 @@ private slots:
         emu->clearFaults();
     }
 
-    // The source fails once the run polls its list: the link dropped, replies dropped, garbage
+    // The source fails as the run first polls its list: the link dropped, replies dropped, garbage
     // replies, or one reply 3 s late. A late reply is waited for; the others end the run, which
     // sends what Abort sends, says why, and is recorded as not completed.
     void runFaults_data() { AddRunFaultRows(); }
@@ -786,9 +786,9 @@ private slots:
         QFETCH(int, fault);
         ReadyToRunFirstTest();
         UseLanLinkOf(*emu);
-        const FaultyRun run = RunWithFault(*emu, RunFault(fault), QStringLiteral("trig:stat?"), form,
-                                           [&] { return Status() == QLatin1String("Polling power source completion status..."); },
-                                           [&] { Start(); }, [&] { return !form->State().TestRunning; }, 30,
+        // The first poll of the list once it runs.
+        const FaultyRun run = RunWithFault(*emu, RunFault(fault), {QStringLiteral("trig:stat?"), QStringLiteral(":init:seq1")},
+                                           form, [&] { Start(); }, [&] { return !form->State().TestRunning; }, 30,
                                            [&] { ClickControl(form, "cmdAbort"); });
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())

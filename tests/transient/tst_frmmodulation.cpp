@@ -452,9 +452,9 @@ private slots:
         Open();
         Type(0, QStringLiteral("115"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("4"));
         auto *progress = Child<QProgressBar>(form, "ProgressBar1");
+        // The first error-queue read once the list runs: the one at the end of the run time.
         const FaultyRun run = RunWithFault(
-            *emu, RunFault(fault), QStringLiteral("syst:err?"), form,
-            [&] { return form->Running() && progress->value() >= 1; }, [&] { Start(); },
+            *emu, RunFault(fault), {QStringLiteral("syst:err?"), QStringLiteral(":init:seq1")}, form, [&] { Start(); },
             [&] { return !form->Running(); }, 30,
             [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton); });
         VerifyRunEnded(run, RunFault(fault));

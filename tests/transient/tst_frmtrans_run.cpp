@@ -346,12 +346,11 @@ private slots:
     void linkLostDuringARun()
     {
         Open({Row("Delay", "100"), Row("Empty", "")});
-        QTimer::singleShot(300, this, [&] { m_emu->closeLink("tcp"); });
+        // The first status poll once the list was started.
+        QVERIFY(m_emu->setFault("tcp", "close", 0, 1, "trig:stat?", 0, ":init"));
         QTest::mouseClick(Child<QPushButton>(form, "cmdStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 15000);
-        QVERIFY2(Status().startsWith(QLatin1String("The connection to the AC source was lost ("))
-                     || Status().startsWith(QLatin1String("The AC source stopped answering (")),
-                 qPrintable(Status()));
+        QVERIFY2(Status().startsWith(QLatin1String("The connection to the AC source was lost (")), qPrintable(Status()));
         bool told = false;
         for (const auto &box : MsgBoxSeam::shown())
             told = told || box.prompt.startsWith(Status() + QStringLiteral("\r\nThe transient run ended."));

@@ -25,6 +25,7 @@
 #include "support/DialogTest.h"
 #include "support/GridTest.h"
 #include "support/MenuClick.h"
+#include "support/RunFaults.h"
 #include "transient/DirectListFile.h"
 #include "transient/Globals.h"
 #include "transient/TransientControlWindow.h"
@@ -108,6 +109,13 @@ class TestFrmTrnstListRun : public QObject {
     }
 
     QString Status() { return Child<QStatusBar>(form, "StatusBar1")->currentMessage(); }
+    // The run has started its list and polled it at least once.
+    bool PolledTheList()
+    {
+        const QStringList traffic = m_emu->traffic("tcp");
+        const qsizetype init = traffic.indexOf(QStringLiteral(":init:seq1"));
+        return init >= 0 && traffic.indexOf(QStringLiteral("trig:stat?"), init) > init;
+    }
 
 private slots:
     void initTestCase()
@@ -304,7 +312,8 @@ private slots:
         QTest::mouseClick(Child<QRadioButton>(form, "optTrigSource_1"), Qt::LeftButton);
         QSignalSpy status(Child<QStatusBar>(form, "StatusBar1"), &QStatusBar::messageChanged);
         bool clicked = false;
-        QTimer::singleShot(300, this, [&] {
+        // Once the window has polled the list it started (the list waits for its trigger for good).
+        WhenBusy(form, [&] { return PolledTheList(); }, [&] {
             m_emu->ask("source", "bogus");   // an error the source queued during the run
             QVERIFY(form->Running());
             QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton);
@@ -445,7 +454,7 @@ private slots:
         TickOnly({2});
         QTest::mouseClick(Child<QRadioButton>(form, "optTrigSource_2"), Qt::LeftButton);
         bool closed = false;
-        QTimer::singleShot(300, this, [&] {
+        WhenBusy(form, [&] { return PolledTheList(); }, [&] {
             form->close();
             closed = true;
         });
@@ -468,7 +477,7 @@ private slots:
         OpenLinked();
         TickOnly({2});
         QTest::mouseClick(Child<QRadioButton>(form, "optTrigSource_1"), Qt::LeftButton);
-        QTimer::singleShot(300, this, [&] { m_emu->closeLink("tcp"); });
+        QVERIFY(m_emu->setFault("tcp", "close", 0, 1, "trig:stat?", 0, ":init:seq1"));
         QTest::mouseClick(Child<QPushButton>(form, "cmdStart"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!form->Running(), 10000);
         bool told = false;

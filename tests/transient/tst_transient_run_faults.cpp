@@ -1,5 +1,5 @@
 // The runs of the transient windows (direct list, event rows, sequencer, macros)
-// against a source that fails once the run is busy: the link dropped, replies dropped, garbage
+// against a source that fails at a query the run repeats: the link dropped, replies dropped, garbage
 // replies, one reply 3 s late; and the engineer who closes the window mid-run or starts it
 // twice. Each row checks what the run recorded and said, the seconds to its end and the state the
 // source was left in, read past the link.
@@ -103,13 +103,12 @@ class TestTransientRunFaults : public QObject {
     bool SourceBusy() { return emu->ask(QStringLiteral("source"), QStringLiteral("trig:stat?")) == QLatin1String("BUSY"); }
     QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
 
-    // A click on start with fault injected once busy() holds; the button stop ends a run that
-    // outlives its bound. The run is over when the window no longer runs.
+    // A click on start with fault armed at place; the button stop ends a run that outlives its
+    // bound. The run is over when the window no longer runs.
     template <class W>
-    FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, RunFault fault, const QString &lateMatch,
-                             const std::function<bool()> &busy)
+    FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, RunFault fault, const FaultPlace &place)
     {
-        return RunWithFault(*emu, fault, lateMatch, form, busy, [start] { QTest::mouseClick(start, Qt::LeftButton); },
+        return RunWithFault(*emu, fault, place, form, [start] { QTest::mouseClick(start, Qt::LeftButton); },
                             [form] { return !form->Running(); }, kBoundSeconds,
                             [form, stop] { QTest::mouseClick(Child<QPushButton>(form, stop), Qt::LeftButton); });
     }
@@ -199,8 +198,8 @@ private slots:
             return;
         }
 
-        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault), QStringLiteral("trig:stat?"),
-                                             [this] { return SourceBusy(); });
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault),
+                                             {QStringLiteral("trig:stat?"), QStringLiteral(":init:seq1")});
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
@@ -264,8 +263,8 @@ private slots:
             return;
         }
 
-        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault), QStringLiteral("TRIG:STAT?"),
-                                             [this] { return SourceBusy(); });
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdStop", RunFault(fault),
+                                             {QStringLiteral("TRIG:STAT?"), QStringLiteral(":init")});
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
@@ -333,8 +332,10 @@ private slots:
             return;
         }
 
-        const FaultyRun faulty = RunWithFault(*emu, RunFault(fault), QStringLiteral("meas:volt:ac?"), form, dwelling,
-                                              [&] { run->trigger(); }, [&] { return !form->Running(); }, kBoundSeconds,
+        // The first reading of step 1.
+        const FaultyRun faulty = RunWithFault(*emu, RunFault(fault),
+                                              {QStringLiteral("meas:volt:ac?"), QStringLiteral("freq 60.00;:volt 115.00;:curr 5.00")},
+                                              form, [&] { run->trigger(); }, [&] { return !form->Running(); }, kBoundSeconds,
                                               [&] { stop->trigger(); });
         VerifyRunEnded(faulty, RunFault(fault));
         if (QTest::currentTestFailed())
@@ -409,7 +410,7 @@ private slots:
             return;
         }
 
-        const FaultyRun run = ClickWithFault(form.data(), start, "cmdAbort", RunFault(fault), QStringLiteral("meas:volt?"), busy);
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdAbort", RunFault(fault), {QStringLiteral("meas:volt?")});
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
