@@ -2,6 +2,7 @@
 #include "platform/DataFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -63,6 +64,21 @@ QString DefaultReportsFolder()
         return Created(QDir(TestFolder()).filePath(QStringLiteral("Tarvo Reports")));
     return Created(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                        .filePath(QStringLiteral("Tarvo Reports")));
+}
+
+QString TestProgramFolder(const QString &installed)
+{
+    if (!qEnvironmentVariableIsSet("TARVO_TEST"))
+        return QString();
+    static QString folder;
+    if (folder.isEmpty()) {
+        folder = Created(QDir(TestFolder()).filePath(QStringLiteral("program")));
+        const QDir templates(QDir(installed).filePath(QStringLiteral("Reports")));
+        const QString copies = Created(QDir(folder).filePath(QStringLiteral("Reports")));
+        for (const QString &name : templates.entryList(QDir::Files))
+            QFile::copy(templates.filePath(name), QDir(copies).filePath(name));
+    }
+    return folder;
 }
 
 namespace DataFoldersSeam {

@@ -19,6 +19,11 @@ QString UserDataPath(const QString &relative);
 // documents (created when missing).
 QString DefaultReportsFolder();
 
+// The program folder under test (TARVO_TEST set): a folder of the process that holds a copy of
+// the report templates of installed (the real program folder), so that tests which put libraries,
+// tables or templates there never meet in the folder the build shares. Empty when not under test.
+QString TestProgramFolder(const QString &installed);
+
 namespace DataFoldersSeam {
 // Keeps the user's data in dataFolder and the default reports in reportsFolder from now on;
 // empty texts go back to the user's own folders (or the process's temporary one under test).

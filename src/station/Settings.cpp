@@ -310,7 +310,9 @@ int FixedOrAuto(int stored)
 
 QString ProgramFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    const QString installed = QCoreApplication::applicationDirPath();
+    const QString underTest = TestProgramFolder(installed);
+    return underTest.isEmpty() ? installed : underTest;
 }
 
 void ReadSettings()

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The folder of the executable, where the program's data folders and OEMInfo.ini lie.
+// The folder of the executable, where the program's data folders and OEMInfo.ini lie (under
+// test, a folder of the process: TestProgramFolder).
 QString ProgramFolder();
 
 // Reads every stored setting into its global; a missing key gives its default. A stored text

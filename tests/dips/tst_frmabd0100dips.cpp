@@ -53,7 +53,7 @@ const QStringList kTableFiles{"ABD010018_TransTableA.ini", "ABD010018_TransTable
 
 QString ProgramFile(const QString &name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QDir(ProgramFolder()).filePath(name);
 }
 
 void InstallTables()

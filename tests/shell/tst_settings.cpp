@@ -1,6 +1,8 @@
 // Stored settings: defaults, conversions, round trip, damaged values, branding, locale.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -708,6 +710,21 @@ private slots:
         QCOMPARE(gManufacturer, manufacturer);
         QCOMPARE(gProgramTitle, title);
         QVERIFY(MsgBoxSeam::shown().isEmpty());
+    }
+
+    // Under test the program folder is the process's own, with the program's report templates in
+    // it: what a test installs or replaces there never reaches the folder other tests read.
+    void programFolderOfTheProcess()
+    {
+        const QString installed = QCoreApplication::applicationDirPath();
+        QVERIFY(QFile::exists(installed + QStringLiteral("/Reports/DO160Template.docx")));
+        QVERIFY(QDir(ProgramFolder()) != QDir(installed));
+        QCOMPARE(ProgramFolder(), ProgramFolder());
+        const QString copy = ProgramFolder() + QStringLiteral("/Reports/DO160Template.docx");
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(!QFileInfo(copy).isSymLink());
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(QFile::exists(installed + QStringLiteral("/Reports/DO160Template.docx")));
     }
 };
 

@@ -10,12 +10,13 @@
 #include <QtTest>
 
 #include "link/Globals.h"
+#include "station/Settings.h"
 
 namespace tabletest {
 
 inline QString ProgramFile(const QString &name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QDir(ProgramFolder()).filePath(name);
 }
 
 // Writes data to path, replacing what was there.
