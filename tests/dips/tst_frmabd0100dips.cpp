@@ -44,6 +44,7 @@
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
+#include "support/PdfText.h"
 #include "support/ProgramWindows.h"
 #include "support/RunFaults.h"
 
@@ -1413,6 +1414,55 @@ private slots:
         Click("cmdPrint");
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nFor a document report "
                                                           "choose \"Generate MS Word Document\" in Options > Test Report Setup..."));
+    }
+
+    // The print time, the program and the source open the report with its title and summary:
+    // the line naming the source's model and serial number never stands on a page of its own.
+    void reportKeepsTheSourceLineWithItsBlock_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::newRow("Figure A") << 0;
+        QTest::newRow("Table 1.1") << 1;
+        QTest::newRow("Table 1.2") << 2;
+        QTest::newRow("Table 2") << 3;
+    }
+    void reportKeepsTheSourceLineWithItsBlock()
+    {
+        QFETCH(int, table);
+        UseSource(true, table == 2);
+        gModelName = QStringLiteral("4500Zr");
+        gSerialNumber = QStringLiteral("HK10234");
+        Open();
+        ChooseTable(table);
+        Click("cmdStart");
+        Click("cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QString path = WrittenReport(SwitchingReportPrefix(table));
+        DocxReader doc;
+        QVERIFY2(doc.open(path), qPrintable(doc.errorText()));
+        const QString source = QStringLiteral("Model = 4500Zr, Serial no.= HK10234");
+        QCOMPARE(doc.bookmarkText("Bk302"), source);
+        QString error;
+        const QString pdf = PdfOf(path, mDir->path(), &error);
+        QVERIFY2(!pdf.isNull(), qPrintable(error));
+        const QStringList pages = PdfPageTexts(pdf);
+        QVERIFY(!pages.isEmpty());
+        int at = -1;
+        for (int i = 0; i < pages.size(); ++i)
+            if (pages[i].contains(source))
+                at = i;
+        QVERIFY2(at >= 0, qPrintable(pages.join(QStringLiteral("\n----\n"))));
+        const QString page = pages[at];
+        const QString printed = doc.bookmarkText("Bk300").trimmed();
+        const QString program = doc.bookmarkText("Bk301").trimmed();
+        // The title may take two lines on the page.
+        for (const QString &text : {QStringLiteral("Airbus ABD0100.1.8 Switching Transients Test"), printed, program,
+                                    QStringLiteral("Test completed")})
+            QVERIFY2(page.contains(text), qPrintable(QStringLiteral("not beside the source line: ") + text));
+        // The block comes right after the title, in the order the report writes it.
+        QVERIFY(page.indexOf(printed) < page.indexOf(program));
+        QVERIFY(page.indexOf(program) < page.indexOf(source));
+        QVERIFY(page.indexOf(source) < page.indexOf(QStringLiteral("Test completed")));
     }
 
     // A template without one bookmark: one box, and the text goes where the previous one ended;
