@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -1353,10 +1354,10 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().isEmpty());
         Click("cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Status(), QStringLiteral("Ready..."));
         QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
         const QString path = WrittenReport(prefix);
         QVERIFY2(!path.isEmpty(), qPrintable(QDir(mDir->path()).entryList().join(' ')));
+        QCOMPARE(Status(), QStringLiteral("Report saved as ") + QDir::toNativeSeparators(path));
         DocxReader doc;
         QVERIFY2(doc.open(path), qPrintable(doc.errorText()));
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Airbus ABD0100.1.8 Switching Transients Test Report"));
@@ -1414,6 +1415,46 @@ private slots:
         Click("cmdPrint");
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nFor a document report "
                                                           "choose \"Generate MS Word Document\" in Options > Test Report Setup..."));
+    }
+
+    // After Print the status bar names the report written, says that none was when the name
+    // was refused, and is ready again when reports do not go to documents.
+    void printNamesTheReport_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("autoName");
+        QTest::addColumn<QString>("typed");     // a null text answers Cancel
+        QTest::addColumn<QString>("status");    // "" : the name of the one report written
+        QTest::newRow("named by the station") << 2 << true << QString() << QString();
+        QTest::newRow("typed name") << 2 << false << "typed" << QString();
+        QTest::newRow("name cancelled") << 2 << false << QString() << "No report written.";
+        QTest::newRow("text format") << 1 << true << QString() << "Ready...";
+    }
+    void printNamesTheReport()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, autoName);
+        QFETCH(QString, typed);
+        QFETCH(QString, status);
+        Open();
+        Click("cmdStart");
+        gReportFormat = format;
+        gReportAutoName = autoName ? 1 : 0;
+        if (!autoName)
+            MsgBoxSeam::inputAnswers().enqueue(typed);
+        Click("cmdPrint");
+        const QString written = WrittenReport(QStringLiteral("ABD010018_APP1FB11_"));
+        const QStringList files = QDir(mDir->path()).entryList({QStringLiteral("*.docx")}, QDir::Files);
+        if (status.isEmpty()) {
+            const QString path = autoName ? written : QDir(mDir->path()).filePath(typed + QStringLiteral(".docx"));
+            QCOMPARE(files.size(), 1);
+            QVERIFY(QFileInfo::exists(path));
+            QCOMPARE(Status(), QStringLiteral("Report saved as ") + QDir::toNativeSeparators(path));
+        } else {
+            QCOMPARE(files.size(), 0);
+            QCOMPARE(Status(), status);
+        }
+        QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
     }
 
     // The print time, the program and the source open the report with its title and summary:
