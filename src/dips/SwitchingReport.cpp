@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <functional>
@@ -127,8 +128,9 @@ void SwitchingTransientWindow::FillReportHeader(int dcMode)
 // The document
 // ---------------------------------------------------------------------------------------------
 
-void Print_ABD100_Word(SwitchingTransientWindow &w)
+QString Print_ABD100_Word(SwitchingTransientWindow &w)
 {
+    const QString nothing = QStringLiteral("No report written.");
     SwitchingReportRec &r = w.ReportRecord();
     const int table = w.SelectedTestTable();
     TestReportDocument report;
@@ -136,11 +138,11 @@ void Print_ABD100_Word(SwitchingTransientWindow &w)
     report.template_doc = TemplatePath(SwitchingTemplateName(table));
     report.save_name = ReportFileName(SwitchingReportPrefix(table));
     if (report.save_name.isEmpty())
-        return;     // no name: nothing is written
+        return nothing;     // no name: nothing is written
     Guarded([&] { OpenTemplate(report.template_doc); });
     // Without its template every later step would fail one by one: the report ends here.
     if (!ActiveReport())
-        return;
+        return nothing;
     Guarded([&] { WriteHeaderFooter(r.Header1, r.Header2); });
 
     w.ShowStatus(QStringLiteral("Print processing: Summary Information."));
@@ -186,10 +188,13 @@ void Print_ABD100_Word(SwitchingTransientWindow &w)
             PasteGraphAtBookmark(w.PreviewGraph(), QStringLiteral("Gbkvi%1").arg(i), kGraphPictureHeight);
         });
     }
+    bool written = false;
     Guarded([&] {
         DropUnfilledTableRows();
         SaveReport(report.save_name);
+        written = true;
     });
     CloseDocuments();
     w.ShowStatus(QStringLiteral("Print processing: Completed."));
+    return written ? QStringLiteral("Report saved as ") + QDir::toNativeSeparators(report.save_name) : nothing;
 }

@@ -35,5 +35,7 @@ QString SwitchingTemplateName(int table);
 QString SwitchingReportPrefix(int table);
 
 // Writes the document report of the window's last run (its record, grid, F1 and F2, preview of
-// each row) into the report folder. Failures are shown; a step that fails is skipped.
-void Print_ABD100_Word(SwitchingTransientWindow &w);
+// each row) into the report folder. Failures are shown; a step that fails is skipped. Returns
+// what the status bar says once the report is over: "Report saved as " and the file written,
+// or "No report written.".
+QString Print_ABD100_Word(SwitchingTransientWindow &w);

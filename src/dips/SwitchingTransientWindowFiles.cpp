@@ -278,13 +278,15 @@ void SwitchingTransientWindow::mnuFPrint_Click()
     mReport.Humidity = mUser.txtHumidity->text();
     mReport.Pressure = mUser.txtPressure->text();
     mReport.Comment = mUser.txtComment->text();
+    QString outcome;
     if (gReportFormat == 2)
-        Print_ABD100_Word(*this);
+        outcome = Print_ABD100_Word(*this);
     else
         MsgBox(DocumentReportsOnlyText(), vbExclamation);
     mnuFPrint->setEnabled(true);
     cmdPrint->setEnabled(true);
-    ShowStatus(QStringLiteral("Ready..."));
+    // Where the report went stays in view; without a report, the window is ready again.
+    ShowStatus(outcome.isEmpty() ? QStringLiteral("Ready...") : outcome);
     QApplication::restoreOverrideCursor();
 }
 

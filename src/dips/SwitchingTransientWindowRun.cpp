@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "dips/SwitchingTransientWindow.h"
+#include "dips/TransientExecution.h"
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
@@ -170,26 +171,23 @@ void SwitchingTransientWindow::EndStart()
 
 void SwitchingTransientWindow::SendNominalValues(float v)
 {
-    const int last = gSteadyState.ThreePhase != 0 ? 3 : 1;
-    const QString volts = FormatNumber(v, kVoltMask);
-    if (DcMode()) {
-        for (int p = 1; p <= last; ++p) {
-            if (!chkPhase[std::size_t(p - 1)]->isChecked())
-                continue;
-            gSteadyState.Phase[std::size_t(p - 1)].DcVoltage = v;
-            SendCommand(0, QStringLiteral("inst:nsel %1;:volt:dc ").arg(p) + volts);
-        }
-        return;
+    const bool threePhase = gSteadyState.ThreePhase != 0;
+    const std::array<bool, 3> ticked{chkPhase[0]->isChecked(), threePhase && chkPhase[1]->isChecked(),
+                                     threePhase && chkPhase[2]->isChecked()};
+    const bool dc = DcMode();
+    if (!dc) {
+        const float f = ParseSingle(txtFNom->text());
+        gSteadyState.Frequency = f;
+        SendCommand(0, QStringLiteral("freq ") + FormatNumber(f, kVoltMask));
     }
-    const float f = ParseSingle(txtFNom->text());
-    gSteadyState.Frequency = f;
-    SendCommand(0, QStringLiteral("freq ") + FormatNumber(f, kVoltMask));
-    for (int p = 1; p <= last; ++p) {
-        if (!chkPhase[std::size_t(p - 1)]->isChecked())
+    for (int i = 0; i < 3; ++i) {
+        if (!ticked[std::size_t(i)])
             continue;
-        gSteadyState.Phase[std::size_t(p - 1)].Voltage = v;
-        SendCommand(0, QStringLiteral("inst:nsel %1;:volt:ac ").arg(p) + volts);
+        PhaseSettingsRec &phase = gSteadyState.Phase[std::size_t(i)];
+        (dc ? phase.DcVoltage : phase.Voltage) = v;
     }
+    for (const QString &command : TransientNominalVoltageCommands(ticked, threePhase, dc, FormatNumber(v, kVoltMask)))
+        SendCommand(0, command);
 }
 
 void SwitchingTransientWindow::cmdAbort_Click()

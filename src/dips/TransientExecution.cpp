@@ -68,6 +68,22 @@ QStringList TransientFixedModeCommands(const TransientSourceFacts &facts)
     return out;
 }
 
+QStringList TransientNominalVoltageCommands(const std::array<bool, 3> &ticked, bool threePhase, bool dc,
+                                            const QString &volts)
+{
+    QStringList out;
+    const int last = threePhase ? 3 : 1;
+    for (int p = 1; p <= last; ++p) {
+        if (!ticked[std::size_t(p - 1)])
+            continue;
+        // The source may be coupled from an earlier run or by hand.
+        const QString uncouple = threePhase && out.isEmpty() ? QStringLiteral("inst:coup none;:") : QString();
+        out << uncouple + QStringLiteral("inst:nsel %1;:volt:").arg(p) + (dc ? QStringLiteral("dc ") : QStringLiteral("ac "))
+                   + volts;
+    }
+    return out;
+}
+
 QStringList TransientPhaseModeCommands(const std::array<bool, 3> &ticked, bool threePhase)
 {
     if (ticked[0] && ticked[1] && ticked[2])

@@ -27,6 +27,12 @@ QStringList TransientDefaultLists(const TransientSourceFacts &facts);
 // Frequency (outside DC), voltage and function (outside DC) back to fixed mode.
 QStringList TransientFixedModeCommands(const TransientSourceFacts &facts);
 
+// The nominal voltage of each ticked phase (A, B, C; phase A only on a single-phase output), in
+// volts as sent ("115.0"), AC or DC. On a multi-phase output the first of them uncouples the
+// phases: coupled, a voltage meant for one phase would reach every phase.
+QStringList TransientNominalVoltageCommands(const std::array<bool, 3> &ticked, bool threePhase, bool dc,
+                                            const QString &volts);
+
 // Coupling and the voltage list or fixed mode of each phase from the ticked phases (A, B, C).
 QStringList TransientPhaseModeCommands(const std::array<bool, 3> &ticked, bool threePhase);
 

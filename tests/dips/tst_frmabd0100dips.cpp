@@ -4,7 +4,8 @@
 // and run on emulated sources with their exact command sequences: the phases' list modes, the
 // trigger set-up with its repeat count, the relay, the status poll, source errors, a source that
 // stops answering, DC mode, the list mode at load, and the run in simulation. Then the window as a
-// whole: Start over every row on single-, split- and three-phase sources, Abort and link faults
+// whole: Start over every row on single-, split- and three-phase sources (the phases not ticked
+// keep their voltages run after run, whatever the coupling), Abort and link faults
 // during a run, the relay buttons, the entry checks, the Edit menu, closing, the user test file
 // written and reopened, and the document report read back from what was written.
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +45,7 @@
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
 #include "support/MenuClick.h"
+#include "support/PdfText.h"
 #include "support/ProgramWindows.h"
 #include "support/RunFaults.h"
 
@@ -667,18 +670,19 @@ private slots:
         QTest::addColumn<QList<bool>>("ticked");
         QTest::addColumn<QStringList>("before");
         QTest::newRow("three-phase, all") << "three" << QList<bool>{true, true, true}
-                                          << QStringList{"freq 400.0", "inst:nsel 1;:volt:ac 115.0",
+                                          << QStringList{"freq 400.0", "inst:coup none;:inst:nsel 1;:volt:ac 115.0",
                                                          "inst:nsel 2;:volt:ac 115.0", "inst:nsel 3;:volt:ac 115.0",
                                                          "inst:coup all", "volt:mode list;:volt:slew:mode list"};
         QTest::newRow("three-phase, B only")
             << "three" << QList<bool>{false, true, false}
-            << QStringList{"freq 400.0", "inst:nsel 2;:volt:ac 115.0", "inst:coup none",
+            << QStringList{"freq 400.0", "inst:coup none;:inst:nsel 2;:volt:ac 115.0", "inst:coup none",
                            "inst:nsel 1;:volt:mode fix;:volt:slew:mode fix",
                            "inst:nsel 2;:volt:mode list;:volt:slew:mode list",
                            "inst:nsel 3;:volt:mode fix;:volt:slew:mode fix"};
         QTest::newRow("split-phase, A and C")
             << "split" << QList<bool>{true, false, true}
-            << QStringList{"freq 400.0", "inst:nsel 1;:volt:ac 115.0", "inst:nsel 3;:volt:ac 115.0", "inst:coup none",
+            << QStringList{"freq 400.0", "inst:coup none;:inst:nsel 1;:volt:ac 115.0", "inst:nsel 3;:volt:ac 115.0",
+                           "inst:coup none",
                            "inst:nsel 1;:volt:mode list;:volt:slew:mode list",
                            "inst:nsel 2;:volt:mode fix;:volt:slew:mode fix",
                            "inst:nsel 3;:volt:mode list;:volt:slew:mode list"};
@@ -716,6 +720,81 @@ private slots:
         QCOMPARE(form->ReportRecord().Result, QStringLiteral("Test completed"));
         QVERIFY(!form->ReportRecord().EndTime.isEmpty());
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // Runs in a row on the ticked phases only, whatever coupling the source is in: the first
+    // run starts uncoupled (the window's default lists leave it so), the second after a run
+    // that ended coupled, the third after "inst:coup all" sent by hand. The phases not ticked
+    // keep their own voltages, and the station holds what the source holds after every run.
+    void runsKeepTheUntickedPhases_data()
+    {
+        QTest::addColumn<QString>("phases");
+        QTest::addColumn<bool>("dc");
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::addColumn<QList<float>>("before");     // A, B, C as the source and station hold them
+        QTest::addColumn<QList<float>>("nominal");    // the three runs' nominal voltages
+        QTest::newRow("three-phase AC, A") << "three" << false << QList<bool>{true, false, false}
+                                           << QList<float>{115, 112, 118} << QList<float>{105, 108, 110};
+        QTest::newRow("three-phase DC, A") << "three" << true << QList<bool>{true, false, false}
+                                           << QList<float>{50, 45, 55} << QList<float>{28, 30, 26};
+        QTest::newRow("three-phase AC, B and C") << "three" << false << QList<bool>{false, true, true}
+                                                 << QList<float>{115, 112, 118} << QList<float>{105, 108, 110};
+        QTest::newRow("split-phase AC, C") << "split" << false << QList<bool>{false, false, true}
+                                           << QList<float>{115, 112, 118} << QList<float>{120, 108, 110};
+        QTest::newRow("single-phase AC") << "single" << false << QList<bool>{true, false, false}
+                                         << QList<float>{115, 0, 0} << QList<float>{105, 108, 110};
+    }
+    void runsKeepTheUntickedPhases()
+    {
+        QFETCH(QString, phases);
+        QFETCH(bool, dc);
+        QFETCH(QList<bool>, ticked);
+        QFETCH(QList<float>, before);
+        QFETCH(QList<float>, nominal);
+        const bool three = phases != QLatin1String("single");
+        const bool split = phases == QLatin1String("split");
+        UseSource(three, dc);
+        if (split)
+            gSourceLimits.PhaseCAngle = 180;
+        Connect(three, split ? QStringList{"--set", "limit.phase=180"} : QStringList{});
+        const int count = three ? 3 : 1;
+        const QString volt = dc ? QStringLiteral("volt:dc") : QStringLiteral("volt:ac");
+        // The source's own voltages, set uncoupled, and the station's view of them.
+        for (int p = 1; p <= count; ++p) {
+            emu->ask(QStringLiteral("source"), QStringLiteral("inst:coup none;:inst:nsel %1;:%2 %3")
+                                                   .arg(p).arg(volt).arg(double(before[p - 1])));
+            PhaseSettingsRec &phase = gSteadyState.Phase[std::size_t(p - 1)];
+            (dc ? phase.DcVoltage : phase.Voltage) = before[p - 1];
+        }
+        Open();
+        // Table 2 (AC) and Figure A (DC): one row each, or five short ones.
+        ChooseTable(dc ? 0 : 3);
+        if (three)
+            TickPhases(ticked[0], ticked[1], ticked[2]);
+        QList<float> expected = before;
+        for (int run = 0; run < 3; ++run) {
+            if (run == 2)
+                emu->ask(QStringLiteral("source"), QStringLiteral("inst:coup all"));
+            Enter("txtVNom", QString::number(double(nominal[run])));
+            Click("cmdStart");
+            QCOMPARE(Status(), QStringLiteral("Execution completed..."));
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+            for (int p = 0; p < count; ++p)
+                if (ticked[p])
+                    expected[p] = nominal[run];
+            for (int p = 1; p <= count; ++p) {
+                const QString held = emu->ask(QStringLiteral("source"), QStringLiteral("inst:nsel %1;:%2?").arg(p).arg(volt));
+                const PhaseSettingsRec &phase = gSteadyState.Phase[std::size_t(p - 1)];
+                const QString where = QStringLiteral("run %1, phase %2").arg(run + 1).arg(p);
+                QVERIFY2(held.toDouble() == double(expected[p - 1]),
+                         qPrintable(where + QStringLiteral(": source holds ") + held));
+                QVERIFY2((dc ? phase.DcVoltage : phase.Voltage) == expected[p - 1], qPrintable(where));
+            }
+            // The window shows phase A's nominal voltage when A is run.
+            if (ticked[0])
+                QCOMPARE(Box("txtVNom")->text(), FormatLocaleNumber(expected[0], QStringLiteral("##0.0")));
+            QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+        }
     }
 
     // No phase ticked: only the box; nothing is sent and the window is ready again.
@@ -1275,10 +1354,10 @@ private slots:
         QVERIFY(MsgBoxSeam::shown().isEmpty());
         Click("cmdPrint");
         QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
-        QCOMPARE(Status(), QStringLiteral("Ready..."));
         QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
         const QString path = WrittenReport(prefix);
         QVERIFY2(!path.isEmpty(), qPrintable(QDir(mDir->path()).entryList().join(' ')));
+        QCOMPARE(Status(), QStringLiteral("Report saved as ") + QDir::toNativeSeparators(path));
         DocxReader doc;
         QVERIFY2(doc.open(path), qPrintable(doc.errorText()));
         QCOMPARE(doc.bookmarkText("Bk102"), QStringLiteral("Airbus ABD0100.1.8 Switching Transients Test Report"));
@@ -1336,6 +1415,95 @@ private slots:
         Click("cmdPrint");
         QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("Selected print format not supported.\r\nFor a document report "
                                                           "choose \"Generate MS Word Document\" in Options > Test Report Setup..."));
+    }
+
+    // After Print the status bar names the report written, says that none was when the name
+    // was refused, and is ready again when reports do not go to documents.
+    void printNamesTheReport_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("autoName");
+        QTest::addColumn<QString>("typed");     // a null text answers Cancel
+        QTest::addColumn<QString>("status");    // "" : the name of the one report written
+        QTest::newRow("named by the station") << 2 << true << QString() << QString();
+        QTest::newRow("typed name") << 2 << false << "typed" << QString();
+        QTest::newRow("name cancelled") << 2 << false << QString() << "No report written.";
+        QTest::newRow("text format") << 1 << true << QString() << "Ready...";
+    }
+    void printNamesTheReport()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, autoName);
+        QFETCH(QString, typed);
+        QFETCH(QString, status);
+        Open();
+        Click("cmdStart");
+        gReportFormat = format;
+        gReportAutoName = autoName ? 1 : 0;
+        if (!autoName)
+            MsgBoxSeam::inputAnswers().enqueue(typed);
+        Click("cmdPrint");
+        const QString written = WrittenReport(QStringLiteral("ABD010018_APP1FB11_"));
+        const QStringList files = QDir(mDir->path()).entryList({QStringLiteral("*.docx")}, QDir::Files);
+        if (status.isEmpty()) {
+            const QString path = autoName ? written : QDir(mDir->path()).filePath(typed + QStringLiteral(".docx"));
+            QCOMPARE(files.size(), 1);
+            QVERIFY(QFileInfo::exists(path));
+            QCOMPARE(Status(), QStringLiteral("Report saved as ") + QDir::toNativeSeparators(path));
+        } else {
+            QCOMPARE(files.size(), 0);
+            QCOMPARE(Status(), status);
+        }
+        QVERIFY(Child<QPushButton>(form, "cmdPrint")->isEnabled());
+    }
+
+    // The print time, the program and the source open the report with its title and summary:
+    // the line naming the source's model and serial number never stands on a page of its own.
+    void reportKeepsTheSourceLineWithItsBlock_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::newRow("Figure A") << 0;
+        QTest::newRow("Table 1.1") << 1;
+        QTest::newRow("Table 1.2") << 2;
+        QTest::newRow("Table 2") << 3;
+    }
+    void reportKeepsTheSourceLineWithItsBlock()
+    {
+        QFETCH(int, table);
+        UseSource(true, table == 2);
+        gModelName = QStringLiteral("4500Zr");
+        gSerialNumber = QStringLiteral("HK10234");
+        Open();
+        ChooseTable(table);
+        Click("cmdStart");
+        Click("cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        const QString path = WrittenReport(SwitchingReportPrefix(table));
+        DocxReader doc;
+        QVERIFY2(doc.open(path), qPrintable(doc.errorText()));
+        const QString source = QStringLiteral("Model = 4500Zr, Serial no.= HK10234");
+        QCOMPARE(doc.bookmarkText("Bk302"), source);
+        QString error;
+        const QString pdf = PdfOf(path, mDir->path(), &error);
+        QVERIFY2(!pdf.isNull(), qPrintable(error));
+        const QStringList pages = PdfPageTexts(pdf);
+        QVERIFY(!pages.isEmpty());
+        int at = -1;
+        for (int i = 0; i < pages.size(); ++i)
+            if (pages[i].contains(source))
+                at = i;
+        QVERIFY2(at >= 0, qPrintable(pages.join(QStringLiteral("\n----\n"))));
+        const QString page = pages[at];
+        const QString printed = doc.bookmarkText("Bk300").trimmed();
+        const QString program = doc.bookmarkText("Bk301").trimmed();
+        // The title may take two lines on the page.
+        for (const QString &text : {QStringLiteral("Airbus ABD0100.1.8 Switching Transients Test"), printed, program,
+                                    QStringLiteral("Test completed")})
+            QVERIFY2(page.contains(text), qPrintable(QStringLiteral("not beside the source line: ") + text));
+        // The block comes right after the title, in the order the report writes it.
+        QVERIFY(page.indexOf(printed) < page.indexOf(program));
+        QVERIFY(page.indexOf(program) < page.indexOf(source));
+        QVERIFY(page.indexOf(source) < page.indexOf(QStringLiteral("Test completed")));
     }
 
     // A template without one bookmark: one box, and the text goes where the previous one ended;
