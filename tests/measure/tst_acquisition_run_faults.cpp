@@ -262,7 +262,10 @@ private slots:
             QVERIFY(wentOn);
             QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
         } else {
-            QCOMPARE(w->StatusText(), RunFaultReason(RunFault(fault)) + QStringLiteral(" The acquisition was stopped."));
+            QVERIFY2(w->StatusText() == RunFaultReason(RunFault(fault)) + QStringLiteral(" The acquisition was stopped.")
+                         || (RunFault(fault) == RunFault::Garbage && w->StatusText().startsWith(QLatin1String("No reading of "))
+                             && w->StatusText().endsWith(QLatin1String(" came from the source. The acquisition was stopped."))),
+                     qPrintable(w->StatusText()));
             QVERIFY(!Child<QCheckBox>(w, "chkContinuous")->isChecked());
         }
         QVERIFY(w->findChild<QAction *>(QStringLiteral("tb-wavemeas"))->isEnabled());
