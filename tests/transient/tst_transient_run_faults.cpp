@@ -420,7 +420,10 @@ private slots:
             QCOMPARE(StatusOf(form), QStringLiteral("Execution completed."));
             return;
         }
-        QVERIFY2(StatusOf(form).startsWith(RunFaultReason(RunFault(fault)) + QStringLiteral(" Execution stopped at entry #")),
+        QVERIFY2(StatusOf(form).startsWith((RunFault(fault) == RunFault::Garbage
+                                                ? QStringLiteral("No reading of \"meas:volt?\" came from the source.")
+                                                : RunFaultReason(RunFault(fault)))
+                                           + QStringLiteral(" Execution stopped at entry #")),
                  qPrintable(StatusOf(form)));
     }
 };
