@@ -262,17 +262,18 @@ void OutputCheckWindow::CheckPhaseOutput(int p, float vmax, float f)
         const int phase = IsMultiUnit(gModelIndex) ? unit : p;
         SendCommand(unit, QStringLiteral("volt ") + Volts(gSteadyState.Phase[phase].Voltage));
     }
-    // The window shows no message boxes: the status bar says that the grid is not whole.
+    // The window shows no message boxes: the status bar says that the grid is not whole. Replies
+    // that came but were no readings are named as such, not as a source that stopped answering.
+    const QString named = lost.size() <= 3 ? lost.join(QStringLiteral(", "))
+                                           : lost.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" and others");
     if (readings.GaveUp())
-        statusBar()->showMessage(readings.Reason() + QStringLiteral(" The check was stopped."));
+        statusBar()->showMessage(readings.Reason(named) + QStringLiteral(" The check was stopped."));
     else if (lost.isEmpty())
         statusBar()->showMessage(kReady);
     else
         statusBar()->showMessage(QStringLiteral("The source gave no valid reply to %1 reading(s): their cells are empty. ")
                                      .arg(lost.size())
-                                 + NoReadingText(lost.size() <= 3 ? lost.join(QStringLiteral(", "))
-                                                                  : lost.mid(0, 3).join(QStringLiteral(", "))
-                                                                        + QStringLiteral(" and others")));
+                                 + NoReadingText(named));
 }
 
 void OutputCheckWindow::ClearCheckGrid()

@@ -149,8 +149,9 @@ std::optional<double> QueryRunReading(SourcePollWatch &watch, int unit, const QS
 {
     if (watch.GaveUp())
         return std::nullopt;
-    const std::optional<double> reading = QueryReading(unit, query, kind, timeoutSeconds);
-    watch.Note(reading.has_value() && !SourceLinkGone());
+    const QString reply = QuerySource(unit, query, timeoutSeconds);
+    const std::optional<double> reading = ReadingFromReply(reply, kind);
+    watch.NoteReply(reply, reading.has_value() && !SourceLinkGone());
     return reading;
 }
 

@@ -53,7 +53,8 @@ std::optional<double> QueryReading(int unit, const QString &query, Measured kind
 
 // One reading of a run whose polls watch counts: nothing is asked once the run has given up;
 // otherwise a reading that did not come (or a link that went) counts as an unanswered poll and
-// one that came ends a row of them.
+// one that came ends a row of them. A reply that came but is no reading counts as unanswered
+// too, but the watch keeps that the source replied (SourcePollWatch::SourceReplied).
 std::optional<double> QueryRunReading(SourcePollWatch &watch, int unit, const QString &query, Measured kind,
                                       int timeoutSeconds);
 

@@ -8,6 +8,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/LanLink.h"
+#include "link/Readings.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 
@@ -49,6 +50,16 @@ bool IsErrorQueueReply(const QString &reply)
 
 void SourcePollWatch::Note(bool answered)
 {
+    NoteOne(answered, false);
+}
+
+void SourcePollWatch::NoteReply(const QString &reply, bool usable)
+{
+    NoteOne(usable, !reply.isEmpty());
+}
+
+void SourcePollWatch::NoteOne(bool answered, bool replied)
+{
     if (gInterfaceType == IF_SIMULATION) {
         // A link that fell back to simulation under a run that was already missing answers has
         // gone; a run without a link has nobody to count.
@@ -57,9 +68,12 @@ void SourcePollWatch::Note(bool answered)
     }
     if (answered) {
         mUnanswered = 0;
+        mSilent = 0;
         return;
     }
     ++mUnanswered;
+    if (!replied)
+        ++mSilent;
     mLink = LinkStatusText();
     mLinkLost = mLinkLost || SourceLinkGone();
 }
@@ -68,6 +82,11 @@ QString SourcePollWatch::Reason() const
 {
     const QString link = mLink.isEmpty() ? LinkStatusText() : mLink;
     return (mLinkLost ? kLinkLostText : kSourceSilentText) + link + QStringLiteral(").");
+}
+
+QString SourcePollWatch::Reason(const QString &unread) const
+{
+    return SourceReplied() && !unread.isEmpty() ? NoReadingText(unread) : Reason();
 }
 
 void SourcePollWatch::Reset()

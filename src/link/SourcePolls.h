@@ -3,7 +3,8 @@
 // can use: done or busy for a status poll, a number for a reading. A late reply is tolerated, but
 // a few polls in a row without an answer, each given the link's time-out, or a link that is gone,
 // end the run: it then sends what its Abort sends (a source that stopped answering may still
-// listen), says why it ended and never records it as completed.
+// listen), says why it ended and never records it as completed. A source whose replies came but
+// were no readings has not stopped answering: the run names the readings that did not come.
 #pragma once
 
 #include <QString>
@@ -38,6 +39,10 @@ public:
     // link that falls back to simulation while polls go unanswered has gone.
     void Note(bool answered);
     void Note(PollReply reply) { Note(reply != PollReply::NoAnswer); }
+    // Notes one poll by what came back (reply, empty when nothing came) and whether the run can
+    // use it. A reply that came but is of no use (garbage, a value that is no reading) counts as
+    // unanswered as silence does, but the watch keeps that the source did reply (SourceReplied).
+    void NoteReply(const QString &reply, bool usable);
 
     // The run must give up: the link is gone, or kPollsWithoutAnswer polls in a row went
     // unanswered.
@@ -45,9 +50,17 @@ public:
     bool LinkLost() const { return mLinkLost; }
     int Unanswered() const { return mUnanswered; }
 
+    // Every poll of the present row of unanswered ones brought a reply, over a link that is still
+    // there: the source answers, only not with anything the run can use.
+    bool SourceReplied() const { return mUnanswered > 0 && mSilent == 0 && !mLinkLost; }
+
     // Why the run gave up, for its message and status: "The AC source stopped answering (IP#
     // 127.0.0.1)." or "The connection to the AC source was lost (...).".
     QString Reason() const;
+    // The same for a run that gave up on readings, unread naming those that did not come as
+    // NoReadingText takes them: NoReadingText(unread) when the source replied to every poll of the
+    // row (SourceReplied) and unread names any; Reason() otherwise.
+    QString Reason(const QString &unread) const;
 
     // Before a run that gave up sends what its Abort sends: a LAN connection that went is made
     // once more (within a few seconds, window events processed), so that the commands can reach
@@ -62,7 +75,10 @@ public:
     void Reset();
 
 private:
+    void NoteOne(bool answered, bool replied);
+
     int mUnanswered = 0;
+    int mSilent = 0;        // the polls of the row that brought no reply at all
     bool mLinkLost = false;
     QString mLink;      // the link the unanswered polls went over
 };

@@ -77,7 +77,8 @@ QString QuantityName(int parameter)
     return parameter == 0 ? QStringLiteral("Voltage") : QStringLiteral("Current");
 }
 
-// A query of the run that polls notes; once polls gave up nothing more is sent.
+// A query of the run that polls notes (a reply that came but is of no use as well as one that
+// did not come); once polls gave up nothing more is sent.
 QString AskNoted(SourcePollWatch &polls, const QString &query, int timeoutSeconds,
                  const std::function<bool(const QString &)> &usable)
 {
@@ -85,7 +86,7 @@ QString AskNoted(SourcePollWatch &polls, const QString &query, int timeoutSecond
         return QString();
     const QString reply = QuerySource(0, query, timeoutSeconds);
     const bool answered = usable(reply);
-    polls.Note(answered && !SourceLinkGone());
+    polls.NoteReply(reply, answered && !SourceLinkGone());
     return answered ? reply : QString();
 }
 
@@ -374,9 +375,10 @@ void HarmonicAnalysisWindow::cmdMeas_Click()
     FillHarmonicGrids(TableOf(parameter));
     GraphData(TableOf(parameter), parameter, kind);
     QueryThd(SelectedPhase, polls);
-    // A spectrum that never came is not passed off as this one.
+    // A spectrum that never came is not passed off as this one. Replies that came but held no
+    // spectrum are named as such; only a source that fell silent or went is given as the reason.
     if (!read)
-        SetStatus((polls.GaveUp() ? polls.Reason() : NoReadingText(mMissingSpectrum))
+        SetStatus((polls.GaveUp() ? polls.Reason(mMissingSpectrum) : NoReadingText(mMissingSpectrum))
                   + QStringLiteral(" The grids show the last spectrum read."));
     mMeasuring = false;
     cmdOk->setEnabled(!Logging);
@@ -524,15 +526,17 @@ void HarmonicAnalysisWindow::QueryThd(int phase, SourcePollWatch &polls)
         const QString text = FormatLocaleNumber(values[size_t(i)], QStringLiteral("##0.00"));
         ShowThd(i, ParseSingle(text), text, read[size_t(i)]);
     }
-    // A distortion that did not come is named (a source that stopped answering is told by Meas.).
+    // A distortion that did not come is named, or the source that stopped answering or went
+    // under it (Meas. tells a spectrum that did not come over this).
     const QString which = !read[0] && !read[1] ? QStringLiteral("the voltage and current distortion")
                           : !read[0]           ? QStringLiteral("the voltage distortion")
                           : !read[1]           ? QStringLiteral("the current distortion")
                                                : QString();
-    if (which.isEmpty() || polls.GaveUp())
+    const QString unread = which.isEmpty() ? QString() : which + QStringLiteral(" of phase ") + Letter(phase);
+    if (which.isEmpty())
         SetStatus(kZoomHint);
     else
-        SetStatus(NoReadingText(which + QStringLiteral(" of phase ") + Letter(phase)));
+        SetStatus(polls.GaveUp() ? polls.Reason(unread) : NoReadingText(unread));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -177,15 +177,16 @@ void HarmonicAnalysisWindow::RunHarmonicLog(int parameter)
         for (int p = 0; p < 3; ++p) {
             if (!settings.Phase[size_t(p)])
                 continue;
-            // A spectrum that never came is not logged; a source that went or stopped answering
-            // ends the log. The log only reads, so there is nothing to put back on the source.
+            // A spectrum that never came is not logged; a source that went, stopped answering or
+            // kept replying with no spectrum ends the log. The log only reads, so there is nothing
+            // to put back on the source.
             if (!AcquireHarmonics(table, parameter, p, polls)) {
                 if (!polls.GaveUp()) {
                     SetStatus(NoReadingText(MissingSpectrum()) + QStringLiteral(" It was not logged."));
                     continue;
                 }
                 CloseMeasLogFile(file);
-                const QString told = polls.Reason() + QStringLiteral(" The harmonic log was stopped.");
+                const QString told = polls.Reason(MissingSpectrum()) + QStringLiteral(" The harmonic log was stopped.");
                 fail(told);
                 SetStatus(told);
                 return;

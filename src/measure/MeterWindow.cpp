@@ -625,6 +625,7 @@ void MeterWindow::MeasData(int f)
     // A pass of its own (Once, or a transient run's log line) counts its own readings.
     if (!mCycleRunning)
         mReadings.Reset();
+    mUnread.clear();
     QStringList fields;
     QStringList *log = f != 0 ? &fields : nullptr;
     try {
@@ -641,6 +642,8 @@ void MeterWindow::MeasData(int f)
                                                                      Measured::Frequency, kQueryTimeout);
                     ShowReading(Freq, hz ? std::optional<float>(float(*hz)) : std::nullopt,
                                 QStringLiteral("###0.00"), QStringLiteral("the frequency"));
+                    if (!hz)
+                        mUnread << QStringLiteral("the frequency");
                 } else {
                     const QString text = FormatLocaleNumber(gSteadyState.Frequency, QStringLiteral("###0.00"));
                     EchoDemoExchange(QStringLiteral("meas:freq?"), text, kEchoPauseMs);
@@ -770,8 +773,10 @@ void MeterWindow::MeasurePhase(int p, bool link, int unit, QStringList *log)
             value = take(j);
             break;
         }
-        ShowReading(mValue[j][p], value, QString::fromLatin1(kMeterReadouts[j].mask),
-                    ReadoutName(kMeterReadouts[j].caption, p));
+        const QString name = ReadoutName(kMeterReadouts[j].caption, p);
+        ShowReading(mValue[j][p], value, QString::fromLatin1(kMeterReadouts[j].mask), name);
+        if (!value)
+            mUnread << name;
         if (log)
             *log << LogField(mValue[j][p]);
         led->hide();
@@ -844,7 +849,9 @@ void MeterWindow::cmdMeas_Click()
     if (optMode[0]->isChecked()) {
         MeasData(0);
         if (mReadings.GaveUp())
-            MsgBox(mReadings.Reason() + QStringLiteral("\r\nThe measurement was stopped."), vbExclamation);
+            MsgBox(mReadings.Reason(mUnread.join(QStringLiteral(", ")))
+                       + QStringLiteral("\r\nThe measurement was stopped."),
+                   vbExclamation);
         cmdStop->setEnabled(false);
         optMode[0]->setEnabled(true);
         optMode[1]->setEnabled(true);
@@ -869,7 +876,10 @@ void MeterWindow::cmdMeas_Click()
             reading.start();
             MeasData(file);
             if (mReadings.GaveUp()) {
-                MsgBox(mReadings.Reason() + QStringLiteral("\r\nThe measurements were stopped."), vbExclamation);
+                // Replies that came but were no readings are named as such, not as a silent source.
+                MsgBox(mReadings.Reason(mUnread.join(QStringLiteral(", ")))
+                           + QStringLiteral("\r\nThe measurements were stopped."),
+                       vbExclamation);
                 cmdStop_Click();
                 break;
             }

@@ -113,6 +113,7 @@ private:
     QPushButton *cmdHelp = nullptr;
 
     SourcePollWatch mReadings;  // the readings of a pass, or of the whole cycle while one runs
+    QStringList mUnread;        // the readings the last pass did not get, named as their tips name them
     bool mCycleRunning = false; // the window's own cycle runs: its passes share mReadings
     int mBusy = 0;              // passes and cycles running on this window
     bool mPassRunning = false;  // a pass is under way (a nested one is refused)

@@ -113,6 +113,9 @@ private:
     CommonDialog dlgFile;
     // The queries of the acquisition under way: a source that went or stopped answering ends it.
     SourcePollWatch mPolls;
+    // What the pass under way could not read, as its status names it ("the voltage trace of phase
+    // A", "V rms"): the reason it ends with when its source replied with nothing usable.
+    QStringList mUnread;
     bool mAcquiring = false;
     bool mCloseRequested = false;
     bool mLoaded = false;

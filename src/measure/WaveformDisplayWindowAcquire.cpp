@@ -114,13 +114,15 @@ void WaveformDisplayWindow::RetrieveTraceData()
 
     mPolls.Reset();
     for (;;) {
+        mUnread.clear();
         const bool shown = ArmedAcquisitionStep(parameter, phase);
         if (shown)
             ReadWaveformReadouts(phase);
         if (mPolls.GaveUp()) {
             // Nothing to put back: the display only starts the digitiser's one-shot captures.
             chkContinuous->setChecked(false);
-            SetStatus(mPolls.Reason() + QStringLiteral(" The acquisition was stopped."));
+            SetStatus(mPolls.Reason(mUnread.join(QStringLiteral(", ")))
+                      + QStringLiteral(" The acquisition was stopped."));
             break;
         }
         // A single acquisition ends with its failure, and so does any failure but a reply that
@@ -258,7 +260,9 @@ bool WaveformDisplayWindow::AcquireWaveform(std::span<float> samples, bool arm, 
     const QString period = QuerySource(0, QStringLiteral("sens:swe:tint?"), 2);
     double seconds = 0;
     const bool periodRead = IsReplyText(period) && TryLeadingNumber(period, seconds);
-    mPolls.Note(periodRead && !SourceLinkGone());
+    mPolls.NoteReply(period, periodRead && !SourceLinkGone());
+    if (!periodRead)
+        mUnread << QStringLiteral("the sample period");
     if (mPolls.GaveUp())
         return false;
     if (periodRead)
@@ -306,8 +310,17 @@ bool WaveformDisplayWindow::AcquireWaveform(std::span<float> samples, bool arm, 
         cmdAbort->repaint();
     }
     const ArrayReply reply = QueryArrayReply(request);
-    if (reply.status != ArrayReplyStatus::Busy && reply.status != ArrayReplyStatus::Aborted)
-        mPolls.Note(reply.status == ArrayReplyStatus::Complete && !SourceLinkGone());
+    if (reply.status != ArrayReplyStatus::Busy && reply.status != ArrayReplyStatus::Aborted) {
+        // A reply that came whole but is no block is a reply; one cut short is the source falling
+        // silent under it.
+        const bool complete = reply.status == ArrayReplyStatus::Complete;
+        mPolls.NoteReply(reply.status == ArrayReplyStatus::NotBlock ? QString::fromLatin1(reply.data) : QString(),
+                         complete && !SourceLinkGone());
+        if (!complete)
+            mUnread << (quantity == TQ_VOLTAGE ? QStringLiteral("the voltage trace of phase ")
+                                               : QStringLiteral("the current trace of phase "))
+                           + letter;
+    }
     if (serial)
         cmdAbort->hide();
     else if (!reply.data.isEmpty())
@@ -374,8 +387,13 @@ void WaveformDisplayWindow::ReadWaveformReadouts(int phase)
         unit = phase;
         select = PhaseSelectCommand(0).toUpper();
     }
-    if (!SendCommandChecked(unit, select).isEmpty())
-        return;
+    // A refused selection leaves the readouts as they were; a link that went under it gives the
+    // capture up, and its readouts are read as none below.
+    if (!SendCommandChecked(unit, select).isEmpty()) {
+        if (!SourceLinkGone())
+            return;
+        mPolls.Note(false);
+    }
     QStringList missing;
     for (int i = 0; i < kReadoutCount; ++i) {
         const ReadoutQuery &r = kReadoutQueries[i];
@@ -383,15 +401,15 @@ void WaveformDisplayWindow::ReadWaveformReadouts(int phase)
             lblMeas[i]->setText(Readout(i, 0));
             continue;
         }
-        if (mPolls.GaveUp())
-            return;
-        // A reading that did not come shows as none: the last one is no reading of this capture,
-        // and a data file saved with it would keep it as one.
+        // A reading that did not come, or was no longer asked once the source was given up on,
+        // shows as none: the last one is no reading of this capture, and a data file saved or a
+        // printout made with it would keep it as one.
         const std::optional<double> value = QueryRunReading(mPolls, unit, QString::fromLatin1(r.query), r.kind, 2);
         lblMeas[i]->setText(value ? Readout(i, *value) : kNoReadingShown);
         if (!value)
             missing << lblMType[i]->text();
     }
+    mUnread << missing;
     if (!missing.isEmpty() && !mPolls.GaveUp())
         SetStatus(NoReadingText(missing.join(QStringLiteral(", "))));
 }

@@ -549,7 +549,7 @@ void MacroWindow::RunMacro()
                 mReplies.Note(false);
             if (mReplies.GaveUp()) {
                 Select(i);
-                SetStatus(mReplies.Reason() + QStringLiteral(" Execution stopped at entry #%1.").arg(i));
+                SetStatus(mReplies.Reason(mUnread) + QStringLiteral(" Execution stopped at entry #%1.").arg(i));
                 return;
             }
             if (mAbort) {
@@ -653,8 +653,12 @@ void MacroWindow::SendMacroText(int index, const MacroStep &step, const QString 
 QString MacroWindow::Ask(const QString &query)
 {
     const QString reply = QuerySource(0, query, 2);
-    // Text the source could have sent is an answer; silence or garbage is not.
-    mReplies.Note(!reply.isEmpty() && IsReplyText(reply));
+    // Text the source could have sent is an answer; silence or garbage is not, but garbage came
+    // from a source that still answers.
+    const bool usable = !reply.isEmpty() && IsReplyText(reply);
+    mReplies.NoteReply(reply, usable);
+    if (!usable)
+        mUnread = QLatin1Char('"') + query + QLatin1Char('"');
     return reply;
 }
 

@@ -110,4 +110,5 @@ private:
     bool mDeleteAfterRun = false;
     QString mLastFailure;       // the last entry of a run that could not be carried out
     SourcePollWatch mReplies;   // the run's queries: the source stopped answering or its link went
+    QString mUnread;            // the last query whose reply was of no use, quoted
 };

@@ -207,11 +207,13 @@ bool SequencerWindow::RunSequence(int phase, int mode)
                 else
                     laterNoReading << n;
             }
-            // A source that stopped answering, or a link that went, ends the run: its empty
-            // readings would only fail every step after.
+            // A source that stopped answering, a link that went, or replies that are no readings
+            // end the run: its empty readings would only fail every step after. Replies that came
+            // are named as the readings they failed to be, not as a silent source.
             if (mReadings.GaveUp()) {
-                status = mReadings.Reason();
-                MsgBox(status + QStringLiteral("\r\n") + noReading
+                const bool replied = mReadings.SourceReplied() && !noReading.isEmpty();
+                status = replied ? noReading : mReadings.Reason();
+                MsgBox((replied ? noReading : status + QStringLiteral("\r\n") + noReading)
                            + QStringLiteral("\r\nThe test sequence was stopped at step %1.").arg(n),
                        vbExclamation);
                 break;

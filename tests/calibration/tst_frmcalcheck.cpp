@@ -347,10 +347,13 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("late within the time-out") << "delay" << 600 << 1 << 10 << "Ready...";
         QTest::newRow("garbage once") << "garbage" << 0 << 1 << 10 << "The source gave no valid reply to ";
-        // A source that stopped answering, or a link that went, stops the check as Abort does.
+        // A source that stopped answering, or a link that went, stops the check as Abort does; so
+        // does one whose replies are garbage, which then sent no reading rather than nothing.
         QTest::newRow("link dropped") << "close" << 0 << 1 << 3 << "The connection to the AC source was lost (";
         QTest::newRow("replies dropped") << "drop" << 0 << 0 << 3 << "The AC source stopped answering (";
-        QTest::newRow("garbage replies") << "garbage" << 0 << 0 << 3 << "The AC source stopped answering (";
+        QTest::newRow("garbage replies") << "garbage" << 0 << 0 << 3
+                                         << "No reading of V meas. at 15.00 V, Irms (A) at 15.00 V, P (kW) at 15.00 V "
+                                            "came from the source.";
     }
     void linkFaults()
     {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -258,6 +259,61 @@ private slots:
         QCOMPARE(Child<QLabel>(w, "lblVthd")->text(), QString());
         QCOMPARE(Child<QLabel>(w, "lblCthd")->text(), "10.82");
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
+    }
+
+    // A source that answers every query of the harmonics at once, but never with a spectrum or a
+    // distortion, is given up on after three such replies in a row, as a silent source is, and
+    // said to have sent no reading, not to have stopped answering. Meas. keeps the last spectrum
+    // and says so; the log of phase A (its first pass asks for the amplitudes and the phase
+    // angles, the second for the amplitudes again) writes no line and ends with a message.
+    void repliesWithoutReadingGiveUp_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("reply");
+        const QStringList replies = {"1e30", "9.91e37", "12abc"};
+        for (const char *button : {"cmdMeas", "cmdLog"})
+            for (const QString &reply : replies)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(button), reply))) << button << reply;
+    }
+    void repliesWithoutReadingGiveUp()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, reply);
+        QTemporaryDir dir;
+        LogSettingsRec &log = gLogSettings[LOG_HARMONIC];
+        log.FileName = dir.filePath(QStringLiteral("harmonics.txt"));
+        log.Phase = {1, 0, 0};
+        log.Interval = 0;
+        Restart({});   // the source's own answers, whatever a test before changed
+        Open(IF_LAN, 0, 0);
+        w->VoltageHarmonics.Amplitude.fill(-1);
+        w->AcquisitionDate = QStringLiteral("earlier");
+        QVERIFY(m_emu->setAnswer("tcp", reply, "harm"));
+        auto *clicked = Child<QPushButton>(w, qPrintable(button));
+        // A log that never ends must not hold the test.
+        QTimer::singleShot(20000, w, [&] {
+            if (w->Logging)
+                QTest::mouseClick(clicked, Qt::LeftButton);
+        });
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Logging, 25000);
+        m_emu->clearFaults();
+        const QString named = QStringLiteral("No reading of the voltage harmonics of phase A came from the source.");
+        QCOMPARE(w->VoltageHarmonics.Amplitude[1], -1.0f);
+        QCOMPARE(w->AcquisitionDate, QStringLiteral("earlier"));
+        if (button == QLatin1String("cmdMeas")) {
+            QCOMPARE(w->StatusText(), named + QStringLiteral(" The grids show the last spectrum read."));
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            return;
+        }
+        const QString told = named + QStringLiteral(" The harmonic log was stopped.");
+        QCOMPARE(w->StatusText(), told);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::lastPrompt(), told);
+        QFile file(log.FileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // The first line and the titles, no data line.
+        QCOMPARE(QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 2);
     }
 
     // The status bar follows the analysis. The 51 texts of the extraction come faster than a

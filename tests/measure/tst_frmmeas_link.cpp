@@ -359,9 +359,23 @@ private slots:
     }
 
     // A source that falls silent under a logged cycle: three readings in a row without a reply
-    // end the cycle with the reason; the pass shows no number and logs none.
-    void silentSourceEndsTheCycle()
+    // end the cycle with the reason; the pass shows no number and logs none. A source that
+    // answers at once, but with no reading (1e30 for the frequency, the voltage and the current),
+    // ends it as well, with a message that names the readings of the pass rather than a source
+    // that stopped answering (the power factor is no longer asked).
+    void readingsNotComingEndTheCycle_data()
     {
+        QTest::addColumn<QString>("reply");    // empty: no reply at all
+        QTest::addColumn<QString>("told");     // how the message begins
+        QTest::newRow("replies dropped") << "" << "The AC source stopped answering (";
+        QTest::newRow("1e30") << "1e30"
+                              << "No reading of the frequency, Voltage (V rms) of phase A, Current (A rms) of phase A, "
+                                 "Power Factor of phase A came from the source.\r\nThe measurements were stopped.";
+    }
+    void readingsNotComingEndTheCycle()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, told);
         Start(8, IF_LAN, {"load.ohms=10"}, 100, {0}, {0, 1, 5});
         if (QTest::currentTestFailed())
             return;
@@ -375,7 +389,12 @@ private slots:
         r.Interval = 1;
         MeterWindow *w = Meter();
         ClickControl(w, "optMode_1");
-        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("drop"), 0, 0));
+        if (reply.isEmpty()) {
+            QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("drop"), 0, 0));
+        } else {
+            for (const char *query : {"meas:freq?", "fetc:volt:ac?", "fetc:curr:ac?"})
+                QVERIFY(f.emu->setAnswer(QStringLiteral("tcp"), reply, QLatin1String(query)));
+        }
         // A cycle that never ends must not hold the test.
         QTimer::singleShot(30000, w, [w] { ClickControl(w, "cmdStop"); });
         QElapsedTimer t;
@@ -383,9 +402,8 @@ private slots:
         ClickControl(w, "cmdMeas");
         QVERIFY2(t.elapsed() < 25000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
-        QVERIFY2(MsgBoxSeam::lastPrompt().startsWith(QStringLiteral("The AC source stopped answering (")),
-                 qPrintable(MsgBoxSeam::lastPrompt()));
-        QVERIFY(MsgBoxSeam::lastPrompt().endsWith(QStringLiteral(").\r\nThe measurements were stopped.")));
+        QVERIFY2(MsgBoxSeam::lastPrompt().startsWith(told), qPrintable(MsgBoxSeam::lastPrompt()));
+        QVERIFY(MsgBoxSeam::lastPrompt().endsWith(QStringLiteral(".\r\nThe measurements were stopped.")));
         for (const char *label : {"Freq", "amp_0", "cur_0", "pwf_0"})
             QCOMPARE(Text(w, label), kNoReadingShown);
         const QStringList lines = FileLines(r.FileName);

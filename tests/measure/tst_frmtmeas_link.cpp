@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtMath>
@@ -19,9 +20,11 @@
 #include "link/CommandLayer.h"
 #include "link/Readings.h"
 #include "measure/WaveformDisplayWindow.h"
+#include "platform/FileDialogs.h"
 #include "platform/GraphControl.h"
 #include "station/MeasureGlobals.h"
 #include "support/DialogTest.h"
+#include "support/FileBytes.h"
 #include "support/ProgramWindows.h"
 
 namespace {
@@ -289,6 +292,61 @@ private slots:
         QCOMPARE(Child<QLabel>(w, "lblMeas_3")->text(), QStringLiteral("10.000"));
         if (readout != 0)
             QCOMPARE(Child<QLabel>(w, "lblMeas_0")->text(), QStringLiteral("100.00"));
+    }
+
+    // A capture given up on part way through its readouts shows none of the earlier capture's
+    // readings: V rms of the second capture (at 50 V) is read, the next three readouts get no
+    // reply (or one that is no reading) and the source is given up on; every readout not read
+    // shows "---" (the hidden V dc is always 0.00), and so does a printout. A data file saved
+    // then holds "---" for each readout not read, none of the first capture's values (100 V on
+    // 10 ohm: 1000.00 W, a power factor of 1.000), and reads back so.
+    void givenUpCaptureKeepsNoEarlierReadout_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("replies dropped") << "drop" << "The AC source stopped answering (";
+        QTest::newRow("garbage replies")
+            << "garbage" << "No reading of V THD, I rms, I CF, I THD, Power, PF came from the source. The acquisition was stopped.";
+    }
+    void givenUpCaptureKeepsNoEarlierReadout()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, status);
+        Connect(IF_LAN, false);
+        Open();
+        Acquire();
+        QCOMPARE(Child<QLabel>(w, "lblMeas_6")->text(), QStringLiteral("1000.00"));
+        QCOMPARE(Child<QLabel>(w, "lblMeas_7")->text(), QStringLiteral("1.000"));
+        m_emu->ask("source", "volt 50");
+        // Every readout query after the first (V rms); the trace fetches begin "FETCH:".
+        QVERIFY(m_emu->setFault("tcp", fault, 0, 0, "FETC:", 1));
+        Acquire();
+        m_emu->clearFaults();
+        QVERIFY2(w->StatusText().startsWith(status), qPrintable(w->StatusText()));
+        const QStringList shown = {"50.00", "0.00", "---", "---", "---", "---", "---", "---"};
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(Child<QLabel>(w, qPrintable(QStringLiteral("lblMeas_%1").arg(i)))->text(), shown[i]);
+        QCOMPARE(w->GraphPrintNotes().filter(QStringLiteral("V rms = ")).value(0),
+                 QStringLiteral("V rms = 50.00,   V THD = ---,   I rms = ---,   I CF = ---,   I THD = ---,   Power = ---,   PF = ---"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("given-up.wfd");
+        FileDialogSeam::reset();
+        FileDialogSeam::setActive(true);
+        FileDialogSeam::answers().enqueue(path);
+        w->SaveTraceFileAs();
+        const QStringList lines = QString::fromLatin1(FileBytes(path)).split("\r\n");
+        const QStringList captions = {"V rms", "V dc", "V THD", "I rms", "I CF", "I THD", "Power", "PF"};
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(lines.value(i), '"' + captions[i] + " =\t" + shown[i] + '"');
+        // Read back by the station, the readouts not read stay without a value.
+        for (int i = 0; i < 8; ++i)
+            Child<QLabel>(w, qPrintable(QStringLiteral("lblMeas_%1").arg(i)))->setText("9.99");
+        FileDialogSeam::answers().enqueue(path);
+        w->OpenTraceFile();
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(Child<QLabel>(w, qPrintable(QStringLiteral("lblMeas_%1").arg(i)))->text(), shown[i]);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
     }
 
     void failedFetchLeavesTheFailure_data()

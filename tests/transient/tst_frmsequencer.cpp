@@ -370,7 +370,8 @@ private slots:
     // 1e30 V, SCPI's not-a-number (9.91e37) for the current or a power factor of -7 has that
     // reading left empty and unjudged (the step is no "pass"), named in the status, and the test
     // data file holds no number for it. A source that falls silent or answers garbage gives up the
-    // run after three readings in a row with a message naming them. On a healthy source the step
+    // run after three readings in a row with a message naming them; garbage came, so the run says
+    // that no reading came, not that the source stopped answering. On a healthy source the step
     // reads what a 23 ohm load takes at 115 V: 115.00 V, 5.000 A, a peak of 7.071 A, 575 W.
     void readingsNoSourceGives_data()
     {
@@ -389,7 +390,8 @@ private slots:
                                          << "No reading of PF of step 1 came from the source.";
         const QList<int> all{SEQ_VRMS, SEQ_IRMS, SEQ_IPEAK, SEQ_POWER, SEQ_PF};
         QTest::newRow("silent") << "drop" << "" << "" << all << "The AC source stopped answering (";
-        QTest::newRow("garbage") << "garbage" << "" << "" << all << "The AC source stopped answering (";
+        QTest::newRow("garbage") << "garbage" << "" << "" << all
+                                 << "No reading of Vrms (V), Irms (A), Ipeak (A), Pwr(kW), PF of step 1 came from the source.";
     }
     void readingsNoSourceGives()
     {
@@ -451,8 +453,59 @@ private slots:
             QCOMPARE(MsgBoxSeam::shown().size(), 0);
         } else {
             QCOMPARE(MsgBoxSeam::shown().size(), 1);
-            QCOMPARE(MsgBoxSeam::lastPrompt(), form->StatusText() + QStringLiteral("\r\n") + named
-                                                   + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
+            const QString silence = fault == QLatin1String("drop") ? form->StatusText() + QStringLiteral("\r\n") : QString();
+            QCOMPARE(MsgBoxSeam::lastPrompt(), silence + named + QStringLiteral("\r\nThe test sequence was stopped at step 1."));
+        }
+    }
+
+    // A source that answers every reading at once, but never with a reading, is given up on as a
+    // silent source is, after three in a row (Vrms, Irms and Ipeak of step 1), and is said to
+    // have sent no reading, not to have stopped answering: the status and the message name the
+    // readings of the step. The pass ends there: step 2 never runs. Replies that are no reading
+    // followed by one that never comes are a source that stopped answering.
+    void repliesWithoutReadingEndTheRun_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("thenSilent");   // Ipeak, the third reading, gets no reply
+        QTest::addColumn<QString>("told");
+        const QString named =
+            QStringLiteral("No reading of Vrms (V), Irms (A), Ipeak (A), Pwr(kW), PF of step 1 came from the source.");
+        QTest::newRow("1e30") << "1e30" << false << named;
+        QTest::newRow("not a number, 9.91e37") << "9.91e37" << false << named;
+        QTest::newRow("12abc") << "12abc" << false << named;
+        QTest::newRow("1e30, then silence") << "1e30" << true << "The AC source stopped answering (";
+    }
+    void repliesWithoutReadingEndTheRun()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, thenSilent);
+        QFETCH(QString, told);
+        UseSource(Shape::SinglePhase, false, 14);     // a third-family source: 2 s for a reply
+        Connect();
+        Open();
+        TypeStep(1, "50", "115", "5");
+        TypeStep(2, "50", "115", "5");
+        QVERIFY(emu->setAnswer("tcp", reply, "meas:volt:ac?"));
+        QVERIFY(emu->setAnswer("tcp", reply, "fetc:curr:ac?"));
+        if (thenSilent)
+            QVERIFY(emu->setFault("tcp", "drop", 0, 0, "fetc:curr:ampl:max?"));
+        else
+            QVERIFY(emu->setAnswer("tcp", reply, "fetc:curr:ampl:max?"));
+        Run();
+        emu->clearFaults();
+        for (int col = SEQ_VRMS; col <= SEQ_PF; ++col)
+            QCOMPARE(Sheet().Text(col, 2), QString());
+        QCOMPARE(Sheet().Text(SEQ_STATUS, 2), kNoReadingText);
+        QCOMPARE(Sheet().Text(SEQ_STATUS, 4), QString());
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        const QString stopped = QStringLiteral("\r\nThe test sequence was stopped at step 1.");
+        if (thenSilent) {
+            QVERIFY2(form->StatusText().startsWith(told), qPrintable(form->StatusText()));
+            QVERIFY2(MsgBoxSeam::lastPrompt().startsWith(told), qPrintable(MsgBoxSeam::lastPrompt()));
+            QVERIFY2(MsgBoxSeam::lastPrompt().endsWith(stopped), qPrintable(MsgBoxSeam::lastPrompt()));
+        } else {
+            QCOMPARE(form->StatusText(), told);
+            QCOMPARE(MsgBoxSeam::lastPrompt(), told + stopped);
         }
     }
 

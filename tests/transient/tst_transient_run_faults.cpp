@@ -353,12 +353,15 @@ private slots:
             QVERIFY(!sheet.Text(SEQ_IRMS, 2).isEmpty());
             return;
         }
-        QCOMPARE(form->StatusText(), RunFaultReason(RunFault(fault)));
+        QCOMPARE(form->StatusText(),
+                 RunFault(fault) == RunFault::Garbage
+                     ? QStringLiteral("No reading of Vrms (V), Irms (A), Ipeak (A), Pwr(kW), PF of step 1 came from the source.")
+                     : RunFaultReason(RunFault(fault)));
         // The message names the readings of the step that did not come (none is asked once the
         // run has given up).
         QCOMPARE(MsgBoxSeam::lastPrompt(),
-                 RunFaultReason(RunFault(fault))
-                     + QStringLiteral("\r\nNo reading of Vrms (V), Irms (A), Ipeak (A), Pwr(kW), PF of step 1 came "
+                 (RunFault(fault) == RunFault::Garbage ? QString() : RunFaultReason(RunFault(fault)) + QStringLiteral("\r\n"))
+                     + QStringLiteral("No reading of Vrms (V), Irms (A), Ipeak (A), Pwr(kW), PF of step 1 came "
                                       "from the source.\r\nThe test sequence was stopped at step 1."));
         QCOMPARE(files.size(), 1);
         SpreadGrid saved;
@@ -418,7 +421,10 @@ private slots:
             QCOMPARE(StatusOf(form), QStringLiteral("Execution completed."));
             return;
         }
-        QVERIFY2(StatusOf(form).startsWith(RunFaultReason(RunFault(fault)) + QStringLiteral(" Execution stopped at entry #")),
+        QVERIFY2(StatusOf(form).startsWith((RunFault(fault) == RunFault::Garbage
+                                                ? QStringLiteral("No reading of \"meas:volt?\" came from the source.")
+                                                : RunFaultReason(RunFault(fault)))
+                                           + QStringLiteral(" Execution stopped at entry #")),
                  qPrintable(StatusOf(form)));
     }
 };
