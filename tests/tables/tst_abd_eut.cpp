@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -726,6 +727,49 @@ private slots:
         QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
         QCOMPARE(text.count("Harmonic currents, phase"), threePhase ? 3 : 1);
         QCOMPARE(text.contains("Phase B"), threePhase);
+    }
+
+    // The window opens with the first row of the test table highlighted, and that row's test is
+    // the one loaded: Start runs its steps and the report names it.
+    void opensWithHighlightedTestLoaded()
+    {
+        UseSource(false);
+        Connect(false);
+        gReportFormat = 2;
+        Open();
+        auto *tests = Child<SpreadGrid>(form, "grdTestNumbers");
+        const QModelIndexList highlighted = tests->selectionModel()->selectedRows();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted[0].row(), 0);
+        QCOMPARE(tests->Text(1, 1), QStringLiteral("A1"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("A1 5.1\tVoltage surge"));
+        QCOMPARE(form->State().TableSequencePath, ProgramFile(kLibrary + "/SEQ_A1.ini"));
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Voltage surge, 115 V / 400 Hz"));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        // SEQ_A1 on one phase: rows 1 and 2 linked (once), then row 3 (twice).
+        Tab(1);
+        CloseRelay();
+        ClearTraffic();
+        ClickControl(form, "cmdStart");
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList steps;
+        for (const QString &c : Traffic())
+            if (c.startsWith("list:freq") || c.startsWith("list:volt") || c.startsWith("list:dwell"))
+                steps << c;
+        QCOMPARE(steps, (QStringList{"list:freq 400.0,400.0;:list:freq:slew max,max",
+                                     "list:volt 115.0,130.0;:list:volt:slew max,max",
+                                     "list:dwell 0.0500,0.0300;:list:coun 1", "list:freq 400.0;:list:freq:slew max",
+                                     "list:volt 115.0;:list:volt:slew max", "list:dwell 0.0500;:list:coun 2"}));
+
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "ABD010018_A-");
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("A1 5.1\tVoltage surge"));
+        QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_A1.ini"));
+        QVERIFY2(doc.bodyText().contains("Selected test: A1 5.1\tVoltage surge"), qPrintable(doc.bodyText()));
     }
 
     void wordReportWithoutMeasurements()
