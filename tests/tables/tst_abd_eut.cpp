@@ -372,6 +372,34 @@ private slots:
         QVERIFY(Child<QTextEdit>(form, "txtObservations")->isVisible());
     }
 
+    // Without an output frequency (0 Hz, as a DC output may leave it) the harmonic grid has no
+    // rows to place: a file read warns once a phase and leaves the grids as they were.
+    void spectrumGridWithoutFrequency()
+    {
+        UseSource(false, true);
+        Open();
+        MsgBoxSeam::shown().clear();   // the load's note that DC mode chose Table D
+        Tab(2);
+        gSteadyState.Frequency = 0;
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (SpreadGrid *grid : Panel().grdSpectrum) {
+            grid->SetText(1, 2, "kept");
+            grid->SetText(2, 2, "kept");
+            grid->SetText(5, 2, "kept");
+        }
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::shown().size(), 3);
+        for (const auto &shown : MsgBoxSeam::shown()) {
+            QCOMPARE(shown.prompt, QStringLiteral("Error in Display_Spectrum_Grid\r\nDivision by zero"));
+            QCOMPARE(shown.style & vbExclamation, int(vbExclamation));
+        }
+        for (SpreadGrid *grid : Panel().grdSpectrum)
+            for (int c : {1, 2, 5})
+                QCOMPARE(grid->Text(c, 2), QStringLiteral("kept"));
+        QCOMPARE(gSteadyState.Frequency, 0.0f);
+    }
+
     // A DC output over the link (Table D): the readings of a DC output, the power asked as
     // "fetc:pow:ac?" as this window's acquisition asks it, no power factor, and the readings'
     // captions of a DC output.
