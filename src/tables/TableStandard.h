@@ -72,7 +72,7 @@ struct TableStandard {
                                          // leaves the selector enabled outside DC mode
     bool loadMatchHasNoTop = false;      // that entry is the frequency's step on the selector even
                                          // above its top frequency (within the entries)
-    bool groupLoadsFirstTest = false;    // a newly taken group (and the load) acts as a click on its first test
+    bool groupLoadsFirstTest = false;    // a newly taken group acts as a click on its first test
     bool refusedGroupKeepsFrequency = false; // a refused group leaves the test frequency alone
     TableFileStyle fileStyle;            // key numbering and cell formats of its table files
     ListRunStyle runStyle;               // masks and commands of its list runs

@@ -144,7 +144,7 @@ void TestTableWindow::cmbAirFrame_Click()
     LoadStructureTable(SelectedPowerGroup());
     LibraryChosen(true);
     if (mStd.libraryLoadsFirstTest)
-        grdTestNumbers_Click(1);
+        ChooseTest(1);
 }
 
 void TestTableWindow::optTestTable_Click(int i)
@@ -167,7 +167,7 @@ void TestTableWindow::optTestTable_Click(int i)
         mState.PowerGroup = i;
         LoadStructureTable(i);
         if (mStd.groupLoadsFirstTest)
-            grdTestNumbers_Click(1);
+            ChooseTest(1);
     }
     // The test frequency follows the clicked group, also after a refusal.
     if (needsDc) {

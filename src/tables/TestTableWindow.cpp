@@ -459,8 +459,9 @@ void TestTableWindow::Form_Load()
         optTestTable[group]->setChecked(true);
         mState.PowerGroup = SelectedPowerGroup();
         LoadStructureTable(mState.PowerGroup);
-        if (mStd.groupLoadsFirstTest)
-            grdTestNumbers_Click(1);
+        // The table shows its first row highlighted: that row's test is the one loaded, run and
+        // reported, whichever library and group the steps above went through.
+        grdTestNumbers_Click(1);
 
         if (gOptions[OPT_ADV] == 1 && mStd.replaceStoredWaveforms) {
             ReplaceLibraryWaveforms();

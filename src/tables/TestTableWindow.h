@@ -126,8 +126,14 @@ protected:
     // Selects a test-frequency entry; its handler programs the source's frequency, also when the
     // entry is already selected.
     void ChooseTestFrequency(int index) { SelectTestFrequency(index); }
-    // Acts as a click on a test-table row: its sequence is loaded into the step grid.
-    void ChooseTest(int row) { grdTestNumbers_Click(row); }
+    // Acts as a click on a test-table row: its sequence is loaded into the step grid. While the
+    // window loads nothing is chosen yet: the load chooses the first test of the table it ends
+    // with, once, so that the test loaded is the row shown highlighted.
+    void ChooseTest(int row)
+    {
+        if (!mLoading)
+            grdTestNumbers_Click(row);
+    }
     // The library's waveform list, read by the load.
     virtual QString WaveformListFile() const { return mStd.waveformListFile; }
     // The standard's reaction to a library choice; changed is false when the same library was

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -371,6 +372,34 @@ private slots:
         QVERIFY(Child<QTextEdit>(form, "txtObservations")->isVisible());
     }
 
+    // Without an output frequency (0 Hz, as a DC output may leave it) the harmonic grid has no
+    // rows to place: a file read warns once a phase and leaves the grids as they were.
+    void spectrumGridWithoutFrequency()
+    {
+        UseSource(false, true);
+        Open();
+        MsgBoxSeam::shown().clear();   // the load's note that DC mode chose Table D
+        Tab(2);
+        gSteadyState.Frequency = 0;
+        QTest::mouseClick(Panel().cmdUpdateMeas, Qt::LeftButton);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        for (SpreadGrid *grid : Panel().grdSpectrum) {
+            grid->SetText(1, 2, "kept");
+            grid->SetText(2, 2, "kept");
+            grid->SetText(5, 2, "kept");
+        }
+        QTest::mouseClick(Panel().cmdFileRead, Qt::LeftButton);
+        QCOMPARE(MsgBoxSeam::shown().size(), 3);
+        for (const auto &shown : MsgBoxSeam::shown()) {
+            QCOMPARE(shown.prompt, QStringLiteral("Error in Display_Spectrum_Grid\r\nDivision by zero"));
+            QCOMPARE(shown.style & vbExclamation, int(vbExclamation));
+        }
+        for (SpreadGrid *grid : Panel().grdSpectrum)
+            for (int c : {1, 2, 5})
+                QCOMPARE(grid->Text(c, 2), QStringLiteral("kept"));
+        QCOMPARE(gSteadyState.Frequency, 0.0f);
+    }
+
     // A DC output over the link (Table D): the readings of a DC output, the power asked as
     // "fetc:pow:ac?" as this window's acquisition asks it, no power factor, and the readings'
     // captions of a DC output.
@@ -726,6 +755,49 @@ private slots:
         QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
         QCOMPARE(text.count("Harmonic currents, phase"), threePhase ? 3 : 1);
         QCOMPARE(text.contains("Phase B"), threePhase);
+    }
+
+    // The window opens with the first row of the test table highlighted, and that row's test is
+    // the one loaded: Start runs its steps and the report names it.
+    void opensWithHighlightedTestLoaded()
+    {
+        UseSource(false);
+        Connect(false);
+        gReportFormat = 2;
+        Open();
+        auto *tests = Child<SpreadGrid>(form, "grdTestNumbers");
+        const QModelIndexList highlighted = tests->selectionModel()->selectedRows();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted[0].row(), 0);
+        QCOMPARE(tests->Text(1, 1), QStringLiteral("A1"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("A1 5.1\tVoltage surge"));
+        QCOMPARE(form->State().TableSequencePath, ProgramFile(kLibrary + "/SEQ_A1.ini"));
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Voltage surge, 115 V / 400 Hz"));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        // SEQ_A1 on one phase: rows 1 and 2 linked (once), then row 3 (twice).
+        Tab(1);
+        CloseRelay();
+        ClearTraffic();
+        ClickControl(form, "cmdStart");
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList steps;
+        for (const QString &c : Traffic())
+            if (c.startsWith("list:freq") || c.startsWith("list:volt") || c.startsWith("list:dwell"))
+                steps << c;
+        QCOMPARE(steps, (QStringList{"list:freq 400.0,400.0;:list:freq:slew max,max",
+                                     "list:volt 115.0,130.0;:list:volt:slew max,max",
+                                     "list:dwell 0.0500,0.0300;:list:coun 1", "list:freq 400.0;:list:freq:slew max",
+                                     "list:volt 115.0;:list:volt:slew max", "list:dwell 0.0500;:list:coun 2"}));
+
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, "ABD010018_A-");
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("A1 5.1\tVoltage surge"));
+        QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_A1.ini"));
+        QVERIFY2(doc.bodyText().contains("Selected test: A1 5.1\tVoltage surge"), qPrintable(doc.bodyText()));
     }
 
     void wordReportWithoutMeasurements()

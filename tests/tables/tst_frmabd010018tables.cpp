@@ -674,7 +674,9 @@ private slots:
     void runRefusals()
     {
         Open();
-        // No sequence: the information box, and the run still ends as a finished one.
+        // No sequence (a row without one clears the step grid): the information box, and the run
+        // still ends as a finished one.
+        ClickTestRow(2);
         Start();
         QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: No test sequence data is present."));
         QCOMPARE(Status(), QStringLiteral("Test Completed."));

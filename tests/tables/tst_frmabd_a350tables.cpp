@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -211,9 +212,12 @@ private slots:
         QCOMPARE(Text("txtOprnMode"), dcMode == 1 ? QStringLiteral("DC") : dcMode == 2 ? QStringLiteral("AC+DC") : QStringLiteral("AC"));
         for (int g : {1, 3, 5, 7})
             QCOMPARE(Group(g)->isEnabled(), threePhase);
-        // The library's first test was chosen from the table of the group selected then (SVF).
-        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Normal voltage transient, 115 V"));
-        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("SVF1 5.1\tNormal"));
+        // The first test of the group's table is the one loaded (the library's was chosen while
+        // SVF was ticked).
+        const QString code = A350TablesWindow::PowerGroupCode(group);
+        QCOMPARE(Text("txtTestFileHeader"), dcMode == 1 ? QStringLiteral("Normal DC transient, 28 V")
+                                                         : QStringLiteral("Normal voltage transient, 115 V"));
+        QCOMPARE(form->State().SelectedTestTitle, code + QStringLiteral("1 5.1\tNormal"));
         QVERIFY(MsgBoxSeam::shown().isEmpty());
     }
 
@@ -931,6 +935,51 @@ private slots:
         const QString text = PrintedText(printed);
         QVERIFY(text.contains("Test frequency 400 Hz, measured:"));
         QCOMPARE(text.count("Harmonic currents, phase"), threePhase ? 3 : 1);
+    }
+
+    // Opened on a three-phase 400 Hz source the window shows group TCF with its first row
+    // highlighted: that row's test is the one loaded, the one Start runs and the one the report
+    // names, though the load chose the library while group SVF was still ticked.
+    void opensWithHighlightedTestLoaded()
+    {
+        // TCF1 names a test of its own, which SVF's first test cannot be taken for.
+        QVERIFY(WriteIniString(ProgramFile(kFixture + "/ABD_A350_Structure_TCF.ini"), "1RowData", "Sequence", "SEQ_TCF1"));
+        ConnectLoaded(true);
+        gReportFormat = 2;
+        gReportAutoName = 1;
+        Open();
+        QVERIFY(Group(5)->isChecked());
+        const QModelIndexList highlighted = Tests()->selectionModel()->selectedRows();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted[0].row(), 0);
+        QCOMPARE(Tests()->Text(1, 1), QStringLiteral("TCF1"));
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("TCF1 5.1\tNormal"));
+        QCOMPARE(form->State().TableSequencePath, ProgramFile(kFixture + "/SEQ_TCF1.ini"));
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("Three-phase steady 120 V"));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+
+        // SEQ_TCF1: one row, 120 V on each phase for 40 ms, three times.
+        Tab(1);
+        CloseRelay();
+        ClearTraffic();
+        Start();
+        QCOMPARE(Status(), QStringLiteral("Test Completed."));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        QStringList steps;
+        for (const QString &c : Commands(Traffic()))
+            if (c.startsWith("list:freq") || c.startsWith("list:volt") || c.startsWith("list:dwell"))
+                steps << c;
+        QCOMPARE(steps, (QStringList{"list:freq 400.0;:list:freq:slew max", "list:volt 120.0;:list:volt:slew max",
+                                     "list:volt 120.0;:list:volt:slew max", "list:volt 120.0;:list:volt:slew max",
+                                     "list:dwell 0.0400;:list:coun 3"}));
+
+        ClickControl(form, "cmdPrint");
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        DocxReader doc;
+        OpenReport(doc, reports->path(), "A350_TCF-");
+        QCOMPARE(doc.bookmarkText("Bk512"), QStringLiteral("TCF1 5.1\tNormal"));
+        QCOMPARE(doc.bookmarkText("Bk513"), QStringLiteral("SEQ_TCF1.ini"));
+        QVERIFY2(doc.bodyText().contains("Selected test: TCF1 5.1\tNormal"), qPrintable(doc.bodyText()));
     }
 
     void wordReportWithoutMeasurements()

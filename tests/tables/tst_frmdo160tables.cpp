@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -184,10 +185,15 @@ private slots:
         QTest::addColumn<float>("frequency");
         QTest::addColumn<int>("group");
         QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("test");       // the first row's, highlighted and loaded
+        QTest::addColumn<QString>("sequence");   // what the step grid then says of it
+        const QString cleared = QStringLiteral("No test sequence file selected, test settings cleared.");
         // The load programs 400 Hz first, so an AC source at 800 Hz still gets a 400 Hz group.
-        QTest::newRow("AC, low range") << false << 0 << 800.0f << 0 << "Category A(CF) 115 V / 400 Hz";
-        QTest::newRow("AC, high range") << false << 1 << 400.0f << 1 << "Category A(CF) 230 V / 400 Hz";
-        QTest::newRow("DC") << true << 0 << 400.0f << 6 << "Category A 28 V DC";
+        QTest::newRow("AC, low range") << false << 0 << 800.0f << 0 << "Category A(CF) 115 V / 400 Hz"
+                                       << "16.5.1.1\tNormal voltage surge" << "Voltage surge, 115 V / 400 Hz";
+        QTest::newRow("AC, high range") << false << 1 << 400.0f << 1 << "Category A(CF) 230 V / 400 Hz"
+                                        << "16.5.1.1\tNormal voltage" << cleared;
+        QTest::newRow("DC") << true << 0 << 400.0f << 6 << "Category A 28 V DC" << "16.6.1.1\tDC surge" << "DC surge";
     }
     void groupAtLoad()
     {
@@ -196,6 +202,8 @@ private slots:
         QFETCH(float, frequency);
         QFETCH(int, group);
         QFETCH(QString, header);
+        QFETCH(QString, test);
+        QFETCH(QString, sequence);
         UseSource(false, dc);
         gSteadyState.VoltageRange = range;
         gSteadyState.Frequency = frequency;
@@ -203,6 +211,12 @@ private slots:
         QVERIFY(Group(group)->isChecked());
         QCOMPARE(form->State().PowerGroup, group);
         QCOMPARE(Label("lblTableHeader"), header);
+        // The group's table shows its first row highlighted, and that row's test is loaded.
+        const QModelIndexList highlighted = Tests()->selectionModel()->selectedRows();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted[0].row(), 0);
+        QCOMPARE(form->State().SelectedTestTitle, test);
+        QCOMPARE(Text("txtTestFileHeader"), sequence);
         QCOMPARE(Freqs()->currentText(), dc ? QStringLiteral("DC") : QStringLiteral("400_Hz"));
         QCOMPARE(gSteadyState.Frequency, dc ? frequency : 400.0f);
         QVERIFY(MsgBoxSeam::shown().isEmpty());

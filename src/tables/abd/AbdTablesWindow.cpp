@@ -69,6 +69,10 @@ void AbdTablesWindow::BuildMeasurementControls()
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };
     h.pfLeadLimit = [](float va) { return PfLeadLimit(va); };
     h.pfLagLimit = [](float va) { return PfLagLimit(va); };
+    // Without an output frequency there is no band to judge the harmonics in, nor a place for
+    // their rows: the grid says so and keeps what it showed.
+    h.gridNeedsFrequency = true;
+    h.gridFrequencyMessage = QStringLiteral("Error in Display_Spectrum_Grid\r\nDivision by zero");
     BuildMeasurementPage(h);
     mEut->cmdFileRead->setToolTip(QStringLiteral("Load measurement data from file"));
     mEut->lblCDistLimit->setText(QStringLiteral("Limits:                  Pass/Fail"));
