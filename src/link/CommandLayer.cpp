@@ -175,6 +175,10 @@ int LanReplyWaitMs(int timeoutSeconds)
 
 int s_stepMarkerRepeats = 4;
 
+// The last query was not written: its link stayed out of step although lines came (see
+// LastQueryHeldOnUnusableReplies).
+bool s_heldOnUnusableReplies = false;
+
 QString StepMarker(int repeats)
 {
     QStringList questions;
@@ -196,9 +200,10 @@ bool IsStepMarkerAnswer(const QString &line, int repeats)
 }
 
 // Reads the lines arriving on device until the answer to StepMarker(repeats) comes, within
-// waitMs and while the link is up, and discards every other line. False when it did not come.
+// waitMs and while the link is up, and discards every other line, counting them in discarded.
+// False when it did not come.
 bool AwaitStepMarker(QIODevice &device, int repeats, int waitMs, const std::function<bool()> &linkUp,
-                     QString &answer)
+                     QString &answer, int &discarded)
 {
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
@@ -208,6 +213,7 @@ bool AwaitStepMarker(QIODevice &device, int repeats, int waitMs, const std::func
                 answer = line;
                 return true;
             }
+            ++discarded;
         }
         if (deadline.hasExpired() || !linkUp())
             return false;
@@ -229,21 +235,23 @@ bool BringLinkInStep(int link, int waitMs)
     DiscardStaleInput();
     QString answer;
     bool inStep = false;
+    int discarded = 0;
     // Its answer may take as long to start as a query's reply.
     waitMs += link == IF_SERIAL ? qRound(SerialPauseMs(marker.size())) : qMax(0, gCmdDelay) + qMax(0, gLanRecDelay);
     if (link == IF_SERIAL) {
         QSerialPort &port = Comm1();
         inStep = WriteSerial(marker) == 0
-                 && AwaitStepMarker(port, repeats, waitMs, [&port] { return port.isOpen(); }, answer);
+                 && AwaitStepMarker(port, repeats, waitMs, [&port] { return port.isOpen(); }, answer, discarded);
         gSerialOutOfStep = !inStep;
     } else {
         QTcpSocket &socket = Winsock1();
         inStep = LanWrite(socket, marker)
                  && AwaitStepMarker(socket, repeats, waitMs,
                                     [&socket] { return socket.state() == QAbstractSocket::ConnectedState; },
-                                    answer);
+                                    answer, discarded);
         gLanOutOfStep = !inStep;
     }
+    s_heldOnUnusableReplies = !inStep && discarded > 0;
     CopyReply(answer);
     if (inStep)
         SettleSourcePause();
@@ -579,6 +587,11 @@ bool QueryUnderWay()
     return gQueryInProgress || TransportBusyFlags.Query;
 }
 
+bool LastQueryHeldOnUnusableReplies()
+{
+    return s_heldOnUnusableReplies;
+}
+
 void SetFrontPanelTickHook(std::function<void()> hook)
 {
     s_frontPanelTick = std::move(hook);
@@ -612,6 +625,7 @@ QString SendCommandChecked(int unit, const QString &command)
 
 QString QuerySource(int unit, const QString &query, int timeoutSeconds)
 {
+    s_heldOnUnusableReplies = false;
     if (TransportBusyFlags.Query)
         return QString();
     TransportBusyFlags.Query = -1;
@@ -642,6 +656,7 @@ QString QuerySource(int unit, const QString &query, int timeoutSeconds)
 
 ArrayReply QueryArrayReply(const ArrayQuery &request)
 {
+    s_heldOnUnusableReplies = false;
     ArrayReply reply;
     if (gInterfaceType != IF_SERIAL && gInterfaceType != IF_GPIB && gInterfaceType != IF_LAN)
         return reply;   // NoLink

@@ -27,6 +27,12 @@ QString QuerySource(int unit, const QString &query, int timeoutSeconds);
 // command sent now is held until then; a checked command is refused.
 bool QueryUnderWay();
 
+// The last query (QuerySource, QueryArrayReply) was not written because its serial or LAN link
+// could not be brought back in step, although the source did send lines, none of them the
+// answer: a source that answers, but with nothing the link can use (garbage), as against one
+// that sent nothing.
+bool LastQueryHeldOnUnusableReplies();
+
 // ---------------------------------------------------------------------------------------------
 // Sample-array replies
 // ---------------------------------------------------------------------------------------------

@@ -55,7 +55,8 @@ void SourcePollWatch::Note(bool answered)
 
 void SourcePollWatch::NoteReply(const QString &reply, bool usable)
 {
-    NoteOne(usable, !reply.isEmpty());
+    // A query held back on a link that garbage put out of step still met replies.
+    NoteOne(usable, !reply.isEmpty() || LastQueryHeldOnUnusableReplies());
 }
 
 void SourcePollWatch::NoteOne(bool answered, bool replied)

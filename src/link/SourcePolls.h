@@ -41,7 +41,9 @@ public:
     void Note(PollReply reply) { Note(reply != PollReply::NoAnswer); }
     // Notes one poll by what came back (reply, empty when nothing came) and whether the run can
     // use it. A reply that came but is of no use (garbage, a value that is no reading) counts as
-    // unanswered as silence does, but the watch keeps that the source did reply (SourceReplied).
+    // unanswered as silence does, but the watch keeps that the source did reply (SourceReplied);
+    // so does a query held back because the source's replies kept its link out of step
+    // (LastQueryHeldOnUnusableReplies).
     void NoteReply(const QString &reply, bool usable);
 
     // The run must give up: the link is gone, or kPollsWithoutAnswer polls in a row went

@@ -378,6 +378,36 @@ private slots:
         QCOMPARE(TransportBusyFlags.Query, 0);
     }
 
+    // A source that answers garbage to a sample array leaves the link out of step, and its
+    // garbage answers to the step marker keep it so: the next query is not written, and the
+    // layer tells that replies came, none of use. A source silent under the marker sent none.
+    void garbageKeepsTheLinkOutOfStep_data()
+    {
+        AddLinkColumn();
+        QTest::newRow("serial") << int(IF_SERIAL);
+        QTest::newRow("lan") << int(IF_LAN);
+    }
+    void garbageKeepsTheLinkOutOfStep()
+    {
+        QFETCH(int, link);
+        QVERIFY(StartAndConnect(link));
+        SetLanTimeout(1000);
+        QVERIFY(m_emu->setFault(Endpoint(link), QStringLiteral("garbage"), 0, 0));
+        ArrayQuery fetch;
+        fetch.query = QStringLiteral("fetc:arr:volt?");
+        QCOMPARE(int(QueryArrayReply(fetch).status), int(ArrayReplyStatus::NotBlock));
+        QCOMPARE(QuerySource(0, QStringLiteral("freq?"), 1), QString());
+        QVERIFY(LastQueryHeldOnUnusableReplies());
+        QVERIFY(!m_emu->traffic(Endpoint(link)).contains(QStringLiteral("freq?")));
+        QVERIFY(m_emu->clearFaults());
+        QVERIFY(m_emu->setFault(Endpoint(link), QStringLiteral("drop"), 0, 0));
+        QCOMPARE(QuerySource(0, QStringLiteral("freq?"), 1), QString());
+        QVERIFY(!LastQueryHeldOnUnusableReplies());
+        QVERIFY(m_emu->clearFaults());
+        QVERIFY(!QuerySource(0, QStringLiteral("freq?"), 2).isEmpty());
+        QVERIFY(!LastQueryHeldOnUnusableReplies());
+    }
+
     // A source that never answers 0 does not keep the error-queue read going for ever.
     void errorQueueReadStopsAfter32Entries()
     {

@@ -262,10 +262,14 @@ private slots:
             QVERIFY(wentOn);
             QCOMPARE(w->StatusText(), QStringLiteral("Ready..."));
         } else {
-            QVERIFY2(w->StatusText() == RunFaultReason(RunFault(fault)) + QStringLiteral(" The acquisition was stopped.")
-                         || (RunFault(fault) == RunFault::Garbage && w->StatusText().startsWith(QLatin1String("No reading of "))
-                             && w->StatusText().endsWith(QLatin1String(" came from the source. The acquisition was stopped."))),
-                     qPrintable(w->StatusText()));
+            // Garbage answers, wherever they come (a readout, a trace, or the step marker after
+            // a trace that was no block), are named as readings that did not come.
+            if (RunFault(fault) == RunFault::Garbage)
+                QVERIFY2(w->StatusText().startsWith(QLatin1String("No reading of "))
+                             && w->StatusText().endsWith(QLatin1String(" came from the source. The acquisition was stopped.")),
+                         qPrintable(w->StatusText()));
+            else
+                QCOMPARE(w->StatusText(), RunFaultReason(RunFault(fault)) + QStringLiteral(" The acquisition was stopped."));
             QVERIFY(!Child<QCheckBox>(w, "chkContinuous")->isChecked());
         }
         QVERIFY(w->findChild<QAction *>(QStringLiteral("tb-wavemeas"))->isEnabled());
