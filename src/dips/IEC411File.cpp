@@ -73,8 +73,7 @@ public:
         const std::optional<int> v =
             leading ? std::optional<int>(mFile.Int(section, key, defaultValue)) : mFile.WholeNumber(section, key, defaultValue);
         if (!v)
-            throw FileFailure{QStringLiteral("Invalid property value: [%1] %2=%3 in %4.")
-                                  .arg(section, key, mFile.Value(section, key, QString()), mPath)};
+            throw FileFailure{mFile.InvalidValueText(section, key)};
         if (*v < std::numeric_limits<qint16>::min() || *v > std::numeric_limits<qint16>::max())
             throw FileFailure{kOverflow};
         return static_cast<qint16>(*v);

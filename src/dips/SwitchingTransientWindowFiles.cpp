@@ -142,8 +142,7 @@ bool SwitchingTransientWindow::LoadDipTestFile(const QString &path)
             const std::optional<int> whole = file.WholeNumber(RowSection(r), TimeKey(c), 1);
             const int t = whole.value_or(0);
             if (!whole || t < 1 || t > kTimeMaxima[std::size_t(c - 1)]) {
-                FileError(QStringLiteral("Invalid property value: [%1] %2=%3 in %4")
-                              .arg(RowSection(r), TimeKey(c), whole ? QString::number(t) : file.Value(RowSection(r), TimeKey(c), QString()), path));
+                FileError(file.InvalidValueText(RowSection(r), TimeKey(c)));
                 return false;
             }
             row[std::size_t(c - 1)] = t;
@@ -172,8 +171,7 @@ bool SwitchingTransientWindow::LoadDipTestFile(const QString &path)
         const std::optional<int> whole = file.WholeNumber(section, key, i == 0 ? 0 : 1);
         flags[std::size_t(i)] = whole.value_or(-1);
         if (!whole || flags[std::size_t(i)] < 0 || flags[std::size_t(i)] > 2) {
-            FileError(QStringLiteral("Invalid property value: [%1] %2=%3 in %4")
-                          .arg(section, key, whole ? QString::number(*whole) : file.Value(section, key, QString()), path));
+            FileError(file.InvalidValueText(section, key));
             return false;
         }
     }

@@ -81,8 +81,7 @@ QList<int> ReadMS704Durations(const QString &path, int group, QString *error)
         const std::optional<int> whole = file.WholeNumber(section, key, 1);
         // A duration that is no whole number keeps the default and is named, once.
         if (!whole && error && error->isEmpty())
-            *error = QStringLiteral("Invalid property value: [%1] %2=%3 in %4.")
-                         .arg(section, key, file.Value(section, key, QString()), path);
+            *error = file.InvalidValueText(section, key);
         seconds << whole.value_or(1);
     }
     return seconds;

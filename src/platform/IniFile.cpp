@@ -280,6 +280,12 @@ std::optional<int> IniDocument::WholeNumber(const QString &section, const QStrin
     return Int(section, key, defaultValue);
 }
 
+QString IniDocument::InvalidValueText(const QString &section, const QString &key) const
+{
+    return QStringLiteral("Invalid property value: [%1] %2=%3 in %4.")
+        .arg(section, key, Value(section, key, QString()), mPath);
+}
+
 void IniDocument::EndLastLine()
 {
     // Lines added after a last line without a line feed need one between them.

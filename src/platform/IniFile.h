@@ -39,6 +39,9 @@ public:
     // optional sign and digits only (or is missing or empty), none when anything else stands in
     // it ("1e39", "12abc", "5.0", "nan"), which Int would read as its leading digits or 0.
     std::optional<int> WholeNumber(const QString &section, const QString &key, int defaultValue) const;
+    // How a reader refuses the file for one key's value: "Invalid property value: [section]
+    // key=<its text> in <the path loaded from>."
+    QString InvalidValueText(const QString &section, const QString &key) const;
     // The key is present in section (the first section of that name).
     bool Has(const QString &section, const QString &key) const;
     // The keys of section (the first section of that name) in file order, each name once (its

@@ -67,12 +67,11 @@ QString DimensionsErrorText(const QString &path, int rows, int cols)
 
 // A [Dimensions] count: a whole number, or the file is refused with its name. The integer reader
 // alone would take "nan" as 0 (an empty table) and "1e39" as 1 (a table cut to one row).
-bool ReadDimension(const IniDocument &file, const QString &path, const QString &key, int &value, QString &error)
+bool ReadDimension(const IniDocument &file, const QString &key, int &value, QString &error)
 {
     const std::optional<int> n = file.WholeNumber(kDimensions, key, 1);
     if (!n) {
-        error = QStringLiteral("Invalid property value: [Dimensions] %1=%2 in %3.")
-                    .arg(key, Value(file, kDimensions, key, QString()), path);
+        error = file.InvalidValueText(kDimensions, key);
         return false;
     }
     value = *n;
@@ -121,8 +120,8 @@ bool ReadStructureTable(const QString &path, StructureTable &t, QString &error, 
     IniDocument file;
     if (!file.Load(path, error))
         return false;
-    if (!ReadDimension(file, path, QStringLiteral("NoRows"), t.rows, error)
-        || !ReadDimension(file, path, QStringLiteral("NoCols"), t.cols, error))
+    if (!ReadDimension(file, QStringLiteral("NoRows"), t.rows, error)
+        || !ReadDimension(file, QStringLiteral("NoCols"), t.cols, error))
         return false;
     t.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
     if (t.cols > kMaxStructureCols) {
@@ -186,9 +185,9 @@ bool ReadSequenceFile(const QString &path, double gridWidthTwips, SequenceData &
     IniDocument file;
     if (!file.Load(path, error))
         return false;
-    if (!ReadDimension(file, path, QStringLiteral("NoRows"), d.rows, error)
-        || !ReadDimension(file, path, QStringLiteral("NoCols"), d.cols, error)
-        || !ReadDimension(file, path, QStringLiteral("PhaseDisplay"), d.phaseDisplay, error))
+    if (!ReadDimension(file, QStringLiteral("NoRows"), d.rows, error)
+        || !ReadDimension(file, QStringLiteral("NoCols"), d.cols, error)
+        || !ReadDimension(file, QStringLiteral("PhaseDisplay"), d.phaseDisplay, error))
         return false;
     d.description = Value(file, kDimensions, QStringLiteral("Description"), QStringLiteral("Table X"));
     if (d.cols > kMaxSequenceCols) {

@@ -1269,6 +1269,8 @@ private slots:
         QTest::addColumn<bool>("bad");
         QTest::newRow("phase flag 7") << QByteArray("[Row1]\r\nTime1=33\r\n[PhaseSelection]\r\nPhase1=7\r\n") << true;
         QTest::newRow("time out of range") << QByteArray("[Row2]\r\nTime3=40000\r\n[UserSettings]\r\nVnom=99\r\n") << true;
+        // Read by its leading digits it would be a time of 3.
+        QTest::newRow("time with an exponent") << QByteArray("[Row1]\r\nTime1=3e1\r\n") << true;
         QTest::newRow("not a test file") << QByteArray("\x89PNG garbage\r\nno sections\r\n") << true;
         QTest::newRow("binary data in a test file")
             << QByteArray("[Row1]\r\nTime1=33\r\n[UserSettings]\r\nVnom=99\0\x01\x02\r\n", 46) << true;
@@ -1297,6 +1299,8 @@ private slots:
             return;
         }
         QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbCritical));
+        if (QTest::currentDataTag() == QByteArrayLiteral("time with an exponent"))
+            QCOMPARE(MsgBoxSeam::shown()[0].prompt, QStringLiteral("Invalid property value: [Row1] Time1=3e1 in ") + path + '.');
         QCOMPARE(Row(1), row1);
         QCOMPARE(Box("txtVNom")->text(), QStringLiteral("115.0"));
         QVERIFY(Child<QCheckBox>(form, "chkPhase_1")->isChecked());
