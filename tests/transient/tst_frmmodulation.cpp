@@ -451,7 +451,6 @@ private slots:
         UseLanLinkOf(*emu);
         Open();
         Type(0, QStringLiteral("115"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("4"));
-        auto *progress = Child<QProgressBar>(form, "ProgressBar1");
         // The first error-queue read once the list runs: the one at the end of the run time.
         const FaultyRun run = RunWithFault(
             *emu, RunFault(fault), {QStringLiteral("syst:err?"), QStringLiteral(":init:seq1")}, form, [&] { Start(); },

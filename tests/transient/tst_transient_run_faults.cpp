@@ -413,7 +413,7 @@ private slots:
             return;
         }
 
-        const FaultyRun run = ClickWithFault(form.data(), start, "cmdAbort", RunFault(fault), {QStringLiteral("meas:volt?")});
+        const FaultyRun run = ClickWithFault(form.data(), start, "cmdAbort", RunFault(fault), {QStringLiteral("meas:volt?"), QString()});
         VerifyRunEnded(run, RunFault(fault));
         if (QTest::currentTestFailed())
             return;
