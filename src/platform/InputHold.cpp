@@ -49,7 +49,10 @@ public:
 
     void Begin()
     {
-        if (depth++ == 0 && QCoreApplication::instance())
+        if (depth++ > 0)
+            return;
+        mModalAtBegin = QGuiApplication::modalWindow();
+        if (QCoreApplication::instance())
             QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -65,6 +68,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A box or dialog that opened during the hold waits for its answer: the user's input
+        // goes to it, or nothing could ever close it. Every other window is shut off by it
+        // meanwhile, so the hold has nothing else to keep until it closes.
+        if (AnswerAwaited())
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Taken as a plain key now, so that it reaches its window and is held there; its
@@ -95,6 +103,13 @@ protected:
     }
 
 private:
+    // A modal window has opened since the hold began (one already up then is held as any other).
+    bool AnswerAwaited() const
+    {
+        QWindow *modal = QGuiApplication::modalWindow();
+        return modal && modal != mModalAtBegin;
+    }
+
     void ScheduleDelivery()
     {
         if (mHeld.empty() || mDeliveryScheduled)
@@ -141,6 +156,7 @@ private:
 
     std::deque<HeldEvent> mHeld;
     bool mDeliveryScheduled = false;
+    QPointer<QWindow> mModalAtBegin;   // the modal window up when the outermost hold began
 };
 
 InputHolder &Holder()

@@ -7,7 +7,9 @@
 // While an object of this class lives, keys, mouse buttons, drags and wheel turns addressed to
 // any window of the program are kept instead of handled. Holds may nest; the input is delivered
 // from the event loop after the outermost one ends, one event a pass, so a window opened by a
-// delivered click receives the keys that followed it.
+// delivered click receives the keys that followed it. A box or dialog that opens while a hold
+// lasts (a modal window) is answered as usual: input reaches it, and the hold goes on once it has
+// closed.
 class UserInputHold {
 public:
     UserInputHold();
