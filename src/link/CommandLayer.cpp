@@ -22,6 +22,8 @@
 #include "link/ModelDefaults.h"
 #include "link/Pacing.h"
 #include "link/SerialLink.h"
+#include "link/SourcePolls.h"
+#include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "link/BusMonitorWindow.h"
@@ -738,6 +740,20 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
 
 namespace {
 
+// The line that ReadErrorQueue adds for a reply that is no entry of the queue.
+QString ErrorQueueUnreadText(const QString &reply)
+{
+    const QString link = QStringLiteral(" (") + LinkStatusText() + QStringLiteral(")");
+    if (reply.isEmpty())
+        return QStringLiteral("\r\n") + kErrorQueueUnreadText + link + QStringLiteral(": no reply came.");
+    // What came is shown as text the source could have sent, and not at any length.
+    QString shown;
+    for (const QChar c : reply.left(40))
+        shown += c.unicode() >= 0x20 && c.unicode() < 0x7f ? c : QLatin1Char('?');
+    return QStringLiteral("\r\n") + kErrorQueueUnreadText + link + QStringLiteral(": it answered \"") + shown
+           + (reply.size() > 40 ? QStringLiteral("...") : QString()) + QStringLiteral("\".");
+}
+
 QString GaveUpText()
 {
     return QStringLiteral("\r\nERROR: Error queue read stopped after %1 entries.").arg(kMaxErrorQueueEntries);
@@ -750,7 +766,17 @@ QString ReadErrorQueue()
     QString reply = QuerySource(0, QStringLiteral("syst:err?"), 2);
     QString errors;
     int entries = 0;
-    while (LeadingNumber(reply) != 0) {
+    for (;;) {
+        if (!IsErrorQueueReply(reply)) {
+            // Nothing came, or something that is no entry of the queue: the queue was not read,
+            // which is not the same as an empty one. Without a link (simulation, or one that has
+            // gone and is reported as such) there is no queue to read.
+            if (gInterfaceType != IF_SIMULATION && !SourceLinkGone())
+                errors += ErrorQueueUnreadText(reply);
+            break;
+        }
+        if (LeadingNumber(reply) == 0)
+            break;
         if (entries == kMaxErrorQueueEntries) {
             errors += GaveUpText();
             break;
@@ -766,6 +792,13 @@ bool ErrorQueueReadGaveUp(const QString &errors)
 {
     return errors.endsWith(GaveUpText());
 }
+
+bool ErrorQueueUnread(const QString &errors)
+{
+    return errors.contains(kErrorQueueUnreadText);
+}
+
+const QString kErrorQueueUnreadText = QStringLiteral("The AC source's error queue could not be read");
 
 void SendToAllUnits(const QString &command)
 {

@@ -79,8 +79,16 @@ struct ArrayReply {
 ArrayReply QueryArrayReply(const ArrayQuery &request);
 
 // Reads "syst:err?" until the source answers 0; returns each error preceded by CR LF, or an
-// empty text when the queue held none. Gives up after 32 errors and says so.
+// empty text when the queue held none. Gives up after 32 errors and says so. A reply that is no
+// entry of the queue (none, garbage) over a link that is still there ends the read with a line
+// of its own, kErrorQueueUnreadText followed by the link and what came: an unread queue is no
+// empty one. Without a link (simulation, or a link that has gone) the read ends quietly.
 QString ReadErrorQueue();
+// True when errors, a result of ReadErrorQueue, says that the queue could not be read: whoever
+// read it cannot tell whether the source took what it was sent.
+bool ErrorQueueUnread(const QString &errors);
+// "The AC source's error queue could not be read"
+extern const QString kErrorQueueUnreadText;
 // True when errors, a result of ReadErrorQueue, is one that gave up before the queue was empty:
 // reading again would only go on with a source that never answers 0.
 bool ErrorQueueReadGaveUp(const QString &errors);
