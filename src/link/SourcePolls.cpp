@@ -118,3 +118,58 @@ QString SourcePollWatch::AbortOutcome()
         return QStringLiteral(" The source was told to abort; check it before the next run.");
     return QStringLiteral(" The abort could not be sent: check the source and its link.");
 }
+
+const QString kSourceNotPutBackText = QStringLiteral(" The source could not be put back: check it before the next run.");
+
+QString RunEndOutcome::Text() const
+{
+    return reached ? QString() : reason + kSourceNotPutBackText;
+}
+
+namespace {
+
+// Reads the error queue after an end; true when the source answered it (errors set).
+bool EndAnswered(QString &errors)
+{
+    errors = ReadErrorQueue();
+    return !ErrorQueueUnread(errors) && !SourceLinkGone() && gInterfaceType != IF_SIMULATION;
+}
+
+} // namespace
+
+RunEndOutcome PutSourceBack(const std::function<void()> &sendEnd)
+{
+    RunEndOutcome outcome;
+    if (gInterfaceType == IF_SIMULATION) {
+        sendEnd();
+        outcome.reached = true;
+        return outcome;
+    }
+    sendEnd();
+    if (EndAnswered(outcome.errors)) {
+        outcome.reached = true;
+        return outcome;
+    }
+    const QString link = LinkStatusText();
+    if (SourceLinkGone()) {
+        SourcePollWatch watch;
+        watch.ReopenLostLink();
+        if (!SourceLinkGone()) {
+            outcome.remade = true;
+            sendEnd();
+            if (EndAnswered(outcome.errors)) {
+                outcome.reached = true;
+                return outcome;
+            }
+        }
+    }
+    // A link still there whose source gave no entry of the queue: the read's own line says what
+    // came (nothing, or what it answered).
+    if (!SourceLinkGone() && gInterfaceType != IF_SIMULATION && ErrorQueueUnread(outcome.errors))
+        outcome.reason = outcome.errors.trimmed();
+    else
+        outcome.reason = kLinkLostText + link + QStringLiteral(").");
+    outcome.errors.clear();
+    return outcome;
+}
+

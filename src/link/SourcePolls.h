@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What one status poll's reply says.
 enum class PollReply {
     Done,       // the source reports the operation ended
@@ -84,3 +86,28 @@ private:
     bool mLinkLost = false;
     QString mLink;      // the link the unanswered polls went over
 };
+
+// What a run's end (the commands that put the source back: abort, fixed modes, its level,
+// coupling) did at the source.
+struct RunEndOutcome {
+    bool reached = false;   // the source answered after the end had gone out (or there is no link)
+    bool remade = false;    // the link had gone and was made again for the end
+    QString errors;         // the error queue read after the end (ReadErrorQueue), when reached
+    QString reason;         // when not reached: why, "The connection to the AC source was lost
+                            // (IP# ...)." or "The AC source stopped answering (...)."
+
+    // The words a run's message and status end with when the end did not reach the source:
+    // reason followed by kSourceNotPutBackText.
+    QString Text() const;
+};
+
+// " The source could not be put back: check it before the next run."
+extern const QString kSourceNotPutBackText;
+
+// Sends a run's end through sendEnd so that it reaches the source, or the run knows it did not.
+// A command sent into a link that has just gone leaves no trace, so the error queue is read
+// after the end: an answer shows that the link carried it. A link that has gone is made again
+// once (SourcePollWatch::ReopenLostLink) and the whole end sent over it again. In simulation
+// nothing is read and the end counts as reached.
+RunEndOutcome PutSourceBack(const std::function<void()> &sendEnd);
+
