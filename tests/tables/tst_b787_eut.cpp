@@ -921,7 +921,7 @@ private slots:
             QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
         } else {
             QVERIFY2(MsgBoxSeam::lastPrompt().startsWith("The connection to the AC source was lost (")
-                         && MsgBoxSeam::lastPrompt().endsWith("\r\nError occured in module AcquireMeasData."),
+                         && MsgBoxSeam::lastPrompt().endsWith("\r\nError occurred in module AcquireMeasData."),
                      qPrintable(MsgBoxSeam::lastPrompt()));
         }
         QVERIFY(Panel().cmdUpdateMeas->isEnabled());

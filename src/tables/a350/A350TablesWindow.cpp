@@ -344,7 +344,7 @@ void A350TablesWindow::grdTestNumbers_PointerMove()
 
 void A350TablesWindow::BuildMeasurementControls()
 {
-    EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
+    EutPanelHost h = MeasurementHost(QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsSection = [](int table) { return QStringLiteral("TABLE_A") + QString::number(table); };
     h.unbalanceFloorVa = 500;
     h.unbalanceLimit = [](float va) { return tables::VaUnbalanceLimit(va); };

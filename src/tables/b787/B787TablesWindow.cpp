@@ -225,7 +225,7 @@ void B787TablesWindow::LibraryChosen(bool changed)
 
 void B787TablesWindow::BuildMeasurementControls()
 {
-    EutPanelHost h = MeasurementHost(QStringLiteral("Error occured in module AcquireMeasData."));
+    EutPanelHost h = MeasurementHost(QStringLiteral("Error occurred in module AcquireMeasData."));
     h.limitsSection = [](int group) { return QStringLiteral("TABLE_") + QChar(u'0' + group); };
     h.thdSection = [](int group) { return QStringLiteral("PHASES_") + QChar(u'0' + group); };
     h.thdDefault = QStringLiteral("0.00");
