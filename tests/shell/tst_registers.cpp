@@ -9,6 +9,7 @@
 
 #include "MainFormFixture.h"
 #include "link/CommandLayer.h"
+#include "link/SourceQueries.h"
 
 namespace {
 
@@ -41,7 +42,11 @@ class TestRegisters : public QObject {
     Q_OBJECT
 private slots:
     void init() { f.Start(); }
-    void cleanup() { f.Stop(); }
+    void cleanup()
+    {
+        MsgBoxSeam::setActive(true);
+        f.Stop();
+    }
 
     void saveThenRecallRestoresSource();
     void recallEmptyRegister();
@@ -60,6 +65,8 @@ private slots:
     void exitFromMenuLeavesPanelAlone();
     void refreshWaitsForRunningQuery();
     void inputDuringRefreshIsTakenAfterIt();
+    void boxOfARefreshIsAnswered_data();
+    void boxOfARefreshIsAnswered();
 
 private:
     void ShowAndSettle();
@@ -497,6 +504,93 @@ void TestRegisters::inputDuringRefreshIsTakenAfterIt()
     const qsizetype volts = traffic.indexOf(QStringLiteral("inst:coup all;:volt:ac 115.0"));
     const qsizetype relay = traffic.indexOf(QStringLiteral("outp 1"));
     QVERIFY2(volts > traffic.indexOf(QStringLiteral("*opt?")) && relay > volts, qPrintable(traffic.join('|')));
+}
+
+// A refresh that meets a source gone away, silent or answering what no source can reports it in a
+// real box, shown while the refresh still holds the user's input. The box takes the user's Return
+// or click as any box does, and the station goes on afterwards.
+void TestRegisters::boxOfARefreshIsAnswered_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<QString>("told");      // what the box begins with
+    const QString lost = QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).");
+    const QString silent = QStringLiteral("The AC source stopped answering (IP# 127.0.0.1).");
+    for (bool click : {false, true}) {
+        const char *how = click ? ", OK clicked" : ", Return";
+        QTest::addRow("link closed%s", how) << "closed" << click << lost;
+        QTest::addRow("unusable reply%s", how) << "unusable" << click << kUnusableRepliesText;
+        QTest::addRow("silent source%s", how) << "silent" << click << silent;
+    }
+}
+
+void TestRegisters::boxOfARefreshIsAnswered()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, byClick);
+    QFETCH(QString, told);
+    QVERIFY(f.ConnectLan());
+    SetLanTimeout(300);
+    ShowAndSettle();
+
+    // Another window of the program in front (the meter, say) while the source goes away.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    if (cause == QLatin1String("closed"))
+        QVERIFY(f.emu->closeLink(QStringLiteral("tcp")));
+    else if (cause == QLatin1String("unusable"))
+        QVERIFY(f.emu->setAnswer(QStringLiteral("tcp"), QStringLiteral("1E-45"), QStringLiteral("lim:volt:high?")));
+    else
+        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("drop"), 0, 0));
+
+    // The box is answered through the window system, as the user's key or click comes.
+    MsgBoxSeam::setActive(false);
+    QString shown;
+    bool answered = false;     // the box closed on the user's key or click
+    bool forced = false;       // it did not, and the test closed it
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !shown.isEmpty())
+            return;
+        shown = box->text();
+        if (byClick) {
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+        } else {
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
+        // A box that took neither would hold the test: it is closed, and the row fails.
+        QTimer::singleShot(2000, box, [&, box] {
+            if (box->isVisible()) {
+                forced = true;
+                box->done(0);
+            }
+        });
+        answered = true;
+    });
+    watch.start();
+    other.close();
+    f.form->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    watch.stop();
+    QVERIFY2(shown.startsWith(told), qPrintable(shown));
+    QVERIFY2(answered && !forced, "the box did not take the user's answer");
+    MsgBoxSeam::setActive(true);
+
+    // The station goes on: the refresh has ended and the panel takes a click.
+    QTRY_VERIFY_WITH_TIMEOUT(f.form->Toolbar1->isEnabled(), 10000);
+    if (cause == QLatin1String("closed"))
+        QCOMPARE(gInterfaceType, int(IF_SIMULATION));
+    QRadioButton *closedRelay = f.form->optRelay[1];
+    f.emu->clearFaults();
+    QTest::mouseClick(f.form->windowHandle(), Qt::LeftButton, {},
+                      closedRelay->mapTo(f.form, closedRelay->rect().center()));
+    QTRY_VERIFY(closedRelay->isChecked());
 }
 
 #include "tst_registers.moc"
