@@ -428,6 +428,10 @@ void TestRegisters::exitFromMenuLeavesPanelAlone()
     QVERIFY(f.form->optRelay[1]->isChecked());
     QCOMPARE(f.form->txtFreq->text(), frequencyShown);
     QCOMPARE(f.Traffic(), QStringList({"OUTP?", "*cls"}));
+    // Closing told the application to quit, which would end every later modal loop at once (a
+    // later test's real box); one short run of the application's own loop takes that back.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // The main window comes back while a query waits for its reply: the refresh waits for the query
@@ -573,7 +577,6 @@ void TestRegisters::boxOfARefreshIsAnswered()
         answered = true;
     });
     watch.start();
-    other.close();
     f.form->activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
