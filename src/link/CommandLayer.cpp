@@ -745,7 +745,7 @@ QString ErrorQueueUnreadText(const QString &reply)
 {
     const QString link = QStringLiteral(" (") + LinkStatusText() + QStringLiteral(")");
     if (reply.isEmpty())
-        return QStringLiteral("\r\n") + kErrorQueueUnreadText + link + QStringLiteral(": no reply came.");
+        return QStringLiteral("\r\n") + kErrorQueueUnreadText + link + kErrorQueueSilentText;
     // What came is shown as text the source could have sent, and not at any length.
     QString shown;
     for (const QChar c : reply.left(40))

@@ -53,6 +53,21 @@ void SourcePollWatch::Note(bool answered)
     NoteOne(answered, false);
 }
 
+const QString kErrorQueueSilentText = QStringLiteral(": no reply came.");
+
+bool ErrorQueueUnreadButAnswered(const QString &errors)
+{
+    return ErrorQueueUnread(errors) && !errors.endsWith(kErrorQueueSilentText);
+}
+
+void SourcePollWatch::NoteErrorQueue(const QString &errors)
+{
+    if (!ErrorQueueUnread(errors))
+        NoteOne(true, true);
+    else
+        NoteOne(false, ErrorQueueUnreadButAnswered(errors));
+}
+
 void SourcePollWatch::NoteReply(const QString &reply, bool usable)
 {
     // A query held back on a link that garbage put out of step still met replies.

@@ -30,6 +30,12 @@ PollReply CompletionReply(const QString &reply, const QString &doneReply = QStri
 // ("0,\"No error\""); anything else (nothing, garbage) is no answer.
 bool IsErrorQueueReply(const QString &reply);
 
+// True when errors, a result of ReadErrorQueue, says the queue could not be read although the
+// source replied (garbage); ErrorQueueUnread covers silence too.
+bool ErrorQueueUnreadButAnswered(const QString &errors);
+// How ReadErrorQueue's line for an unread queue ends when nothing came.
+extern const QString kErrorQueueSilentText;
+
 // Counts the polls of one run.
 class SourcePollWatch {
 public:
@@ -47,6 +53,9 @@ public:
     // so does a query held back because the source's replies kept its link out of step
     // (LastQueryHeldOnUnusableReplies).
     void NoteReply(const QString &reply, bool usable);
+    // Notes an error-queue read (ReadErrorQueue's result) as a poll: one that met no entry of the
+    // queue went unanswered, and the watch keeps whether anything came.
+    void NoteErrorQueue(const QString &errors);
 
     // The run must give up: the link is gone, or kPollsWithoutAnswer polls in a row went
     // unanswered.

@@ -457,10 +457,16 @@ bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int paramete
             SetProgressStatus(extracting + QString::number(n) + QStringLiteral("..."));
         });
         // Until the queue is empty; a read that gave up on a source never answering 0 is the last.
+        // A queue that gave no entry at all is a poll of the source gone unanswered: the readings
+        // that follow tell whether the run goes on or gives up, and why.
         while (!polls.GaveUp()) {
             const QString errors = ReadErrorQueue();
             if (errors.isEmpty())
                 break;
+            if (ErrorQueueUnread(errors)) {
+                polls.NoteErrorQueue(errors);
+                break;
+            }
             MsgBox(errors, vbOKOnly);
             if (ErrorQueueReadGaveUp(errors))
                 break;
