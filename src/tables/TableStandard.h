@@ -59,7 +59,6 @@ struct TableStandard {
     std::vector<int> variableFrequencyGroups; // when set: all groups whose test frequency may be chosen
     int highRangeGroupStep = 0;     // added to the load's AC group when the source is on a high range
     int startLibrary = -1;          // when set, the load always selects this library
-    bool libraryLoadsFirstTest = false;  // a newly chosen library acts as a click on its first test
     bool groupCaptionLabel = false;      // lblTestGroup shows the group's option caption
     bool replaceStoredWaveforms = false; // the load replaces listed waveforms the source already holds
     QString groupFrameCaption = QStringLiteral("Power Group Test Table:");
@@ -72,7 +71,6 @@ struct TableStandard {
                                          // leaves the selector enabled outside DC mode
     bool loadMatchHasNoTop = false;      // that entry is the frequency's step on the selector even
                                          // above its top frequency (within the entries)
-    bool groupLoadsFirstTest = false;    // a newly taken group acts as a click on its first test
     bool refusedGroupKeepsFrequency = false; // a refused group leaves the test frequency alone
     TableFileStyle fileStyle;            // key numbering and cell formats of its table files
     ListRunStyle runStyle;               // masks and commands of its list runs

@@ -143,8 +143,9 @@ void TestTableWindow::cmbAirFrame_Click()
     mState.LibraryFolder = folder;
     LoadStructureTable(SelectedPowerGroup());
     LibraryChosen(true);
-    if (mStd.libraryLoadsFirstTest)
-        ChooseTest(1);
+    // The new table shows its first row highlighted: that row's test is the one loaded, as at
+    // the window's opening, never the test of the library left.
+    ChooseTest(1);
 }
 
 void TestTableWindow::optTestTable_Click(int i)
@@ -166,8 +167,8 @@ void TestTableWindow::optTestTable_Click(int i)
     } else {
         mState.PowerGroup = i;
         LoadStructureTable(i);
-        if (mStd.groupLoadsFirstTest)
-            ChooseTest(1);
+        // As with a library: the test loaded is the one the new table highlights.
+        ChooseTest(1);
     }
     // The test frequency follows the clicked group, also after a refusal.
     if (needsDc) {

@@ -264,6 +264,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTRY_VERIFY(Group(3)->isChecked());
         QCOMPARE(Label("lblTableHeader"), QStringLiteral("Table D - 28 V DC"));
+        // Table D shows D1 highlighted, and D1's DC test replaces the AC test that was loaded.
+        QCOMPARE(form->State().SelectedTestTitle, QStringLiteral("D1 7.1\tDC surge"));
+        QCOMPARE(form->State().TableSequencePath, ProgramFile(kLibrary + "/SEQ_D1.ini"));
+        QCOMPARE(Text("txtTestFileHeader"), QStringLiteral("DC surge"));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY(MsgBoxSeam::lastPrompt().startsWith("WARNING: Power source mode has been changed\r\nto DC mode."));
         delete other;

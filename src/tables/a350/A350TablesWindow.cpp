@@ -100,7 +100,6 @@ const TableStandard &A350TableStandard()
         t.variableFrequencyGroups = {0, 1, 2, 3};
         // Up to 880 Hz in steps of 40 Hz, then 900 Hz; a frequency above 800 Hz matches 900 Hz.
         t.testFrequencies = TestFrequencySteps{16, 320, 40, 900};
-        t.libraryLoadsFirstTest = true;
         t.dcFallbackWarning = QStringLiteral("WARNING: Power source mode has been changed\r\n"
                                              "to DC mode. Power group LDC has been\r\n"
                                              "selected since previously selected group\r\n"

@@ -140,8 +140,6 @@ const TableStandard &Amd24TableStandard()
                 return kDcGroup;
             return gSteadyState.ThreePhase == 1 ? 1 : 0;
         };
-        t.libraryLoadsFirstTest = true;
-        t.groupLoadsFirstTest = true;
         t.refusedGroupKeepsFrequency = true;
         t.dcEntryPicksFirst = true;
         t.fixedModesAfterRun = true;

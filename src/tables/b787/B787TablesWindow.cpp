@@ -82,8 +82,6 @@ const TableStandard &MakeStandard()
         // The load keeps group 0 whatever the frequency: every AC group runs at 360 to 800 Hz.
         t.firstGroupSwitchHz = 1e9f;
         t.testFrequencies = TestFrequencySteps{13, 320, 40};
-        t.libraryLoadsFirstTest = true;
-        t.groupLoadsFirstTest = true;
         t.refusedGroupKeepsFrequency = true;
         t.loadMatchesFrequency = true;
         t.fileStyle.numberAfterWord = true;

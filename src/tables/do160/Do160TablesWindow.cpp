@@ -102,7 +102,6 @@ const TableStandard &Do160TableStandard()
         t.highRangeGroupStep = 1;
         t.variableFrequencyGroups = {2, 3, 4, 5};
         t.testFrequencies = TestFrequencySteps{11, 300, 50};
-        t.libraryLoadsFirstTest = true;
         t.groupCaptionLabel = true;
         t.replaceStoredWaveforms = true;
         // The lists carry no phase angles: the source keeps the angles it runs with.
