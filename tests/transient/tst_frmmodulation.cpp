@@ -310,7 +310,7 @@ private slots:
                  << ":init:cont 0;:trig:sync:phas 0;:trig:sync:sour phas"
                  << "inst:coup none;:inst:nsel 3;:volt 109.3;:inst:nsel 1;:volt 109.3" << ":init:seq1"
                  << "abort" << "inst:coup none;:inst:nsel 3;:volt 115.0;:inst:nsel 1;:volt 115.0"
-                 << "abort" << "syst:err?" << "inst:coup all" << "volt:mode fix;:volt:slew:mode fix";
+                 << "abort" << "syst:err?" << "inst:coup all" << "volt:mode fix;:volt:slew:mode fix" << "syst:err?";
         QCOMPARE(Traffic(), expected);
         QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
@@ -338,9 +338,11 @@ private slots:
             "list:rep 0", "list:ttlt 0", "volt:mode fix;:volt:slew:mode fix", "freq:mode list", "freq:slew:mode list",
             "list:freq 400.37,399.6;:list:freq:slew 15.1021;:list:dwell 0.05000;:list:coun 20", "syst:err?",
             "trig:tran:source imm;:list:step auto;:trig:coun none", ":init:cont 0;:trig:sync:phas 0;:trig:sync:sour phas",
-            "freq 399.6", ":init:seq1", "abort", "freq 400.0", "abort", "syst:err?", "freq:mode fix;:freq:slew:mode fix"};
+            "freq 399.6", ":init:seq1", "abort", "freq 400.0", "abort", "syst:err?", "freq:mode fix;:freq:slew:mode fix",
+            "syst:err?"};
         QCOMPARE(Traffic(), expected);
         QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(emu->ask("source", "freq?;:freq:mode?;:syst:err?"), QStringLiteral("400;FIX;0,\"No error\""));
     }
 
@@ -376,7 +378,7 @@ private slots:
         const QStringList traffic = Traffic();
         QCOMPARE(traffic.mid(traffic.indexOf(":init:seq1")),
                  QStringList({":init:seq1", "abort", "inst:coup none;:inst:nsel 1;:volt 115.0", "abort", "syst:err?",
-                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
+                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix", "syst:err?"}));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
     }
 
@@ -392,7 +394,7 @@ private slots:
         QVERIFY(!traffic.contains(":init:seq1"));
         QCOMPARE(traffic.mid(traffic.indexOf("syst:err?")),
                  QStringList({"syst:err?", "syst:err?", "abort", "syst:err?", "inst:coup all",
-                              "volt:mode fix;:volt:slew:mode fix"}));
+                              "volt:mode fix;:volt:slew:mode fix", "syst:err?"}));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(gSteadyState.Phase[0].Voltage, 115.f);
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
@@ -485,7 +487,8 @@ private slots:
         const QStringList traffic = Traffic();
         QCOMPARE(traffic.mid(traffic.indexOf(":init:seq1")),
                  QStringList({":init:seq1", "abort", "inst:coup none;:inst:nsel 1;:volt 115.0", "abort", "syst:err?",
-                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix", "abort", "freq:mode fix;:freq:slew:mode fix",
+                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix", "syst:err?", "abort",
+                              "freq:mode fix;:freq:slew:mode fix",
                               "inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown()[0].prompt,
