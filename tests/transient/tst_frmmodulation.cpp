@@ -471,6 +471,58 @@ private slots:
                                                              : RunFaultReason(RunFault(fault)) + kAbortToldText);
     }
 
+    // The link closed at the end's first command once the error queue was read (the coupling of
+    // phase A's run): the run makes it again and sends the end over it, so that the source is
+    // back in fixed modes at the average. Closed again at the same command, or an error queue that
+    // answers garbage after the end, and the run cannot tell: it says so, in its status and a box,
+    // and not that its time completed.
+    void endMeetsAFault_data()
+    {
+        QTest::addColumn<QString>("command");       // where the fault meets the end
+        QTest::addColumn<QString>("fault");         // "close once", "close always", "garbage"
+        QTest::addColumn<QString>("status");        // empty: the source is back in fixed modes
+        const QString notBack = QStringLiteral(" The source could not be put back: check it before the next run.");
+        QTest::newRow("closed at inst:coup all") << "inst:coup all" << "close once" << "";
+        QTest::newRow("closed at every inst:coup all")
+            << "inst:coup all" << "close always" << "The connection to the AC source was lost (IP# 127.0.0.1)." + notBack;
+        QTest::newRow("garbage for the error queue after the end")
+            << "volt:mode fix" << "garbage"
+            << "The AC source's error queue could not be read (IP# 127.0.0.1): it answered \"??#?garbage?\"." + notBack;
+    }
+    void endMeetsAFault()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        QFETCH(QString, status);
+        Connect(Shape::ThreePhase);
+        UseLanLinkOf(*emu);
+        Open();
+        Type(0, QStringLiteral("115"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
+        const FaultPlace place{command, QStringLiteral(":init:seq1")};
+        auto arm = [&] {
+            // The garbage is the reply to the error-queue read that follows the end's last command.
+            return fault == QLatin1String("garbage")
+                       ? emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 1, QStringLiteral("syst:err?"), 0,
+                                       command)
+                       : ArmEndClosed(*emu, place, fault == QLatin1String("close always"));
+        };
+        const FaultyRun run = RunWithFault(*emu, arm, form, [&] { Start(); }, [&] { return !form->Running(); }, 30,
+                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton); });
+        QVERIFY2(run.injected, "the run's end never met its fault");
+        QVERIFY2(run.ended, "the run did not end within its bound");
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        if (status.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
+            QCOMPARE(SourceState(*emu, QStringLiteral("volt?")).toDouble(), 115.0);
+            QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            return;
+        }
+        QCOMPARE(Status(), status);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt, status);
+    }
+
     // Closing during a run aborts it at once; the window goes once the run has unwound, and
     // sets the source's modes back to fixed on the way.
     void closingDuringARun()
