@@ -213,7 +213,13 @@ class TestTransientRunFaults : public QObject {
     template <class W>
     FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, RunFault fault, const FaultPlace &place)
     {
-        return RunWithFault(*emu, fault, place, form, [start] { QTest::mouseClick(start, Qt::LeftButton); },
+        return ClickWithFault(form, start, stop, [&] { return ArmRunFault(*emu, fault, place); });
+    }
+    // The same with the fault armed by arm.
+    template <class W>
+    FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, const std::function<bool()> &arm)
+    {
+        return RunWithFault(*emu, arm, form, [start] { QTest::mouseClick(start, Qt::LeftButton); },
                             [form] { return !form->Running(); }, kBoundSeconds,
                             [form, stop] { QTest::mouseClick(Child<QPushButton>(form, stop), Qt::LeftButton); });
     }
@@ -311,10 +317,9 @@ private slots:
         OpenDirectList(form, 1, QStringLiteral("0.25"));
         if (QTest::currentTestFailed())
             return;
-        const FaultyRun run = RunWithFault(
-            *emu, EndFault(fault, {QStringLiteral("abort"), QStringLiteral(":init:seq1")}, QStringLiteral("abort")), form,
-            [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStart"), Qt::LeftButton); }, [&] { return !form->Running(); },
-            kBoundSeconds, [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton); });
+        const FaultyRun run =
+            ClickWithFault(form.data(), Child<QPushButton>(form, "cmdStart"), "cmdStop",
+                           EndFault(fault, {QStringLiteral("abort"), QStringLiteral(":init:seq1")}, QStringLiteral("abort")));
         QVERIFY2(run.injected, "the run's end never met its fault");
         QVERIFY2(run.ended, "the run did not end within its bound");
         VerifyEndOutcome(fault, StatusOf(form), QStringLiteral("Transient execution completed."));
@@ -405,10 +410,7 @@ private slots:
         })
                              : EndFault(fault, {QStringLiteral("FREQ:MODE FIX"), QStringLiteral(":init")},
                                         QStringLiteral("OUTP:TTLT:MODE FSTR"));
-        const FaultyRun run = RunWithFault(
-            *emu, arm, form, [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStart"), Qt::LeftButton); },
-            [&] { return !form->Running(); }, kBoundSeconds,
-            [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdStop"), Qt::LeftButton); });
+        const FaultyRun run = ClickWithFault(form.data(), Child<QPushButton>(form, "cmdStart"), "cmdStop", arm);
         QVERIFY2(run.injected, "the run never met its fault");
         QVERIFY2(run.ended, "the run did not end within its bound");
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
