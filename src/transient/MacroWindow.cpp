@@ -489,6 +489,7 @@ void MacroWindow::BeginExecution()
     cmdStep->setEnabled(false);
     mAbort = 0;
     mLastFailure.clear();
+    mQueueUnread.clear();
     mReplies.Reset();
     mRunning = true;
     cmdAbort->setEnabled(true);
@@ -552,6 +553,13 @@ void MacroWindow::RunMacro()
                 SetStatus(mReplies.Reason(mUnread) + QStringLiteral(" Execution stopped at entry #%1.").arg(i));
                 return;
             }
+            // An error check that could not read the queue cannot tell whether the source took
+            // the entry: the run does not go on as if it had.
+            if (!mQueueUnread.isEmpty()) {
+                Select(i);
+                SetStatus(mQueueUnread + QStringLiteral(" Execution stopped at entry #%1.").arg(i));
+                return;
+            }
             if (mAbort) {
                 Select(start);
                 SetStatus(QStringLiteral("Execution aborted by user."));
@@ -596,10 +604,12 @@ void MacroWindow::ExecuteMacroLine(int index)
     }
     case MacroAction::StopOnError: {
         const QString errors = ReadErrorQueue();
-        if (!errors.isEmpty()) {
-            lblRespData->setText(errors);
+        if (ErrorQueueUnread(errors))
+            NoteQueueUnread(errors);
+        else if (!errors.isEmpty())
             mAbort = 1;
-        }
+        if (!errors.isEmpty())
+            lblRespData->setText(errors);
         return;
     }
     case MacroAction::Halt:
@@ -647,7 +657,15 @@ void MacroWindow::SendMacroText(int index, const MacroStep &step, const QString 
         const QString errors = ReadErrorQueue();
         if (!errors.isEmpty())
             MsgBox(errors, vbExclamation, QStringLiteral("Macro Runtime Error at entry #%1").arg(index));
+        if (ErrorQueueUnread(errors))
+            NoteQueueUnread(errors);
     }
+}
+
+void MacroWindow::NoteQueueUnread(const QString &errors)
+{
+    mQueueUnread = errors.mid(errors.indexOf(kErrorQueueUnreadText)).trimmed();
+    SetStatus(mQueueUnread);
 }
 
 QString MacroWindow::Ask(const QString &query)

@@ -83,6 +83,9 @@ private:
     // A query of the run (2 s time-out), counted by the run's watch on the source.
     QString Ask(const QString &query);
     void EntryFailed(int index, const QString &why);
+    // An error-queue read (errors, from ReadErrorQueue) that could not be carried out: the status
+    // names it and a run stops after the entry.
+    void NoteQueueUnread(const QString &errors);
 
     QPushButton *cmdRun = nullptr;
     QPushButton *cmdStep = nullptr;
@@ -111,4 +114,5 @@ private:
     QString mLastFailure;       // the last entry of a run that could not be carried out
     SourcePollWatch mReplies;   // the run's queries: the source stopped answering or its link went
     QString mUnread;            // the last query whose reply was of no use, quoted
+    QString mQueueUnread;       // an error-queue read that could not be carried out: it ends the run
 };

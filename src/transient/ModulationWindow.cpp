@@ -395,26 +395,46 @@ void ModulationWindow::RunModulation(int index)
             endErrors = QStringLiteral("\r\n") + reply + ReadErrorQueue();
         break;
     }
-    if (answers.LinkLost()) {
-        // The link went under those questions: the abort and the level may not have reached the
-        // source, and the modes below would not. They go again over a connection made again.
-        answers.ReopenLostLink();
-        SendCommand(0, QStringLiteral("abort"));
-        if (!averageCommand.isEmpty())
-            SendCommand(0, averageCommand);
+    // The end proper: the phases coupled again and the fixed modes, which must reach the source
+    // (PutSourceBack), with the abort and the level again when the link went under the questions
+    // above: they may not have reached the source either.
+    const bool levelAgain = answers.LinkLost();
+    auto sendEnd = [&] {
+        if (levelAgain) {
+            SendCommand(0, QStringLiteral("abort"));
+            if (!averageCommand.isEmpty())
+                SendCommand(0, averageCommand);
+        }
+        // The set-up and the restore leave one phase selected: coupled again, every modulated
+        // phase leaves list mode, not only the last one addressed.
+        if (index == MODULATION_VOLTAGE && r.PhaseSelection != 7)
+            SendCommand(0, QStringLiteral("inst:coup all"));
+        SendCommand(0, index == MODULATION_VOLTAGE ? QStringLiteral("volt:mode fix;:volt:slew:mode fix")
+                                                : QStringLiteral("freq:mode fix;:freq:slew:mode fix"));
+    };
+    RunEndOutcome end;
+    if (answers.GaveUp() && !answers.LinkLost()) {
+        // A source that stopped answering may still listen; it could not confirm the end either.
+        sendEnd();
+        end.reached = true;
+    } else {
+        end = PutSourceBack(sendEnd);
     }
-    if (!answers.GaveUp() && !endErrors.isEmpty())
-        MsgBox(endErrors, vbCritical);
     ProgressBar1->setValue(0);
-    // The set-up and the restore leave one phase selected: coupled again, every modulated phase
-    // leaves list mode, not only the last one addressed.
-    if (index == MODULATION_VOLTAGE && r.PhaseSelection != 7)
-        SendCommand(0, QStringLiteral("inst:coup all"));
-    SendCommand(0, index == MODULATION_VOLTAGE ? QStringLiteral("volt:mode fix;:volt:slew:mode fix")
-                                        : QStringLiteral("freq:mode fix;:freq:slew:mode fix"));
-    // Said once what the end sent has gone: whether the link carried it.
-    if (answers.GaveUp())
+    // Said once what the end sent has gone: whether the link carried it. The source's errors at
+    // the end, those of the fixed modes with them, come in one box once the source is back in
+    // fixed modes.
+    const QString errors = answers.GaveUp() ? QString() : endErrors + end.errors;
+    if (!end.reached)
+        ShowStatus(end.Text());
+    else if (answers.GaveUp())
         ShowStatus(answers.Reason() + SourcePollWatch::AbortOutcome());
+    else if (ErrorQueueUnread(errors))
+        ShowStatus(errors.trimmed());
+    if (!end.reached)
+        MsgBox(end.Text(), vbExclamation);
+    else if (!errors.isEmpty())
+        MsgBox(errors, vbCritical);
     mRunning = false;
 }
 

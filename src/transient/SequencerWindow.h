@@ -92,8 +92,12 @@ private:
     // link); returns the column headers of the readings that did not come, whose cells stay
     // empty.
     QStringList MeasureStep(int row, int mode, double volts, double current);
-    // "Output OFF" ticked: the output switched off.
-    void SwitchOutputOffAsTicked();
+    // "Output OFF" ticked: the output switched off, so that it reaches the source, over a link
+    // made again if it went (PutSourceBack); a source the readings found no longer answering is
+    // told unconfirmed. Empty when it reached the source (or nothing was to be sent); otherwise
+    // the status the pass ends with, named in a box unless the run already said why it gave up
+    // (status, which this then completes). No further pass starts after it.
+    QString SwitchOutputOffAsTicked(const QString &status);
     void EndOfPass(int phase, bool failed, QString &status);
     void SaveTestData(QString &status);
 
@@ -131,4 +135,5 @@ private:
     bool mCloseAfterRun = false;    // closed during a run: close once it has unwound
     SourcePollWatch mReadings;      // the run's readings: the source stopped answering or its link went
     bool mRunOnLink = false;        // the run began with a link: its readings come from the source
+    bool mNoFurtherPass = false;    // the source could not be put back, or its error queue not read
 };

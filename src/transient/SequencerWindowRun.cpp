@@ -18,6 +18,7 @@
 #include "link/Helpers.h"
 #include "link/ModelDefaults.h"
 #include "link/Readings.h"
+#include "link/SourcePolls.h"
 #include "link/SourceQueries.h"
 #include "link/StatusPanel.h"
 #include "link/Waits.h"
@@ -103,6 +104,7 @@ void SequencerWindow::StartSequence()
     AbortedByUser = false;
     mStopFlag = 0;
     mReadings.Reset();
+    mNoFurtherPass = false;
     mRunOnLink = gInterfaceType != IF_SIMULATION;
     const int phase = SelectedPhase();
     ClearStepResults(*grdSequence);
@@ -113,7 +115,7 @@ void SequencerWindow::StartSequence()
         passEnded = RunSequence(phase, gSteadyState.DcMode);
         QCoreApplication::processEvents();
     } while (passEnded && chkTestOption[OPT_LOOP]->isChecked() && !StopRequested() && !AbortedByUser
-             && !mReadings.GaveUp());
+             && !mReadings.GaveUp() && !mNoFurtherPass);
     mRunning = false;
     SetRunState(false);
     if (mCloseAfterRun) {
@@ -179,6 +181,12 @@ bool SequencerWindow::RunSequence(int phase, int mode)
             if (!errors.isEmpty()) {
                 MsgBox(errors, vbInformation);
                 status = QStringLiteral("Test sequence aborted at step %1. Setting error occured.").arg(n);
+                // A queue that could not be read is no setting error: whether the source took the
+                // step is not known, and a further pass would only meet the same.
+                if (ErrorQueueUnread(errors)) {
+                    status = QStringLiteral("Test sequence aborted at step %1. ").arg(n) + errors.trimmed();
+                    mNoFurtherPass = true;
+                }
                 break;
             }
             if (g.Text(SEQ_DWELL, r).trimmed().isEmpty())
@@ -229,14 +237,14 @@ bool SequencerWindow::RunSequence(int phase, int mode)
         status = QString::fromLocal8Bit(e.what());
         MsgBox(status, vbCritical);
         ShowStatus(status);
-        SwitchOutputOffAsTicked();
+        const QString notPutBack = SwitchOutputOffAsTicked(status);
+        if (!notPutBack.isEmpty())
+            ShowStatus(notPutBack);
         return false;
     }
-    // The end-of-pass actions (the output switched off as ticked) still reach a source that
-    // stopped answering, or one whose LAN connection went and can be made again.
-    if (mReadings.GaveUp())
-        mReadings.ReopenLostLink();
-    else if (!firstNoReading.isEmpty() && status == QLatin1String("Ready..."))
+    // The end-of-pass actions (the output switched off as ticked) still go to a source that
+    // stopped answering, and over a LAN connection that went and can be made again.
+    if (!mReadings.GaveUp() && !firstNoReading.isEmpty() && status == QLatin1String("Ready..."))
         status = PassNoReadingText(firstNoReading, laterNoReading);
     EndOfPass(phase, failed, status);
     ShowStatus(status);
@@ -316,23 +324,45 @@ void SequencerWindow::SelectVoltageRange(float volts, QString &errorText)
 // End of a pass
 // ---------------------------------------------------------------------------------------------
 
-void SequencerWindow::SwitchOutputOffAsTicked()
+QString SequencerWindow::SwitchOutputOffAsTicked(const QString &status)
 {
     if (!chkTestOption[OPT_OUTPUT_OFF]->isChecked())
-        return;
-    gSteadyState.OutputOn = 0;
-    SendCommand(0, QStringLiteral("outp 0"));
-    ShowOutputState(this);
+        return QString();
+    auto sendEnd = [this] {
+        gSteadyState.OutputOn = 0;
+        SendCommand(0, QStringLiteral("outp 0"));
+        ShowOutputState(this);
+    };
+    if (mReadings.GaveUp() && !mReadings.LinkLost()) {
+        // A source that stopped answering (or answered no readings) would not confirm it either.
+        sendEnd();
+        return QString();
+    }
+    const RunEndOutcome end = PutSourceBack(sendEnd);
+    if (end.reached) {
+        if (!end.errors.isEmpty())
+            MsgBox(end.errors, vbInformation);
+        return QString();
+    }
+    mNoFurtherPass = true;
+    // A run that gave up on its source has said why in its box.
+    if (mReadings.GaveUp())
+        return status + kSourceNotPutBackText;
+    MsgBox(end.Text(), vbExclamation);
+    return end.Text();
 }
 
 void SequencerWindow::EndOfPass(int phase, bool failed, QString &status)
 {
-    SwitchOutputOffAsTicked();
+    const QString notPutBack = SwitchOutputOffAsTicked(status);
     const bool act = !chkTestOption[OPT_ONLY_FAIL]->isChecked() || failed;
     if (chkTestOption[OPT_SAVE]->isChecked() && act)
         SaveTestData(status);
     if (chkTestOption[OPT_PRINT]->isChecked() && act)
         PrintSequenceReport(gSteadyState.DcMode, phase);
+    // What the test data file's texts say does not hide a source left as it was.
+    if (!notPutBack.isEmpty())
+        status = notPutBack;
 }
 
 void SequencerWindow::SaveTestData(QString &status)

@@ -610,6 +610,7 @@ void TransientControlWindow::RunListTransient()
     mRunning = true;
     mClosing = false;
     mStopPending = false;
+    mEndLost = false;
     // In simulation the loop polls once and ends.
     mStopFlag = gInterfaceType == 0;
 
@@ -659,29 +660,48 @@ void TransientControlWindow::RunListTransient()
         if (polls.GaveUp()) {
             // Stop's commands first: a source that stopped answering may still listen.
             StatusBar1->showMessage(polls.Reason());
-            polls.ReopenLostLink();
-            StopListTransient();
-            MsgBox(polls.Reason() + QStringLiteral("\r\nTransient run ended.") + SourcePollWatch::AbortOutcome(),
+            const bool reached = StopListTransient(&polls);
+            MsgBox(polls.Reason() + QStringLiteral("\r\nTransient run ended.")
+                       + (reached ? SourcePollWatch::AbortOutcome() : kSourceNotPutBackText),
                    vbExclamation);
             return;
         }
     }
+    // A Stop whose abort could not reach the source has said so: the run did not complete.
+    if (mEndLost)
+        return;
     StatusBar1->showMessage(QStringLiteral("Transient execution completed."));
     StopListTransient();
 }
 
-void TransientControlWindow::StopListTransient()
+bool TransientControlWindow::StopListTransient(const SourcePollWatch *gaveUp)
 {
     ShowRunning(false);
     mRunning = false;
-    SendCommand(0, QStringLiteral("abort"));
-    DelayMs(200);
-    const QString errors = ReadErrorQueue();
-    if (!errors.isEmpty()) {
-        const QString text = QStringLiteral("Source Error: \r\n") + errors;
+    auto sendEnd = [] {
+        SendCommand(0, QStringLiteral("abort"));
+        DelayMs(200);
+    };
+    if (gaveUp && !gaveUp->LinkLost()) {
+        // A source that stopped answering would only let the error-queue read wait its time-out.
+        sendEnd();
+        return true;
+    }
+    const RunEndOutcome end = PutSourceBack(sendEnd);
+    if (gaveUp)
+        return end.reached;
+    if (!end.reached) {
+        mEndLost = true;
+        StatusBar1->showMessage(end.Text());
+        MsgBox(end.Text(), vbExclamation);
+        return false;
+    }
+    if (!end.errors.isEmpty()) {
+        const QString text = QStringLiteral("Source Error: \r\n") + end.errors;
         MsgBox(text, vbExclamation);
         StatusBar1->showMessage(text);
     }
+    return true;
 }
 
 void TransientControlWindow::closeEvent(QCloseEvent *event)

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class SourcePollWatch;
 class SpreadGrid;
 
 class TransientControlWindow : public QMainWindow {
@@ -72,7 +73,12 @@ private:
     void WriteSourceList();
     void ReadSourceListClick();
     void RunListTransient();
-    void StopListTransient();
+    // Aborts the transient and reads the source's errors: the read confirms that the abort
+    // reached the source, over a link made again if it went (PutSourceBack). When it did not,
+    // the status and a box say so. A run that gave up on its source (gaveUp) says that itself:
+    // the abort then goes to a source that stopped answering unconfirmed. True when the abort
+    // reached the source (or was sent to a silent one).
+    bool StopListTransient(const SourcePollWatch *gaveUp = nullptr);
     void ShowRunning(bool running);
 
     QGroupBox *fraTrigSource = nullptr;
@@ -103,4 +109,5 @@ private:
     bool mRunning = false;
     bool mStopPending = false;   // Stop came while a query waited: the poll loop stops on its return
     bool mClosing = false;       // the window closed during a run: the poll loop leaves it alone
+    bool mEndLost = false;       // the run's abort could not reach the source, which it said
 };

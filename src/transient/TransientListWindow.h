@@ -79,6 +79,9 @@ private:
     bool CheckTransientRun(RunState &run);
     void StartTransientList(RunState &run);
     void FollowTransient(RunState &run);
+    // The source's errors during the run, shown with the table to check; a queue that could not
+    // be read is said as such and becomes the run's status.
+    void ShowRunErrors(RunState &run, const QString &errors);
     void ReturnToFixedModes(RunState &run);
     void EndTransientRun(const RunState &run);
     void WatchOutput(const RunState &run, float seconds, int &abort);

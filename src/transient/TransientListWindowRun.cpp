@@ -337,7 +337,7 @@ void TransientListWindow::FollowTransient(RunState &run)
     // returns it to fixed modes.
     QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
-        MsgBox(errors + QStringLiteral("\r\n") + kCheckTable, vbInformation);
+        ShowRunErrors(run, errors);
     const float passTime = SumRowDurations(run.rows, 1, run.lastRow, chkCycles->isChecked(), gSteadyState.Frequency);
     const float expected = passTime * float(run.runCount);
     const float startTime = SecondsSinceMidnight();
@@ -349,7 +349,7 @@ void TransientListWindow::FollowTransient(RunState &run)
         WatchOutput(run, passTime, StopRequested);
         errors = ReadErrorQueue();
         if (!errors.isEmpty()) {
-            MsgBox(errors + QStringLiteral("\r\n") + kCheckTable, vbInformation);
+            ShowRunErrors(run, errors);
             break;
         }
         run.polls.Ask(QStringLiteral("TRIG:STAT?"));
@@ -365,23 +365,25 @@ void TransientListWindow::FollowTransient(RunState &run)
     } while (!IsIdle(run.polls.last) && Linked() && !StopRequested && !run.polls.Silent());
 }
 
+void TransientListWindow::ShowRunErrors(RunState &run, const QString &errors)
+{
+    // An error queue that could not be read is no list the source refused: the run cannot tell
+    // what the source took, and does not complete.
+    if (ErrorQueueUnread(errors)) {
+        run.status = errors.trimmed();
+        MsgBox(run.status, vbExclamation);
+        return;
+    }
+    MsgBox(errors + QStringLiteral("\r\n") + kCheckTable, vbInformation);
+}
+
 void TransientListWindow::ReturnToFixedModes(RunState &run)
 {
     if (run.linkedAtStart && SourceLinkGone())
         run.polls.watch.Note(false);
     const bool gaveUp = run.polls.Silent();
-    if (gaveUp) {
-        // What Stop leaves the source with, without its polls: a source that stopped answering
-        // may still listen.
-        run.status = run.polls.watch.Reason();
-        run.polls.watch.ReopenLostLink();
-        SendCommand(0, QStringLiteral("abort"));
-    } else if (!run.started && !run.failed) {
+    if (!gaveUp && !run.started && !run.failed)
         return;
-    } else if (run.failed) {
-        // A run that an error ended stops the source too.
-        SendCommand(0, QStringLiteral("abort"));
-    }
     // After Stop this sends "abort" once.
     while (!gaveUp && !run.failed && !IsIdle(run.polls.last)) {
         SendCommand(0, QStringLiteral("abort"));
@@ -390,12 +392,37 @@ void TransientListWindow::ReturnToFixedModes(RunState &run)
         if (!Linked() || StopRequested || run.polls.Silent())
             break;
     }
-    SendCommand(0, TransientFixedModeCommand(run.dc, run.sync, run.multiPhase, run.advanced));
-    SendCommand(0, QStringLiteral("OUTP:TTLT:STAT OFF"));
-    SendCommand(0, QStringLiteral("OUTP:TTLT:MODE FSTR"));
-    if (gaveUp || run.polls.Silent()) {
+    // A run that gave up, or an error ended, stops the source with its end (what Stop leaves
+    // the source with, without its polls: a source that stopped answering may still listen); so
+    // does one whose link went under the polls above, which the end makes again.
+    const bool lostAtEnd = !gaveUp && run.polls.watch.LinkLost();
+    const bool abortWithEnd = gaveUp || run.failed || lostAtEnd;
+    auto sendEnd = [&] {
+        if (abortWithEnd)
+            SendCommand(0, QStringLiteral("abort"));
+        SendCommand(0, TransientFixedModeCommand(run.dc, run.sync, run.multiPhase, run.advanced));
+        SendCommand(0, QStringLiteral("OUTP:TTLT:STAT OFF"));
+        SendCommand(0, QStringLiteral("OUTP:TTLT:MODE FSTR"));
+    };
+    const bool silent = run.polls.Silent() && !run.polls.watch.LinkLost();
+    RunEndOutcome end;
+    if (silent) {
+        // A source that stopped answering could not confirm the end.
+        sendEnd();
+        end.reached = true;
+    } else {
+        end = PutSourceBack(sendEnd);
+    }
+    if (gaveUp || silent) {
         run.status = run.polls.watch.Reason();
-        MsgBox(run.status + QStringLiteral("\r\nThe transient run ended.") + SourcePollWatch::AbortOutcome(), vbExclamation);
+        MsgBox(run.status + QStringLiteral("\r\nThe transient run ended.")
+                   + (end.reached ? SourcePollWatch::AbortOutcome() : kSourceNotPutBackText),
+               vbExclamation);
+    } else if (!end.reached) {
+        run.status = end.Text();
+        MsgBox(run.status, vbExclamation);
+    } else if (!end.errors.isEmpty()) {
+        MsgBox(end.errors, vbInformation);
     }
 }
 
@@ -414,8 +441,8 @@ void TransientListWindow::EndTransientRun(const RunState &run)
     if (gWaveAcquisition.Mode == 0)
         chkMonitor->setEnabled(true);
     QApplication::restoreOverrideCursor();
-    // A run the source ended has said so already: it did not complete.
-    if (chkBanner->isChecked() && !run.polls.Silent())
+    // A run that did not complete has said why already.
+    if (chkBanner->isChecked() && run.status == kCompleted)
         MsgBox(QStringLiteral("Transient Execution Completed"), vbInformation);
     EnableTransientControls(true);
     RunInProgress = false;

@@ -88,6 +88,16 @@ inline bool ArmRunFault(Emulator &emu, RunFault fault, const FaultPlace &place)
     return false;
 }
 
+// Arms the LAN link closed where a run's end meets it: as the first message beginning with
+// place.query arrives once place.after has gone (the run can make the link again and send its end
+// over it), or with everyTime as every such message arrives (the link made again closes again at
+// the same command, so that the end cannot be confirmed).
+inline bool ArmEndClosed(Emulator &emu, const FaultPlace &place, bool everyTime)
+{
+    return emu.setFault(QStringLiteral("tcp"), QStringLiteral("close"), 0, everyTime ? 0 : 1, place.query, 0,
+                        place.after);
+}
+
 // Injects fault on the LAN endpoint now. A late reply is the next one to a message beginning
 // with lateMatch.
 inline bool InjectRunFault(Emulator &emu, RunFault fault, const QString &lateMatch)
@@ -119,13 +129,14 @@ constexpr qint64 kRunMeetsFaultMs = 20000;
 // armed at place before it, then waits for ended() for up to boundSeconds after the fault met the
 // run. A run still going then, or one that has not met its fault within kRunMeetsFaultMs, is
 // stopped with stop() (the engineer's Abort), so that it fails its row instead of holding the
-// test. The faults stay on until the caller clears them (SourceState does).
-inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const FaultPlace &place, QObject *context,
+// test. The faults stay on until the caller clears them (SourceState does). Here the fault is
+// armed by arm (true when it went in); the overload below arms fault at place.
+inline FaultyRun RunWithFault(Emulator &emu, const std::function<bool()> &arm, QObject *context,
                               const std::function<void()> &start, const std::function<bool()> &ended,
                               double boundSeconds, const std::function<void()> &stop = {})
 {
     FaultyRun run;
-    if (!ArmRunFault(emu, fault, place))
+    if (!arm())
         return run;
     const qint64 boundMs = qint64(boundSeconds * 1000);
     QElapsedTimer sinceStart;
@@ -158,6 +169,13 @@ inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const FaultPlace &p
     run.ended = ended() && run.injected && ms < boundMs;
     run.seconds = ms / 1000.0;
     return run;
+}
+
+inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const FaultPlace &place, QObject *context,
+                              const std::function<void()> &start, const std::function<bool()> &ended,
+                              double boundSeconds, const std::function<void()> &stop = {})
+{
+    return RunWithFault(emu, [&] { return ArmRunFault(emu, fault, place); }, context, start, ended, boundSeconds, stop);
 }
 
 // The same for a run that goes on until it is stopped (logging, repeated capture), which no

@@ -310,7 +310,7 @@ private slots:
                  << ":init:cont 0;:trig:sync:phas 0;:trig:sync:sour phas"
                  << "inst:coup none;:inst:nsel 3;:volt 109.3;:inst:nsel 1;:volt 109.3" << ":init:seq1"
                  << "abort" << "inst:coup none;:inst:nsel 3;:volt 115.0;:inst:nsel 1;:volt 115.0"
-                 << "abort" << "syst:err?" << "inst:coup all" << "volt:mode fix;:volt:slew:mode fix";
+                 << "abort" << "syst:err?" << "inst:coup all" << "volt:mode fix;:volt:slew:mode fix" << "syst:err?";
         QCOMPARE(Traffic(), expected);
         QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
@@ -338,9 +338,11 @@ private slots:
             "list:rep 0", "list:ttlt 0", "volt:mode fix;:volt:slew:mode fix", "freq:mode list", "freq:slew:mode list",
             "list:freq 400.37,399.6;:list:freq:slew 15.1021;:list:dwell 0.05000;:list:coun 20", "syst:err?",
             "trig:tran:source imm;:list:step auto;:trig:coun none", ":init:cont 0;:trig:sync:phas 0;:trig:sync:sour phas",
-            "freq 399.6", ":init:seq1", "abort", "freq 400.0", "abort", "syst:err?", "freq:mode fix;:freq:slew:mode fix"};
+            "freq 399.6", ":init:seq1", "abort", "freq 400.0", "abort", "syst:err?", "freq:mode fix;:freq:slew:mode fix",
+            "syst:err?"};
         QCOMPARE(Traffic(), expected);
         QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(emu->ask("source", "freq?;:freq:mode?;:syst:err?"), QStringLiteral("400;FIX;0,\"No error\""));
     }
 
@@ -376,7 +378,7 @@ private slots:
         const QStringList traffic = Traffic();
         QCOMPARE(traffic.mid(traffic.indexOf(":init:seq1")),
                  QStringList({":init:seq1", "abort", "inst:coup none;:inst:nsel 1;:volt 115.0", "abort", "syst:err?",
-                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
+                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix", "syst:err?"}));
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
     }
 
@@ -392,7 +394,7 @@ private slots:
         QVERIFY(!traffic.contains(":init:seq1"));
         QCOMPARE(traffic.mid(traffic.indexOf("syst:err?")),
                  QStringList({"syst:err?", "syst:err?", "abort", "syst:err?", "inst:coup all",
-                              "volt:mode fix;:volt:slew:mode fix"}));
+                              "volt:mode fix;:volt:slew:mode fix", "syst:err?"}));
         QCOMPARE(MsgBoxSeam::shown().size(), 0);
         QCOMPARE(gSteadyState.Phase[0].Voltage, 115.f);
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
@@ -469,6 +471,58 @@ private slots:
                                                              : RunFaultReason(RunFault(fault)) + kAbortToldText);
     }
 
+    // The link closed at the end's first command once the error queue was read (the coupling of
+    // phase A's run): the run makes it again and sends the end over it, so that the source is
+    // back in fixed modes at the average. Closed again at the same command, or an error queue that
+    // answers garbage after the end, and the run cannot tell: it says so, in its status and a box,
+    // and not that its time completed.
+    void endMeetsAFault_data()
+    {
+        QTest::addColumn<QString>("command");       // where the fault meets the end
+        QTest::addColumn<QString>("fault");         // "close once", "close always", "garbage"
+        QTest::addColumn<QString>("status");        // empty: the source is back in fixed modes
+        const QString notBack = QStringLiteral(" The source could not be put back: check it before the next run.");
+        QTest::newRow("closed at inst:coup all") << "inst:coup all" << "close once" << "";
+        QTest::newRow("closed at every inst:coup all")
+            << "inst:coup all" << "close always" << "The connection to the AC source was lost (IP# 127.0.0.1)." + notBack;
+        QTest::newRow("garbage for the error queue after the end")
+            << "volt:mode fix" << "garbage"
+            << "The AC source's error queue could not be read (IP# 127.0.0.1): it answered \"??#?garbage?\"." + notBack;
+    }
+    void endMeetsAFault()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        QFETCH(QString, status);
+        Connect(Shape::ThreePhase);
+        UseLanLinkOf(*emu);
+        Open();
+        Type(0, QStringLiteral("115"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("2"));
+        const FaultPlace place{command, QStringLiteral(":init:seq1")};
+        auto arm = [&] {
+            // The garbage is the reply to the error-queue read that follows the end's last command.
+            return fault == QLatin1String("garbage")
+                       ? emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 1, QStringLiteral("syst:err?"), 0,
+                                       command)
+                       : ArmEndClosed(*emu, place, fault == QLatin1String("close always"));
+        };
+        const FaultyRun run = RunWithFault(*emu, arm, form, [&] { Start(); }, [&] { return !form->Running(); }, 30,
+                                           [&] { QTest::mouseClick(Child<QPushButton>(form, "cmdAbort"), Qt::LeftButton); });
+        QVERIFY2(run.injected, "the run's end never met its fault");
+        QVERIFY2(run.ended, "the run did not end within its bound");
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        if (status.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
+            QCOMPARE(SourceState(*emu, QStringLiteral("volt?")).toDouble(), 115.0);
+            QCOMPARE(Status(), QStringLiteral("Modulation run time completed"));
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            return;
+        }
+        QCOMPARE(Status(), status);
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt, status);
+    }
+
     // Closing during a run aborts it at once; the window goes once the run has unwound, and
     // sets the source's modes back to fixed on the way.
     void closingDuringARun()
@@ -485,7 +539,8 @@ private slots:
         const QStringList traffic = Traffic();
         QCOMPARE(traffic.mid(traffic.indexOf(":init:seq1")),
                  QStringList({":init:seq1", "abort", "inst:coup none;:inst:nsel 1;:volt 115.0", "abort", "syst:err?",
-                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix", "abort", "freq:mode fix;:freq:slew:mode fix",
+                              "inst:coup all", "volt:mode fix;:volt:slew:mode fix", "syst:err?", "abort",
+                              "freq:mode fix;:freq:slew:mode fix",
                               "inst:coup all", "volt:mode fix;:volt:slew:mode fix"}));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::shown()[0].prompt,

@@ -310,8 +310,9 @@ private slots:
         QCOMPARE(Sheet().Text(SEQ_STATUS, 3), QStringLiteral("pass"));
         QCOMPARE(form->StatusText(), QStringLiteral("Test sequence aborted on FAIL at step 1"));
         const QStringList traffic = Traffic();
-        QCOMPARE(traffic.count("syst:err?"), 1);
-        QCOMPARE(traffic.last(), QStringLiteral("outp 0"));
+        // The step's error check, and the one that confirms the output went off.
+        QCOMPARE(traffic.count("syst:err?"), 2);
+        QCOMPARE(traffic.mid(traffic.size() - 2), (QStringList{"outp 0", "syst:err?"}));
         QCOMPARE(gSteadyState.OutputOn, 0);
     }
 
@@ -600,7 +601,8 @@ private slots:
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY2(MsgBoxSeam::shown().first().prompt.contains(QStringLiteral("-222")), qPrintable(MsgBoxSeam::lastPrompt()));
         QCOMPARE(MsgBoxSeam::shown().first().style & vbInformation, int(vbInformation));
-        QCOMPARE(Traffic().last(), QStringLiteral("outp 0"));
+        const QStringList traffic = Traffic();
+        QCOMPARE(traffic.mid(traffic.size() - 2), (QStringList{"outp 0", "syst:err?"}));
         QCOMPARE(emu->ask("source", "syst:err?"), QStringLiteral("0,\"No error\""));
     }
 
@@ -708,7 +710,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form->Running() && Traffic().count("outp 0") == 2, 10000);
         const QStringList traffic = Traffic();
         const int secondRun = traffic.lastIndexOf(":INST:COUP ALL;NSEL 1");
-        QCOMPARE(traffic.indexOf("outp 0"), secondRun - 1);     // the first pass ended first
+        // The first pass ended first, its output off confirmed.
+        QCOMPARE(traffic.mid(secondRun - 2, 2), (QStringList{"outp 0", "syst:err?"}));
         QVERIFY(traffic.mid(secondRun).contains(kAcQueries.first()));
         QCOMPARE(form->StatusText(), QStringLiteral("Ready..."));
     }

@@ -35,7 +35,9 @@ namespace {
 const QString kCompleted = QStringLiteral("Transient execution completed");
 const QString kFixedAc = QStringLiteral("FREQ:MODE FIX;:FREQ:SLEW:MODE FIX;:FUNC:MODE FIX;:INST:NSEL 1;:VOLT:MODE FIX;"
                                         ":VOLT:SLEW:MODE FIX");
-const QStringList kTrigOff{"OUTP:TTLT:STAT OFF", "OUTP:TTLT:MODE FSTR"};
+// What the end sends after the fixed modes, and the error-queue read that confirms it reached the
+// source.
+const QStringList kTrigOff{"OUTP:TTLT:STAT OFF", "OUTP:TTLT:MODE FSTR", "syst:err?"};
 
 TransientRow Row(const char *type, const char *time, const char *volt = "", const char *phase = "")
 {
@@ -181,7 +183,7 @@ private slots:
                               "Transient Execution pass number 3"}));
         QCOMPARE(Status(), kCompleted);
         const QStringList traffic = Traffic();
-        QCOMPARE(traffic.mid(traffic.size() - 3), QStringList{kFixedAc} + kTrigOff);
+        QCOMPARE(traffic.mid(traffic.size() - 4), QStringList{kFixedAc} + kTrigOff);
         QVERIFY(traffic.contains("ABORT;:INST:COUP NONE;:LIST:STEP AUTO;:LIST:COUN 3;:FREQ:MODE LIST;:FREQ:SLEW:MODE LIST"));
         QVERIFY(traffic.contains(":LIST:DWEL 0.200,0.200,0.200,0.200,0.200;:LIST:FREQ 60.0,60.0,60.0,60.0,60.0;"
                                  ":LIST:FREQ:SLEW MAX,MAX,MAX,MAX,MAX;:INST:NSEL 1;:LIST:VOLT 100.0,120.0,120.0,110.0,110.0;"
@@ -250,7 +252,7 @@ private slots:
         QVERIFY(init > 0);
         const QStringList after = traffic.mid(init + 1);
         QCOMPARE(after.count("abort"), 1);
-        QCOMPARE(after.mid(after.size() - 3), QStringList{kFixedAc} + kTrigOff);
+        QCOMPARE(after.mid(after.size() - 4), QStringList{kFixedAc} + kTrigOff);
         QCOMPARE(m_emu->ask("source", "trig:stat?"), QStringLiteral("IDLE"));
     }
 
@@ -337,7 +339,7 @@ private slots:
                                               "the transient table.")));
         QCOMPARE(Starting(Traffic(), QStringLiteral("Transient Execution pass")), QStringList());
         const QStringList traffic = Traffic();
-        QCOMPARE(traffic.mid(traffic.size() - 3), QStringList{kFixedAc} + kTrigOff);
+        QCOMPARE(traffic.mid(traffic.size() - 4), QStringList{kFixedAc} + kTrigOff);
         QCOMPARE(Status(), kCompleted);
         QCOMPARE(ErrorQueue(), QStringLiteral("0,\"No error\""));
     }
@@ -385,7 +387,7 @@ private slots:
                                  ":INST:NSEL 1;:LIST:VOLT 0,100.0;:LIST:VOLT:SLEW MAX,MAX;:LIST:SHAP SINUSOID,SINUSOID;"
                                  ":INST:NSEL 3;:LIST:VOLT 0,130.0;:LIST:VOLT:SLEW MAX,MAX;:LIST:SHAP SINUSOID,SINUSOID;"
                                  ":LIST:REP 0,0"));
-        QCOMPARE(traffic.value(traffic.size() - 3),
+        QCOMPARE(traffic.value(traffic.size() - 4),
                  QStringLiteral("FREQ:MODE FIX;:FREQ:SLEW:MODE FIX;:FUNC:MODE FIX;:INST:COUP ALL;:VOLT:MODE FIX;"
                                 ":VOLT:SLEW:MODE FIX"));
         QCOMPARE(three.ask("source", "inst:nsel 3;:list:volt?"), QStringLiteral("0,130"));

@@ -231,6 +231,44 @@ private slots:
         QCOMPARE(statuses.last(), kCompleted);
     }
 
+    // A garbage reply to the error check, or to "#STOP ON ERROR", is no empty queue: the run
+    // names the queue it could not read and stops after that entry, neither completed nor aborted
+    // by the user.
+    void unreadErrorQueueStopsTheRun_data()
+    {
+        QTest::addColumn<bool>("errorCheck");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("stoppedAt");
+        QTest::newRow("error check") << true << QStringList{"volt 1", "volt 2"} << 0;
+        QTest::newRow("#STOP ON ERROR") << false << QStringList{"volt 1", "#STOP ON ERROR", "volt 2"} << 1;
+    }
+    void unreadErrorQueueStopsTheRun()
+    {
+        QFETCH(bool, errorCheck);
+        QFETCH(QStringList, entries);
+        QFETCH(int, stoppedAt);
+        gIpAddress = QStringLiteral("127.0.0.1");     // the link as the engineer configured it
+        Open(entries);
+        if (errorCheck)
+            Tick("chkErrorCheck");
+        QVERIFY(emu.setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 1, QStringLiteral("syst:err?")));
+        Click("cmdRun");
+        QCOMPARE(emu.faultsFired(), 1);
+        const QString unread = QStringLiteral("The AC source's error queue could not be read (IP# 127.0.0.1): it "
+                                              "answered \"??#?garbage?\".");
+        QCOMPARE(Traffic(), (QStringList{"volt 1", "syst:err?"}));
+        QCOMPARE(statuses.last(), unread + QStringLiteral(" Execution stopped at entry #%1.").arg(stoppedAt));
+        QCOMPARE(SelectedRow(), stoppedAt);
+        if (errorCheck) {
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QCOMPARE(MsgBoxSeam::shown()[0].title, QStringLiteral("Macro Runtime Error at entry #0"));
+            QCOMPARE(MsgBoxSeam::shown()[0].prompt, QStringLiteral("\r\n") + unread);
+        } else {
+            QCOMPARE(MsgBoxSeam::shown().size(), 0);
+            QCOMPARE(Response(), QStringLiteral("\r\n") + unread);
+        }
+    }
+
     // -----------------------------------------------------------------------------------------
     // Where a run starts and ends
     // -----------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "../link/SourceTestLink.h"
@@ -78,6 +79,35 @@ void VerifyListRunEnd(QWidget *form, RunFault fault, const QString &completed, c
     QCOMPARE(MsgBoxSeam::lastPrompt(), RunFaultReason(fault) + ended + kAbortToldText);
 }
 
+// The faults a run's end meets: the link closed at its first command, once (the run makes it
+// again) or every time, or garbage for the error-queue read that follows its last command.
+void AddEndRows()
+{
+    QTest::addColumn<QString>("fault");
+    for (const char *fault : {"close once", "close always", "garbage"})
+        QTest::newRow(fault) << QString::fromLatin1(fault);
+}
+
+const QString kNotPutBack = QStringLiteral(" The source could not be put back: check it before the next run.");
+// What ReadErrorQueue says of the emulator's garbage reply (bytes FF FE, "#?garbage", 7F).
+const QString kQueueUnread =
+    QStringLiteral("The AC source's error queue could not be read (IP# 127.0.0.1): it answered \"??#?garbage?\".");
+
+// What a run said once its end met fault: completed, without a box, when the link was made again;
+// otherwise status and its one box name why and that the source could not be put back.
+void VerifyEndOutcome(const QString &fault, const QString &status, const QString &completed)
+{
+    if (fault == QLatin1String("close once")) {
+        QCOMPARE(status, completed);
+        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        return;
+    }
+    const QString why = fault == QLatin1String("garbage") ? kQueueUnread : RunFaultReason(RunFault::Dropped);
+    QCOMPARE(status, why + kNotPutBack);
+    QCOMPARE(MsgBoxSeam::shown().size(), 1);
+    QCOMPARE(MsgBoxSeam::lastPrompt(), why + kNotPutBack);
+}
+
 TransientRow Row(const char *type, const char *time, const char *volt = "")
 {
     return TransientRow{QString::fromUtf8(type), QString::fromUtf8(time), QString::fromUtf8(volt), QString(),
@@ -103,12 +133,93 @@ class TestTransientRunFaults : public QObject {
     bool SourceBusy() { return emu->ask(QStringLiteral("source"), QStringLiteral("trig:stat?")) == QLatin1String("BUSY"); }
     QStringList Traffic() { return SettledTraffic(*emu, IF_LAN); }
 
+    // Arms fault (a row of AddEndRows) where a run's end meets it: the link closed at the end's
+    // first command, first, or garbage for the error-queue read after its last command, last.
+    std::function<bool()> EndFault(const QString &fault, const FaultPlace &first, const QString &last)
+    {
+        return [this, fault, first, last] {
+            if (fault == QLatin1String("garbage"))
+                return emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 1, QStringLiteral("syst:err?"), 0,
+                                     last);
+            return ArmEndClosed(*emu, first, fault == QLatin1String("close always"));
+        };
+    }
+
+    // The direct list editor on a three-phase source with the lists of phase B: two points of
+    // 2 s, a list of 4 s (on the source, times listScale), repeated repeat times.
+    void OpenDirectList(QPointer<TransientControlWindow> &form, int repeat, const QString &listScale = QStringLiteral("1"))
+    {
+        Connect({"--model", "18000Zr-3", "--options", "NOUT,ADV", "--phase-mode", "3", "--set", "phase.count=3",
+                 "--firmware", "REV1.00", "--set", "transient.scale=" + listScale});
+        gSteadyState.ThreePhase = 1;
+        gSourceLimits.PhaseCAngle = 120;
+        SetPoints(1, {"2", "2"});
+        SetPoints(13, {"0", "1"});
+        SetPoints(7, {"120", "100"});
+        SetPoints(8, {"1000", "1000"});
+        SetPoints(9, {"SINUSOID", "SQUARE"});
+        OpenDirectListEditor(form);
+        for (int i = 0; i < 4; ++i)
+            Child<QCheckBox>(form, QStringLiteral("chkSelect_%1").arg(i))->setChecked(i == 2);
+        Child<QLineEdit>(form, "txtRepeat")->setText(QString::number(repeat));
+        emu->clearTraffic();
+    }
+
+    // The event-row window: five events of 1 s, 5 s a pass (on the source, times listScale), run
+    // runCount times.
+    void OpenEventRows(QPointer<TransientListWindow> &form, int runCount, const QString &listScale = QStringLiteral("1"))
+    {
+        Connect({"--set", "transient.scale=" + listScale});
+        TransientListSettings s;
+        s.runCount = runCount;
+        const QList<TransientRow> rows = {Row("V Step", "1", "100"), Row("V Sweep", "1", "120"), Row("Delay", "1"),
+                                          Row("V Step", "1", "110"), Row("Delay", "1"), Row("Empty", "")};
+        const QString path = dir.filePath(QStringLiteral("run.tls"));
+        QString error;
+        QVERIFY2(SaveTransientListFile(path, s, rows, error), qPrintable(error));
+        form = new TransientListWindow;
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->LoadTransientList(path);
+        emu->clearTraffic();
+    }
+
+    // The sequencer on a third-family source (2 s for a reading): three steps of 1 s without
+    // limits, saved in folder, with "Save data", "Output OFF" and, as loop says, "Run in loop
+    // mode" ticked.
+    void OpenSequencer(QPointer<SequencerWindow> &form, const QTemporaryDir &folder, bool loop)
+    {
+        gModelIndex = 14;
+        Connect({"--set", "load.ohms=23"});
+        form = new SequencerWindow;
+        form->show();
+        SpreadGrid &sheet = *form->Sheet();
+        for (int step = 1; step <= 3; ++step) {
+            const int r = StepRow(step);
+            sheet.SetText(SEQ_FREQ, r, QStringLiteral("60"));
+            sheet.SetText(SEQ_VOLT, r, QStringLiteral("115"));
+            sheet.SetText(SEQ_CURR, r, QStringLiteral("5"));
+            sheet.SetText(SEQ_DWELL, r, QStringLiteral("1"));
+        }
+        FileDialogSeam::answers().enqueue(folder.filePath(QStringLiteral("faults.seq")));
+        ClickWindowMenuEntry(form, QStringLiteral("mnuFSAs"));
+        for (int option : {2, 3, 4})
+            Child<QCheckBox>(form, QStringLiteral("chkTestOption_%1").arg(option))->setChecked(option != 4 || loop);
+    }
+
     // A click on start with fault armed at place; the button stop ends a run that outlives its
     // bound. The run is over when the window no longer runs.
     template <class W>
     FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, RunFault fault, const FaultPlace &place)
     {
-        return RunWithFault(*emu, fault, place, form, [start] { QTest::mouseClick(start, Qt::LeftButton); },
+        return ClickWithFault(form, start, stop, [&] { return ArmRunFault(*emu, fault, place); });
+    }
+    // The same with the fault armed by arm.
+    template <class W>
+    FaultyRun ClickWithFault(W *form, QPushButton *start, const char *stop, const std::function<bool()> &arm)
+    {
+        return RunWithFault(*emu, arm, form, [start] { QTest::mouseClick(start, Qt::LeftButton); },
                             [form] { return !form->Running(); }, kBoundSeconds,
                             [form, stop] { QTest::mouseClick(Child<QPushButton>(form, stop), Qt::LeftButton); });
     }
@@ -155,23 +266,9 @@ private slots:
         QFETCH(int, runCase);
         QFETCH(int, fault);
         const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
-        // A three-phase source; the lists of phase B: two points of 2 s, a list of 4 s, repeated
-        // 50 times unless the late reply must see it end by itself.
-        Connect({"--model", "18000Zr-3", "--options", "NOUT,ADV", "--phase-mode", "3", "--set", "phase.count=3",
-                 "--firmware", "REV1.00"});
-        gSteadyState.ThreePhase = 1;
-        gSourceLimits.PhaseCAngle = 120;
-        SetPoints(1, {"2", "2"});
-        SetPoints(13, {"0", "1"});
-        SetPoints(7, {"120", "100"});
-        SetPoints(8, {"1000", "1000"});
-        SetPoints(9, {"SINUSOID", "SQUARE"});
+        // Repeated 50 times unless the late reply must see the list end by itself.
         QPointer<TransientControlWindow> form;
-        OpenDirectListEditor(form);
-        for (int i = 0; i < 4; ++i)
-            Child<QCheckBox>(form, QStringLiteral("chkSelect_%1").arg(i))->setChecked(i == 2);
-        Child<QLineEdit>(form, "txtRepeat")->setText(late ? QStringLiteral("1") : QStringLiteral("50"));
-        emu->clearTraffic();
+        OpenDirectList(form, late ? 1 : 50);
         auto *start = Child<QPushButton>(form, "cmdStart");
         auto *menuRun = form->findChild<QAction *>(QStringLiteral("mnuTRun"));
 
@@ -209,6 +306,34 @@ private slots:
                          QStringLiteral("\r\nTransient run ended."));
     }
 
+    // The list has ended by itself when the run's end, its abort, meets the fault: over a link
+    // made again the abort goes again and its error-queue read confirms it; otherwise the run
+    // says that it could not put the source back.
+    void directListEnd_data() { AddEndRows(); }
+    void directListEnd()
+    {
+        QFETCH(QString, fault);
+        QPointer<TransientControlWindow> form;
+        OpenDirectList(form, 1, QStringLiteral("0.25"));
+        if (QTest::currentTestFailed())
+            return;
+        const FaultyRun run =
+            ClickWithFault(form.data(), Child<QPushButton>(form, "cmdStart"), "cmdStop",
+                           EndFault(fault, {QStringLiteral("abort"), QStringLiteral(":init:seq1")}, QStringLiteral("abort")));
+        QVERIFY2(run.injected, "the run's end never met its fault");
+        QVERIFY2(run.ended, "the run did not end within its bound");
+        VerifyEndOutcome(fault, StatusOf(form), QStringLiteral("Transient execution completed."));
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        if (fault == QLatin1String("close once")) {
+            // The abort went again over the link made again, and the source answered after it.
+            const QStringList traffic = Traffic();
+            const QStringList end = traffic.mid(traffic.indexOf(QStringLiteral(":init:seq1")));
+            QCOMPARE(end.count(QStringLiteral("abort")), 2);
+            QCOMPARE(end.mid(end.size() - 2), (QStringList{"abort", "syst:err?"}));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
+    }
+
     // ---- The event-row window: "TRIG:STAT?" polled until IDLE, then fixed modes -----------
 
     void eventRows_data() { AddRows(); }
@@ -217,22 +342,9 @@ private slots:
         QFETCH(int, runCase);
         QFETCH(int, fault);
         const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
-        Connect();
-        // Five events of 1 s: 5 s a pass, run 8 times (once for the late reply, which must see
-        // the list end by itself).
-        TransientListSettings s;
-        s.runCount = late ? 1 : 8;
-        const QList<TransientRow> rows = {Row("V Step", "1", "100"), Row("V Sweep", "1", "120"), Row("Delay", "1"),
-                                          Row("V Step", "1", "110"), Row("Delay", "1"), Row("Empty", "")};
-        const QString path = dir.filePath(QStringLiteral("run.tls"));
-        QString error;
-        QVERIFY2(SaveTransientListFile(path, s, rows, error), qPrintable(error));
-        QPointer<TransientListWindow> form = new TransientListWindow;
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form));
-        form->LoadTransientList(path);
-        emu->clearTraffic();
+        // Run 8 times (once for the late reply, which must see the list end by itself).
+        QPointer<TransientListWindow> form;
+        OpenEventRows(form, late ? 1 : 8);
         auto *start = Child<QPushButton>(form, "cmdStart");
         const QString fixed = QStringLiteral("FREQ:MODE FIX;:FREQ:SLEW:MODE FIX;:FUNC:MODE FIX;:INST:NSEL 1;"
                                              ":VOLT:MODE FIX;:VOLT:SLEW:MODE FIX");
@@ -274,6 +386,48 @@ private slots:
                          QStringLiteral("\r\nThe transient run ended."));
     }
 
+    // The list has ended by itself when the run's end, its fixed modes and trigger output, meets
+    // the fault: over a link made again they go again, so that the source reads back fixed with
+    // its trigger output off; otherwise the run says it could not put the source back. An error
+    // queue that answers garbage during the run is named: the run does not complete.
+    void eventRowsEnd_data()
+    {
+        AddEndRows();
+        QTest::newRow("garbage during the run") << QStringLiteral("garbage during the run");
+    }
+    void eventRowsEnd()
+    {
+        QFETCH(QString, fault);
+        QPointer<TransientListWindow> form;
+        OpenEventRows(form, 1, QStringLiteral("0.25"));
+        if (QTest::currentTestFailed())
+            return;
+        const bool duringRun = fault == QLatin1String("garbage during the run");
+        // The first error-queue read once the list was started.
+        auto arm = duringRun ? std::function<bool()>([this] {
+            return emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 1, QStringLiteral("syst:err?"), 0,
+                                 QStringLiteral(":init"));
+        })
+                             : EndFault(fault, {QStringLiteral("FREQ:MODE FIX"), QStringLiteral(":init")},
+                                        QStringLiteral("OUTP:TTLT:MODE FSTR"));
+        const FaultyRun run = ClickWithFault(form.data(), Child<QPushButton>(form, "cmdStart"), "cmdStop", arm);
+        QVERIFY2(run.injected, "the run never met its fault");
+        QVERIFY2(run.ended, "the run did not end within its bound");
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        if (duringRun) {
+            QCOMPARE(StatusOf(form), kQueueUnread);
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QCOMPARE(MsgBoxSeam::lastPrompt(), kQueueUnread);
+        } else {
+            VerifyEndOutcome(fault, StatusOf(form), QStringLiteral("Transient execution completed"));
+        }
+        if (fault == QLatin1String("close once") || duringRun) {
+            QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
+            QCOMPARE(SourceState(*emu, QStringLiteral("outp:ttlt?")), QStringLiteral("0"));
+            QCOMPARE(SourceState(*emu, QStringLiteral("outp:ttlt:mode?")), QStringLiteral("FSTR"));
+        }
+    }
+
     // ---- The sequencer: five readings a step ----------------------------------------------
 
     // A step whose readings do not come back fails with its reason; a source that stops
@@ -285,25 +439,11 @@ private slots:
         QFETCH(int, runCase);
         QFETCH(int, fault);
         const bool late = RunCase(runCase) == RunCase::Fault && RunFault(fault) == RunFault::Late;
-        gModelIndex = 14;    // a third-family source: 2 s for a reading
-        Connect({"--set", "load.ohms=23"});
-        QPointer<SequencerWindow> form = new SequencerWindow;
-        form->show();
-        SpreadGrid &sheet = *form->Sheet();
-        // Three steps of 1 s without limits.
-        for (int step = 1; step <= 3; ++step) {
-            const int r = StepRow(step);
-            sheet.SetText(SEQ_FREQ, r, QStringLiteral("60"));
-            sheet.SetText(SEQ_VOLT, r, QStringLiteral("115"));
-            sheet.SetText(SEQ_CURR, r, QStringLiteral("5"));
-            sheet.SetText(SEQ_DWELL, r, QStringLiteral("1"));
-        }
+        // Loop mode but where the late reply must see the run end.
         QTemporaryDir folder;
-        FileDialogSeam::answers().enqueue(folder.filePath(QStringLiteral("faults.seq")));
-        ClickWindowMenuEntry(form, QStringLiteral("mnuFSAs"));
-        // Save data, output off, and loop mode but where the late reply must see the run end.
-        for (int option : {2, 3, 4})
-            Child<QCheckBox>(form, QStringLiteral("chkTestOption_%1").arg(option))->setChecked(option != 4 || !late);
+        QPointer<SequencerWindow> form;
+        OpenSequencer(form, folder, !late);
+        SpreadGrid &sheet = *form->Sheet();
         QAction *run = form->findChild<QAction *>(QStringLiteral("mnuTRun"));
         QAction *stop = form->findChild<QAction *>(QStringLiteral("mnuTStop"));
         auto dwelling = [&] {
@@ -371,6 +511,54 @@ private slots:
         QCOMPARE(saved.Text(SEQ_STATUS, 1), QStringLiteral("FAIL"));
         QCOMPARE(saved.Text(SEQ_STATUS, 2), kNoReadingText);
         QCOMPARE(saved.Text(SEQ_STATUS, 4), QString());     // step 2 never ran
+    }
+
+    // "Output OFF" at the end of the pass meets the fault: over a link made again it goes again
+    // and the source's output is off; otherwise the run says it could not put the source back,
+    // and no further pass starts in loop mode. An error check of step 1 answered with garbage is
+    // no setting error: the run names the unread queue and ends.
+    void sequencerEnd_data()
+    {
+        AddEndRows();
+        QTest::newRow("garbage for the step's error check") << QStringLiteral("garbage for the step");
+    }
+    void sequencerEnd()
+    {
+        QFETCH(QString, fault);
+        const bool once = fault == QLatin1String("close once");
+        const bool stepCheck = fault == QLatin1String("garbage for the step");
+        const QString step = QStringLiteral("freq 60.00;:volt 115.00;:curr 5.00");
+        QTemporaryDir folder;
+        QPointer<SequencerWindow> form;
+        // Loop mode but where the run must end after its pass by itself.
+        OpenSequencer(form, folder, !once);
+        if (QTest::currentTestFailed())
+            return;
+        auto arm = stepCheck ? std::function<bool()>([this, step] {
+            return emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 1, QStringLiteral("syst:err?"), 0, step);
+        })
+                             : EndFault(fault, {QStringLiteral("outp 0"), step}, QStringLiteral("outp 0"));
+        QAction *run = form->findChild<QAction *>(QStringLiteral("mnuTRun"));
+        const FaultyRun faulty = RunWithFault(*emu, arm, form, [&] { run->trigger(); }, [&] { return !form->Running(); },
+                                              kBoundSeconds,
+                                              [&] { form->findChild<QAction *>(QStringLiteral("mnuTStop"))->trigger(); });
+        QVERIFY2(faulty.injected, "the run never met its fault");
+        QVERIFY2(faulty.ended, "the run did not end within its bound");
+        // One pass.
+        QCOMPARE(Traffic().count(QStringLiteral(":INST:COUP ALL;NSEL 1")), 1);
+        if (stepCheck) {
+            QCOMPARE(form->StatusText(), QStringLiteral("Test sequence aborted at step 1. ") + kQueueUnread);
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QCOMPARE(MsgBoxSeam::lastPrompt(), QStringLiteral("\r\n") + kQueueUnread);
+        } else {
+            VerifyEndOutcome(fault, form->StatusText(), QStringLiteral("Ready..."));
+        }
+        if (once || stepCheck) {
+            QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("outp?")), QStringLiteral("0"), kSourceSettlesMs);
+            const QStringList traffic = Traffic();
+            QCOMPARE(traffic.mid(traffic.size() - 2), (QStringList{"outp 0", "syst:err?"}));
+            QCOMPARE(traffic.count(QStringLiteral("outp 0")), once ? 2 : 1);
+        }
     }
 
     // ---- Macros: the run's queries -------------------------------------------------------
