@@ -30,6 +30,7 @@
 #include "../link/SourceTestLink.h"
 #include "dips/SwitchingTransientWindow.h"
 #include "link/Globals.h"
+#include "link/CommandLayer.h"
 #include "link/Helpers.h"
 #include "platform/Beep.h"
 #include "platform/Clock.h"
@@ -662,8 +663,9 @@ private slots:
     // The window: Start over the rows
     // -----------------------------------------------------------------------------------------
 
-    // Start sends the nominal values of the ticked phases, the list modes and trigger, then
-    // runs every row; a single-phase source sets phase 1 only.
+    // Start sends the nominal values of the ticked phases and reads the error queue (a refused
+    // nominal voltage ends the run there), then the list modes and trigger, and runs every row;
+    // a single-phase source sets phase 1 only.
     void startRunsEveryRow_data()
     {
         QTest::addColumn<QString>("phases");
@@ -672,22 +674,22 @@ private slots:
         QTest::newRow("three-phase, all") << "three" << QList<bool>{true, true, true}
                                           << QStringList{"freq 400.0", "inst:coup none;:inst:nsel 1;:volt:ac 115.0",
                                                          "inst:nsel 2;:volt:ac 115.0", "inst:nsel 3;:volt:ac 115.0",
-                                                         "inst:coup all", "volt:mode list;:volt:slew:mode list"};
+                                                         "syst:err?", "inst:coup all", "volt:mode list;:volt:slew:mode list"};
         QTest::newRow("three-phase, B only")
             << "three" << QList<bool>{false, true, false}
-            << QStringList{"freq 400.0", "inst:coup none;:inst:nsel 2;:volt:ac 115.0", "inst:coup none",
+            << QStringList{"freq 400.0", "inst:coup none;:inst:nsel 2;:volt:ac 115.0", "syst:err?", "inst:coup none",
                            "inst:nsel 1;:volt:mode fix;:volt:slew:mode fix",
                            "inst:nsel 2;:volt:mode list;:volt:slew:mode list",
                            "inst:nsel 3;:volt:mode fix;:volt:slew:mode fix"};
         QTest::newRow("split-phase, A and C")
             << "split" << QList<bool>{true, false, true}
             << QStringList{"freq 400.0", "inst:coup none;:inst:nsel 1;:volt:ac 115.0", "inst:nsel 3;:volt:ac 115.0",
-                           "inst:coup none",
+                           "syst:err?", "inst:coup none",
                            "inst:nsel 1;:volt:mode list;:volt:slew:mode list",
                            "inst:nsel 2;:volt:mode fix;:volt:slew:mode fix",
                            "inst:nsel 3;:volt:mode list;:volt:slew:mode list"};
         QTest::newRow("single-phase") << "single" << QList<bool>{true, true, true}
-                                      << QStringList{"freq 400.0", "inst:nsel 1;:volt:ac 115.0", "inst:coup none",
+                                      << QStringList{"freq 400.0", "inst:nsel 1;:volt:ac 115.0", "syst:err?", "inst:coup none",
                                                      "inst:nsel 1;:volt:mode list;:volt:slew:mode list"};
     }
     void startRunsEveryRow()
@@ -966,6 +968,113 @@ private slots:
         QCOMPARE(record.EndTime, QStringLiteral("NONE"));
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QCOMPARE(MsgBoxSeam::lastPrompt(), why + QStringLiteral("\r\nTransient run ended.") + kAbortToldText);
+    }
+
+    // The end of the first transient ("abort" and the error-queue read after it) meets the link
+    // closed once (made again, the abort sent again, the run goes on to completion), closed for
+    // good (the run stops and says that the source could not be put back), or an error queue
+    // answered with garbage (named; the run does not complete).
+    void runEndFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("completes");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("link closed once") << "close once" << true << "Test completed";
+        QTest::newRow("link closed for good") << "close for good" << false << "Not completed: source link lost";
+        QTest::newRow("error queue garbage") << "garbage" << false << "Not completed: source error queue unread";
+    }
+    void runEndFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, completes);
+        QFETCH(QString, result);
+        Connect();
+        UseLanLinkOf(*emu);
+        Open();
+        ClearTraffic();
+        const QString tcp = QStringLiteral("tcp");
+        const QString first = QStringLiteral(":init:seq1");
+        // Armed before Start, asleep until the first transient has started.
+        if (fault == QLatin1String("close once"))
+            QVERIFY(emu->setFault(tcp, QStringLiteral("close"), 0, 1, QStringLiteral("abort"), 0, first));
+        else if (fault == QLatin1String("close for good"))
+            QVERIFY(emu->setFault(tcp, QStringLiteral("close"), 0, 0, QString(), 0, first, QStringLiteral("abort")));
+        else
+            QVERIFY(emu->setFault(tcp, QStringLiteral("garbage"), 0, 0, QStringLiteral("syst:err?"), 0, first));
+        Click("cmdStart");
+        QVERIFY2(emu->faultsFired() > 0, "the run never met its fault");
+        QVERIFY(!form->TestRunning());
+        const QStringList traffic = Traffic();
+        const SwitchingReportRec &record = form->ReportRecord();
+        QCOMPARE(record.Result, result);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"), kSourceSettlesMs);
+        if (completes) {
+            // The abort the link dropped went again over the new link, then the queue was read.
+            const int at = int(traffic.indexOf(QStringLiteral("abort")));
+            QCOMPARE(traffic.mid(at, 3), (QStringList{"abort", "abort", "syst:err?"}));
+            QCOMPARE(Count(traffic, ":init:seq1"), 4);
+            QCOMPARE(Status(), QStringLiteral("Execution completed..."));
+            QVERIFY(record.EndTime != QLatin1String("NONE"));
+            QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+            return;
+        }
+        QCOMPARE(Count(traffic, ":init:seq1"), 1);
+        QCOMPARE(record.EndTime, QStringLiteral("NONE"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        const QString box = MsgBoxSeam::shown()[0].prompt;
+        QVERIFY2(box.startsWith(fault == QLatin1String("garbage") ? kErrorQueueUnreadText
+                                                                  : QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")),
+                 qPrintable(box));
+        QVERIFY2(box.endsWith(QStringLiteral(" The source could not be put back: check it before the next run.")),
+                 qPrintable(box));
+        QCOMPARE(Status(), box);
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+    }
+
+    // The station on the 300 V range, the source on 150 V, Unom 200: the source refuses the
+    // nominal voltage. The run ends before any list mode or transient and is not completed; the
+    // station holds the 115 V the source kept, and the source is in fixed mode on every phase.
+    void refusedNominalVoltage_data()
+    {
+        QTest::addColumn<QList<bool>>("ticked");
+        QTest::newRow("every phase") << QList<bool>{true, true, true};
+        QTest::newRow("phase B") << QList<bool>{false, true, false};
+    }
+    void refusedNominalVoltage()
+    {
+        QFETCH(QList<bool>, ticked);
+        Connect();
+        // The source holds 115 V on its 150 V range, as the station believes; the station's
+        // range is the 300 V one.
+        for (int p = 1; p <= 3; ++p)
+            emu->ask(QStringLiteral("source"), QStringLiteral("inst:coup none;:inst:nsel %1;:volt:ac 115").arg(p));
+        gSteadyState.VoltageRange = 1;
+        Open();
+        TickPhases(ticked[0], ticked[1], ticked[2]);
+        Enter("txtVNom", QStringLiteral("200"));
+        QCOMPARE(Box("txtVNom")->text(), QStringLiteral("200.0"));
+        ClearTraffic();
+        Click("cmdStart");
+        const QStringList traffic = Traffic();
+        QCOMPARE(Count(traffic, ":init:seq1"), 0);
+        QVERIFY(!traffic.contains(QStringLiteral("volt:mode list;:volt:slew:mode list")));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        const QString box = MsgBoxSeam::shown()[0].prompt;
+        QVERIFY2(box.startsWith(QStringLiteral("Source Error: \r\n-222,")), qPrintable(box));
+        QVERIFY2(box.endsWith(QStringLiteral("\r\nExecution sequence did not start.")), qPrintable(box));
+        QCOMPARE(Status(), box);
+        QCOMPARE(form->ReportRecord().Result, QStringLiteral("Not completed: source refused the nominal values"));
+        QCOMPARE(form->ReportRecord().EndTime, QStringLiteral("NONE"));
+        QVERIFY(!form->TestRunning());
+        QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
+        QCOMPARE(gSteadyState.Frequency, 400.0f);
+        for (int p = 1; p <= 3; ++p) {
+            const QString phase = QStringLiteral("inst:nsel %1;:").arg(p);
+            QCOMPARE(gSteadyState.Phase[std::size_t(p - 1)].Voltage, 115.0f);
+            QCOMPARE(emu->ask(QStringLiteral("source"), phase + QStringLiteral("volt:ac?")).toDouble(), 115.0);
+            QCOMPARE(emu->ask(QStringLiteral("source"), phase + QStringLiteral("volt:mode?")).toUpper(), QStringLiteral("FIX"));
+        }
+        QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
     // A second Start while a run goes (Start is enabled between the transients) is refused.
