@@ -421,9 +421,9 @@ void FirmwareTestRunner::GiveUpOnReadings(const QString &command)
     mSourceStopped = true;
     mReadingsStopped = true;
     SendCommand(0, QStringLiteral("ABORT"));
-    MsgBox(NoReadingText(mMissingReadings) + QStringLiteral("\r\nThe test sequence was stopped during '") + command
-               + QStringLiteral("'.") + SourcePollWatch::AbortOutcome(),
-           vbExclamation);
+    mTroubleBoxes.Show(NoReadingText(mMissingReadings) + QStringLiteral("\r\nThe test sequence was stopped during '")
+                           + command + QStringLiteral("'.") + SourcePollWatch::AbortOutcome(),
+                       vbExclamation);
 }
 
 void FirmwareTestRunner::AbortFirmwareTest()
@@ -432,7 +432,10 @@ void FirmwareTestRunner::AbortFirmwareTest()
         if (QueryUnderWay()) {
             // Held by the command layer and sent right after the reply that is awaited.
             SendCommand(0, QStringLiteral("ABORT"));
-        } else if (!SendCommandChecked(0, QStringLiteral("ABORT")).isEmpty()) {
+        } else if (const QString refused = SendCommandChecked(0, QStringLiteral("ABORT")); ErrorQueueUnread(refused)) {
+            // Not known to have failed: the queue that would say so could not be read.
+            mTroubleBoxes.Show(refused.trimmed() + QStringLiteral("\r\n") + mSettings.abortFailedText, vbInformation);
+        } else if (!refused.isEmpty()) {
             MsgBox(mSettings.abortFailedText, vbInformation);
         }
     }

@@ -249,6 +249,37 @@ private slots:
         f.Reset();
     }
 
+    // Abort whose error-queue read is answered with garbage: the box names the unread queue
+    // beside the abort's own message; the test's end meets the same garbage and says so in the
+    // status bar and the record, without a second box.
+    void do160AbortWithUnreadQueue()
+    {
+        Do160Fixture f;
+        f.Reset();
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);
+        // Asleep until the Abort after the test's command (the run's set-up begins with one too).
+        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 0, QStringLiteral("syst:err?"), 0,
+                                QStringLiteral("*OPC;:DO160:NORM:VOLT_FREQ:MIN"), QStringLiteral("ABORT")));
+        // Between two polls: an Abort during a query goes out unchecked, after the reply.
+        f.DuringRun([&] { return TestInProgress(*f.w) && !QueryUnderWay(); },
+                    [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
+        f.Run();
+        QVERIFY2(f.emu->faultsFired() > 0, "the run never met its fault");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        const QString box = MsgBoxSeam::shown()[0].prompt;
+        QVERIFY2(box.startsWith(kErrorQueueUnreadText), qPrintable(box));
+        QVERIFY2(box.endsWith(QStringLiteral("\r\nCOMMAND ERROR : Failed to ABORT DO160 Test for phase.")), qPrintable(box));
+        QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("ERROR QUEUE NOT READ"));
+        QCOMPARE(gDo160Runner.Report.EndTime, QStringLiteral("NONE"));
+        QVERIFY(f.w->SimpleText().startsWith(kErrorQueueUnreadText));
+        QTRY_COMPARE_WITH_TIMEOUT(TestState(f), Idle(f), kSourceSettlesMs);
+        f.w.reset();
+        f.Reset();
+    }
+
     void mil704End_data() { AddEndRows(); }
     void mil704End()
     {
