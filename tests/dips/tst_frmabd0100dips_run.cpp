@@ -399,18 +399,32 @@ private slots:
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
     }
 
-    // The station on the 300 V range, the source on 150 V, Unom 200: the source refuses the
-    // nominal voltage. The run ends before any list mode or transient and is not completed; the
-    // station holds the 115 V the source kept, and the source is in fixed mode on every phase.
-    void refusedNominalVoltage_data()
+    // The source refuses what a run sends. The station on the 300 V range, the source on 150 V,
+    // Unom 200: the nominal voltage is refused and the run ends before any list mode or
+    // transient; the station holds the 115 V the source kept. A delay beyond the source's longest
+    // dwell: the first row's list is refused, which the error-queue read after its transient
+    // finds. Either way the run is not completed, its status and one box say why, and the source
+    // is back in fixed mode on every phase.
+    void refusedBySource_data()
     {
         QTest::addColumn<QList<bool>>("ticked");
-        QTest::newRow("every phase") << QList<bool>{true, true, true};
-        QTest::newRow("phase B") << QList<bool>{false, true, false};
+        QTest::addColumn<QString>("nominal");
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<int>("transients");
+        QTest::addColumn<QString>("result");
+        const QString nominal = QStringLiteral("Not completed: source refused the nominal values");
+        QTest::newRow("nominal, every phase") << QList<bool>{true, true, true} << "200" << "1" << 0 << nominal;
+        QTest::newRow("nominal, phase B") << QList<bool>{false, true, false} << "200" << "1" << 0 << nominal;
+        QTest::newRow("list, every phase") << QList<bool>{true, true, true} << "115" << "100000" << 1
+                                           << "Not completed: source error";
     }
-    void refusedNominalVoltage()
+    void refusedBySource()
     {
         QFETCH(QList<bool>, ticked);
+        QFETCH(QString, nominal);
+        QFETCH(QString, delay);
+        QFETCH(int, transients);
+        QFETCH(QString, result);
         Connect();
         // The source holds 115 V on its 150 V range, as the station believes; the station's
         // range is the 300 V one.
@@ -419,19 +433,24 @@ private slots:
         gSteadyState.VoltageRange = 1;
         Open();
         TickPhases(ticked[0], ticked[1], ticked[2]);
-        Enter("txtVNom", QStringLiteral("200"));
-        QCOMPARE(Box("txtVNom")->text(), QStringLiteral("200.0"));
+        Enter("txtVNom", nominal);
+        QCOMPARE(Box("txtVNom")->text(), nominal + QStringLiteral(".0"));
+        Enter("txtUserDelay", delay);
         ClearTraffic();
         Click("cmdStart");
         const QStringList traffic = Traffic();
-        QCOMPARE(Count(traffic, ":init:seq1"), 0);
-        QVERIFY(!traffic.contains(QStringLiteral("volt:mode list;:volt:slew:mode list")));
+        QCOMPARE(Count(traffic, ":init:seq1"), transients);
+        QCOMPARE(traffic.contains(QStringLiteral("volt:mode list;:volt:slew:mode list")), transients > 0);
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         const QString box = MsgBoxSeam::shown()[0].prompt;
-        QVERIFY2(box.startsWith(QStringLiteral("Source Error: \r\n-222,")), qPrintable(box));
-        QVERIFY2(box.endsWith(QStringLiteral("\r\nExecution sequence did not start.")), qPrintable(box));
+        if (transients == 0) {
+            QVERIFY2(box.startsWith(QStringLiteral("Source Error: \r\n-222,")), qPrintable(box));
+            QVERIFY2(box.endsWith(QStringLiteral("\r\nExecution sequence did not start.")), qPrintable(box));
+        } else {
+            QCOMPARE(box, QStringLiteral("Source Error: \r\n\r\n-222,\"Data out of range\""));
+        }
         QCOMPARE(Status(), box);
-        QCOMPARE(form->ReportRecord().Result, QStringLiteral("Not completed: source refused the nominal values"));
+        QCOMPARE(form->ReportRecord().Result, result);
         QCOMPARE(form->ReportRecord().EndTime, QStringLiteral("NONE"));
         QVERIFY(!form->TestRunning());
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
