@@ -179,7 +179,7 @@ private:
     void GiveUpOnSource(const QString &command, const SourcePollWatch &watch);
     void GiveUpOnReadings(const QString &command);
     // Ends the run on a test's end that did not reach the source, or on an unread error queue:
-    // text (naming it) in a box, once a run, and in the status bar when the run is finished.
+    // text (naming it) goes on one line into the status bar and, once a run, into a box.
     void StopOnSourceTrouble(const QString &text, FirmwareRunEnd end);
 
     FirmwareRunnerData &mData;
