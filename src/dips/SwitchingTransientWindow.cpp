@@ -25,6 +25,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Beep.h"
 #include "platform/ColorPalette.h"
@@ -644,7 +645,8 @@ void SwitchingTransientWindow::ExecuteTransient()
             // leave to time out.
             mPolls.ReopenLostLink();
             SendCommand(0, QStringLiteral("abort"));
-            MsgBox(reason + QStringLiteral("\r\nTransient run ended.") + SourcePollWatch::AbortOutcome(), vbExclamation);
+            mTroubleBoxes.Show(reason + QStringLiteral("\r\nTransient run ended.") + SourcePollWatch::AbortOutcome(),
+                               vbExclamation);
             cmdStart->setEnabled(true);
             return;
         }
@@ -665,16 +667,26 @@ void SwitchingTransientWindow::AbortTransient()
     }
     cmdAbort->setEnabled(false);
     cmdStart->setEnabled(true);
-    SendCommand(0, QStringLiteral("abort"));
-    DelayMs(kAbortSettleMs);
-    const QString errors = ReadErrorQueue();
-    if (!errors.isEmpty()) {
-        const QString text = QStringLiteral("Source Error: \r\n") + errors;
+    // The error-queue read after the abort also shows that the link carried it.
+    const RunEndOutcome end = PutSourceBack([] {
+        SendCommand(0, QStringLiteral("abort"));
+        DelayMs(kAbortSettleMs);
+    });
+    if (!end.reached) {
+        const QString text = end.Text();
+        mTroubleBoxes.Show(text, vbExclamation);
+        ShowStatus(text);
+        mAbortRequested = true;
+        mSourceUnreached = true;
+        mRunFailure = end.reason.startsWith(kLinkLostText) ? QStringLiteral("Not completed: source link lost")
+                      : ErrorQueueUnread(end.reason)     ? QStringLiteral("Not completed: source error queue unread")
+                                                         : QStringLiteral("Not completed: source stopped answering");
+    } else if (!end.errors.isEmpty()) {
+        const QString text = QStringLiteral("Source Error: \r\n") + end.errors;
         MsgBox(text, vbExclamation);
         ShowStatus(text);
         mAbortRequested = true;
+        mRunFailure = QStringLiteral("Not completed: source error");
     }
     cmdAbort->setEnabled(true);
 }
-
-

@@ -12,6 +12,7 @@
 #include "dips/TransientCompiler.h"
 #include "dips/TransientTables.h"
 #include "link/SourcePolls.h"
+#include "link/SourceTroubleBoxes.h"
 #include "platform/FileDialogs.h"
 #include "report/UserDataFrame.h"
 
@@ -65,7 +66,9 @@ public:
     // Runs the downloaded lists: relay closed first when open, ":init:seq1", a status poll every
     // 500 ms while the source answers "BUSY", then AbortTransient.
     void ExecuteTransient();
-    // Stops the transient system and reports the source's errors (they stop the remaining rows).
+    // Stops the transient system and reports the source's errors (they stop the remaining rows and
+    // the run does not complete). An abort whose link dropped is sent again over the link made
+    // again once; one that cannot reach the source stops the run, saying so.
     void AbortTransient();
     // The repeat entry: true and the count taken when the box holds a whole number of 1 or more;
     // otherwise the last accepted count comes back into the box.
@@ -133,7 +136,17 @@ private:
     void Form_Load();
     void Form_Activate();
     void EndStart();
-    void SendNominalValues(float v);
+    // Sends the nominal values of the ticked phases; false when the source refused them (or its
+    // error queue could not be read), after saying so, with the station's steady state taken
+    // from what the source holds.
+    bool SendNominalValues(float v);
+    // The steady state's frequency and the voltages of the ticked phases as the source holds them.
+    void ReadBackNominalValues(const std::array<bool, 3> &ticked, bool dc);
+    // The end of a run that did not complete because of the source: back to fixed operation
+    // (SetFixedModes), or the run says that the source could not be put back.
+    void PutBackFixedModes();
+    // The record and the window of a run that the source ended short of its rows.
+    void EndNotCompleted(const QString &result);
     // Compiles row for the preview only, as the grid's clicks and cell moves ask.
     void PreviewGridRow(int row);
     // Resets the preview graph after a new nominal voltage or file: titled by the selected type,
@@ -196,6 +209,10 @@ private:
     bool mAbortPending = false;     // Abort came while the status poll waited for its reply
     bool mPolling = false;          // the status poll's query is under way
     SourcePollWatch mPolls;         // the run's status polls; gave up: the run ended on the source
+    SourceTroubleBoxes mTroubleBoxes;   // what the run told of its source, each trouble once
+    QString mRunFailure;            // the record's result of a run the source ended short of its
+                                    // rows (a refused list, an abort that did not reach it)
+    bool mSourceUnreached = false;  // the run's last end did not reach the source
     int mPreviewRow = 1;
     float mLastNominalVoltage = 0;
     float mLastNominalFrequency = 0;

@@ -20,6 +20,7 @@
 #include "link/CommandLayer.h"
 #include "link/Globals.h"
 #include "link/Helpers.h"
+#include "link/SourceQueries.h"
 #include "link/Waits.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr float kCloseSettleMs = 200;
+constexpr int kReadBackSeconds = 2;
 const QString kEntryError = QStringLiteral("User data entry out of range or invalid.\r\nNo change in settings made.");
 const QString kVoltMask = QStringLiteral("##0.0");
 
@@ -132,8 +134,16 @@ void SwitchingTransientWindow::cmdStart_Click()
     mTestRunning = true;
     mAbortRequested = false;
     mPolls.Reset();
+    mTroubleBoxes.Reset();
+    mRunFailure.clear();
+    mSourceUnreached = false;
 
-    SendNominalValues(ParseSingle(txtVNom->text()));
+    // A nominal voltage the source refuses never reaches the list modes: the run ends before the
+    // first transient, which would otherwise run whatever list the source still holds.
+    if (!SendNominalValues(ParseSingle(txtVNom->text()))) {
+        EndNotCompleted(mRunFailure);
+        return;
+    }
     SetPhaseListModes();
     SetupListTrigger();
     const int rows = grdSettings->MaxRows();
@@ -154,8 +164,38 @@ void SwitchingTransientWindow::cmdStart_Click()
         ShowStatus(mPolls.Reason());
         return;
     }
+    if (!mRunFailure.isEmpty()) {
+        // A list the source refused, or an abort that did not reach it: the status keeps what
+        // the box said.
+        EndNotCompleted(mRunFailure);
+        return;
+    }
     ShowStatus(QStringLiteral("Execution completed..."));
     EndStart();
+}
+
+void SwitchingTransientWindow::EndNotCompleted(const QString &result)
+{
+    mReport.Result = result;
+    // A source that could not be reached is not asked again: its box has said so.
+    if (!mSourceUnreached)
+        PutBackFixedModes();
+    EndStart();
+    mReport.EndTime = QStringLiteral("NONE");
+}
+
+void SwitchingTransientWindow::PutBackFixedModes()
+{
+    const RunEndOutcome end = PutSourceBack([this] { SetFixedModes(); });
+    if (!end.reached) {
+        const QString text = end.Text();
+        mTroubleBoxes.Show(text, vbExclamation);
+        ShowStatus(text);
+    } else if (!end.errors.isEmpty()) {
+        const QString text = QStringLiteral("Source Error: \r\n") + end.errors;
+        MsgBox(text, vbExclamation);
+        ShowStatus(text);
+    }
 }
 
 void SwitchingTransientWindow::EndStart()
@@ -169,7 +209,7 @@ void SwitchingTransientWindow::EndStart()
     unsetCursor();
 }
 
-void SwitchingTransientWindow::SendNominalValues(float v)
+bool SwitchingTransientWindow::SendNominalValues(float v)
 {
     const bool threePhase = gSteadyState.ThreePhase != 0;
     const std::array<bool, 3> ticked{chkPhase[0]->isChecked(), threePhase && chkPhase[1]->isChecked(),
@@ -188,6 +228,40 @@ void SwitchingTransientWindow::SendNominalValues(float v)
     }
     for (const QString &command : TransientNominalVoltageCommands(ticked, threePhase, dc, FormatNumber(v, kVoltMask)))
         SendCommand(0, command);
+    const QString errors = ReadErrorQueue();
+    if (errors.isEmpty())
+        return true;
+    ReadBackNominalValues(ticked, dc);
+    const bool unread = ErrorQueueUnread(errors);
+    mRunFailure = unread ? QStringLiteral("Not completed: source error queue unread")
+                         : QStringLiteral("Not completed: source refused the nominal values");
+    const QString text = QStringLiteral("Source Error: \r\n") + errors.trimmed()
+                         + QStringLiteral("\r\nExecution sequence did not start.");
+    if (unread)
+        mTroubleBoxes.Show(text, vbExclamation);
+    else
+        MsgBox(text, vbExclamation);
+    ShowStatus(text);
+    return false;
+}
+
+void SwitchingTransientWindow::ReadBackNominalValues(const std::array<bool, 3> &ticked, bool dc)
+{
+    // Only a number the source gave is taken: a reply that is none leaves the value as it was.
+    auto read = [](const QString &query, float &field) {
+        double value = 0;
+        if (ReadReplyNumber(QuerySource(0, query, kReadBackSeconds), ReplyBound::Single, value) == ReplyRead::Usable)
+            field = float(value);
+    };
+    if (!dc)
+        read(QStringLiteral("freq?"), gSteadyState.Frequency);
+    for (int p = 1; p <= 3; ++p) {
+        if (!ticked[std::size_t(p - 1)])
+            continue;
+        PhaseSettingsRec &phase = gSteadyState.Phase[std::size_t(p - 1)];
+        read(QStringLiteral("inst:nsel %1;:volt:").arg(p) + (dc ? QStringLiteral("dc?") : QStringLiteral("ac?")),
+             dc ? phase.DcVoltage : phase.Voltage);
+    }
 }
 
 void SwitchingTransientWindow::cmdAbort_Click()

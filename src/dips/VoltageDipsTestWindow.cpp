@@ -513,6 +513,16 @@ bool VoltageDipsTestWindow::eventFilter(QObject *watched, QEvent *event)
 
 bool VoltageDipsTestWindow::ReadBackOutput()
 {
+    const bool answered = ReadOutputReadings();
+    if (gInterfaceType != IF_SIMULATION) {
+        ReadErrorQueue();   // its text is dropped: the read empties the queue
+        SendCommand(0, QStringLiteral("*CLS"));
+    }
+    return answered;
+}
+
+bool VoltageDipsTestWindow::ReadOutputReadings()
+{
     const QString mask = QStringLiteral("##0.00 ");
     if (gInterfaceType == IF_SIMULATION) {
         lblMData[0]->setText(FormatLocaleNumber(IEC411TestData.NominalValues[0], mask));
@@ -523,11 +533,32 @@ bool VoltageDipsTestWindow::ReadBackOutput()
     lblMData[0]->setText(FormatLocaleNumber(LeadingNumber(volts), mask));
     const QString amps = QuerySource(0, QStringLiteral("fetc:curr:ac?"), kReadBackTimeoutSeconds);
     lblMData[1]->setText(FormatLocaleNumber(LeadingNumber(amps), mask));
-    ReadErrorQueue();
-    SendCommand(0, QStringLiteral("*CLS"));
     // Only a number is a reading: garbage is no more an answer than silence.
     double reading = 0;
     return IsReplyText(volts) && TryLeadingNumber(volts, reading);
+}
+
+bool VoltageDipsTestWindow::PutNominalOutputBack()
+{
+    const RunEndOutcome end = PutSourceBack([this] {
+        RestoreNominalOutput(gModelIndex, gSteadyState.ThreePhase);
+        ReadOutputReadings();
+    });
+    if (end.reached) {
+        // The rest of the read-back: the queue's errors were dropped with the read.
+        if (gInterfaceType != IF_SIMULATION)
+            SendCommand(0, QStringLiteral("*CLS"));
+        return true;
+    }
+    const QString text = end.Text();
+    mReport.Result = end.reason.startsWith(kLinkLostText) ? QStringLiteral("NONE, Source link lost")
+                     : ErrorQueueUnread(end.reason)     ? QStringLiteral("NONE, Source error queue unread")
+                                                        : QStringLiteral("NONE, Source stopped answering");
+    mReport.EndTime = LongDateTimeText(CurrentDateTime());
+    SetResult(lblResult, QStringLiteral("ABORT"), QColor(255, 0, 0));
+    ShowStatus(text);
+    mTroubleBoxes.Show(text, vbCritical);
+    return false;
 }
 
 void VoltageDipsTestWindow::RestoreNominalOutput(int unitSelector, int threePhase)
@@ -542,6 +573,7 @@ void VoltageDipsTestWindow::RestoreNominalOutput(int unitSelector, int threePhas
 
 void VoltageDipsTestWindow::StopIEC411Sequence(int unitSelector)
 {
+    Q_UNUSED(unitSelector);
     // Stop, or closing the window, during the pre-test delay ends the delay, and the run must
     // not start when the Start handler's wait returns.
     mStopRequested = true;
@@ -553,13 +585,15 @@ void VoltageDipsTestWindow::StopIEC411Sequence(int unitSelector)
     grdSequence->clearSelection();
     ShowStatus(QStringLiteral("Test aborted..."));
     const QString errors = ReadErrorQueue();
-    if (!errors.isEmpty())
+    if (ErrorQueueUnread(errors))
+        mTroubleBoxes.Show(errors.trimmed(), vbInformation);
+    else if (!errors.isEmpty())
         MsgBox(errors, vbInformation);
-    RestoreNominalOutput(unitSelector, gSteadyState.ThreePhase);
-    ReadBackOutput();
     mReport.Result = QStringLiteral("NONE, User abort");
     mReport.EndTime = LongDateTimeText(CurrentDateTime());
     SetResult(lblResult, QStringLiteral("ABORT"), QColor(255, 0, 0));
+    // A restore that did not reach the source says so in the record, the status and a box.
+    PutNominalOutputBack();
 }
 
 // ---------------------------------------------------------------------------------------------

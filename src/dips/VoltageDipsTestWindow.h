@@ -9,6 +9,7 @@
 #include <array>
 
 #include "link/SourcePolls.h"
+#include "link/SourceTroubleBoxes.h"
 #include "platform/FileDialogs.h"
 #include "report/IEC_Shared.h"
 
@@ -54,6 +55,8 @@ public:
     // Shows the measured output voltage and current (simulation: the nominal voltage and the
     // current limit). False when a connected source gave no voltage reading.
     bool ReadBackOutput();
+    // The readings of ReadBackOutput alone, without its error-queue read and "*CLS".
+    bool ReadOutputReadings();
     // Aborts the source's transient, restores the nominal output and shows "ABORT".
     void StopIEC411Sequence(int unitSelector);
     // Voltage back to fixed mode at the nominal value; nothing in simulation.
@@ -201,6 +204,11 @@ private:
     // What Abort sends to the source, without the reads that a source that stopped answering
     // would leave to time out: the transient aborted and the voltage back to fixed nominal.
     void SendAbortCommands();
+    // The end of a run: RestoreNominalOutput and ReadBackOutput, whose error-queue read shows
+    // that the link carried the restore; a link that dropped is made again once and both sent
+    // again. False when the source could not be put back: the status and a box say so, and the
+    // record is not completed.
+    bool PutNominalOutputBack();
     // Arms the step timer for ms of the program's time.
     void ArmStepTimer(double ms);
     // The completion poll of the pre-test: "*opc?" once a second until "+1", a stop, or a source
@@ -211,6 +219,7 @@ private:
 
     IECReportRec mReport;
     SourcePollWatch mPolls;       // the run's questions to the source
+    SourceTroubleBoxes mTroubleBoxes;   // what the run told of its source, each trouble once
     int mStepIndex = 100;
     bool mDelayPending = false;
     bool mRunArmed = false;       // the step timer drives a run: its ticks act

@@ -146,6 +146,7 @@ void VoltageDipsTestWindow::StartRun()
     mStopRequested = false;
     mRunArmed = false;
     mPolls.Reset();
+    mTroubleBoxes.Reset();
     SetRunControls(true);
     lblResult->clear();
     grdSequence->EndEdit();
@@ -223,9 +224,14 @@ bool VoltageDipsTestWindow::InitIEC411Source(int unitSelector, int threePhase, f
     ShowOutputState(this);
     DelayMs(float(gRelayHoldOffMs));
 
-    if (!ReadErrorQueue().isEmpty()) {
-        MsgBox(QStringLiteral("WARNING: Failed to initialize AC Source.\r\nCheck selected voltage range and Vnom\r\nsettings."),
-               vbExclamation);
+    if (const QString errors = ReadErrorQueue(); !errors.isEmpty()) {
+        const QString warning =
+            QStringLiteral("WARNING: Failed to initialize AC Source.\r\nCheck selected voltage range and Vnom\r\nsettings.");
+        // A queue that could not be read is named: the source may have taken the nominal values.
+        if (ErrorQueueUnread(errors))
+            mTroubleBoxes.Show(errors.trimmed() + QStringLiteral("\r\n") + warning, vbExclamation);
+        else
+            MsgBox(warning, vbExclamation);
         return false;
     }
     if (Connected()) {
@@ -374,6 +380,13 @@ void VoltageDipsTestWindow::EndRun(bool completed)
     tmrStateMachine->stop();
     tmrMeas->stop();
     grdSequence->clearSelection();
+    // The output goes back to fixed nominal voltage before the run is recorded: a run whose end
+    // did not reach the source is not completed, and the engineer judges the equipment under
+    // test at its nominal supply.
+    if (!PutNominalOutputBack()) {
+        EndRunControls();
+        return;
+    }
     if (completed) {
         ShowStatus(QStringLiteral("Test Sequence Completed"));
         mReport.Result = AskEutFunctional(kVerdictTitle);
@@ -383,8 +396,6 @@ void VoltageDipsTestWindow::EndRun(bool completed)
         ShowStatus(QStringLiteral("Test aborted..."));
         SetResultLabel(QStringLiteral("ABORT"), QColor(255, 0, 0));
     }
-    RestoreNominalOutput(gModelIndex, gSteadyState.ThreePhase);
-    ReadBackOutput();
     EndRunControls();
 }
 
@@ -412,7 +423,7 @@ bool VoltageDipsTestWindow::EndRunIfLinkLost(bool answered)
     SetResultLabel(QStringLiteral("ABORT"), QColor(255, 0, 0));
     EndRunControls();
     ShowStatus(text);
-    MsgBox(text + QStringLiteral("\r\nThe test run was stopped.") + SourcePollWatch::AbortOutcome(), vbCritical);
+    mTroubleBoxes.Show(text + QStringLiteral("\r\nThe test run was stopped.") + SourcePollWatch::AbortOutcome(), vbCritical);
     return true;
 }
 
@@ -444,8 +455,9 @@ bool VoltageDipsTestWindow::AwaitCompletion(const QString &query, bool &aborted)
             const QString text = mPolls.Reason();
             SendAbortCommands();
             ShowStatus(text);
-            MsgBox(text + QStringLiteral("\r\nThe peak inrush pre-test was stopped.") + SourcePollWatch::AbortOutcome(),
-                   vbCritical);
+            mTroubleBoxes.Show(text + QStringLiteral("\r\nThe peak inrush pre-test was stopped.")
+                                   + SourcePollWatch::AbortOutcome(),
+                               vbCritical);
             aborted = true;
             return false;
         }

@@ -135,6 +135,9 @@ void FirmwareTestRunner::BeginRun()
     mPolls.Reset();
     mReadings.Reset();
     mMissingReadings.clear();
+    mTroubleBoxes.Reset();
+    mTroubleEnd = FirmwareRunEnd::Completed;
+    mTroubleText.clear();
 }
 
 FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps)
@@ -163,6 +166,8 @@ FirmwareRunEnd FirmwareTestRunner::RunTests(const QList<FirmwareTestStep> &steps
             break;
     }
     mRunning = false;
+    if (mTroubleEnd != FirmwareRunEnd::Completed)
+        return mTroubleEnd;
     if (mSourceStopped)
         return mReadingsStopped ? FirmwareRunEnd::ReadingsStopped : FirmwareRunEnd::SourceStopped;
     if (mData.AbortRequested)
@@ -204,7 +209,24 @@ void FirmwareTestRunner::FinishRun(FirmwareRunEnd end)
         r.EndTime = QStringLiteral("NONE");
         r.Status = QStringLiteral("NO READINGS FROM SOURCE");
         break;
+    case FirmwareRunEnd::SourceNotPutBack:
+    case FirmwareRunEnd::ErrorQueueUnread:
+        mView.showStatus(mTroubleText);
+        r.EndTime = QStringLiteral("NONE");
+        r.Status = end == FirmwareRunEnd::SourceNotPutBack ? QStringLiteral("SOURCE NOT PUT BACK")
+                                                           : QStringLiteral("ERROR QUEUE NOT READ");
+        break;
     }
+}
+
+FirmwareRunEnd FirmwareTestRunner::PutSourceBackAtEnd(FirmwareRunEnd end, const std::function<void()> &sendEnd)
+{
+    const RunEndOutcome outcome = PutSourceBack(sendEnd);
+    if (outcome.reached)
+        return end;
+    StopOnSourceTrouble(outcome.Text(), ErrorQueueUnread(outcome.reason) ? FirmwareRunEnd::ErrorQueueUnread
+                                                                          : FirmwareRunEnd::SourceNotPutBack);
+    return mTroubleEnd;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,6 +262,16 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
     }
 
     const QString refused = ReadErrorQueue();
+    if (ErrorQueueUnread(refused)) {
+        // Whether the source took the command is not known: a test it runs is stopped, and the
+        // run with it, rather than the next test started over it.
+        SendCommand(0, QStringLiteral("ABORT"));
+        StopOnSourceTrouble(refused.trimmed() + QStringLiteral("\r\nThe test sequence was stopped during '") + command
+                                + QStringLiteral("'.") + SourcePollWatch::AbortOutcome(),
+                            FirmwareRunEnd::ErrorQueueUnread);
+        progress->setTextVisible(false);
+        return;
+    }
     if (!refused.isEmpty()) {
         mCommandErrors = true;
         MsgBox(refused + QStringLiteral("\r\nTEST EXECUTION ERROR : Could not issue '\r\n") + command
@@ -307,9 +339,18 @@ void FirmwareTestRunner::RunFirmwareTest(const QString &suffix, int seconds, Aft
 
     if (mSourceStopped)
         return;   // its error queue cannot be read either
-    const QString remaining = ReadErrorQueue();
-    if (!remaining.isEmpty())
-        mView.showStatus(remaining.trimmed());
+    // The test's end: the error queue read after it also shows that the link is still there; a
+    // link that dropped is made again once for it.
+    const RunEndOutcome end = PutSourceBack([] {});
+    if (!end.reached) {
+        StopOnSourceTrouble(end.reason + QStringLiteral("\r\nThe test sequence was stopped after '") + command
+                                + QStringLiteral("'.") + kSourceNotPutBackText,
+                            ErrorQueueUnread(end.reason) ? FirmwareRunEnd::ErrorQueueUnread
+                                                         : FirmwareRunEnd::SourceNotPutBack);
+        return;
+    }
+    if (!end.errors.isEmpty())
+        mView.showStatus(end.errors.trimmed());
 }
 
 bool FirmwareTestRunner::IsTestDone(int count)
@@ -357,9 +398,20 @@ void FirmwareTestRunner::GiveUpOnSource(const QString &command, const SourcePoll
     // read, which would only wait out one more time-out.
     mPolls.ReopenLostLink();
     SendCommand(0, QStringLiteral("ABORT"));
-    MsgBox(watch.Reason() + QStringLiteral("\r\nThe test sequence was stopped during '") + command + QStringLiteral("'.")
-               + SourcePollWatch::AbortOutcome(),
-           vbExclamation);
+    mTroubleBoxes.Show(watch.Reason() + QStringLiteral("\r\nThe test sequence was stopped during '") + command
+                           + QStringLiteral("'.") + SourcePollWatch::AbortOutcome(),
+                       vbExclamation);
+}
+
+void FirmwareTestRunner::StopOnSourceTrouble(const QString &text, FirmwareRunEnd end)
+{
+    mSourceStopped = true;
+    mTroubleEnd = end;
+    mTroubleText = text;
+    // One line in the status bar; the box only once a run.
+    mTroubleText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    mView.showStatus(mTroubleText);
+    mTroubleBoxes.Show(text, vbExclamation);
 }
 
 void FirmwareTestRunner::GiveUpOnReadings(const QString &command)
@@ -369,9 +421,9 @@ void FirmwareTestRunner::GiveUpOnReadings(const QString &command)
     mSourceStopped = true;
     mReadingsStopped = true;
     SendCommand(0, QStringLiteral("ABORT"));
-    MsgBox(NoReadingText(mMissingReadings) + QStringLiteral("\r\nThe test sequence was stopped during '") + command
-               + QStringLiteral("'.") + SourcePollWatch::AbortOutcome(),
-           vbExclamation);
+    mTroubleBoxes.Show(NoReadingText(mMissingReadings) + QStringLiteral("\r\nThe test sequence was stopped during '")
+                           + command + QStringLiteral("'.") + SourcePollWatch::AbortOutcome(),
+                       vbExclamation);
 }
 
 void FirmwareTestRunner::AbortFirmwareTest()
@@ -380,7 +432,10 @@ void FirmwareTestRunner::AbortFirmwareTest()
         if (QueryUnderWay()) {
             // Held by the command layer and sent right after the reply that is awaited.
             SendCommand(0, QStringLiteral("ABORT"));
-        } else if (!SendCommandChecked(0, QStringLiteral("ABORT")).isEmpty()) {
+        } else if (const QString refused = SendCommandChecked(0, QStringLiteral("ABORT")); ErrorQueueUnread(refused)) {
+            // Not known to have failed: the queue that would say so could not be read.
+            mTroubleBoxes.Show(refused.trimmed() + QStringLiteral("\r\n") + mSettings.abortFailedText, vbInformation);
+        } else if (!refused.isEmpty()) {
             MsgBox(mSettings.abortFailedText, vbInformation);
         }
     }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "link/SourcePolls.h"
+#include "link/SourceTroubleBoxes.h"
 
 class QCheckBox;
 class QProgressBar;
@@ -102,7 +103,17 @@ struct FirmwareTestStep {
     bool runsAfterAbort = false;    // the box's remaining runs still follow an Abort
 };
 
-enum class FirmwareRunEnd { Completed, CompletedWithErrors, UserAbort, SourceStopped, ReadingsStopped };
+enum class FirmwareRunEnd {
+    Completed,
+    CompletedWithErrors,
+    UserAbort,
+    SourceStopped,
+    ReadingsStopped,
+    SourceNotPutBack,   // the end of a test (its error-queue read) or of the run did not reach
+                        // the source, even over a link made again
+    ErrorQueueUnread    // the source's error queue could not be read: whether it took a test's
+                        // command, or the end of one, is not known
+};
 
 // The user-data texts of a window's report header.
 struct FirmwareUserData {
@@ -140,6 +151,11 @@ public:
     // Completes the record (and the status text) for how the run ended.
     void FinishRun(FirmwareRunEnd end);
 
+    // A window's own end of a completed run (end Completed or CompletedWithErrors) sent through
+    // PutSourceBack: when it does not reach the source the engineer is told (once a run) and the
+    // run's end becomes SourceNotPutBack (ErrorQueueUnread for an unread queue); otherwise end.
+    FirmwareRunEnd PutSourceBackAtEnd(FirmwareRunEnd end, const std::function<void()> &sendEnd);
+
     // One test: relay on, error queue, the command, the poll until completion.
     void RunFirmwareTest(const QString &suffix, int seconds, AfterTestCommand after);
 
@@ -162,6 +178,9 @@ private:
     bool AbortGraceOver() const;
     void GiveUpOnSource(const QString &command, const SourcePollWatch &watch);
     void GiveUpOnReadings(const QString &command);
+    // Ends the run on a test's end that did not reach the source, or on an unread error queue:
+    // text (naming it) goes on one line into the status bar and, once a run, into a box.
+    void StopOnSourceTrouble(const QString &text, FirmwareRunEnd end);
 
     FirmwareRunnerData &mData;
     FirmwareRunnerSettings mSettings;
@@ -172,6 +191,9 @@ private:
     bool mReadingsStopped = false;
     SourcePollWatch mPolls;
     SourcePollWatch mReadings;      // the passes whose readings did not all come
+    SourceTroubleBoxes mTroubleBoxes;   // what the run told of its source, each trouble once
+    FirmwareRunEnd mTroubleEnd = FirmwareRunEnd::Completed;  // SourceNotPutBack, ErrorQueueUnread
+    QString mTroubleText;           // what stopped the run then, for the status bar
     QString mMissingReadings;       // the last pass's readings that did not come
     QElapsedTimer mAbortPressed;
     QString mLastReply;

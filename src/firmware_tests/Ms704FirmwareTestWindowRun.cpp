@@ -199,8 +199,7 @@ void Ms704FirmwareTestWindow::RunSelectedTests()
     mLog.Open(MS704ReportsFolder() + QStringLiteral("/MS704_Meas_Log.txt"));
     LogMonitorLine(*c, mLog);
 
-    const FirmwareRunEnd end = mRunner->RunTests(Steps(cycle));
-    mRunner->FinishRun(end);
+    FirmwareRunEnd end = mRunner->RunTests(Steps(cycle));
     const bool completed = end == FirmwareRunEnd::Completed || end == FirmwareRunEnd::CompletedWithErrors;
     if (completed) {
         for (int i = 0; i < 8; ++i)
@@ -214,9 +213,11 @@ void Ms704FirmwareTestWindow::RunSelectedTests()
     mLog.Close();
     if (completed) {
         gSteadyState.Frequency = savedFrequency;
-        SendCommand(0, FrequencyCommand(savedFrequency));
+        // The run is recorded as completed only once the source has its frequency back.
+        end = mRunner->PutSourceBackAtEnd(end, [savedFrequency] { SendCommand(0, FrequencyCommand(savedFrequency)); });
         c->lblFNom->setText(FrequencyCaption(savedFrequency));
     }
+    mRunner->FinishRun(end);
 }
 
 void Ms704FirmwareTestWindow::MeasureAfterRun(bool threePhase)

@@ -21,6 +21,7 @@
 #include "dips/IEC411File.h"
 #include "dips/IEC411Lists.h"
 #include "dips/VoltageDipsTestWindow.h"
+#include "link/CommandLayer.h"
 #include "link/ModelDefaults.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
@@ -359,31 +360,58 @@ private slots:
     }
 
     // The source refuses the set-up (the station takes it for one with the advanced option):
-    // the warning, no run, and the stop sequence puts the output back.
+    // the warning, no run, and the stop sequence puts the output back. An error queue answered
+    // with garbage is named in the one box, with the warning, and the record says it.
+    void initialisationRefused_data()
+    {
+        QTest::addColumn<bool>("garbage");
+        QTest::newRow("refused") << false;
+        QTest::newRow("error queue garbage") << true;
+    }
     void initialisationRefused()
     {
+        QFETCH(bool, garbage);
         StartEmulator();
         StoreTwoDips();
-        gOptions[OPT_ADV] = 1;
+        gOptions[OPT_ADV] = garbage ? 0 : 1;
         Open(IF_LAN);
+        if (garbage)
+            QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 0, QStringLiteral("syst:err?")));
         ClickStart();
-        QCOMPARE(Traffic(),
-                 (QStringList{"abort;:inst:coup none;:volt 115.00;:freq 50.0",
-                              ":trig:tran:source imm;:list:step auto;:list:coun 1;:freq:mode fix;:freq:slew:mode fix;"
-                              ":func:mode fix;:volt:mode list;:volt:slew:mode list",
-                              "outp 1", "syst:err?", "syst:err?", "abort", "syst:err?"}
-                  + kRestore + kReadBack));
-        QCOMPARE(MsgBoxSeam::shown().size(), 1);
-        QCOMPARE(MsgBoxSeam::lastPrompt(),
-                 QStringLiteral("WARNING: Failed to initialize AC Source.\r\nCheck selected voltage range and Vnom\r\nsettings."));
+        const QString warning =
+            QStringLiteral("WARNING: Failed to initialize AC Source.\r\nCheck selected voltage range and Vnom\r\nsettings.");
+        if (garbage) {
+            QCOMPARE(Traffic(), (QStringList{"abort;:inst:coup none;:volt 115.00;:freq 50.0",
+                                             ":trig:tran:source imm;:list:step auto;:list:coun 1;:freq:mode fix;"
+                                             ":freq:slew:mode fix;:volt:mode list;:volt:slew:mode list",
+                                             "outp 1", "syst:err?", "abort", "syst:err?"}
+                                 + kRestore + QStringList{"meas:volt:ac?", "fetc:curr:ac?", "syst:err?"}));
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QVERIFY2(MsgBoxSeam::lastPrompt().startsWith(kErrorQueueUnreadText), qPrintable(MsgBoxSeam::lastPrompt()));
+            QVERIFY2(MsgBoxSeam::lastPrompt().endsWith(QStringLiteral("\r\n") + warning), qPrintable(MsgBoxSeam::lastPrompt()));
+            QVERIFY(w->StatusText().startsWith(kErrorQueueUnreadText));
+            QVERIFY(w->StatusText().endsWith(QLatin1String(" The source could not be put back: check it before the next run.")));
+            QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, Source error queue unread"));
+        } else {
+            QCOMPARE(Traffic(),
+                     (QStringList{"abort;:inst:coup none;:volt 115.00;:freq 50.0",
+                                  ":trig:tran:source imm;:list:step auto;:list:coun 1;:freq:mode fix;:freq:slew:mode fix;"
+                                  ":func:mode fix;:volt:mode list;:volt:slew:mode list",
+                                  "outp 1", "syst:err?", "syst:err?", "abort", "syst:err?"}
+                      + kRestore + kReadBack));
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QCOMPARE(MsgBoxSeam::lastPrompt(), warning);
+            QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
+        }
+        if (garbage)
+            QVERIFY2(emu->faultsFired() > 0, "the run never met its fault");
         QCOMPARE(MsgBoxSeam::shown().last().style, int(vbExclamation));
         QCOMPARE(w->lblResult->text(), QStringLiteral("ABORT"));
-        QCOMPARE(w->ReportRecord().Result, QStringLiteral("NONE, User abort"));
         QVERIFY(w->cmdStart->isEnabled());
         QVERIFY(w->cmdPrint->isEnabled());
         QVERIFY(!w->cmdAbort->isEnabled());
         QVERIFY(!w->tmrStateMachine->isActive());
-        QCOMPARE(emu->ask("source", "volt:mode?").toUpper(), QStringLiteral("FIX"));
+        QCOMPARE(SourceState(*emu, "volt:mode?").toUpper(), QStringLiteral("FIX"));
     }
 
     // A variation on a three-phase (or split-phase) source with the operator's prompt after it:
@@ -638,6 +666,72 @@ private slots:
         QVERIFY(!w->cmdAbort->isEnabled());
         QVERIFY(w->cmdStart->isEnabled());
         QVERIFY(!w->tmrStateMachine->isActive());
+    }
+
+    // The end of a completed run (the output back at fixed nominal voltage, then the read-back)
+    // meets the link closed at its first command once (made again and the end sent again: the
+    // run completes and the operator is asked), closed for good (the status and a box say that
+    // the source could not be put back, and the run is not completed), or an error queue
+    // answered with garbage (named in the same way).
+    void runEndFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("link closed once") << "close once" << "PASS";
+        QTest::newRow("link closed for good") << "close for good" << "NONE, Source link lost";
+        QTest::newRow("error queue garbage") << "garbage" << "NONE, Source error queue unread";
+    }
+    void runEndFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, result);
+        StartEmulator();
+        StoreTwoDips();
+        Open(IF_LAN);
+        UseLanLinkOf(*emu);
+        // Armed before Start, asleep until the first step's read-back has ended: the next "abort"
+        // is the end's.
+        const QString tcp = QStringLiteral("tcp");
+        const QString first = QStringLiteral("*CLS");
+        const QString end = kRestore[0];
+        if (fault == QLatin1String("close once"))
+            QVERIFY(emu->setFault(tcp, QStringLiteral("close"), 0, 1, QStringLiteral("abort"), 0, first));
+        else if (fault == QLatin1String("close for good"))
+            QVERIFY(emu->setFault(tcp, QStringLiteral("close"), 0, 0, QString(), 0, first, QStringLiteral("abort")));
+        else
+            QVERIFY(emu->setFault(tcp, QStringLiteral("garbage"), 0, 0, QStringLiteral("syst:err?"), 0, first,
+                                  QStringLiteral("abort")));
+        ClickStart();
+        AwaitEnd();
+        QVERIFY2(emu->faultsFired() > 0, "the run never met its fault");
+        const QStringList traffic = Traffic();
+        QCOMPARE(traffic.count(QStringLiteral(":volt 115.00")), 2);   // both steps ran
+        QCOMPARE(w->ReportRecord().Result, result);
+        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), QStringLiteral("FIX"), kSourceSettlesMs);
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->tmrStateMachine->isActive());
+        if (fault == QLatin1String("close once")) {
+            // The end went again, whole, over the link made again.
+            QCOMPARE(traffic.count(end), 2);
+            QCOMPARE(traffic.mid(traffic.size() - kRestore.size() - kReadBack.size()), kRestore + kReadBack);
+            QCOMPARE(emu->ask("source", "volt?").toDouble(), 115.0);
+            QCOMPARE(w->StatusText(), QStringLiteral("Test Sequence Completed"));
+            QCOMPARE(w->lblResult->text(), QStringLiteral("PASS"));
+            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            QCOMPARE(MsgBoxSeam::shown()[0].prompt, QStringLiteral("Is the equipment under test still functional?"));
+            return;
+        }
+        QCOMPARE(w->lblResult->text(), QStringLiteral("ABORT"));
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);   // no verdict is asked
+        const MsgBoxSeam::Shown box = MsgBoxSeam::shown()[0];
+        QCOMPARE(box.style, int(vbCritical));
+        QVERIFY2(box.prompt.startsWith(fault == QLatin1String("garbage")
+                                           ? kErrorQueueUnreadText
+                                           : QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")),
+                 qPrintable(box.prompt));
+        QVERIFY2(box.prompt.endsWith(QLatin1String(" The source could not be put back: check it before the next run.")),
+                 qPrintable(box.prompt));
+        QCOMPARE(w->StatusText(), box.prompt);
     }
 
     // The engineer closes the window mid-run (the run stops as Stop stops it: the source back at

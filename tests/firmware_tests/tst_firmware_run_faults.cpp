@@ -1,13 +1,16 @@
 // The firmware test windows (DO-160 section 16, MIL-STD-704 D to F, MS704) against a source that
 // fails as their run polls its first test: the link dropped, replies dropped, garbage replies, one reply 3 s
 // late; and the engineer who closes the window mid-run or starts it twice. Each row checks the
-// record, the message, the seconds to the end and the state the firmware test was left in.
+// record, the message, the seconds to the end and the state the firmware test was left in. Then
+// the end of a run against a link closed there once or for good and an error queue answered with
+// garbage: the run completes over a link made again, or its record, status and box say why not.
 #include <QFile>
 #include <QtTest>
 
 #include "MS704Fixture.h"
 #include "Do160Fixture.h"
 #include "Mil704Fixture.h"
+#include "link/CommandLayer.h"
 #include "support/RunFaults.h"
 
 namespace {
@@ -107,6 +110,82 @@ template <class F> void RunRow(F &f, RunCase runCase, RunFault fault, const QStr
     QVERIFY(f.w->cmdStart->isEnabled());
 }
 
+// What meets the end of a run (a test's error-queue read, or the MS704 window's frequency put
+// back): the link closed at it once, closed for good, or error-queue reads answered with garbage;
+// or garbage already at the read that checks that the source took the test's command.
+enum class EndFault { ClosedOnce, ClosedForGood, QueueGarbage, QueueGarbageAtCommand };
+
+void AddEndRows()
+{
+    QTest::addColumn<int>("endFault");
+    QTest::newRow("link closed once") << int(EndFault::ClosedOnce);
+    QTest::newRow("link closed for good") << int(EndFault::ClosedForGood);
+    QTest::newRow("error queue garbage") << int(EndFault::QueueGarbage);
+    QTest::newRow("error queue garbage after the command") << int(EndFault::QueueGarbageAtCommand);
+}
+
+// Arms fault before the run at the end message: the first message beginning with end (skip of
+// them let pass) once the test's command has gone to the source.
+bool ArmEndFault(Emulator &emu, EndFault fault, const QString &command, const QString &end, int skip)
+{
+    const QString tcp = QStringLiteral("tcp");
+    switch (fault) {
+    case EndFault::ClosedOnce:
+        return emu.setFault(tcp, QStringLiteral("close"), 0, 1, end, skip, command);
+    case EndFault::ClosedForGood:
+        // Every message from the end on closes the link, also those over a link made again.
+        return emu.setFault(tcp, QStringLiteral("close"), 0, 0, end, skip, command);
+    case EndFault::QueueGarbage: {
+        // An end that is no queue read itself wakes the fault for the read after it.
+        const QString query = QStringLiteral("syst:err?");
+        return end == query ? emu.setFault(tcp, QStringLiteral("garbage"), 0, 0, query, skip, command)
+                            : emu.setFault(tcp, QStringLiteral("garbage"), 0, 0, query, 0, command, end);
+    }
+    case EndFault::QueueGarbageAtCommand:
+        return emu.setFault(tcp, QStringLiteral("garbage"), 0, 0, QStringLiteral("syst:err?"), 0, command);
+    }
+    return false;
+}
+
+// One run of the window's single ticked test (command) against fault at its end. Closed once:
+// the link is made again, the end sent again over it (end twice after the command) and the run
+// completes. Otherwise the run is not completed, and the status bar and one box name the lost
+// link or the unread queue and say that the source could not be put back; an unread queue right
+// after the command stops the test ("ABORT") as the run gives up on a source.
+template <class F> void RunEndRow(F &f, EndFault fault, const QString &command, const QString &end, int skip)
+{
+    QVERIFY(ArmEndFault(*f.emu, fault, command, end, skip));
+    f.Run();
+    QVERIFY2(f.emu->faultsFired() > 0, "the run never met its fault");
+    FirmwareReportRec &record = Record(f);
+    QStringList traffic = SettledTraffic(*f.emu, IF_LAN);
+    traffic = traffic.mid(traffic.indexOf(command));
+    QTRY_COMPARE_WITH_TIMEOUT(TestState(f), Idle(f), kSourceSettlesMs);
+    QVERIFY(f.w->cmdStart->isEnabled());
+    if (fault == EndFault::ClosedOnce) {
+        QCOMPARE(traffic.count(end), skip + 2);
+        QCOMPARE(record.Status, QStringLiteral("COMPLETED"));
+        QVERIFY(record.EndTime != QLatin1String("NONE"));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
+        return;
+    }
+    const bool garbage = fault == EndFault::QueueGarbage || fault == EndFault::QueueGarbageAtCommand;
+    const bool atCommand = fault == EndFault::QueueGarbageAtCommand;
+    QCOMPARE(record.Status, garbage ? QStringLiteral("ERROR QUEUE NOT READ") : QStringLiteral("SOURCE NOT PUT BACK"));
+    QCOMPARE(traffic.count(QStringLiteral("ABORT")), atCommand ? 1 : 0);
+    QCOMPARE(record.EndTime, QStringLiteral("NONE"));
+    QCOMPARE(MsgBoxSeam::shown().size(), 1);
+    const QString box = MsgBoxSeam::shown()[0].prompt;
+    QVERIFY2(box.startsWith(garbage ? kErrorQueueUnreadText
+                                    : QStringLiteral("The connection to the AC source was lost (IP# 127.0.0.1).")),
+             qPrintable(box));
+    QVERIFY2(box.endsWith(atCommand ? QStringLiteral("\r\nThe test sequence was stopped during '") + command
+                                          + QStringLiteral("'.") + kAbortToldText
+                                    : QStringLiteral(" The source could not be put back: check it before the next run.")),
+             qPrintable(box));
+    QCOMPARE(f.w->SimpleText(), QString(box).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+}
+
 } // namespace
 
 class TestFirmwareRunFaults : public QObject {
@@ -150,6 +229,87 @@ private slots:
         f.w->chkNormal[1]->setChecked(!late);
         RunRow(f, RunCase(runCase), RunFault(fault), "*OPC;:MIL704:SST:VOLT:LEV", "*OPC;:MIL704:SST:VOLT:MOD");
         f.w.reset();
+        f.Reset();
+    }
+
+    // The end of a DO-160 or MIL-STD-704 test is its last error-queue read (the first after the
+    // command only checks that the source took it).
+    void do160End_data() { AddEndRows(); }
+    void do160End()
+    {
+        QFETCH(int, endFault);
+        Do160Fixture f;
+        f.Reset();
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=1000"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);
+        RunEndRow(f, EndFault(endFault), "*OPC;:DO160:NORM:VOLT_FREQ:MIN", "syst:err?", 1);
+        f.w.reset();
+        f.Reset();
+    }
+
+    // Abort whose error-queue read is answered with garbage: the box names the unread queue
+    // beside the abort's own message; the test's end meets the same garbage and says so in the
+    // status bar and the record, without a second box.
+    void do160AbortWithUnreadQueue()
+    {
+        Do160Fixture f;
+        f.Reset();
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);
+        // Asleep until the Abort after the test's command (the run's set-up begins with one too).
+        QVERIFY(f.emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 0, QStringLiteral("syst:err?"), 0,
+                                QStringLiteral("*OPC;:DO160:NORM:VOLT_FREQ:MIN"), QStringLiteral("ABORT")));
+        // Between two polls: an Abort during a query goes out unchecked, after the reply.
+        f.DuringRun([&] { return TestInProgress(*f.w) && !QueryUnderWay(); },
+                    [&] { QTest::mouseClick(f.w->cmdAbort, Qt::LeftButton); });
+        f.Run();
+        QVERIFY2(f.emu->faultsFired() > 0, "the run never met its fault");
+        QCOMPARE(MsgBoxSeam::shown().size(), 1);
+        const QString box = MsgBoxSeam::shown()[0].prompt;
+        QVERIFY2(box.startsWith(kErrorQueueUnreadText), qPrintable(box));
+        QVERIFY2(box.endsWith(QStringLiteral("\r\nCOMMAND ERROR : Failed to ABORT DO160 Test for phase.")), qPrintable(box));
+        QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("ERROR QUEUE NOT READ"));
+        QCOMPARE(gDo160Runner.Report.EndTime, QStringLiteral("NONE"));
+        QVERIFY(f.w->SimpleText().startsWith(kErrorQueueUnreadText));
+        QTRY_COMPARE_WITH_TIMEOUT(TestState(f), Idle(f), kSourceSettlesMs);
+        f.w.reset();
+        f.Reset();
+    }
+
+    void mil704End_data() { AddEndRows(); }
+    void mil704End()
+    {
+        QFETCH(int, endFault);
+        Mil704Fixture f;
+        f.Reset();
+        QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=1000", "answer.mil704:vers?=F"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->chkNormal[0]->setChecked(true);
+        RunEndRow(f, EndFault(endFault), "*OPC;:MIL704:SST:VOLT:LEV", "syst:err?", 1);
+        f.w.reset();
+        f.Reset();
+    }
+
+    // The MS704 run ends by putting the source's frequency back, after the measurement.
+    void ms704End_data() { AddEndRows(); }
+    void ms704End()
+    {
+        QFETCH(int, endFault);
+        MS704Fixture f;
+        f.ResetMS704();
+        QVERIFY(f.ConnectSource(IF_LAN, true, {"fwtest.ms=1000"}));
+        UseLanLinkOf(*f.emu);
+        f.Open();
+        f.w->c->chkNormal[0]->setChecked(true);
+        RunEndRow(f, EndFault(endFault), "ms704:norm:ssl:nom", "freq 400.0", 0);
+        QCOMPARE(SourceState(*f.emu, QStringLiteral("freq?")).toDouble(), 400.0);
+        f.w.reset();
+        gMS704Folder.clear();
         f.Reset();
     }
 
