@@ -630,7 +630,10 @@ void TestTableWindow::AbortAndRevert()
     DelayMs(kAbortSettleMs);
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty()) {
-        const QString text = QStringLiteral("Source Error: \r\n") + errors;
+        // A queue that could not be read holds no error of the source's to name.
+        const QString text = errors.trimmed().startsWith(kErrorQueueUnreadText)
+                                 ? errors.trimmed()
+                                 : QStringLiteral("Source Error: \r\n") + errors;
         MsgBox(text, vbExclamation);
         ShowStatus(text);
     }
