@@ -57,6 +57,20 @@ void NoteReply(SourcePollWatch *watch, const QString &reply)
         watch->Note(!reply.isEmpty());
 }
 
+// A phase selection's error-queue text: true when the source refused the selection (it reported
+// errors, or the command could not be sent). A queue that could not be read refused nothing; it
+// is noted in watch as a reply that came or did not, and the readings speak for themselves.
+bool SelectionRefused(const QString &errors, SourcePollWatch *watch)
+{
+    if (errors.isEmpty())
+        return false;
+    if (!errors.trimmed().startsWith(kErrorQueueUnreadText))
+        return true;
+    if (watch)
+        watch->Note(!ErrorQueueUnanswered(errors));
+    return false;
+}
+
 // One reading of the source's meter; not asked once watch has given up on the source.
 std::optional<double> ReadOne(const QString &query, Measured kind, SourcePollWatch *watch)
 {
@@ -160,7 +174,7 @@ void CaptureWaveform(std::span<float> samples, int blocks, bool arm, bool curren
     }
     const QString select = PhaseSelect(phase);
     const QString refused = SendCommandChecked(0, select);
-    if (!refused.isEmpty()) {
+    if (SelectionRefused(refused, watch)) {
         const QString text = QueueText(refused);
         MsgBox(text + QStringLiteral("\r\n") + select, vbOKOnly);
         Status(status, text);
@@ -272,7 +286,7 @@ EutScalarTexts MeasureScalarData(int phase, const EutScalarRules &rules, SourceP
     }
     const int count = dc ? 4 : !advanced ? 5 : rules.voltageThd ? 7 : 6;
     // A phase the source would not select gives none of its readings (nor one of another phase).
-    if ((watch && watch->GaveUp()) || !SendCommandChecked(0, PhaseSelect(phase)).isEmpty()) {
+    if ((watch && watch->GaveUp()) || SelectionRefused(SendCommandChecked(0, PhaseSelect(phase)), watch)) {
         for (int k = 0; k < count; ++k) {
             out.Values[size_t(k)] = kNoReadingShown;
             out.Missing[size_t(k)] = true;

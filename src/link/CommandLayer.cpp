@@ -740,12 +740,15 @@ ArrayReply QueryArrayReply(const ArrayQuery &request)
 
 namespace {
 
+// How the line of an unread queue (below) ends when nothing came.
+const QString kNoReplyCame = QStringLiteral(": no reply came.");
+
 // The line that ReadErrorQueue adds for a reply that is no entry of the queue.
 QString ErrorQueueUnreadText(const QString &reply)
 {
     const QString link = QStringLiteral(" (") + LinkStatusText() + QStringLiteral(")");
     if (reply.isEmpty())
-        return QStringLiteral("\r\n") + kErrorQueueUnreadText + link + kErrorQueueSilentText;
+        return QStringLiteral("\r\n") + kErrorQueueUnreadText + link + kNoReplyCame;
     // What came is shown as text the source could have sent, and not at any length.
     QString shown;
     for (const QChar c : reply.left(40))
@@ -796,6 +799,11 @@ bool ErrorQueueReadGaveUp(const QString &errors)
 bool ErrorQueueUnread(const QString &errors)
 {
     return errors.contains(kErrorQueueUnreadText);
+}
+
+bool ErrorQueueUnanswered(const QString &errors)
+{
+    return ErrorQueueUnread(errors) && errors.endsWith(kNoReplyCame);
 }
 
 const QString kErrorQueueUnreadText = QStringLiteral("The AC source's error queue could not be read");

@@ -87,6 +87,9 @@ QString ReadErrorQueue();
 // True when errors, a result of ReadErrorQueue, says that the queue could not be read: whoever
 // read it cannot tell whether the source took what it was sent.
 bool ErrorQueueUnread(const QString &errors);
+// True when errors says that the queue could not be read because no reply came (a silent
+// source), as against a reply that was no entry of the queue.
+bool ErrorQueueUnanswered(const QString &errors);
 // "The AC source's error queue could not be read"
 extern const QString kErrorQueueUnreadText;
 // True when errors, a result of ReadErrorQueue, is one that gave up before the queue was empty:

@@ -53,19 +53,12 @@ void SourcePollWatch::Note(bool answered)
     NoteOne(answered, false);
 }
 
-const QString kErrorQueueSilentText = QStringLiteral(": no reply came.");
-
-bool ErrorQueueUnreadButAnswered(const QString &errors)
-{
-    return ErrorQueueUnread(errors) && !errors.endsWith(kErrorQueueSilentText);
-}
-
 void SourcePollWatch::NoteErrorQueue(const QString &errors)
 {
     if (!ErrorQueueUnread(errors))
         NoteOne(true, true);
     else
-        NoteOne(false, ErrorQueueUnreadButAnswered(errors));
+        NoteOne(false, !ErrorQueueUnanswered(errors));
 }
 
 void SourcePollWatch::NoteReply(const QString &reply, bool usable)

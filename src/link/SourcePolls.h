@@ -30,12 +30,6 @@ PollReply CompletionReply(const QString &reply, const QString &doneReply = QStri
 // ("0,\"No error\""); anything else (nothing, garbage) is no answer.
 bool IsErrorQueueReply(const QString &reply);
 
-// True when errors, a result of ReadErrorQueue, says the queue could not be read although the
-// source replied (garbage); ErrorQueueUnread covers silence too.
-bool ErrorQueueUnreadButAnswered(const QString &errors);
-// How ReadErrorQueue's line for an unread queue ends when nothing came.
-extern const QString kErrorQueueSilentText;
-
 // Counts the polls of one run.
 class SourcePollWatch {
 public:

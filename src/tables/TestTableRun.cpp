@@ -19,6 +19,8 @@
 #include "link/Globals.h"
 #include "link/Helpers.h"
 #include "link/SourcePolls.h"
+#include "link/SourceQueries.h"
+#include "link/StatusPanel.h"
 #include "link/Waits.h"
 #include "platform/ClampedInt.h"
 #include "platform/Clock.h"
@@ -209,6 +211,11 @@ void TestTableWindow::RunTest()
 {
     mState.AbortRequested = false;
     mPolls.Reset();
+    // Nothing of this run has yet to reach the source, and no read of its error queue has failed.
+    mRunEnd = RunEndOutcome();
+    mRunEnd.reached = true;
+    mQueueUnread.clear();
+    mEndLinkLost.clear();
     cmdStart->setEnabled(false);
     mnuRStart->setEnabled(false);
     cmdAbort->setEnabled(true);
@@ -267,6 +274,8 @@ void TestTableWindow::RunTest()
     lblTestInProgress->show();
     mState.TestRunning = true;
 
+    // What is left from before the run is shown and the run goes on: also a queue that could not
+    // be read, which the run's own reads will tell again if it stays so.
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty())
         MsgBox(errors, vbExclamation);
@@ -301,44 +310,102 @@ void TestTableWindow::RunTest()
             HighlightRow(e + 1);
     }
     if (mStd.fixedModesAfterRun && !mPolls.GaveUp())
-        WhenLinkFree([this] {
-            QStringList fixed = FixedModeCommands();
-            // The waveform runs from a list only with the advanced-features option.
-            if (gOptions[OPT_ADV] != 1)
-                fixed.removeAll(QStringLiteral("func:mode fix"));
-            SendAll(fixed);
-        });
+        PutSourceBackAfterRun();
     RunEnd();
+}
+
+void TestTableWindow::PutSourceBackAfterRun()
+{
+    const auto sendFixedModes = [this] {
+        QStringList fixed = FixedModeCommands();
+        // The waveform runs from a list only with the advanced-features option.
+        if (gOptions[OPT_ADV] != 1)
+            fixed.removeAll(QStringLiteral("func:mode fix"));
+        SendAll(fixed);
+    };
+    // A run started from within the wait of another query cannot hear the source until that
+    // query ends: its end then goes out as soon as the link is free, unconfirmed.
+    if (QueryUnderWay()) {
+        WhenLinkFree(sendFixedModes);
+        return;
+    }
+    // What Abort held back while the run's last query waited goes out before the end.
+    RunPending();
+    mRunEnd = PutSourceBack(sendFixedModes);
+    if (!mRunEnd.errors.isEmpty())
+        MsgBox(mRunEnd.errors, vbExclamation);
+}
+
+QString TestTableWindow::AskAfterRun(const QString &query)
+{
+    QString reply = QuerySource(0, query, kStatusQuerySeconds);
+    if (!reply.isEmpty() || gInterfaceType == IF_SIMULATION || !SourceLinkGone())
+        return reply;
+    // The link went after the run's last poll: it is made again once, and asked over that.
+    const QString link = LinkStatusText();
+    SourcePollWatch().ReopenLostLink();
+    if (!SourceLinkGone())
+        reply = QuerySource(0, query, kStatusQuerySeconds);
+    if (reply.isEmpty() && SourceLinkGone())
+        mEndLinkLost = kLinkLostText + link + QStringLiteral(").");
+    return reply;
+}
+
+void TestTableWindow::NoteRunErrorQueue(const QString &errors)
+{
+    const qsizetype unread = errors.indexOf(kErrorQueueUnreadText);
+    if (unread >= 0 && mQueueUnread.isEmpty())
+        mQueueUnread = errors.mid(unread).trimmed();
 }
 
 void TestTableWindow::RunEnd()
 {
     if (mPolls.GaveUp()) {
         ShowStatus(mPolls.Reason() + QStringLiteral(" The test did not complete."));
+    } else if (!mRunEnd.reached) {
+        ShowStatus(mRunEnd.Text().trimmed());
     } else if (!mState.AbortRequested) {
         if (chkAutoAcquire->isChecked()) {
             ShowStatus(QStringLiteral("Acquiring EUT performance data, please wait..."));
             float f = gSteadyState.Frequency;
             if (gInterfaceType != IF_SIMULATION && !DcMode()) {
-                f = static_cast<float>(LeadingNumber(QuerySource(0, QStringLiteral("freq?"), kStatusQuerySeconds)));
+                f = static_cast<float>(LeadingNumber(AskAfterRun(QStringLiteral("freq?"))));
                 if (f == 0)
                     f = gSteadyState.Frequency;
             }
-            SelectTestFrequency(iMatchFrequencyIndex(f, DcMode(), mStd.testFrequencies));
-            AcquireMeasData(gSteadyState.ThreePhase);
+            // Over a link that could not be made again there is nothing to measure.
+            if (mEndLinkLost.isEmpty()) {
+                SelectTestFrequency(iMatchFrequencyIndex(f, DcMode(), mStd.testFrequencies));
+                AcquireMeasData(gSteadyState.ThreePhase);
+            }
         }
-        ShowStatus(QStringLiteral("Test Completed."));
+        if (!mEndLinkLost.isEmpty())
+            ShowStatus(mEndLinkLost + QStringLiteral(" The test did not complete."));
+        else if (!mQueueUnread.isEmpty())
+            ShowStatus(mQueueUnread + QStringLiteral(" The test did not complete."));
+        else
+            ShowStatus(QStringLiteral("Test Completed."));
     }
     UpdateTestProgressLabel(0);
     pgbProgressTest->setValue(0);
     mState.TestEndTime = QLocale().toString(CurrentDateTime().date(), QLocale::LongFormat) + QLatin1Char(' ')
         + LongTimeText(CurrentDateTime().time());
-    if (mPolls.GaveUp()) {
-        // The source, not the test, ended the run: the record does not say it completed.
+    // A run that its source ended, whose end did not reach the source, or whose error queue could
+    // not be read is not recorded as completed: the station cannot vouch for what the source did.
+    QString notCompleted;
+    if (mPolls.GaveUp())
+        notCompleted = mPolls.LinkLost() ? QStringLiteral("source link lost") : QStringLiteral("source stopped answering");
+    else if (!mRunEnd.reached)
+        notCompleted = ErrorQueueUnread(mRunEnd.reason) ? QStringLiteral("source error queue not read")
+                                                         : QStringLiteral("source link lost");
+    else if (!mEndLinkLost.isEmpty())
+        notCompleted = QStringLiteral("source link lost");
+    else if (!mQueueUnread.isEmpty())
+        notCompleted = QStringLiteral("source error queue not read");
+    if (!notCompleted.isEmpty()) {
         mState.TestEndTime = QStringLiteral("NONE");
         if (mRunRecord)
-            mRunRecord->Result = mPolls.LinkLost() ? QStringLiteral("Not completed: source link lost")
-                                                   : QStringLiteral("Not completed: source stopped answering");
+            mRunRecord->Result = QStringLiteral("Not completed: ") + notCompleted;
     }
     cmdStart->setEnabled(true);
     mnuRStart->setEnabled(true);
@@ -348,8 +415,13 @@ void TestTableWindow::RunEnd()
     grdTestNumbers->setEnabled(true);
     lblTestInProgress->hide();
     mState.TestRunning = false;
+    // The reads of an unread error queue have shown their own boxes.
     if (mPolls.GaveUp())
         MsgBox(mPolls.Reason() + QStringLiteral("\r\nThe test did not complete.") + mAbortOutcome, vbExclamation);
+    else if (!mRunEnd.reached)
+        MsgBox(mRunEnd.Text().trimmed(), vbExclamation);
+    else if (!mEndLinkLost.isEmpty())
+        MsgBox(mEndLinkLost + QStringLiteral("\r\nThe test did not complete."), vbExclamation);
 }
 
 void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
@@ -378,7 +450,9 @@ void TestTableWindow::RunListSteps(int startRow, int endRow, int threePhase)
         if (mState.AbortRequested)
             return;
         SendCommand(0, mStd.runStyle.initCommand);
+        // A queue that could not be read cannot vouch for the step: it is stopped as a refused one.
         const QString errors = ReadErrorQueue();
+        NoteRunErrorQueue(errors);
         if (!errors.isEmpty()) {
             MsgBox(mStd.stepAbortedFirst ? QStringLiteral("Execution step aborted.\r\n") + errors
                                          : errors + QStringLiteral("\r\nExecution step aborted."),
@@ -556,7 +630,10 @@ void TestTableWindow::AbortAndRevert()
     DelayMs(kAbortSettleMs);
     const QString errors = ReadErrorQueue();
     if (!errors.isEmpty()) {
-        const QString text = QStringLiteral("Source Error: \r\n") + errors;
+        // A queue that could not be read holds no error of the source's to name.
+        const QString text = errors.trimmed().startsWith(kErrorQueueUnreadText)
+                                 ? errors.trimmed()
+                                 : QStringLiteral("Source Error: \r\n") + errors;
         MsgBox(text, vbExclamation);
         ShowStatus(text);
     }

@@ -613,10 +613,12 @@ void TestTableWindow::Form_Activate()
 {
     for (int g : mStd.lockedGroups)
         optTestTable[g]->setEnabled(false);
+    bool readBack = false;
     if (gInterfaceType != IF_SIMULATION) {
         if (gInterfaceType == IF_SERIAL)
             WaitSeconds(0.5f);
-        if (mStd.activationQueriesSource)
+        readBack = mStd.activationQueriesSource;
+        if (readBack)
             QuerySteadyState(gModelIndex);
         else
             QCoreApplication::processEvents();
@@ -658,7 +660,9 @@ void TestTableWindow::Form_Activate()
     }
     for (int g : mStd.threePhaseGroups)
         optTestTable[g]->setEnabled(gSteadyState.ThreePhase == 1);
-    const QString errors = ReadErrorQueue();
+    // A read-back that stopped has told why: the queue of a source that stopped answering is not
+    // asked again, which would only wait out its time-out and say the same once more.
+    const QString errors = readBack && ReadBackStopped() ? QString() : ReadErrorQueue();
     if (!errors.isEmpty())
         MsgBox(errors, vbExclamation);
 }

@@ -285,6 +285,17 @@ private:
     // The run gives up on its source: what Abort sends goes out (a source that stopped answering
     // may still listen), and the run is recorded as not completed.
     void GiveUpOnSource();
+    // The end of a run whose standard returns the source to fixed mode: the fixed modes go out
+    // through PutSourceBack (mRunEnd says whether they reached the source); errors the source
+    // then reports are shown.
+    void PutSourceBackAfterRun();
+    // A query of the run's end (the automatic acquisition's "freq?"), with the link's time-out. A
+    // link that went after the run's last poll is made again once and the query asked over it;
+    // when it cannot be, mEndLinkLost says so and the reply is empty.
+    QString AskAfterRun(const QString &query);
+    // Notes the error-queue read after a step's start (ReadErrorQueue's text): the first that
+    // could not be read is kept in mQueueUnread, and the run cannot be vouched for.
+    void NoteRunErrorQueue(const QString &errors);
     void HighlightRow(int row);
     void ShowStatus(const QString &text);
     void SendAll(const QStringList &commands);
@@ -309,6 +320,9 @@ private:
     bool mLoading = true;
     SourcePollWatch mPolls;                 // the run's status polls
     QString mAbortOutcome;                  // whether a run that gave up could tell the source
+    RunEndOutcome mRunEnd;                  // what the run's end did at the source
+    QString mEndLinkLost;                   // the link went at the run's end and could not be made again
+    QString mQueueUnread;                   // why a step's error queue could not be read (the first)
     TableReportRec *mRunRecord = nullptr;   // the standard's record of the present run
     QString mPrintOutcome;                  // what the last report wrote, for the status bar
     bool mRunActive = false;                // Start's handler runs: a run is under way

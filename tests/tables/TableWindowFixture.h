@@ -29,6 +29,7 @@
 #include "shell/MenuWindows.h"
 #include "station/Globals.h"
 #include "support/ProgramWindows.h"
+#include "support/RunFaults.h"
 
 namespace tabletest {
 
@@ -205,6 +206,56 @@ protected:
         QVERIFY(t.elapsed() < 60000);
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QVERIFY(!form->State().TestRunning);
+    }
+    // Starts the test made ready with a fault armed on the LAN link before Start: "close" closes
+    // the link at the first `count` messages that begin with `at` (the first such message ends
+    // the connection the run has, the next one the connection it made again), "garbage" answers
+    // every error-queue read with garbage. Checks that the run met the fault and is over.
+    void RunWithEndFault(const QString &fault, const QString &at, int count)
+    {
+        UseLanLinkOf(*emu);
+        if (fault == "close")
+            QVERIFY(emu->setFault("tcp", "close", 0, count, at));
+        else
+            QVERIFY(emu->setFault("tcp", "garbage", 0, 0, "syst:err?"));
+        RunToEnd();
+        if (QTest::currentTestFailed())
+            return;
+        // Each closing met a message of the run: the second one, the end sent over the link made again.
+        const int fired = emu->faultsFired();
+        QVERIFY2(fault == "close" ? fired == count : fired > 0,
+                 qPrintable(QStringLiteral("the fault met the run %1 times").arg(fired)));
+    }
+    // What a run of RunWithEndFault left: the status, and the last box saying the same (box, when
+    // given; none when status is "Test Completed."), boxes boxes in all, and a record (the report
+    // record of a window with one and the run's end time) that says "Test completed" exactly when
+    // the status does.
+    template <typename Record>
+    void VerifyRunEnd(const Record &record, const QString &status, int boxes, const QString &box = {})
+    {
+        QCOMPARE(Status(), status);
+        QCOMPARE(MsgBoxSeam::shown().size(), boxes);
+        const bool completed = status == QLatin1String("Test Completed.");
+        if (!completed)
+            QCOMPARE(MsgBoxSeam::lastPrompt(), box.isEmpty() ? status : box);
+        QCOMPARE(record.Result.startsWith(QLatin1String("Not completed: ")), !completed);
+        QCOMPARE(form->State().TestEndTime == QLatin1String("NONE"), !completed);
+    }
+    // A run made ready, with the automatic acquisition ticked, on a standard whose run ends with
+    // nothing but that acquisition: the link closed at the acquisition's frequency query and again
+    // when made again. The run says the link is lost, measures nothing and is not recorded as
+    // completed.
+    template <typename Record>
+    void VerifyAcquisitionOverLostLink(const Record &record)
+    {
+        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
+        RunWithEndFault("close", "freq?", 2);
+        if (QTest::currentTestFailed())
+            return;
+        const QString lost = RunFaultReason(RunFault::Dropped);
+        VerifyRunEnd(record, lost + " The test did not complete.", 1, lost + "\r\nThe test did not complete.");
+        for (int acquired : form->State().MeasAcquired)
+            QCOMPARE(acquired, 0);
     }
     // Firmware either side of the first that knows the list's end-of-transient mode, and
     // whether the source is told to use it.

@@ -662,6 +662,61 @@ private slots:
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
+    // The end of a run with automatic acquisition: the link closed at the frequency query that
+    // starts the acquisition is made again and the query asked once more, and the acquisition is
+    // made. An error queue that answers garbage is no empty one: the reads at Start and after
+    // each ":init" say so, and the run is not recorded as completed.
+    void runEndFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box");       // the last box, when it differs from the status
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<bool>("acquired");
+        QTest::newRow("link closed at the acquisition's frequency query")
+            << "close" << 1 << "Test Completed." << QString() << 0 << true;
+        QTest::newRow("error queue answered with garbage")
+            << "garbage" << 0
+            << "The AC source's error queue could not be read (IP# 127.0.0.1): it answered \"??#?garbage?\". The test "
+               "did not complete."
+            << "\r\nThe AC source's error queue could not be read (IP# 127.0.0.1): it answered \"??#?garbage?\".\r\n"
+               "Execution step aborted."
+            << 3 << true;
+    }
+    void runEndFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, count);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        QFETCH(int, boxes);
+        QFETCH(bool, acquired);
+        Connect(false);
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+        Child<QCheckBox>(form, "chkAutoAcquire")->setChecked(true);
+        RunWithEndFault(fault, "freq?", count);
+        if (QTest::currentTestFailed())
+            return;
+        VerifyRunEnd(form->Report(), status, boxes, box);
+        QCOMPARE(form->State().MeasAcquired[2], acquired ? 1 : 0);
+        // The link the run made again is the station's link.
+        QCOMPARE(LanState(Winsock1()), kLanConnected);
+    }
+    // Closed there again when made again: the run says the link is lost.
+    void acquisitionOverLostLink()
+    {
+        Connect(false);
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+        VerifyAcquisitionOverLostLink(form->Report());
+    }
+
     // -----------------------------------------------------------------------------------------
     // The document report
     // -----------------------------------------------------------------------------------------

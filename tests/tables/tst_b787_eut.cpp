@@ -754,6 +754,18 @@ private slots:
             QVERIFY(QFile::exists(ProgramFile("Reports/" + templateFile)));
     }
 
+    // A run whose automatic acquisition meets a link that is gone and cannot be made again.
+    void acquisitionOverLostLink()
+    {
+        UseSource(false);
+        Connect(false);
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(1);
+        CloseRelay();
+        VerifyAcquisitionOverLostLink(form->Report());
+    }
+
     void wordReportAfterRun_data()
     {
         QTest::addColumn<bool>("threePhase");

@@ -549,6 +549,17 @@ private slots:
         QCOMPARE(form->Report().Result, QStringLiteral("User Abort"));
     }
 
+    // A run whose automatic acquisition meets a link that is gone and cannot be made again.
+    void acquisitionOverLostLink()
+    {
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+        VerifyAcquisitionOverLostLink(form->Report());
+    }
+
     void wordReportAfterRun_data()
     {
         QTest::addColumn<QString>("kind");

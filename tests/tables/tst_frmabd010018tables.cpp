@@ -138,6 +138,25 @@ private slots:
         VerifyFirstSightOnLiveSource();
     }
 
+    // Opened on a source that has stopped answering: the load's list reset finds its error queue
+    // unread, the first activation's read-back finds the source silent, and the activation asks
+    // the queue no more (which would wait out its time-out to say the same a third time).
+    void opensOnSilentSource()
+    {
+        UseSource(false);
+        Connect("single");
+        UseLanLinkOf(*emu);
+        QVERIFY(emu->setFault("tcp", "drop", 0, 0));
+        Open();
+        QTRY_COMPARE_WITH_TIMEOUT(MsgBoxSeam::shown().size(), 2, 20000);
+        const QStringList sent = Traffic();
+        QCOMPARE(MsgBoxSeam::shown()[0].prompt,
+                 QStringLiteral("\r\nThe AC source's error queue could not be read (IP# 127.0.0.1): no reply came."));
+        QCOMPARE(MsgBoxSeam::shown()[1].prompt, RunFaultReason(RunFault::Silent));
+        // The activation's read of the queue would have gone out with the read-back's box.
+        QCOMPARE(sent.count("syst:err?"), 1);
+    }
+
     void testLibraries_data()
     {
         QTest::addColumn<QByteArray>("listFile");
@@ -747,6 +766,30 @@ private slots:
                              {"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"}));
         QVERIFY(!form->State().TestRunning);
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
+    }
+
+    // Abort on a source whose error queue answers garbage: the queue is named as unread, not as
+    // an error of the source's, and the output still reverts to the steady state.
+    void abortNamesUnreadQueue()
+    {
+        UseSource(false);
+        Connect("single");
+        emu->ask("source", "volt 115");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        CloseRelay();
+        UseLanLinkOf(*emu);
+        QVERIFY(emu->setFault("tcp", "garbage", 0, 0, "syst:err?"));
+        WhenBusy(form, [this] { return form->State().TestRunning; }, [this] { ClickControl(form, "cmdAbort"); });
+        Start();
+        QVERIFY(form->State().AbortRequested);
+        QTRY_VERIFY(EndsWith(Commands(Traffic()),
+                             {"abort", "volt:mode fix;:volt:ac 115.0", "func sin", "freq:mode fix;:freq 400.00"}));
+        const QString unread = QStringLiteral("The AC source's error queue could not be read (IP# 127.0.0.1): it answered \"??#?garbage?\".");
+        QCOMPARE(MsgBoxSeam::lastPrompt(), unread);
+        for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
+            QVERIFY2(box.prompt.contains(unread) && !box.prompt.contains("Source Error"), qPrintable(box.prompt));
     }
 
     void faultyLink_data()

@@ -492,6 +492,55 @@ private slots:
         emu->clearFaults();
     }
 
+    // The run's end returns the source to fixed mode. The link closed right after the last
+    // completion poll was answered, at the first fixed-mode command: made again, the end goes
+    // out once more and the source is put back. Closed again at that second sending: the run
+    // says so and is not recorded as completed. An error queue that answers garbage is no empty
+    // one: each read says so (at Start, after each ":init", after the end), and neither the end
+    // nor the run can be vouched for.
+    void runEndFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("mode");      // the source's voltage mode afterwards
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("boxes");
+        const QString notPutBack = QStringLiteral(" The source could not be put back: check it before the next run.");
+        QTest::newRow("link closed at the first end command") << "close" << 1 << "FIX" << "Test Completed." << 0;
+        QTest::newRow("link closed there again when made again")
+            << "close" << 2 << "LIST" << RunFaultReason(RunFault::Dropped) + notPutBack << 1;
+        QTest::newRow("error queue answered with garbage")
+            << "garbage" << 0 << "FIX"
+            << "The AC source's error queue could not be read (IP# 127.0.0.1): it answered \"??#?garbage?\"." + notPutBack
+            << 4;
+    }
+    void runEndFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, count);
+        QFETCH(QString, mode);
+        QFETCH(QString, status);
+        QFETCH(int, boxes);
+        UseSource(false);
+        Connect("single");
+        gOptions[OPT_ADV] = 1;
+        Open();
+        Tab(1);
+        CloseRelay();
+        RunWithEndFault(fault, "freq:mode fix", count);
+        if (QTest::currentTestFailed())
+            return;
+        VerifyRunEnd(form->Report(), status, boxes);
+        if (fault == "garbage")
+            for (const MsgBoxSeam::Shown &box : MsgBoxSeam::shown())
+                QVERIFY2(box.prompt.contains("The AC source's error queue could not be read (IP# 127.0.0.1)"), qPrintable(box.prompt));
+        QCOMPARE(SourceState(*emu, "volt:mode?"), mode);
+        if (mode == "FIX") {
+            QCOMPARE(SourceState(*emu, "freq:mode?"), QStringLiteral("FIX"));
+            QCOMPARE(SourceState(*emu, "func:mode?"), QStringLiteral("FIX"));
+        }
+    }
+
     // -----------------------------------------------------------------------------------------
     // EUT measurements
     // -----------------------------------------------------------------------------------------

@@ -513,6 +513,25 @@ private slots:
         QVERIFY(!form->State().TestRunning);
     }
 
+    // The link closed at the run's first fixed-mode command: made again, the end goes out once
+    // more and the source is back in fixed modes.
+    void endOverClosedLink()
+    {
+        UseSource(false);
+        gOptions[OPT_ADV] = 1;
+        Connect("single");
+        Open();
+        ClickTestRow(1);
+        Tab(1);
+        RunWithEndFault("close", "freq:mode fix", 1);
+        if (QTest::currentTestFailed())
+            return;
+        VerifyRunEnd(form->Report(), "Test Completed.", 0);
+        QCOMPARE(SourceState(*emu, "freq:mode?"), QStringLiteral("FIX"));
+        QCOMPARE(SourceState(*emu, "volt:mode?"), QStringLiteral("FIX"));
+        QCOMPARE(SourceState(*emu, "func:mode?"), QStringLiteral("FIX"));
+    }
+
     void dcRunKeepsFrequencyFixed()
     {
         UseSource(false, true);
