@@ -456,13 +456,14 @@ bool HarmonicAnalysisWindow::AcquireHarmonics(HarmonicTable &table, int paramete
         StoreHarmonicReply(amplitudes, table.Amplitude, [&](int n) {
             SetProgressStatus(extracting + QString::number(n) + QStringLiteral("..."));
         });
-        // Until the queue is empty; a read that gave up on a source never answering 0 is the last.
+        // Until the queue is empty; a read that gave up on a source never answering 0, or one
+        // that got no entry of the queue at all, is the last.
         while (!polls.GaveUp()) {
             const QString errors = ReadErrorQueue();
             if (errors.isEmpty())
                 break;
             MsgBox(errors, vbOKOnly);
-            if (ErrorQueueReadGaveUp(errors))
+            if (ErrorQueueReadGaveUp(errors) || ErrorQueueUnread(errors))
                 break;
         }
         SetStatus(QStringLiteral("Retrieving Phase ") + letter + QStringLiteral(" Harmonic Phase Data..."));

@@ -145,13 +145,18 @@ private slots:
         } else {
             // At most the pass under way when the fault came got its spectrum.
             QVERIFY2(lines() <= linesAtFault + 1, qPrintable(QString::number(lines() - linesAtFault)));
-            QCOMPARE(MsgBoxSeam::shown().size(), 1);
+            // The last box says why the log stopped; one before it may say that the error queue
+            // read in the pass could not be read.
+            const QList<MsgBoxSeam::Shown> boxes = MsgBoxSeam::shown();
+            QVERIFY(!boxes.isEmpty() && boxes.size() <= 2);
+            if (boxes.size() == 2)
+                QVERIFY2(ErrorQueueUnread(boxes[0].prompt), qPrintable(boxes[0].prompt));
             const QString told = (RunFault(fault) == RunFault::Garbage
                                       ? QStringLiteral("No reading of the voltage harmonics of phase A came from the source.")
                                       : RunFaultReason(RunFault(fault)))
                                  + QStringLiteral(" The harmonic log was stopped.");
-            QCOMPARE(MsgBoxSeam::shown()[0].prompt, told);
-            QCOMPARE(MsgBoxSeam::shown()[0].style, int(vbInformation));
+            QCOMPARE(boxes.last().prompt, told);
+            QCOMPARE(boxes.last().style, int(vbInformation));
             QCOMPARE(w->StatusText(), told);
         }
         QCOMPARE(log->text(), QStringLiteral("&Log"));
