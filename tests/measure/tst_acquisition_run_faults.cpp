@@ -195,6 +195,8 @@ private slots:
         QTest::mouseClick(meas, Qt::LeftButton);
         qInfo("%s: Meas. ended after %.1f s", RunFaultName(RunFault(fault)), took.elapsed() / 1000.0);
         QVERIFY(took.elapsed() < 30000);
+        if (RunFault(fault) != RunFault::Dropped)
+            QVERIFY2(FaultMetRun(*emu, RunFault(fault)), "the Meas. never met its fault");
         QVERIFY(meas->isEnabled());
         QVERIFY(Child<QPushButton>(w, "cmdOk")->isEnabled());
         if (RunFault(fault) == RunFault::Late) {
