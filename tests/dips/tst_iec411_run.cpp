@@ -640,6 +640,8 @@ private slots:
             QVERIFY(emu->closeLink(endpoint));
         AwaitEnd();
         qInfo("ended %.1f s after the fault", sinceFault.elapsed() / 1000.0);
+        if (RunFault(fault) == RunFault::Late)
+            QVERIFY2(FaultMetRun(*emu, RunFault::Late), "the late reply never went out to the run after its delay");
         QTRY_COMPARE_WITH_TIMEOUT(SourceState(*emu, QStringLiteral("volt:mode?")), told ? QStringLiteral("FIX") : QStringLiteral("LIST"), kSourceSettlesMs);
         if (RunFault(fault) == RunFault::Late) {
             QCOMPARE(w->StatusText(), QStringLiteral("Test Sequence Completed"));

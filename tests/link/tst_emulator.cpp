@@ -13,11 +13,9 @@ namespace {
 
 const QString kIdentity = QStringLiteral("Maker,18000Zr-3,123 45,REV1.701");
 
-// One LF-terminated exchange over a raw TCP connection; the reply without its LF.
-QString tcpQuery(QTcpSocket &s, const QByteArray &message, int timeoutMs = 2000)
+// The next line from a raw TCP connection, without its LF; empty when none came in timeoutMs.
+QString tcpReadLine(QTcpSocket &s, int timeoutMs = 2000)
 {
-    s.write(message + '\n');
-    s.flush();
     QElapsedTimer t;
     t.start();
     while (!s.canReadLine() && t.elapsed() < timeoutMs)
@@ -25,6 +23,14 @@ QString tcpQuery(QTcpSocket &s, const QByteArray &message, int timeoutMs = 2000)
     QByteArray line = s.readLine();
     line.chop(line.endsWith('\n') ? 1 : 0);
     return QString::fromLatin1(line);
+}
+
+// One LF-terminated exchange over a raw TCP connection; the reply without its LF.
+QString tcpQuery(QTcpSocket &s, const QByteArray &message, int timeoutMs = 2000)
+{
+    s.write(message + '\n');
+    s.flush();
+    return tcpReadLine(s, timeoutMs);
 }
 
 void tcpSend(QTcpSocket &s, const QByteArray &message)
@@ -271,6 +277,32 @@ private slots:
         QCOMPARE(tcpQuery(m_tcp, "*opc?"), QStringLiteral("+1"));
         QVERIFY(t.elapsed() >= 350);
         QCOMPARE(m_emu->faultsFired(), 1);
+        QCOMPARE(m_emu->lateRepliesSent(), 1);
+    }
+
+    // A late reply counts as sent only once it went out after its delay: not while it waits, not
+    // when its link closed first, not when the faults were cleared before it went.
+    void lateReplyCountedWhenItWentOut()
+    {
+        QTcpSocket other;
+        other.connectToHost("127.0.0.1", m_emu->tcpPort());
+        QVERIFY(other.waitForConnected(2000));
+        QVERIFY(m_emu->setFault("tcp", "delay", 600, 1, "*opc?"));
+        tcpSend(other, "*opc?");
+        QTRY_COMPARE(m_emu->faultsFired(), 1);
+        QCOMPARE(m_emu->lateRepliesSent(), 0);   // still held back
+        other.abort();
+        QTest::qWait(900);
+        QCOMPARE(m_emu->faultsFired(), 1);
+        QCOMPARE(m_emu->lateRepliesSent(), 0);
+
+        QVERIFY(m_emu->clearFaults());
+        QVERIFY(m_emu->setFault("tcp", "delay", 400, 1, "*opc?"));
+        tcpSend(m_tcp, "*opc?");
+        QTRY_COMPARE(m_emu->faultsFired(), 1);
+        QVERIFY(m_emu->clearFaults());
+        QCOMPARE(tcpReadLine(m_tcp), QStringLiteral("+1"));
+        QCOMPARE(m_emu->lateRepliesSent(), 0);
     }
 
     // A made-up reply in place of the real one, for the messages that hold the match only, for

@@ -145,6 +145,8 @@ private slots:
         } else {
             // At most the pass under way when the fault came got its spectrum.
             QVERIFY2(lines() <= linesAtFault + 1, qPrintable(QString::number(lines() - linesAtFault)));
+            // One box, which says why the log stopped: an error queue that went unread in the pass
+            // is one more unanswered poll, not a box of its own.
             QCOMPARE(MsgBoxSeam::shown().size(), 1);
             const QString told = (RunFault(fault) == RunFault::Garbage
                                       ? QStringLiteral("No reading of the voltage harmonics of phase A came from the source.")
@@ -190,6 +192,8 @@ private slots:
         QTest::mouseClick(meas, Qt::LeftButton);
         qInfo("%s: Meas. ended after %.1f s", RunFaultName(RunFault(fault)), took.elapsed() / 1000.0);
         QVERIFY(took.elapsed() < 30000);
+        if (RunFault(fault) != RunFault::Dropped)
+            QVERIFY2(FaultMetRun(*emu, RunFault(fault)), "the Meas. never met its fault");
         QVERIFY(meas->isEnabled());
         QVERIFY(Child<QPushButton>(w, "cmdOk")->isEnabled());
         if (RunFault(fault) == RunFault::Late) {

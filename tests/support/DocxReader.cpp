@@ -2,7 +2,10 @@
 #include "DocxReader.h"
 #include "FileBytes.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <csignal>
 #include <cstring>
 #include <pugixml.hpp>
@@ -327,7 +331,10 @@ QList<DocxReader::Table> DocxReader::tables() const
     return found;
 }
 
-QString PdfOf(const QString &path, const QString &outDir, QString *error, int timeoutMs)
+namespace {
+
+// `soffice --convert-to`: an office started and stopped for one document.
+QString PdfOfOneShot(const QString &path, const QString &outDir, QString *error, int timeoutMs)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -363,6 +370,124 @@ QString PdfOf(const QString &path, const QString &outDir, QString *error, int ti
     if (!QFileInfo::exists(pdf))
         return fail(QStringLiteral("no PDF was made: ")
                     + QString::fromLocal8Bit(convert.readAllStandardError()));
+    return pdf;
+}
+
+// One office kept for the test program (tests/support/office_converter.py): started at the first
+// conversion, it converts each later document in about a second where starting an office took
+// most of a report test's time, ten times more on a busy machine. It ends with the program's
+// application object, or at once when a conversion fails or runs out of time (the next one
+// starts another). A machine without Python's UNO bridge converts one document an office.
+class KeptConverter {
+public:
+    static KeptConverter &instance()
+    {
+        static KeptConverter converter;
+        return converter;
+    }
+
+    // The PDF, or a null text and why; unavailable when no kept office can run here.
+    QString convert(const QString &path, const QString &outDir, int timeoutMs, QString &why, bool *unavailable)
+    {
+        *unavailable = false;
+        QElapsedTimer took;
+        took.start();
+        if (!m_process && !start(timeoutMs, why, unavailable))
+            return QString();
+        m_process->write((QFileInfo(path).absoluteFilePath() + u'\t' + QFileInfo(outDir).absoluteFilePath() + u'\n')
+                             .toUtf8());
+        const QString line = readLine(int(qMax<qint64>(1, timeoutMs - took.elapsed())));
+        if (line.startsWith(QLatin1String("OK\t"))) {
+            const QString pdf = line.mid(3);
+            if (QFileInfo::exists(pdf))
+                return pdf;
+            why = QStringLiteral("no PDF was made: ") + pdf;
+            return QString();
+        }
+        why = line.isNull() ? QStringLiteral("LibreOffice took longer than %1 ms").arg(timeoutMs) : line.mid(4);
+        stop(true);
+        return QString();
+    }
+
+    // Ends the converter and its office: asked to (the end of its requests), or at once.
+    void stop(bool atOnce = false)
+    {
+        if (!m_process)
+            return;
+        m_process->closeWriteChannel();
+        if (atOnce || !m_process->waitForFinished(20000))
+            ::kill(-static_cast<pid_t>(m_process->processId()), SIGKILL);
+        m_process->waitForFinished(5000);
+        delete m_process;
+        m_process = nullptr;
+        m_profile.reset();
+    }
+
+private:
+    bool start(int timeoutMs, QString &why, bool *unavailable)
+    {
+        if (m_unavailable) {
+            *unavailable = true;
+            return false;
+        }
+        // Debian's interpreter, which has the UNO bridge (another python3 on the path may not).
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        const QString script = QStringLiteral(TARVO_SOURCE_DIR "/tests/support/office_converter.py");
+        m_profile = std::make_unique<QTemporaryDir>();
+        if (python.isEmpty() || !QFileInfo::exists(script) || !m_profile->isValid()) {
+            m_unavailable = *unavailable = true;
+            return false;
+        }
+        static bool ending = false;
+        if (!ending) {
+            ending = true;
+            qAddPostRoutine([] { KeptConverter::instance().stop(); });
+        }
+        m_process = new QProcess;
+        // Its own process group (the office is in it too), so that it can be ended whole.
+        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(python, {script, m_profile->filePath(QStringLiteral("profile"))});
+        const QString ready = m_process->waitForStarted(10000) ? readLine(timeoutMs) : QString();
+        if (ready == QLatin1String("READY"))
+            return true;
+        if (ready.startsWith(QLatin1String("ERR\tno UNO bridge")))
+            m_unavailable = *unavailable = true;
+        why = ready.isNull() ? QStringLiteral("LibreOffice did not start within %1 ms").arg(timeoutMs) : ready.mid(4);
+        stop(true);
+        return false;
+    }
+
+    // The converter's next line without its end; a null text when none came in time.
+    QString readLine(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!m_process->canReadLine()) {
+            if (m_process->state() != QProcess::Running && !m_process->bytesAvailable())
+                return QString();
+            if (deadline.hasExpired())
+                return QString();
+            m_process->waitForReadyRead(int(qMin<qint64>(1000, qMax<qint64>(1, deadline.remainingTime()))));
+        }
+        return QString::fromUtf8(m_process->readLine()).chopped(1);
+    }
+
+    QProcess *m_process = nullptr;
+    std::unique_ptr<QTemporaryDir> m_profile;
+    bool m_unavailable = false;
+};
+
+} // namespace
+
+QString PdfOf(const QString &path, const QString &outDir, QString *error, int timeoutMs)
+{
+    bool unavailable = false;
+    QString why;
+    const QString pdf = KeptConverter::instance().convert(path, outDir, timeoutMs, why, &unavailable);
+    if (unavailable)
+        return PdfOfOneShot(path, outDir, error, timeoutMs);
+    if (pdf.isNull() && error)
+        *error = why;
     return pdf;
 }
 

@@ -78,10 +78,12 @@ private:
 bool WriteTestTemplate(const QString &path, const QString &bodyXml);
 
 // The PDF that LibreOffice makes of the document at path, written into outDir (named as the
-// document, ".pdf"), converted headless with a profile folder of its own and at most timeoutMs:
-// its path, or a null text (see error) on failure.
+// document, ".pdf"), within timeoutMs: its path, or a null text (see error) on failure. One
+// headless office with a profile folder of its own is kept for the test program and converts
+// every document (office_converter.py beside this file); without Python's UNO bridge each
+// document is converted by an office of its own.
 QString PdfOf(const QString &path, const QString &outDir, QString *error, int timeoutMs = 120000);
 
-// The text of the PDF that LibreOffice makes of the document at path, converted headless with
-// a profile folder of its own and at most timeoutMs; a null text (see error) on failure.
+// The text of the PDF that LibreOffice makes of the document at path (PdfOf), within timeoutMs;
+// a null text (see error) on failure.
 QString PdfTextOf(const QString &path, QString *error, int timeoutMs = 120000);

@@ -186,14 +186,22 @@ bool Emulator::setAnswer(const QString &endpoint, const QString &reply, const QS
            == "OK";
 }
 
-int Emulator::faultsFired(qint64 *msSinceFirst)
+int Emulator::faultsFired(qint64 *msSinceFirst, int *lateRepliesSent)
 {
     const QList<QByteArray> answer = control("FAULT FIRED").split(' ');
-    if (answer.size() != 3 || answer[0] != "FIRED")
+    if (answer.size() != 4 || answer[0] != "FIRED")
         return -1;
     if (msSinceFirst)
         *msSinceFirst = answer[2].toLongLong();
+    if (lateRepliesSent)
+        *lateRepliesSent = answer[3].toInt();
     return answer[1].toInt();
+}
+
+int Emulator::lateRepliesSent()
+{
+    int sent = -1;
+    return faultsFired(nullptr, &sent) >= 0 ? sent : -1;
 }
 
 bool Emulator::clearFaults()

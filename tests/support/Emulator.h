@@ -48,8 +48,13 @@ public:
                   const QString &match = QString(), int skip = 0, const QString &after = QString(),
                   const QString &from = QString());
     // How many messages the faults have acted on since they were last cleared (-1: no answer),
-    // and in msSinceFirst, when given, the milliseconds since the first of them (-1: none yet).
-    int faultsFired(qint64 *msSinceFirst = nullptr);
+    // and in msSinceFirst, when given, the milliseconds since the first of them (-1: none yet);
+    // in lateRepliesSent, when given, what lateRepliesSent() returns.
+    int faultsFired(qint64 *msSinceFirst = nullptr, int *lateRepliesSent = nullptr);
+    // How many replies a delay fault held back have gone out since the faults were last cleared,
+    // each after its delay (-1: no answer). A late reply still waiting, or one whose link closed
+    // before it went, is not counted: a run that read it waited for it.
+    int lateRepliesSent();
     bool clearFaults();
     // A source that answers reply (one word: "1e30", "9.91e37", "-7") to every message of
     // endpoint holding match anywhere in it (case-insensitive, "fetc:volt"), count times (0:

@@ -115,9 +115,35 @@ inline bool InjectRunFault(Emulator &emu, RunFault fault, const QString &lateMat
     return false;
 }
 
+// What the faults have done since they were last cleared: the messages they acted on (FAULT
+// FIRED) and the late replies that went out, each after its delay.
+struct FaultCounts {
+    int fired = 0;
+    int lateSent = 0;
+};
+
+inline FaultCounts CountFaults(Emulator &emu)
+{
+    FaultCounts counts;
+    counts.fired = emu.faultsFired(nullptr, &counts.lateSent);
+    return counts;
+}
+
+// Whether fault, armed or injected after the counts before were taken, met the run: the
+// emulator counted it acting on a message, and a late reply went out to the station after its
+// delay (one still held back, or one whose link closed first, was never waited for). A link
+// InjectRunFault dropped at once is counted by nothing; it met whatever was running.
+inline bool FaultMetRun(Emulator &emu, RunFault fault, const FaultCounts &before = {})
+{
+    const FaultCounts now = CountFaults(emu);
+    if (fault == RunFault::Late)
+        return now.lateSent > before.lateSent;
+    return now.fired > before.fired;
+}
+
 // What one faulty run did.
 struct FaultyRun {
-    bool injected = false;      // the fault went in and met the run
+    bool injected = false;      // the fault went in and met the run (a late reply went out late)
     bool ended = false;         // ended() held within the bound
     double seconds = -1;        // from the fault to the end
 };
@@ -165,7 +191,7 @@ inline FaultyRun RunWithFault(Emulator &emu, const std::function<bool()> &arm, Q
         QTest::qWait(10);
     delete watch;
     const qint64 ms = sinceFault();
-    run.injected = ms >= 0;
+    run.injected = ms >= 0 && (fault != RunFault::Late || FaultMetRun(emu, fault));
     run.ended = ended() && run.injected && ms < boundMs;
     run.seconds = ms / 1000.0;
     return run;
@@ -180,7 +206,8 @@ inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const FaultPlace &p
 
 // The same for a run that goes on until it is stopped (logging, repeated capture), which no
 // fault can come too late for: fault goes in from the event loop as soon as busy() holds (polled
-// every few ms, for up to 20 s), then ended() is waited for as above.
+// every few ms, for up to 20 s), then ended() is waited for as above. The fault has met the run
+// when the emulator counted it (FaultMetRun; a dropped link goes at once).
 inline FaultyRun RunUntilStoppedWithFault(Emulator &emu, RunFault fault, const QString &lateMatch, QObject *context,
                                           const std::function<bool()> &busy, const std::function<void()> &start,
                                           const std::function<bool()> &ended, double boundSeconds,
@@ -190,6 +217,7 @@ inline FaultyRun RunUntilStoppedWithFault(Emulator &emu, RunFault fault, const Q
     auto sinceInjection = std::make_shared<QElapsedTimer>();
     auto poll = new QTimer(context);
     auto deadline = std::make_shared<QDeadlineTimer>(20000);
+    auto before = std::make_shared<FaultCounts>();
     QObject::connect(poll, &QTimer::timeout, poll, [=, &emu] {
         if (!busy() && !deadline->hasExpired())
             return;
@@ -197,6 +225,7 @@ inline FaultyRun RunUntilStoppedWithFault(Emulator &emu, RunFault fault, const Q
         poll->deleteLater();
         if (deadline->hasExpired() && !busy())
             return;
+        *before = CountFaults(emu);
         run->injected = InjectRunFault(emu, fault, lateMatch);
         sinceInjection->start();
         if (stop)
@@ -217,6 +246,8 @@ inline FaultyRun RunUntilStoppedWithFault(Emulator &emu, RunFault fault, const Q
         QTest::qWait(5);
     run->ended = ended() && sinceInjection->elapsed() < limit;
     run->seconds = sinceInjection->elapsed() / 1000.0;
+    if (fault != RunFault::Dropped)
+        run->injected = FaultMetRun(emu, fault, *before);
     return *run;
 }
 
@@ -250,7 +281,8 @@ inline const QString kAbortToldText = QStringLiteral(" The source was told to ab
 // the caller returns when QTest::currentTestFailed().
 inline void VerifyRunEnded(const FaultyRun &run, RunFault fault)
 {
-    QVERIFY2(run.injected, "the run never met its fault");
+    QVERIFY2(run.injected, fault == RunFault::Late ? "the late reply never went out to the run after its delay"
+                                                   : "the run never met its fault");
     QVERIFY2(run.ended, "the run did not end within its bound");
     qInfo("%s: the run ended %.1f s after the fault", RunFaultName(fault), run.seconds);
 }

@@ -100,7 +100,8 @@ QByteArray ControlChannel::run(const QByteArray &line)
         }
         if (args.value(0).toUpper() == "FIRED") {
             const Faults &f = Faults::instance();
-            return "FIRED " + QByteArray::number(f.fired()) + ' ' + QByteArray::number(f.msSinceFirstFired()) + '\n';
+            return "FIRED " + QByteArray::number(f.fired()) + ' ' + QByteArray::number(f.msSinceFirstFired()) + ' '
+                   + QByteArray::number(f.lateSent()) + '\n';
         }
         QString error;
         const int count = args.size() > 3 ? args[3].toInt() : 1;

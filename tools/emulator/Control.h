@@ -11,6 +11,7 @@
 //                                          -> OK   (see Faults::add; blanks in a text as \x20)
 //   FAULT CLEAR                            -> OK   (the answer delay stays)
 //   FAULT FIRED                            -> FIRED <messages faults acted on> <ms since the first>
+//                                             <late replies that went out, each after its delay>
 //   ANSWER-DELAY <ms>                      -> OK   (every reply comes ms later; 0: at once)
 //   CLOSE <tcp|pty|gpib>                   -> OK   (drops the link now)
 //   STALL <on|off>                         -> OK   (stops / restarts the serial line's output)

@@ -55,7 +55,7 @@ private:
     void onLineTick();
     void readLine(qint64 limit);
     void fillLine();
-    void writeOut(const QByteArray &bytes);
+    bool writeOut(const QByteArray &bytes);   // false: the line is hung up
     void onWritable();
 
     Instrument &m_source;

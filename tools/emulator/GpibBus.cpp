@@ -75,6 +75,7 @@ void GpibBus::attach(int address, Instrument *instrument)
             for (Client *c : m_clients)
                 if (c->reading && c->address == address)
                     serveRead(c);
+            return true;
         },
         this);
     m_devices.insert(address, d);

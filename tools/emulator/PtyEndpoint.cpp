@@ -44,7 +44,7 @@ bool PtyEndpoint::open(QString *error)
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_slave, F_SETFL, ::fcntl(m_slave, F_GETFL) | O_NONBLOCK);   // only the filler writes it
 
-    m_outbox = new Outbox([this](const QByteArray &bytes, bool) { writeOut(bytes); }, this);
+    m_outbox = new Outbox([this](const QByteArray &bytes, bool) { return writeOut(bytes); }, this);
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     QObject::connect(m_readNotifier, &QSocketNotifier::activated, this, [this] { onReadable(); });
     m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
@@ -130,16 +130,17 @@ void PtyEndpoint::fillLine()
     }
 }
 
-void PtyEndpoint::writeOut(const QByteArray &bytes)
+bool PtyEndpoint::writeOut(const QByteArray &bytes)
 {
     if (m_master < 0)
-        return;
+        return false;
     // The station waits for this reply, so none of its own bytes are on the way: the filler
     // goes in front of its next message.
     if (m_lineSpeed > 0 && m_slave >= 0)
         fillLine();
     m_pendingOut.append(bytes);
     onWritable();
+    return true;
 }
 
 void PtyEndpoint::onWritable()

@@ -62,10 +62,11 @@ void TcpEndpoint::onConnection()
         auto *buffer = new QByteArray;
         auto *outbox = new Outbox(
             [socket](const QByteArray &bytes, bool) {
-                if (socket->state() == QAbstractSocket::ConnectedState) {
-                    socket->write(bytes);
-                    socket->flush();
-                }
+                if (socket->state() != QAbstractSocket::ConnectedState)
+                    return false;
+                socket->write(bytes);
+                socket->flush();
+                return true;
             },
             socket);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, outbox] {

@@ -127,8 +127,10 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
             ++i;
             continue;
         }
-        if (f.kind == "delay")
+        if (f.kind == "delay") {
             a.delayMs = f.value;
+            a.late = f.value > 0;
+        }
         else if (f.kind == "split")
             a.splitGapMs = f.value > 0 ? f.value : 300;
         else if (f.kind == "drop")
@@ -155,7 +157,7 @@ FaultAction Faults::take(const QString &endpoint, const QByteArray &message, boo
 // Outbox
 // ---------------------------------------------------------------------------------------------
 
-Outbox::Outbox(std::function<void(const QByteArray &, bool)> deliver, QObject *parent)
+Outbox::Outbox(std::function<bool(const QByteArray &, bool)> deliver, QObject *parent)
     : QObject(parent), m_deliver(std::move(deliver))
 {
     m_timer.setSingleShot(true);
@@ -181,6 +183,8 @@ void Outbox::send(const QByteArray &reply, const FaultAction &action)
     } else {
         m_items.append({due, bytes, true});
     }
+    m_items.last().late = action.late;
+    m_items.last().generation = Faults::instance().generation();
     flushDue();
 }
 
@@ -194,7 +198,8 @@ void Outbox::flushDue()
 {
     while (!m_items.isEmpty() && m_items.first().due <= m_clock.elapsed()) {
         const Item item = m_items.takeFirst();
-        m_deliver(item.bytes, item.last);
+        if (m_deliver(item.bytes, item.last) && item.late)
+            Faults::instance().noteLateSent(item.generation);
     }
     if (!m_items.isEmpty())
         m_timer.start(int(qMax<qint64>(0, m_items.first().due - m_clock.elapsed())));

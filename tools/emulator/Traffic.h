@@ -51,6 +51,7 @@ struct FaultAction {
     bool garbage = false;  // send bytes that are no reply instead
     bool close = false;    // close the link instead of answering
     QByteArray answer;     // when not empty: send this line instead of the reply
+    bool late = false;     // a delay fault holds it back: counted once it has gone out
 };
 
 class Faults {
@@ -76,11 +77,25 @@ public:
     {
         m_faults.clear();
         m_fired = 0;
+        m_lateSent = 0;
+        ++m_generation;
     }
     // How many messages faults have acted on since the last clear(), and the milliseconds since
     // the first of them (-1 when none).
     int fired() const { return m_fired; }
     qint64 msSinceFirstFired() const { return m_fired > 0 ? m_firstFired.elapsed() : -1; }
+    // How many replies a delay fault held back went out since the last clear(), each after its
+    // delay: a reply still waiting, or one whose link closed first, is not counted, so that a
+    // test can tell that its run waited for the late reply.
+    int lateSent() const { return m_lateSent; }
+    // Which clearing the faults are in: a late reply of a fault cleared before it went out
+    // counts for nobody.
+    quint64 generation() const { return m_generation; }
+    void noteLateSent(quint64 generation)
+    {
+        if (generation == m_generation)
+            ++m_lateSent;
+    }
     // A slow source: every reply comes ms later than it would, on every endpoint, until set
     // back to 0 (clear() leaves it).
     void setAnswerDelay(int ms) { m_answerDelayMs = qMax(0, ms); }
@@ -104,14 +119,17 @@ private:
     QList<Fault> m_faults;
     int m_answerDelayMs = 0;
     int m_fired = 0;
+    int m_lateSent = 0;
+    quint64 m_generation = 0;
     QElapsedTimer m_firstFired;
 };
 
 // The replies of one connection, sent in order; a late reply holds back the ones after it.
 class Outbox : public QObject {
 public:
-    // deliver(bytes, last): last is false for the first piece of a split reply.
-    explicit Outbox(std::function<void(const QByteArray &, bool)> deliver, QObject *parent = nullptr);
+    // deliver(bytes, last): last is false for the first piece of a split reply; it returns
+    // whether the bytes went out (a closed link takes none).
+    explicit Outbox(std::function<bool(const QByteArray &, bool)> deliver, QObject *parent = nullptr);
     void send(const QByteArray &reply, const FaultAction &action);
     void clear();
     bool pending() const { return !m_items.isEmpty(); }
@@ -121,10 +139,12 @@ private:
         qint64 due;
         QByteArray bytes;
         bool last;
+        bool late = false;          // the last piece of a reply a delay fault held back
+        quint64 generation = 0;     // of the faults when it was held back
     };
     void flushDue();
 
-    std::function<void(const QByteArray &, bool)> m_deliver;
+    std::function<bool(const QByteArray &, bool)> m_deliver;
     QList<Item> m_items;
     QTimer m_timer;
     QElapsedTimer m_clock;
