@@ -191,7 +191,7 @@ inline FaultyRun RunWithFault(Emulator &emu, const std::function<bool()> &arm, Q
         QTest::qWait(10);
     delete watch;
     const qint64 ms = sinceFault();
-    run.injected = ms >= 0 && (fault != RunFault::Late || FaultMetRun(emu, fault));
+    run.injected = ms >= 0;
     run.ended = ended() && run.injected && ms < boundMs;
     run.seconds = ms / 1000.0;
     return run;
@@ -201,7 +201,14 @@ inline FaultyRun RunWithFault(Emulator &emu, RunFault fault, const FaultPlace &p
                               const std::function<void()> &start, const std::function<bool()> &ended,
                               double boundSeconds, const std::function<void()> &stop = {})
 {
-    return RunWithFault(emu, [&] { return ArmRunFault(emu, fault, place); }, context, start, ended, boundSeconds, stop);
+    FaultyRun run =
+        RunWithFault(emu, [&] { return ArmRunFault(emu, fault, place); }, context, start, ended, boundSeconds, stop);
+    // A late reply has met the run only once it went out late.
+    if (fault == RunFault::Late && !FaultMetRun(emu, fault)) {
+        run.injected = false;
+        run.ended = false;
+    }
+    return run;
 }
 
 // The same for a run that goes on until it is stopped (logging, repeated capture), which no
