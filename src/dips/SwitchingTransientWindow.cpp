@@ -490,10 +490,26 @@ void SwitchingTransientWindow::CompileTransientRow(int row, bool execute)
     if (execute) {
         SendAll(TransientRowCommands(mLastRow, SelectedTestTable() == 3));
         const QPointer<SwitchingTransientWindow> self(this);
-        if (gInterfaceType == 0)
+        if (gInterfaceType == 0) {
             WaitSeconds(delay);
-        else
-            ExecuteTransient();
+        } else {
+            // A list the source refused leaves the one it held before in place (after the
+            // window's load a one-point 0 V list): triggered, that list would reach the equipment
+            // instead of the row. An Abort during the read waits for its reply, as during the
+            // status poll.
+            mPolling = true;
+            const QString errors = ReadErrorQueue();
+            if (!self || mClosing)
+                return;     // closed during the run
+            mPolling = false;
+            if (std::exchange(mAbortPending, false))
+                AbortTransient();
+            if (errors.isEmpty())
+                ExecuteTransient();
+            else
+                StopOnSourceErrors(errors, QStringLiteral("Not completed: source error"),
+                                   QStringLiteral("Source Error: \r\n") + errors);
+        }
         if (!self || mClosing)
             return;     // closed during the run
     }

@@ -48,7 +48,8 @@ public:
 
     // ----- Compiler and preview --------------------------------------------------------------
     // Compiles grid row (clamped to 1..row count) into the lists and the preview; with execute
-    // set, sends the lists and runs the transient (in simulation it waits the delay instead).
+    // set, sends the lists and runs the transient (in simulation it waits the delay instead)
+    // once the error queue shows that the source took them.
     void CompileTransientRow(int row, bool execute);
     void ClearPreview();
     void PlotPreview();
@@ -140,6 +141,10 @@ private:
     // error queue could not be read), after saying so, with the station's steady state taken
     // from what the source holds.
     bool SendNominalValues(float v);
+    // What a run does when the source refused what it sent (errors, a result of ReadErrorQueue):
+    // the run's result is refused (or names the unread error queue), text goes into a box and the
+    // status, and the remaining rows are skipped.
+    void StopOnSourceErrors(const QString &errors, const QString &refused, const QString &text);
     // The steady state's frequency and the voltages of the ticked phases as the source holds them.
     void ReadBackNominalValues(const std::array<bool, 3> &ticked, bool dc);
     // The end of a run that did not complete because of the source: back to fixed operation

@@ -232,17 +232,22 @@ bool SwitchingTransientWindow::SendNominalValues(float v)
     if (errors.isEmpty())
         return true;
     ReadBackNominalValues(ticked, dc);
+    StopOnSourceErrors(errors, QStringLiteral("Not completed: source refused the nominal values"),
+                       QStringLiteral("Source Error: \r\n") + errors.trimmed()
+                           + QStringLiteral("\r\nExecution sequence did not start."));
+    return false;
+}
+
+void SwitchingTransientWindow::StopOnSourceErrors(const QString &errors, const QString &refused, const QString &text)
+{
     const bool unread = ErrorQueueUnread(errors);
-    mRunFailure = unread ? QStringLiteral("Not completed: source error queue unread")
-                         : QStringLiteral("Not completed: source refused the nominal values");
-    const QString text = QStringLiteral("Source Error: \r\n") + errors.trimmed()
-                         + QStringLiteral("\r\nExecution sequence did not start.");
+    mRunFailure = unread ? QStringLiteral("Not completed: source error queue unread") : refused;
+    mAbortRequested = true;
     if (unread)
         mTroubleBoxes.Show(text, vbExclamation);
     else
         MsgBox(text, vbExclamation);
     ShowStatus(text);
-    return false;
 }
 
 void SwitchingTransientWindow::ReadBackNominalValues(const std::array<bool, 3> &ticked, bool dc)

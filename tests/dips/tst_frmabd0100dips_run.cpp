@@ -1,8 +1,8 @@
 // The switching-transient window's Start run as the engineer drives it on emulated sources:
 // every row on single-, split- and three-phase sources (the phases not ticked keep their voltages
-// run after run, whatever the coupling), a nominal voltage the source refuses, Abort, link faults
-// during a run and at the end of a transient, a second Start; then the relay buttons, the entry
-// checks, activation, the Edit menu and closing.
+// run after run, whatever the coupling), a nominal voltage or a row's list the source refuses,
+// Abort, link faults during a run and at the end of a transient, a second Start; then the relay
+// buttons, the entry checks, activation, the Edit menu and closing.
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -218,24 +218,32 @@ private slots:
     }
 
     // Abort during row 2 of 4 (from the button or the Run menu): rows 3 and 4 are skipped and
-    // the report calls the run "User Abort".
+    // the report calls the run "User Abort". One that comes while the error queue is read after
+    // row 2's lists (its reply 300 ms late) waits for that reply, so that its own read of the
+    // queue is not taken for a source that does not answer.
     void abortDuringARun_data()
     {
         QTest::addColumn<bool>("menu");
-        QTest::addColumn<bool>("polling");
+        QTest::addColumn<QString>("when");
         QTest::addColumn<int>("transients");
-        QTest::newRow("button, while polled") << false << true << 2;
-        QTest::newRow("Run menu, while polled") << true << true << 2;
+        QTest::newRow("button, while polled") << false << "polled" << 2;
+        QTest::newRow("Run menu, while polled") << true << "polled" << 2;
         // While row 2's lists go out: its transient never starts.
-        QTest::newRow("button, before the transient") << false << false << 1;
+        QTest::newRow("button, before the transient") << false << "lists" << 1;
+        QTest::newRow("button, while the lists are checked") << false << "read" << 1;
     }
     void abortDuringARun()
     {
         QFETCH(bool, menu);
-        QFETCH(bool, polling);
+        QFETCH(QString, when);
         QFETCH(int, transients);
         Connect();
         Open();
+        const bool read = when == QLatin1String("read");
+        // Asleep through row 1's transient and the read after its abort.
+        if (read)
+            QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("delay"), 300, 1, QStringLiteral("syst:err?"), 1,
+                                  QStringLiteral(":init:seq1")));
         int started = 0;
         bool row2 = false;
         QTimer poll;
@@ -243,7 +251,8 @@ private slots:
             row2 = row2 || Status() == QStringLiteral("Executing row 2");
             if (!form->TestRunning() || !row2 || started)
                 return;
-            if (polling != Status().startsWith(QStringLiteral("Transient in progress")))
+            const bool polled = Status().startsWith(QStringLiteral("Transient in progress"));
+            if (polled != (when == QLatin1String("polled")) || (read && !QueryUnderWay()))
                 return;
             ++started;
             if (menu)
@@ -255,10 +264,13 @@ private slots:
         Click("cmdStart");
         poll.stop();
         QCOMPARE(started, 1);
+        if (read)
+            QCOMPARE(emu->faultsFired(), 1);
         const QStringList traffic = Traffic();
         QCOMPARE(Count(traffic, ":init:seq1"), transients);
         QCOMPARE(Status(), QStringLiteral("Execution completed..."));
         QCOMPARE(form->ReportRecord().Result, QStringLiteral("User Abort"));
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         QVERIFY(!form->AbortRequested());
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
@@ -402,30 +414,42 @@ private slots:
     // The source refuses what a run sends. The station on the 300 V range, the source on 150 V,
     // Unom 200: the nominal voltage is refused and the run ends before any list mode or
     // transient; the station holds the 115 V the source kept. A delay beyond the source's longest
-    // dwell: the first row's list is refused, which the error-queue read after its transient
-    // finds. Either way the run is not completed, its status and one box say why, and the source
-    // is back in fixed mode on every phase.
+    // dwell refuses row 1's lists. A source that slews at most 20000 V/s refuses row 2 of Figure A
+    // (10, 5 and 5 ms: 115 V / 5 ms = 23000 V/s) after row 1 (10, 1, 1: every slew "max") ran.
+    // An error queue answered with garbage after row 2's lists cannot say whether they were
+    // taken. Either way the error-queue read right after the row's lists finds it: that row's
+    // transient never starts (the source would run the list it still holds, after the window's
+    // load a 0 V one), no later row runs, the run is not completed, its status and one box say
+    // why, and the source is back in fixed mode on every phase.
     void refusedBySource_data()
     {
         QTest::addColumn<QList<bool>>("ticked");
         QTest::addColumn<QString>("nominal");
         QTest::addColumn<QString>("delay");
-        QTest::addColumn<int>("transients");
+        QTest::addColumn<bool>("row2Refused");    // Figure A, a source slewing at most 20000 V/s
+        QTest::addColumn<bool>("garbage");        // row 2's error-queue read answered with garbage
+        QTest::addColumn<int>("rowsSent");        // rows whose lists went out
         QTest::addColumn<QString>("result");
         const QString nominal = QStringLiteral("Not completed: source refused the nominal values");
-        QTest::newRow("nominal, every phase") << QList<bool>{true, true, true} << "200" << "1" << 0 << nominal;
-        QTest::newRow("nominal, phase B") << QList<bool>{false, true, false} << "200" << "1" << 0 << nominal;
-        QTest::newRow("list, every phase") << QList<bool>{true, true, true} << "115" << "100000" << 1
-                                           << "Not completed: source error";
+        const QString list = QStringLiteral("Not completed: source error");
+        QTest::newRow("nominal, every phase") << QList<bool>{true, true, true} << "200" << "1" << false << false << 0 << nominal;
+        QTest::newRow("nominal, phase B") << QList<bool>{false, true, false} << "200" << "1" << false << false << 0 << nominal;
+        QTest::newRow("row 1's list, every phase") << QList<bool>{true, true, true} << "115" << "100000" << false << false
+                                                   << 1 << list;
+        QTest::newRow("row 2's list, A and C") << QList<bool>{true, false, true} << "115" << "1" << true << false << 2 << list;
+        QTest::newRow("row 2's error queue unread") << QList<bool>{true, true, true} << "115" << "1" << false << true << 2
+                                                    << "Not completed: source error queue unread";
     }
     void refusedBySource()
     {
         QFETCH(QList<bool>, ticked);
         QFETCH(QString, nominal);
         QFETCH(QString, delay);
-        QFETCH(int, transients);
+        QFETCH(bool, row2Refused);
+        QFETCH(bool, garbage);
+        QFETCH(int, rowsSent);
         QFETCH(QString, result);
-        Connect();
+        Connect(true, row2Refused ? QStringList{"--set", "limit.volt.slew.max=20000"} : QStringList{});
         // The source holds 115 V on its 150 V range, as the station believes; the station's
         // range is the 300 V one.
         for (int p = 1; p <= 3; ++p)
@@ -436,18 +460,41 @@ private slots:
         Enter("txtVNom", nominal);
         QCOMPARE(Box("txtVNom")->text(), nominal + QStringLiteral(".0"));
         Enter("txtUserDelay", delay);
+        if (row2Refused) {
+            ChooseTable(0);
+            SetRow(1, 10, 1, 1);
+            SetRow(2, 10, 5, 5);
+        }
         ClearTraffic();
+        // Asleep through row 1's transient and the read after its abort.
+        if (garbage)
+            QVERIFY(emu->setFault(QStringLiteral("tcp"), QStringLiteral("garbage"), 0, 1, QStringLiteral("syst:err?"), 1,
+                                  QStringLiteral(":init:seq1")));
         Click("cmdStart");
+        if (garbage)
+            QCOMPARE(emu->faultsFired(), 1);
         const QStringList traffic = Traffic();
-        QCOMPARE(Count(traffic, ":init:seq1"), transients);
-        QCOMPARE(traffic.contains(QStringLiteral("volt:mode list;:volt:slew:mode list")), transients > 0);
+        QCOMPARE(Count(traffic, "inst:coup all;:list:rep 0;:list:ttlt 1"), rowsSent);
+        QCOMPARE(Count(traffic, ":init:seq1"), qMax(rowsSent - 1, 0));
+        QCOMPARE(traffic.filter(QStringLiteral("volt:mode list;:volt:slew:mode list")).isEmpty(), rowsSent == 0);
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         const QString box = MsgBoxSeam::shown()[0].prompt;
-        if (transients == 0) {
+        if (rowsSent == 0) {
             QVERIFY2(box.startsWith(QStringLiteral("Source Error: \r\n-222,")), qPrintable(box));
             QVERIFY2(box.endsWith(QStringLiteral("\r\nExecution sequence did not start.")), qPrintable(box));
         } else {
-            QCOMPARE(box, QStringLiteral("Source Error: \r\n\r\n-222,\"Data out of range\""));
+            if (garbage)
+                QVERIFY2(box.startsWith(QStringLiteral("Source Error: \r\n\r\n") + kErrorQueueUnreadText), qPrintable(box));
+            else
+                QCOMPARE(box, QStringLiteral("Source Error: \r\n\r\n-222,\"Data out of range\""));
+            // After the refused row's last list: its error-queue read (an error, then "no error";
+            // or the garbage), no trigger, and the fixed modes with their own read.
+            QStringList tail{"syst:err?"};
+            if (!garbage)
+                tail << "syst:err?";
+            tail << "freq:mode fix;:freq:slew:mode fix" << "inst:coup all" << "volt:mode fix;:volt:slew:mode fix"
+                 << "func:mode fix" << "syst:err?";
+            QCOMPARE(traffic.mid(traffic.lastIndexOf(QStringLiteral("freq:mode fix")) + 1), tail);
         }
         QCOMPARE(Status(), box);
         QCOMPARE(form->ReportRecord().Result, result);
@@ -455,12 +502,14 @@ private slots:
         QVERIFY(!form->TestRunning());
         QVERIFY(Child<QPushButton>(form, "cmdStart")->isEnabled());
         QCOMPARE(gSteadyState.Frequency, 400.0f);
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         for (int p = 1; p <= 3; ++p) {
             const QString phase = QStringLiteral("inst:nsel %1;:").arg(p);
             QCOMPARE(gSteadyState.Phase[std::size_t(p - 1)].Voltage, 115.0f);
-            QCOMPARE(emu->ask(QStringLiteral("source"), phase + QStringLiteral("volt:ac?")).toDouble(), 115.0);
-            QCOMPARE(emu->ask(QStringLiteral("source"), phase + QStringLiteral("volt:mode?")).toUpper(), QStringLiteral("FIX"));
+            QCOMPARE(SourceState(*emu, phase + QStringLiteral("volt:ac?")).toDouble(), 115.0);
+            QCOMPARE(SourceState(*emu, phase + QStringLiteral("volt:mode?")).toUpper(), QStringLiteral("FIX"));
         }
+        QCOMPARE(SourceState(*emu, QStringLiteral("freq:mode?")).toUpper(), QStringLiteral("FIX"));
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 

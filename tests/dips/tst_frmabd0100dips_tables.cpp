@@ -12,6 +12,7 @@
 #include "platform/GraphControl.h"
 #include "support/GridTest.h"
 #include "support/ListChoice.h"
+#include "support/RunFaults.h"
 
 class TestFrmAbd0100DipsTables : public QObject, public SwitchingTransientFixture {
     Q_OBJECT
@@ -295,8 +296,9 @@ private slots:
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
-    // Two rows of a run with the relay open: the relay closes once, each row sends its lists, starts
-    // the transient, polls while it is busy, then stops it and reads the error queue.
+    // Two rows of a run with the relay open: the relay closes once, each row sends its lists,
+    // reads the error queue, starts the transient, polls while it is busy, then stops it and
+    // reads the error queue.
     void rowsRunOnTheSource()
     {
         Connect();
@@ -314,15 +316,16 @@ private slots:
         const QStringList traffic = Traffic();
         QCOMPARE(traffic.count(QStringLiteral("outp 1")), 1);
         const QStringList row1{"inst:coup all;:list:rep 0;:list:ttlt 1", "list:volt 115.0,0.0,115.0",
-                               "list:volt:slew max,max,max", "list:dwell 0.01,0.010,1.000", "freq:mode fix", "outp 1",
-                               ":init:seq1", "trig:stat?"};
+                               "list:volt:slew max,max,max", "list:dwell 0.01,0.010,1.000", "freq:mode fix", "syst:err?",
+                               "outp 1", ":init:seq1", "trig:stat?"};
         QCOMPARE(traffic.mid(0, row1.size()), row1);
         int i = row1.size();
         while (i < traffic.size() && traffic[i] == QLatin1String("trig:stat?"))
             ++i;
         QCOMPARE(traffic.mid(i, 3), (QStringList{"abort", "syst:err?", "inst:coup all;:list:rep 0;:list:ttlt 1"}));
         const QStringList row2{"list:volt 115.0,0.0,0.0,115.0,115.0", "list:volt:slew max,23000.000,max,23000.000,max",
-                               "list:dwell 0.01,0.005,0.010,0.005,1.000", "freq:mode fix", ":init:seq1", "trig:stat?"};
+                               "list:dwell 0.01,0.005,0.010,0.005,1.000", "freq:mode fix", "syst:err?", ":init:seq1",
+                               "trig:stat?"};
         QCOMPARE(traffic.mid(i + 3, row2.size()), row2);
         QCOMPARE(traffic.mid(traffic.size() - 2), (QStringList{"abort", "syst:err?"}));
         QCOMPARE(gSteadyState.OutputOn, 1);
@@ -355,15 +358,21 @@ private slots:
         QCOMPARE(SourceErrors(), QStringLiteral("0,\"No error\""));
     }
 
-    // A list the source refuses is reported after the row and stops the rows after it.
-    void sourceErrorAfterARow()
+    // A list the source refuses (200 V on its 150 V range) is found by the error-queue read right
+    // after the lists: the box says so, the transient does not start, and the rows after it are
+    // skipped.
+    void sourceRefusesARowsList()
     {
         Connect();
         Open();
         TypeText(Box("txtVNom"), QStringLiteral("200"));
         form->SetPhaseListModes();
         form->SetupListTrigger();
+        ClearTraffic();
         form->CompileTransientRow(1, true);
+        // The lists, then an error and "no error".
+        QCOMPARE(Traffic().mid(5), (QStringList{"syst:err?", "syst:err?"}));
+        QCOMPARE(SourceState(*emu, QStringLiteral("trig:stat?")), QStringLiteral("IDLE"));
         QVERIFY(form->AbortRequested());
         QCOMPARE(MsgBoxSeam::shown().size(), 1);
         QVERIFY(MsgBoxSeam::shown()[0].prompt.startsWith(QStringLiteral("Source Error: \r\n")));

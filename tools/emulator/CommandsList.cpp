@@ -13,7 +13,9 @@
 // of 0, or a transient that waits for an external or bus trigger, runs until "abort".
 // Profile keys: transient.scale (1): factor on the run time, so tests need not wait real seconds;
 // load.inrush (0): the peak current in A that the load draws when a transient starts on a live
-// output, held by the peak meter ("fetc:curr:ampl:max?").
+// output, held by the peak meter ("fetc:curr:ampl:max?"); limit.volt.slew.max (1e9, what "Max"
+// sets): the fastest voltage slew in V/s a list takes, as a source that cannot slew faster
+// refuses a voltage slew list with a faster point (-222) and keeps the list it held.
 #include <QtMath>
 
 #include "Instrument.h"
@@ -89,7 +91,8 @@ const NumberList kNumberLists[] = {
      [](const Call &c) { return c.profile.number(QStringLiteral("limit.freq.max"), 1000); }},
     {"LIST:FREQuency:SLEW", LIST_FREQ_SLEW, false, false, Zero, SlewMax},
     {"LIST:VOLTage[:LEVel]", LIST_VOLT, true, false, VoltMin, VoltMax},
-    {"LIST:VOLTage:SLEW", LIST_VOLT_SLEW, true, false, Zero, SlewMax},
+    {"LIST:VOLTage:SLEW", LIST_VOLT_SLEW, true, false, Zero,
+     [](const Call &c) { return c.profile.number(QStringLiteral("limit.volt.slew.max"), kMaxSlew); }},
     {"LIST:REPeat", LIST_REPEAT, false, true, Zero, [](const Call &) { return 99.0; }},
     {"LIST:TTLTrigger", LIST_TTLT, false, true, Zero, [](const Call &) { return 1.0; }},
 };
