@@ -1,7 +1,8 @@
 // The measurement calibration window against the emulated source and the reference multimeter:
 // what it reads at opening, the refused steps, a voltage step with its unlock, cycle and
 // completion poll, a current step through the meter and its shunt, ABORT and closing during a
-// cycle, the progress of the timed wait, and the meter and shunt boxes.
+// cycle, the progress of the timed wait, and the meter and shunt boxes. The source failing under
+// a cycle, whose waits are long, has a program of its own (tst_frmmczqs_cycle).
 #include <QtTest>
 
 #include <QCheckBox>
@@ -14,80 +15,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "CalibrationFixture.h"
-#include "calibration/MeasurementCalibrationWindow.h"
+#include "MeasurementCalibrationTest.h"
 #include "link/Readings.h"
 #include "support/DialogTest.h"
 #include "support/RunFaults.h"
 
-namespace {
-
-const QString kMeter34401 = QStringLiteral("meter.idn=Emulated,34401A,M0001,1.0");
-const QString kTooLow = QStringLiteral("DMM Measurement reading too low or invalid\r\n"
-                                       "Please make sure correct phase output is connected to DMM.");
-
-std::unique_ptr<MeasurementCalibrationWindow> ShowWindow()
-{
-    auto w = std::make_unique<MeasurementCalibrationWindow>();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("window not active");
-    return w;
-}
-
-QLineEdit *Box(QWidget *w, const QString &name)
-{
-    return Child<QLineEdit>(w, name);
-}
-
-QString Text(QWidget *w, const QString &label)
-{
-    return Child<QLabel>(w, label)->text();
-}
-
-void Click(QWidget *w, const QString &button)
-{
-    QTest::mouseClick(Child<QAbstractButton>(w, button), Qt::LeftButton);
-}
-
-// The meter at kMeterAddress measures quantity ("Volt" or "Curr"), read instead of typing.
-void UseMeter(QWidget *w, const QString &quantity, int address = kMeterAddress)
-{
-    TypeText(Box(w, "txtGPIB" + quantity), QString::number(address));
-    Child<QCheckBox>(w, "chkManual" + quantity)->setChecked(false);
-}
-
-// The Calibrate buttons that can be clicked, as "Volt0", "Curr2" …
-QStringList EnabledCalibrateButtons(QWidget *w)
-{
-    QStringList enabled;
-    for (const char *q : {"Volt", "Curr"})
-        for (int i = 0; i < 3; ++i)
-            if (Child<QPushButton>(w, QStringLiteral("cmdCal%1_%2").arg(QLatin1String(q)).arg(i))->isEnabled())
-                enabled << QStringLiteral("%1%2").arg(QLatin1String(q)).arg(i);
-    return enabled;
-}
-
-// Records what the window shows while a step waits: the progress bar's length and the status.
-struct WaitWatch {
-    QTimer timer;
-    int longest = 0;
-    QString status;
-    explicit WaitWatch(QWidget *w)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this, w] {
-            auto *bar = Child<QProgressBar>(w, "ProgressBar1");
-            if (bar->value() > 0) {
-                longest = qMax(longest, bar->maximum());
-                status = Child<QStatusBar>(w, "StatusBar1")->currentMessage();
-            }
-        });
-        timer.start(1);
-    }
-};
-
-} // namespace
 
 class TestFrmMcZqs : public QObject {
     Q_OBJECT
@@ -577,70 +509,6 @@ private slots:
         // The window stays usable.
         QVERIFY(w->isVisible());
         QVERIFY(!w->StepRunning());
-        QCOMPARE(EnabledCalibrateButtons(w.get()).size(), 6);
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
-    }
-
-    // The source fails while a voltage cycle runs: the link dropped, every later reply dropped,
-    // every later reply garbage, one reply 3 s late. The source holds its completion reply back
-    // while the cycle runs, so silence is waited out as an overdue cycle (garbage that is no text
-    // reaches the window as no reply, and is waited out the same way); a link that went ends the
-    // step at once. Either way the step is not shown as done, no coefficient is
-    // shown that the source did not report, the cycle is aborted as ABORT does (over a
-    // connection made again when the link went) and the window is ready for the step again.
-    void cycleFaults_data() { AddRunFaultRows(); }
-    void cycleFaults()
-    {
-        QFETCH(int, fault);
-        CalSourceProfile p;
-        p.firmware = QStringLiteral("0.93");        // the short voltage cycle of older firmware
-        p.extra << QStringLiteral("cal.cycle.ms=20000");
-        QVERIFY(s.Start(p));
-        s.OutputOn();
-        UseLanLinkOf(*s.emu);
-        auto w = ShowWindow();
-        TypeText(Box(w.get(), "txtDMMVolt_0"), "115");
-        s.emu->clearTraffic();
-        MsgBoxSeam::reset();
-        // A second step cannot start while this one waits.
-        int offered = -1;
-        WhenBusy(w.get(), [&] { return w->StepRunning(); }, [&] {
-            offered = int(EnabledCalibrateButtons(w.get()).size());
-            Click(w.get(), "cmdCalCurr_0");
-        });
-        // The first completion poll of the calibration cycle.
-        const FaultyRun run = RunWithFault(
-            *s.emu, RunFault(fault), {QStringLiteral("*opc?"), QStringLiteral("cal:meas:volt 115.000")}, w.get(),
-            [&] { Click(w.get(), "cmdCalVolt_0"); }, [&] { return !w->StepRunning(); }, 100,
-            [&] { Click(w.get(), "cmdVoltAbort"); });
-        VerifyRunEnded(run, RunFault(fault));
-        if (QTest::currentTestFailed())
-            return;
-        // The cycle is over on the source: its completion poll is answered again.
-        QTRY_COMPARE_WITH_TIMEOUT(SourceState(*s.emu, QStringLiteral("*opc?")), QStringLiteral("+1"), kSourceSettlesMs);
-        const QString status = Child<QStatusBar>(w.get(), "StatusBar1")->currentMessage();
-        if (RunFault(fault) == RunFault::Late) {
-            QCOMPARE(MsgBoxSeam::shown().size(), 0);
-            QCOMPARE(status, QStringLiteral("Calibration sequence completed..."));
-            QCOMPARE(Text(w.get(), "lblVoltCoef_0"), QStringLiteral("115"));
-        } else {
-            const QString notDone = QStringLiteral("The source did not report the calibration cycle complete.");
-            const bool waitedOut = RunFault(fault) != RunFault::Dropped;
-            const QString told = waitedOut
-                                     ? QStringLiteral("The source gave no valid reply for the new coefficient.")
-                                     : RunFaultReason(RunFault(fault)) + kAbortToldText;
-            QCOMPARE(MsgBoxSeam::shown().size(), 1);
-            QCOMPARE(MsgBoxSeam::shown()[0].prompt,
-                     notDone + QStringLiteral("\r\n") + told + QStringLiteral("\r\nCheck the link to the source and repeat the step."));
-            QCOMPARE(status, notDone + QLatin1Char(' ') + told);
-            QCOMPARE(Text(w.get(), "lblVoltCoef_0"), QString());
-            QVERIFY(!w->CalChanged() || waitedOut);
-        }
-        QVERIFY(s.emu->traffic("tcp").contains(QStringLiteral("abort")));
-        QCOMPARE(offered, 0);
-        for (const QString &m : s.emu->traffic("tcp"))
-            QVERIFY2(!m.startsWith(QLatin1String("cal:meas:curr ")), qPrintable(m));
-        QVERIFY(w->isVisible());
         QCOMPARE(EnabledCalibrateButtons(w.get()).size(), 6);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
