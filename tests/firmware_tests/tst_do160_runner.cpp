@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(f.w->SimpleText(), QStringLiteral("Test sequence aborted by user..."));
         QCOMPARE(gDo160Runner.Report.Status, QStringLiteral("USER ABORT"));
         QCOMPARE(gDo160Runner.Report.EndTime, QStringLiteral("NONE"));
-        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
         QCOMPARE(ReadErrorQueue(), QString());
     }
 

@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(gMil704Runner.Report.Status, QStringLiteral("USER ABORT"));
         QCOMPARE(gMil704Runner.Report.EndTime, QStringLiteral("NONE"));
         QVERIFY(f.w->fraTestMode[MIL704_ABNORMAL]->isEnabled());
-        QCOMPARE(MsgBoxSeam::shown().size(), 0);
+        QVERIFY2(MsgBoxSeam::shown().isEmpty(), qPrintable(MsgBoxSeam::lastPrompt()));
     }
 
     // A refused test command is shown, the next test runs, and the run says it had errors.
