@@ -212,6 +212,9 @@ private slots:
     {
         QFETCH(int, link);
         QVERIFY(f.Connect(link, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        // The grace after Abort (10 s, scaled) stays well above the polls that follow the abort,
+        // also on a busy machine: cut to 0.2 s, a slow poll there met its end as "did not report".
+        gWaitTimeScale = 0.2;
         f.Open();
         f.w->chkNormal[DO160_POWER_INTERRUPTION]->setChecked(true);
         QTest::keyClick(f.w->txtRepeat, Qt::Key_A, Qt::ControlModifier);

@@ -200,6 +200,9 @@ private slots:
     void abortEndsTheRun()
     {
         QVERIFY(f.Connect(IF_LAN, {"fwtest.ms=60000", "fwtest.opc.busy=1"}));
+        // The grace after Abort (10 s, scaled) stays well above the polls that follow the abort,
+        // also on a busy machine.
+        gWaitTimeScale = 0.2;
         f.Open();
         f.w->chkNormal[6]->setChecked(true);
         f.w->chkAbnormal[0]->setChecked(true);

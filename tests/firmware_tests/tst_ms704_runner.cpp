@@ -184,6 +184,9 @@ private slots:
         // Each step runs long enough on the source that the click lands in the third one even
         // when a loaded machine polls late.
         QVERIFY(f.ConnectSource(IF_LAN, true, {"fwtest.ms=2000"}));
+        // The grace after Abort (10 s, scaled) stays well above the polls that follow the abort,
+        // also on a busy machine.
+        gWaitTimeScale = 0.2;
         f.emu->ask("source", "ms704:gro TVF");
         f.Open();
         Click(f.w->c->chkVarFreqRepeat);
